@@ -1,0 +1,6 @@
+// Load and unload hooks of korvgr: process attach and detach of its copy of the core.
+#include "settings/process_attach.h"
+
+__attribute__((constructor)) static void LibraryLoad() { CoreProcessAttach(); }
+
+__attribute__((destructor)) static void LibraryUnload() { CoreProcessDetach(); }

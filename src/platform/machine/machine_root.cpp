@@ -1,0 +1,216 @@
+// Mapping of Windows paths into the machine root, with case-insensitive lookup of
+// every component, so that "C:\WINDOWS\a.ini" and "c:\windows\A.INI" are one file.
+#include "machine/machine_root.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace korvplat {
+
+std::string MachineRoot() {
+  const char *root = std::getenv(kMachineEnv);
+  if (root == nullptr || root[0] == '\0') return std::string();
+  std::string r(root);
+  while (r.size() > 1 && r.back() == '/') r.pop_back();
+  return r;
+}
+
+size_t WideLen(LPCWSTR text) {
+  size_t n = 0;
+  if (text == nullptr) return 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+std::string WideToUtf8(const std::u16string &text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string WideToUtf8(LPCWSTR text) {
+  if (text == nullptr) return std::string();
+  return WideToUtf8(std::u16string(text, WideLen(text)));
+}
+
+std::u16string Utf8ToWide(const std::string &text) {
+  std::u16string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    uint32_t c = 0xFFFD;
+    size_t need = 0;
+    if (b < 0x80) { c = b; need = 0; }
+    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; need = 1; }
+    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; need = 2; }
+    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; need = 3; }
+    else { out += u'\xFFFD'; ++i; continue; }
+    bool ok = true;
+    for (size_t k = 1; k <= need; ++k) {
+      if (i + k >= text.size()) { ok = false; break; }
+      unsigned char t = static_cast<unsigned char>(text[i + k]);
+      if ((t & 0xC0) != 0x80) { ok = false; break; }
+      c = (c << 6) | (t & 0x3F);
+    }
+    if (!ok) { out += u'\xFFFD'; ++i; continue; }
+    i += need + 1;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+bool MakeHostDirs(const std::string &hostDir) {
+  if (hostDir.empty()) return false;
+  std::string cur;
+  size_t pos = 0;
+  while (pos <= hostDir.size()) {
+    size_t next = hostDir.find('/', pos);
+    if (next == std::string::npos) next = hostDir.size();
+    cur = hostDir.substr(0, next);
+    if (!cur.empty()) {
+      struct stat st;
+      if (stat(cur.c_str(), &st) != 0) {
+        if (mkdir(cur.c_str(), 0777) != 0 && errno != EEXIST) return false;
+      } else if (!S_ISDIR(st.st_mode)) {
+        return false;
+      }
+    }
+    pos = next + 1;
+  }
+  return true;
+}
+
+std::string MachineStateDir(const char *name) {
+  std::string root = MachineRoot();
+  if (root.empty() || name == nullptr) return std::string();
+  std::string dir = root + "/" + name;
+  if (!MakeHostDirs(dir)) return std::string();
+  return dir;
+}
+
+static char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Case-insensitive compare of two UTF-8 names (ASCII letters folded; other
+// characters compared as they are, which is what the driver's names need).
+static bool SameName(const char *a, const std::string &b) {
+  size_t n = std::strlen(a);
+  if (n != b.size()) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+// Finds the entry of `dir` whose name equals `name` without regard to case; an
+// exact match wins. Returns the name as it exists, or `name` itself.
+static std::string ResolveComponent(const std::string &dir, const std::string &name) {
+  struct stat st;
+  std::string exact = dir + "/" + name;
+  if (lstat(exact.c_str(), &st) == 0) return name;
+  DIR *d = opendir(dir.c_str());
+  if (d == nullptr) return name;
+  std::string found = name;
+  while (struct dirent *e = readdir(d)) {
+    if (SameName(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+bool MapWindowsPath(LPCWSTR path, std::string *host) {
+  if (host == nullptr) return false;
+  host->clear();
+  std::string root = MachineRoot();
+  if (root.empty() || path == nullptr || path[0] == 0) return false;
+  std::string p = WideToUtf8(path);
+  for (char &c : p)
+    if (c == '/') c = '\\';
+
+  std::string base;               // host folder the components hang below
+  std::vector<std::string> parts;  // components below it
+  size_t rest = 0;
+  if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+    // UNC: \\server\share\... ; the server and the share are the first two parts.
+    size_t s = p.find('\\', 2);
+    std::string server = p.substr(2, s == std::string::npos ? std::string::npos : s - 2);
+    if (server.empty() || server == "." || server == "?" || server == "..") return false;
+    base = root + "/unc";
+    std::string srv;
+    for (char c : server) srv += LowerAscii(c);
+    base += "/" + srv;
+    rest = (s == std::string::npos) ? p.size() : s + 1;
+  } else if (p.size() >= 2 && p[1] == ':' &&
+             ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z'))) {
+    base = root + "/drives/";
+    base += LowerAscii(p[0]);
+    rest = 2;
+    if (rest < p.size() && p[rest] == '\\') ++rest;
+  } else if (p[0] == '\\') {
+    base = root + "/drives/c";
+    rest = 1;
+  } else {
+    base = root + "/drives/c";
+    rest = 0;
+  }
+
+  // Split the remainder and resolve "." and ".." lexically.
+  size_t pos = rest;
+  while (pos <= p.size()) {
+    size_t next = p.find('\\', pos);
+    if (next == std::string::npos) next = p.size();
+    std::string comp = p.substr(pos, next - pos);
+    if (comp.empty() || comp == ".") {
+      // skip
+    } else if (comp == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      if (comp.find(':') != std::string::npos) return false;  // streams and stray drives
+      parts.push_back(comp);
+    }
+    pos = next + 1;
+  }
+
+  std::string out = base;
+  for (const std::string &comp : parts) out += "/" + ResolveComponent(out, comp);
+  *host = out;
+  return true;
+}
+
+}  // namespace korvplat

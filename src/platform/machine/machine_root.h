@@ -1,0 +1,40 @@
+// The machine root: one host folder, named by KORV_MACHINE, that holds a whole
+// stand-in Windows machine; Windows paths are mapped into it here and nowhere else.
+#pragma once
+
+#include <string>
+
+#include "platform/win_types.h"
+
+namespace korvplat {
+
+// The environment variable that names the machine root.
+inline constexpr const char *kMachineEnv = "KORV_MACHINE";
+
+// The machine root as a host path without a trailing slash, or empty when unset.
+std::string MachineRoot();
+
+// Maps a Windows path ("C:\Windows\a.ini", "\\SRV01\share\x", "c:/x") to a host
+// path inside the machine root. Components are matched without regard to case
+// against what exists; a missing component keeps its spelling. "." and ".." are
+// resolved lexically and never climb above the drive or share. A relative path
+// is taken relative to "C:\". Returns false (host path left empty) when there is
+// no machine root or the path is empty, malformed or not a drive or UNC path.
+bool MapWindowsPath(LPCWSTR path, std::string *host);
+
+// Same for the folder part of a machine-internal store (registry, spooler, facts):
+// "<root>/<name>", created on demand. Empty when there is no machine root.
+std::string MachineStateDir(const char *name);
+
+// UTF-16 <-> UTF-8 for host names and internal stores.
+std::string WideToUtf8(LPCWSTR text);
+std::string WideToUtf8(const std::u16string &text);
+std::u16string Utf8ToWide(const std::string &text);
+
+// Length of a zero-terminated wide string (no platform export needed internally).
+size_t WideLen(LPCWSTR text);
+
+// Creates every missing folder of a host path (mkdir -p); true when it exists after.
+bool MakeHostDirs(const std::string &hostDir);
+
+}  // namespace korvplat

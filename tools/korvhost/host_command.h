@@ -1,0 +1,21 @@
+// The command table of korvhost: each command file registers its commands here.
+#pragma once
+
+#include <cstdio>
+
+struct HostCommand {
+  const char *name;
+  const char *usage;    // arguments, e.g. "PRINTER [KEY]"
+  const char *summary;  // one line for --help
+  int (*run)(int argc, char **argv);  // argv[0] is the command name
+};
+
+// Adds a command; called from a static registrar in each command file.
+void RegisterHostCommand(const HostCommand &command);
+
+struct HostCommandRegistrar {
+  explicit HostCommandRegistrar(const HostCommand &command) { RegisterHostCommand(command); }
+};
+
+#define KORVHOST_COMMAND(ident, ...) \
+  static HostCommandRegistrar ident##_registrar(HostCommand{__VA_ARGS__})
