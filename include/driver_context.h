@@ -1,0 +1,106 @@
+// The driver context every entry point works in, and its work area: one per
+// printer and caller, made as a copy of the read-only template context.
+#pragma once
+
+#include "platform/win_types.h"
+
+struct SettingItemTable;
+struct PageTable;
+struct RuleFeatureTable;
+struct SymbolTable;
+struct AlertTable;
+struct DriverDescription;
+struct SettingsBlock;
+struct ModelDescription;
+struct ModuleTable;
+
+// Buffer sizes of the work area's name and path texts, in characters.
+#define KORV_NAME_CHARS 261
+#define KORV_PATH_CHARS 261
+#define KORV_SCRATCH_CHARS 1025
+#define KORV_LANGUAGE_SUFFIX_CHARS 8
+#define KORV_SNAPSHOT_LEVELS 3
+
+// Creation flags (kindFlags).
+#define CTX_KIND_MASK 0x000000FFu
+#define CTX_FLAG_NO_LOCK 0x00000100u
+#define CTX_FLAG_AS_ADMIN 0x00000200u
+#define CTX_FLAG_LOAD_DEVICE 0x00000400u
+#define CTX_FLAG_REUSE 0x00000800u
+#define CTX_FLAG_ANY_HANDLE 0x00001000u
+
+// Modes: who made the context.
+#define CTX_MODE_UI 0x80000000u
+#define CTX_MODE_DEVICE_CAPS 0x01000000u
+#define CTX_MODE_DOC_PROPS 0x02000000u
+#define CTX_MODE_RENDER_REQUEST 0x00010000u  // as asked by the rendering library
+#define CTX_MODE_RENDER 0x20000000u          // as stored
+#define CTX_MODE_SETTINGS_API 0x00200000u
+#define CTX_MODE_PJL 0x00100000u
+#define CTX_MODE_BUSY 0x00040000u  // added while the process-wide busy flag is set
+
+// Release kinds.
+#define CTX_RELEASE_PARK 0
+#define CTX_RELEASE_INIT 1
+#define CTX_RELEASE_PARK_DEVCAPS 4
+#define CTX_RELEASE_DESTROY 5
+
+// Per-context area of names, paths, snapshots, caches and module data. Members
+// are in the order the core relies on; later subsystems add theirs at the end.
+struct WorkArea {
+  WCHAR userStorePath[KORV_PATH_CHARS];
+  SettingsBlock *snapshots[KORV_SNAPSHOT_LEVELS];
+  DWORD lastDocPropsMode;
+  DWORD okPressed;
+  DWORD dirty;
+  WORD kind;
+  WCHAR languageSuffix[KORV_LANGUAGE_SUFFIX_CHARS];
+  WCHAR modelName[KORV_NAME_CHARS];
+  WCHAR scratchText[KORV_SCRATCH_CHARS];
+  WCHAR printerName[KORV_NAME_CHARS];
+  DWORD snapshotChangeClass[KORV_SNAPSHOT_LEVELS];
+  DWORD changeClass;
+  DWORD originalFontCount;
+  void *originalFontList;
+  DWORD storeError;
+  WCHAR driverIniPath[KORV_PATH_CHARS];
+  WCHAR driverDir[KORV_PATH_CHARS];
+  WCHAR batchIniPath[KORV_PATH_CHARS];
+  WCHAR installIniPath[KORV_PATH_CHARS];
+  HANDLE gdiObjects[2];
+  SettingsBlock *originalSettings;
+  BYTE jobCodeBinding[48];
+  void *chapterArray;
+  DWORD chapterCount;
+  DWORD mutexEnabled;
+  DWORD adminCheck;
+  DWORD mode;
+  ModuleTable *modules;
+  SettingsBlock *defaultSettings;
+  DWORD capabilityBits;
+  DWORD serverPrinterState;  // 0 unknown, 1 connection to a print server, 2 local
+  DWORD attributesKnown;
+  DWORD attributes;
+  DRIVER_INFO_3W *driverInfo;
+  PRINTER_INFO_2W *printerInfo;
+  WCHAR rawPrinterName[KORV_NAME_CHARS];
+  WCHAR clientPrinterName[KORV_NAME_CHARS];
+};
+
+struct DriverContext {
+  HANDLE printer;
+  HANDLE owner;
+  DWORD activePageId;
+  SettingItemTable *items;
+  PageTable *pages;
+  const RuleFeatureTable *ruleFeatures;
+  const SymbolTable *symbols;
+  const SymbolTable *stringSymbols;
+  const AlertTable *alerts;
+  DriverDescription *description;
+  SettingsBlock *settings;
+  const ModelDescription *model;
+  WorkArea *work;
+  HMODULE languageResDll;
+  HMODULE commonResDll;
+};

@@ -1,0 +1,25 @@
+// The driver's allocator over the global heap, used throughout the core.
+#include "settings/memory.h"
+
+#include <cstring>
+
+void *AllocZero(SIZE_T bytes) {
+  void *block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);
+  if (block != nullptr) std::memset(block, 0, bytes);
+  return block;
+}
+
+void *FreeIfNotNull(void *block) {
+  if (block == nullptr) return nullptr;
+  return GlobalFree(block);
+}
+
+DWORD CountListNodes(const void *head) {
+  DWORD count = 0;
+  const void *node = head;
+  while (node != nullptr) {
+    ++count;
+    node = *static_cast<void *const *>(node);
+  }
+  return count;
+}

@@ -1,0 +1,13 @@
+// The driver's allocator: zero-filled global-heap blocks and their release.
+#pragma once
+
+#include "platform/windows.h"
+
+// A zero-filled block of `bytes` bytes (GMEM_ZEROINIT and an explicit clear), or none.
+void *AllocZero(SIZE_T bytes);
+
+// Frees a block from AllocZero when it is not none; returns GlobalFree's result (none on success).
+void *FreeIfNotNull(void *block);
+
+// Number of nodes of a singly linked list whose first field is the next pointer; 0 for none.
+DWORD CountListNodes(const void *head);
