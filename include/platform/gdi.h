@@ -2,3 +2,24 @@
 #pragma once
 
 #include "platform/win_types.h"
+
+// Standard escape numbers.
+#define QUERYESCSUPPORT 8
+#define SETCOPYCOUNT 17
+#define PASSTHROUGH 19
+#define GETTECHNOLOGY 20
+
+// A printer device context for a printer of the machine: driver NULL or "WINSPOOL",
+// device the printer's name, output ignored, the DEVMODE (if any) copied as
+// dmSize + dmDriverExtra bytes. An unknown printer: NULL, ERROR_INVALID_PRINTER_NAME.
+KORVAPI HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW *devmode);
+// The same as an information context.
+KORVAPI HDC WINAPI CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW *devmode);
+KORVAPI BOOL WINAPI DeleteDC(HDC dc);
+
+// No driver stands behind the stand-in's device contexts: every escape is recorded
+// (number and input bytes, see platform_test/machine_setup.h). An escape that sends
+// only input is accepted (1); one that asks for output is not supported (0, output
+// untouched). A bad device context or a negative size: -1, ERROR_INVALID_HANDLE or
+// ERROR_INVALID_PARAMETER.
+KORVAPI int WINAPI ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int outputSize, LPSTR output);

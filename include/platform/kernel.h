@@ -3,20 +3,192 @@
 
 #include "platform/win_types.h"
 
+#ifndef ERROR_BAD_EXE_FORMAT
+#define ERROR_BAD_EXE_FORMAT 193L
+#endif
+#ifndef ERROR_FILENAME_EXCED_RANGE
+#define ERROR_FILENAME_EXCED_RANGE 206L
+#endif
+#ifndef ERROR_BAD_ARGUMENTS
+#define ERROR_BAD_ARGUMENTS 160L
+#endif
+#ifndef ERROR_OLD_WIN_VERSION
+#define ERROR_OLD_WIN_VERSION 1150L
+#endif
+
 // ---- Global and local heap ----
+// Blocks are fixed (the handle is the address), 16-aligned. GlobalFree and LocalFree
+// return NULL on success and the block itself on failure (ERROR_INVALID_HANDLE).
+// GlobalReAlloc moves a block only with GMEM_MOVEABLE; without it a block can shrink
+// in place but not grow (NULL, ERROR_NOT_ENOUGH_MEMORY). GMEM_ZEROINIT zero-fills
+// the new bytes. GMEM_MODIFY changes nothing here (every block is fixed).
 #define GMEM_FIXED 0x0000u
 #define GMEM_MOVEABLE 0x0002u
 #define GMEM_ZEROINIT 0x0040u
+#define GMEM_MODIFY 0x0080u
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define LMEM_FIXED 0x0000u
+#define LMEM_MOVEABLE 0x0002u
 #define LMEM_ZEROINIT 0x0040u
+#define LMEM_MODIFY 0x0080u
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+#define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
 
 KORVAPI HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);
+KORVAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
 KORVAPI HGLOBAL WINAPI GlobalFree(HGLOBAL mem);
+KORVAPI SIZE_T WINAPI GlobalSize(HGLOBAL mem);
 KORVAPI HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
+KORVAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags);
 KORVAPI HLOCAL WINAPI LocalFree(HLOCAL mem);
+KORVAPI SIZE_T WINAPI LocalSize(HLOCAL mem);
 
-// ---- Thread error ----
+// ---- Thread error, time, process and thread ----
 KORVAPI DWORD WINAPI GetLastError(void);
 KORVAPI void WINAPI SetLastError(DWORD error);
+// Milliseconds since an arbitrary start, 32 bits, wrapping after about 49.7 days.
+KORVAPI DWORD WINAPI GetTickCount(void);
+KORVAPI DWORD WINAPI GetCurrentProcessId(void);
+KORVAPI DWORD WINAPI GetCurrentThreadId(void);
+// Pseudo-handles (-1 and -2): need no CloseHandle; valid only in the calling process/thread.
+KORVAPI HANDLE WINAPI GetCurrentProcess(void);
+KORVAPI HANDLE WINAPI GetCurrentThread(void);
+KORVAPI void WINAPI Sleep(DWORD milliseconds);
+
+// ---- Critical sections ----
+// An opaque 40-byte record; recursive for the owning thread (every enter needs a leave).
+typedef struct _RTL_CRITICAL_SECTION {
+  ULONG_PTR opaque[5];
+} RTL_CRITICAL_SECTION, CRITICAL_SECTION, *PCRITICAL_SECTION, *LPCRITICAL_SECTION;
+static_assert(sizeof(CRITICAL_SECTION) == 40, "CRITICAL_SECTION is 40 bytes");
+
+KORVAPI void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section);
+// FALSE (ERROR_NOT_ENOUGH_MEMORY) when the section cannot be set up; it must then not be used.
+KORVAPI BOOL WINAPI InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION section, DWORD spinCount);
+KORVAPI void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);
+KORVAPI BOOL WINAPI TryEnterCriticalSection(LPCRITICAL_SECTION section);
+KORVAPI void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
+KORVAPI void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
+
+// ---- Handles, mutexes and waits ----
+#define DELETE 0x00010000u
+#define READ_CONTROL 0x00020000u
+#define WRITE_DAC 0x00040000u
+#define WRITE_OWNER 0x00080000u
+#define SYNCHRONIZE 0x00100000u
+#define STANDARD_RIGHTS_REQUIRED 0x000F0000u
+#define MUTEX_MODIFY_STATE 0x0001u
+#define MUTEX_ALL_ACCESS (STANDARD_RIGHTS_REQUIRED | SYNCHRONIZE | MUTEX_MODIFY_STATE)
+
+// CloseHandle closes a handle of any kind the platform hands out (mutex, file, find,
+// mapping, token ...); FALSE with ERROR_INVALID_HANDLE for anything else.
+KORVAPI BOOL WINAPI CloseHandle(HANDLE object);
+// A named mutex ("Global\Name", "Local\Name" or "Name"; all three are machine-wide and
+// name the same object: "Global\X" and "X" are one mutex) is shared by every process of
+// the machine. The security descriptor of the attributes is accepted and not enforced.
+// A name that exists already gives a handle to it and ERROR_ALREADY_EXISTS (the initial
+// owner flag is then ignored). Names are case-sensitive; a NULL name makes a mutex of
+// this process only.
+KORVAPI HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name);
+// NULL with ERROR_FILE_NOT_FOUND when no process of the machine has the mutex open.
+KORVAPI HANDLE WINAPI OpenMutexW(DWORD desiredAccess, BOOL inheritHandle, LPCWSTR name);
+// Mutexes are re-entrant: the owning thread may wait again and must release as often.
+// WAIT_ABANDONED: the wait succeeded, but the previous owner process ended holding it.
+KORVAPI DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+// FALSE with ERROR_NOT_OWNER when the calling thread does not own the mutex.
+KORVAPI BOOL WINAPI ReleaseMutex(HANDLE mutex);
+
+// ---- Version tests ----
+#define VER_MINORVERSION 0x0000001u
+#define VER_MAJORVERSION 0x0000002u
+#define VER_BUILDNUMBER 0x0000004u
+#define VER_PLATFORMID 0x0000008u
+#define VER_SERVICEPACKMINOR 0x0000010u
+#define VER_SERVICEPACKMAJOR 0x0000020u
+#define VER_SUITENAME 0x0000040u
+#define VER_PRODUCT_TYPE 0x0000080u
+
+#define VER_EQUAL 1
+#define VER_GREATER 2
+#define VER_GREATER_EQUAL 3
+#define VER_LESS 4
+#define VER_LESS_EQUAL 5
+#define VER_AND 6
+#define VER_OR 7
+#define VER_CONDITION_MASK 7
+#define VER_NUM_BITS_PER_CONDITION_MASK 3
+
+#ifndef VER_SUITE_SMALLBUSINESS
+#define VER_SUITE_SMALLBUSINESS 0x00000001
+#define VER_SUITE_ENTERPRISE 0x00000002
+#define VER_SUITE_BACKOFFICE 0x00000004
+#define VER_SUITE_COMMUNICATIONS 0x00000008
+#define VER_SUITE_SMALLBUSINESS_RESTRICTED 0x00000020
+#define VER_SUITE_EMBEDDEDNT 0x00000040
+#define VER_SUITE_DATACENTER 0x00000080
+#define VER_SUITE_PERSONAL 0x00000200
+#define VER_SUITE_BLADE 0x00000400
+#endif
+
+// Size by dwOSVersionInfoSize: 276 (OSVERSIONINFOW) or 284 (OSVERSIONINFOEXW); any other
+// size fails with ERROR_INSUFFICIENT_BUFFER.
+KORVAPI BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW info);
+// TRUE when the machine meets every condition of the mask; FALSE with ERROR_OLD_WIN_VERSION
+// when it does not, ERROR_BAD_ARGUMENTS for an empty type mask or a type without condition.
+// Major, minor and service-pack versions given together are compared as one version number.
+KORVAPI BOOL WINAPI VerifyVersionInfoW(LPOSVERSIONINFOEXW info, DWORD typeMask, ULONGLONG conditionMask);
+// Stores `condition` in the three bits of each type of `typeMask` (type bit n -> bits 3n..3n+2).
+KORVAPI ULONGLONG WINAPI VerSetConditionMask(ULONGLONG conditionMask, DWORD typeMask, BYTE condition);
+
+// ---- Modules ----
+// LoadLibraryW takes a Windows path of the machine, or a bare name looked for in
+// "C:\Windows\system32" (a name without extension gets ".dll"). The file is either a
+// shared library of the host (loaded with its code), or a resource library (below),
+// loaded as data. Built-in system modules answer to their bare name, with or without
+// the system32 folder. A missing file: NULL, ERROR_MOD_NOT_FOUND; a file of neither
+// kind or a malformed resource library: NULL, ERROR_BAD_EXE_FORMAT. Loading one file
+// twice gives the same handle; FreeLibrary undoes one load.
+//
+// Resource library: a UTF-8 text file whose first line is "KORVRES 1":
+//     KORVRES 1
+//     # comment
+//     STRING <decimal id> <text to end of line>
+// Blank lines and lines starting with "#" are ignored. The id is 0 to 65535 and appears
+// once. The text starts after the blanks that follow the id and runs to the end of the
+// line (a final carriage return is dropped); escapes: \n \t \\ and \xHHHH (four hex
+// digits, one UTF-16 unit; \x0020 gives a leading blank). Other record keywords are
+// ignored, so later kinds of resource can be added.
+#define DONT_RESOLVE_DLL_REFERENCES 0x00000001u
+#define LOAD_LIBRARY_AS_DATAFILE 0x00000002u
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008u
+#define LOAD_IGNORE_CODE_AUTHZ_LEVEL 0x00000010u
+#define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020u
+#define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040u
+
+// Callers cast it to the export's own type; void (*)(void) lets them do so without warnings.
+typedef void(WINAPI *FARPROC)(void);
+
+KORVAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName);
+// The name is in the ANSI code page of the machine.
+KORVAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName);
+// With LOAD_LIBRARY_AS_DATAFILE or LOAD_LIBRARY_AS_IMAGE_RESOURCE (or _EXCLUSIVE) a host
+// shared library is not run: the handle serves resources only and has no exports.
+KORVAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags);
+// NULL with ERROR_PROC_NOT_FOUND for a missing export (and for data modules and ordinals).
+KORVAPI FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+KORVAPI BOOL WINAPI FreeLibrary(HMODULE module);
+// NULL gives the program's own module; otherwise a loaded module by its full path or its
+// file name, without regard to case (no reference taken).
+KORVAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
+// The Windows path the module was loaded from (NULL: the program's image path). A buffer
+// too small gets size-1 characters and a NUL; the result is then size with
+// ERROR_INSUFFICIENT_BUFFER. Otherwise the length without the NUL.
+KORVAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
+
+// ---- Resource strings ----
+// Copies at most size-1 characters and a NUL and returns the number copied. A missing
+// string or module gives 0 and an empty buffer. With size 0 the buffer receives a
+// read-only pointer to the string (valid while the module is loaded; it is NUL-terminated
+// here) and the result is its length.
+KORVAPI int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size);

@@ -13,6 +13,12 @@ struct HostCommand {
 // Adds a command; called from a static registrar in each command file.
 void RegisterHostCommand(const HostCommand &command);
 
+// The command of that name, or none.
+const HostCommand *FindHostCommand(const char *name);
+
+// Runs a registered command with the given arguments (argv[0] is its name); 2 when unknown.
+int RunHostCommand(int argc, char **argv);
+
 struct HostCommandRegistrar {
   explicit HostCommandRegistrar(const HostCommand &command) { RegisterHostCommand(command); }
 };

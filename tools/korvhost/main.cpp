@@ -13,6 +13,21 @@ static std::vector<HostCommand> &Commands() {
 
 void RegisterHostCommand(const HostCommand &command) { Commands().push_back(command); }
 
+const HostCommand *FindHostCommand(const char *name) {
+  for (const HostCommand &c : Commands())
+    if (std::strcmp(c.name, name) == 0) return &c;
+  return nullptr;
+}
+
+int RunHostCommand(int argc, char **argv) {
+  const HostCommand *c = argc > 0 ? FindHostCommand(argv[0]) : nullptr;
+  if (c == nullptr) {
+    std::fprintf(stderr, "korvhost: unknown command \"%s\" (korvhost --help lists them)\n", argc > 0 ? argv[0] : "");
+    return 2;
+  }
+  return c->run(argc, argv);
+}
+
 static void PrintHelp() {
   std::printf("usage: korvhost COMMAND [ARGS]\n\n");
   std::printf("The machine is the folder named by KORV_MACHINE (korvhost machine-new makes one).\n\n");
@@ -29,9 +44,5 @@ int main(int argc, char **argv) {
     PrintHelp();
     return argc < 2 ? 2 : 0;
   }
-  for (const HostCommand &c : Commands()) {
-    if (std::strcmp(c.name, argv[1]) == 0) return c.run(argc - 1, argv + 1);
-  }
-  std::fprintf(stderr, "korvhost: unknown command \"%s\" (korvhost --help lists them)\n", argv[1]);
-  return 2;
+  return RunHostCommand(argc - 1, argv + 1);
 }

@@ -2,6 +2,13 @@
 // sets up when it is loaded and tears down when it is unloaded.
 #include "settings/process_attach.h"
 
-void CoreProcessAttach() {}
+#include "settings/context_cache.h"
+#include "settings/platform_services.h"
 
-void CoreProcessDetach() {}
+void CoreProcessAttach() { InitLocks(); }
+
+// Every parked context is destroyed while the cache locks still exist.
+void CoreProcessDetach() {
+  PurgeContextCache(TRUE);
+  FreeLocks();
+}

@@ -1,0 +1,58 @@
+// Controls of the stand-in kernel for tests and korvhost: failure injection, the clock,
+// live heap blocks, the program's image path and the machine facts (OS version, code
+// page, locale) that every process of one machine shares.
+#pragma once
+
+#include "platform/win_types.h"
+
+// ---- Heap ----
+// Makes the n-th heap allocation from now fail (1 = the next one); GlobalAlloc, LocalAlloc,
+// GlobalReAlloc and LocalReAlloc count. 0 disarms. Per process.
+KORVAPI void KorvFailAllocationAfter(DWORD n);
+// Global and local blocks allocated and not yet freed in this process.
+KORVAPI LONG KorvLiveBlockCount(void);
+
+// ---- Critical sections ----
+// Makes the next n calls of InitializeCriticalSectionAndSpinCount fail. 0 disarms.
+KORVAPI void KorvFailCriticalSectionInits(DWORD n);
+
+// ---- Clock ----
+// Stops the tick count at `value`; from now on it moves only by KorvAdvanceTickCount
+// (wrapping at 32 bits, e.g. 0xFFFFFFF0 advanced by 32 reads 0x10).
+KORVAPI void KorvSetTickCount(DWORD value);
+KORVAPI void KorvAdvanceTickCount(DWORD milliseconds);
+// Back to the real monotonic clock.
+KORVAPI void KorvUseRealTickCount(void);
+
+// ---- The program ----
+// The Windows path GetModuleFileNameW(NULL) reports (default "C:\Windows\system32\<program>.exe").
+// NULL restores the default.
+KORVAPI void KorvSetProcessImagePath(LPCWSTR windowsPath);
+
+// ---- Machine facts (kept in the machine root, read by every process of the machine) ----
+typedef struct KorvMachineFacts {
+  DWORD majorVersion;
+  DWORD minorVersion;
+  DWORD buildNumber;
+  DWORD platformId;        // VER_PLATFORM_WIN32_NT
+  WORD servicePackMajor;
+  WORD servicePackMinor;
+  WORD suiteMask;          // VER_SUITE_*
+  BYTE productType;        // VER_NT_WORKSTATION, VER_NT_DOMAIN_CONTROLLER, VER_NT_SERVER
+  BYTE reserved;
+  UINT ansiCodePage;       // GetACP
+  LCID userDefaultLcid;    // GetUserDefaultLCID and GetSystemDefaultLCID
+} KorvMachineFacts;
+
+// Windows 6.1 build 7601, service pack 1, workstation, no suite, code page 1252, LCID 0x0409.
+KORVAPI void KorvDefaultMachineFacts(KorvMachineFacts *facts);
+// The facts of the current machine (the defaults without a machine root). FALSE for NULL.
+KORVAPI BOOL KorvGetMachineFacts(KorvMachineFacts *facts);
+// Stores all facts for the machine. FALSE without a machine root, for NULL, or for a code
+// page the text converter does not know.
+KORVAPI BOOL KorvSetMachineFacts(const KorvMachineFacts *facts);
+// Convenience setters over KorvSetMachineFacts (the other facts are kept).
+KORVAPI BOOL KorvSetOsVersion(DWORD major, DWORD minor, DWORD build, BYTE productType, WORD suiteMask);
+KORVAPI BOOL KorvSetServicePack(WORD major, WORD minor);
+KORVAPI BOOL KorvSetAnsiCodePage(UINT codePage);
+KORVAPI BOOL KorvSetUserDefaultLcid(LCID lcid);

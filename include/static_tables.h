@@ -1,0 +1,203 @@
+// The compiled-in value tables: allowed values per setting, value groups, resolutions,
+// device code maps, and the smaller tables of the pages, the store and the device link.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win_types.h"
+
+struct DriverContext;
+
+// A row of allowed values (or of a value group, whose settingId is 0xFFFF). Every list
+// is ascending.
+struct AllowedValuesRow {
+  WORD settingId;
+  WORD reserved;
+  DWORD count;
+  const DWORD *values;
+};
+static_assert(sizeof(AllowedValuesRow) == 16, "AllowedValuesRow size");
+
+#define ALLOWED_VALUES_ROW_COUNT 259
+#define VALUE_GROUP_ROW_COUNT 13
+#define VALUE_GROUP_SETTING_ID 0xFFFFu
+
+// The 259 rows followed by an end row with id 0, in the order they are compiled.
+const AllowedValuesRow *GetAllowedValuesTable();
+const AllowedValuesRow *FindAllowedValuesRow(DWORD settingId);
+// Value-group row 0 to 12, none for 13 or more.
+const AllowedValuesRow *GetAllowedValuesRowByIndex(DWORD index);
+BOOL ValueListContains(const AllowedValuesRow *row, DWORD value);
+BOOL IsSettingValueAllowed(DWORD settingId, DWORD value);
+BOOL IsSettingValueAllowedByIndex(DWORD index, DWORD value);
+
+// Resolution codes of qdmDstResolutionBoth; ended by code 0.
+struct ResolutionRow {
+  WORD code;
+  WORD xDpi;
+  WORD yDpi;
+};
+static_assert(sizeof(ResolutionRow) == 6, "ResolutionRow size");
+const ResolutionRow *GetResolutionTable();
+const ResolutionRow *FindResolutionByCode(DWORD code);
+const ResolutionRow *FindResolutionByDpi(DWORD xDpi, DWORD yDpi);  // first match
+const ResolutionRow *FindResolutionByX(DWORD xDpi);                // first match
+
+// Device code maps: {target, device code}, ended by an all-zero row.
+struct DeviceCodeRow {
+  WORD target;
+  WORD reserved;
+  DWORD deviceCode;
+};
+static_assert(sizeof(DeviceCodeRow) == 8, "DeviceCodeRow size");
+
+enum DeviceCodeMapKind {
+  DEVICE_MAP_TRAY_PRESENCE = 0,
+  DEVICE_MAP_TRAY_ORIENTATION = 1,
+  DEVICE_MAP_TRAY_PAPER = 2,
+  DEVICE_MAP_TRAY_MEDIA = 3,
+  DEVICE_MAP_TRAY_LOCK = 4,
+  DEVICE_MAP_INSTALLED_OPTION = 5,
+  DEVICE_MAP_KIND_COUNT = 6
+};
+// One of the six primary maps, or with `fallback` its fallback map; none for another kind.
+const DeviceCodeRow *GetDeviceCodeMap(DWORD kind, BOOL fallback);
+// Paper sizes (markers 2048 and 2049 start the value groups), rotated paper sizes
+// (searched when the first has no entry), media types (marker 2048).
+const DeviceCodeRow *GetPaperCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetRotatedPaperCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetMediaTypeCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetInstalledOptionCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+// The same maps by name (the machine id is not used: one model is built in).
+const DeviceCodeRow *GetTrayFieldCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetTrayOrientCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetTrayPaperCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetTrayMediaCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetTrayLockCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetOptionCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetFallbackTrayFieldCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetFallbackTrayOrientCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetFallbackTrayPaperCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetFallbackTrayMediaCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetFallbackTrayLockCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+const DeviceCodeRow *GetFallbackOptionCodeMap(DWORD machineId = 0, DWORD reserved = 0);
+// TRUE for the eight device option codes 132, 133, 134, 142, 137, 138, 12 and 145.
+BOOL IsHookedOptionCode(DWORD code);
+
+// Custom-media slots 1 to 16, then an all-zero row.
+struct CustomMediaIdRow {
+  WORD slot;
+  WORD nameStringId;
+  WORD quoteSettingId;
+  WORD nameSettingId;
+  WORD charSetSettingId;
+};
+static_assert(sizeof(CustomMediaIdRow) == 10, "CustomMediaIdRow size");
+const CustomMediaIdRow *GetCustomMediaIdTable();
+
+// Lock-page id to setting id, ended by a zero row.
+struct SettingPair {
+  WORD lockPageId;
+  WORD settingId;
+};
+static_assert(sizeof(SettingPair) == 4, "SettingPair size");
+#define SETTING_PAIR_COUNT 1976
+const SettingPair *GetSettingPairTable();
+
+// Owner-drawn list metrics, ended by a zero row.
+struct ListItemMetric {
+  WORD controlId;
+  WORD itemHeight;
+  WORD secondMetric;
+};
+static_assert(sizeof(ListItemMetric) == 6, "ListItemMetric size");
+const ListItemMetric *GetListItemMetricsTable();
+
+// Choosing one installed option forces others. Dependent lists end with 0.
+struct OptionDependencyRow {
+  DWORD optionId;
+  DWORD setting;
+  DWORD value;
+  DWORD secondSetting;
+  DWORD secondValue;
+  const DWORD *dependents;  // none for no list
+  DWORD forceFlag;
+  DWORD secondForceFlag;
+};
+static_assert(sizeof(OptionDependencyRow) == 40, "OptionDependencyRow size");
+static_assert(offsetof(OptionDependencyRow, dependents) == 24, "OptionDependencyRow: list offset");
+// Ended by option id 0; the machine id is not used.
+const OptionDependencyRow *GetOptionDependencyTable(DWORD machineId = 0, DWORD reserved = 0);
+
+// Default custom-size limits, in 1/1200 inch, by OS class (1 Windows 9x, 2 Windows NT,
+// 3 any), paper source and orientation; ended by a row whose source is 0.
+struct FreeSizeLimitRow {
+  WORD osClass;
+  WORD source;
+  WORD orientation;
+  WORD reserved;
+  LONG mmMaxLength;
+  LONG mmMinLength;
+  LONG mmMaxWidth;
+  LONG mmMinWidth;
+  LONG inchMaxLength;
+  LONG inchMinLength;
+  LONG inchMaxWidth;
+  LONG inchMinWidth;
+};
+static_assert(sizeof(FreeSizeLimitRow) == 40, "FreeSizeLimitRow size");
+const FreeSizeLimitRow *GetDefaultFreeSizeLimitTable();
+
+// Directory of per-model limit tables by model bit mask, ended by a row without table;
+// empty in this driver.
+struct ModelFreeSizeLimits {
+  DWORD modelMask;
+  const FreeSizeLimitRow *table;
+};
+const ModelFreeSizeLimits *GetModelFreeSizeLimitTables();
+
+// N-up pages per sheet.
+struct NupPagesRow {
+  DWORD index;
+  DWORD pagesPerSheet;
+};
+const NupPagesRow *GetNupPagesTable(DWORD *count);
+
+// The page and control that show a setting.
+struct SettingControlRow {
+  WORD settingId;
+  WORD pageId;
+  WORD controlId;
+};
+const SettingControlRow *FindSettingControl(DWORD settingId);
+DWORD GetSettingControlCount();
+
+// Installed options of the quick-settings block; ended by id 0xFFFF.
+struct QuickSettingRow {
+  WORD settingId;
+  SHORT secondField;
+  SHORT thirdField;
+};
+static_assert(sizeof(QuickSettingRow) == 6, "QuickSettingRow size");
+const QuickSettingRow *GetQuickSettingTable();
+// The first row whose setting's raw value is not 0, else the end row.
+const QuickSettingRow *FindFirstSetQuickSetting(DriverContext *ctx);
+// TRUE when in any row the value equals the third field (for a space character) or the
+// second field (for any other character).
+BOOL IsQuickSettingValue(LONG value, WCHAR character);
+
+// Empty tables kept for other builds.
+BOOL IsPaperInFitList(DWORD paperSize);  // always FALSE
+// Tray values and their substitutes, each enabled by a setting; ended by a zero row,
+// which is the first row in this driver.
+struct ValueSubstitutionRow {
+  WORD value;
+  WORD substitute;
+  SHORT enablingSettingId;
+};
+const ValueSubstitutionRow *GetValueSubstitutionTable();
+
+// Smaller switches and tests of the static data.
+void GetMacroBalanceValue(DWORD resolution, DriverContext *ctx);
+BOOL IsSpecialStringSetting(DWORD settingId);
+BOOL CanMarkSheetChanged(DWORD pageId);

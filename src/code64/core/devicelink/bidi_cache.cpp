@@ -1,0 +1,77 @@
+// The device-configuration query's printer-data values and its cache file. The query
+// itself needs the bidirectional-communication module; without it there is no device.
+#include <platform/windows.h>
+#include <settings_item.h>
+
+#include "devicelink/device_link.h"
+#include "devicelink/link_settings.h"
+#include "settings/data_folders.h"
+#include "settings/memory.h"
+#include "settings/printer_names.h"
+
+#define SETTING_SYSTEM_VERSION 10271
+#define SETTING_EMULATION_VERSION 10272
+
+int ApplyBidiCacheToPrinterData(DriverContext *) {
+  // The stored items and the cached device items are loaded by the settings store once
+  // it binds here; with no device answer cached there is nothing more to apply.
+  return 1;
+}
+
+int QueryDeviceOptionsSilently(DriverContext *ctx) {
+  // No bidirectional-communication module: the query cannot run and fails.
+  ClearLinkSetting(ctx, SETTING_SYSTEM_VERSION);
+  ClearLinkSetting(ctx, SETTING_EMULATION_VERSION);
+  return 0;
+}
+
+BOOL CanWritePrinterData(DriverContext *ctx) {
+  BOOL writable = FALSE;
+  if (ctx != nullptr && ctx->printer != nullptr) {
+    BYTE value[4] = {};
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(ctx->printer, u"BidiFlag", &type, value, sizeof(value), &needed) == ERROR_SUCCESS &&
+        needed <= sizeof(value))
+      writable = SetPrinterDataW(ctx->printer, u"BidiFlag", type, value, needed) == ERROR_SUCCESS;
+  }
+  return writable;
+}
+
+BOOL DeleteBidiCacheSection(DriverContext *ctx) {
+  BOOL result = TRUE;
+  WCHAR *path = static_cast<WCHAR *>(AllocZero(KORV_PATH_CHARS * sizeof(WCHAR)));
+  if (path == nullptr) {
+    result = FALSE;
+  } else if (ctx != nullptr) {
+    BuildPathInDataDir(path, KORV_PATH_CHARS, BIDI_CACHE_FILE, ctx);
+    LPCWSTR section = GetPrinterName(ctx);
+    if (path[0] != 0 && section != nullptr && section[0] != 0)
+      WritePrivateProfileStringW(section, nullptr, nullptr, path);
+  }
+  FreeIfNotNull(path);
+  return result;
+}
+
+static BOOL WritePrinterValue(HANDLE printer, LPCWSTR name, DWORD type, const void *data, DWORD size) {
+  return (printer != nullptr &&
+          SetPrinterDataW(printer, name, type, static_cast<LPBYTE>(const_cast<void *>(data)), size) == ERROR_SUCCESS)
+             ? TRUE
+             : FALSE;
+}
+
+BOOL WriteBidiFlag(HANDLE printer, DWORD value, DriverContext *) {
+  return WritePrinterValue(printer, u"BidiFlag", REG_BINARY, &value, sizeof(value));
+}
+
+BOOL WriteBidiExFlag(HANDLE printer, DWORD value, DriverContext *) {
+  return WritePrinterValue(printer, u"BidiExFlag", REG_BINARY, &value, sizeof(value));
+}
+
+BOOL WriteBidiFunc(HANDLE printer, DWORD value, DriverContext *) {
+  const BYTE byte = static_cast<BYTE>(value);
+  return WritePrinterValue(printer, u"BidiFunc", REG_BINARY, &byte, sizeof(byte));
+}
+
+BOOL WriteCapabilityFlags(HANDLE printer, const DWORD *value, DriverContext *) {
+  return value != nullptr ? WritePrinterValue(printer, u"QCapability", REG_DWORD, value, sizeof(*value)) : FALSE;
+}

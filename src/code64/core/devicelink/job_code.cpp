@@ -1,0 +1,81 @@
+// The job-code (credentials and accounting) plug-in binding. The plug-in is bound by the
+// device link; until then no session can be opened, so reads and writes through the
+// plug-in do nothing and report failure. Clearing the bound settings needs no plug-in.
+#include <devmode_private.h>
+#include <settings_item.h>
+
+#include "devicelink/device_link.h"
+#include "devicelink/link_settings.h"
+#include "settings/platform_services.h"
+
+// Job-code items and the settings they are bound to (0: no setting of its own).
+struct JobCodeBinding {
+  DWORD mask;
+  DWORD settingId;
+};
+
+static const JobCodeBinding kBindings[] = {
+    {JOB_CODE_USER_CODE, 203},      {JOB_CODE_OWNER_NAME, 204},     {JOB_CODE_JOB_PASSWORD, 207},
+    {JOB_CODE_USER_ID, 202},        {JOB_CODE_DOCUMENT_NAME, 206},  {JOB_CODE_TEL_NO, 231},
+    {JOB_CODE_TEL_LINE, 232},       {JOB_CODE_STORED_PASSWORD, 208}, {JOB_CODE_LANGUAGE_TEXT, 0},
+    {JOB_CODE_ITEM_257, 1250},      {JOB_CODE_CODE_PAGE, 0},        {JOB_CODE_AUTH_USER, 1112},
+    {JOB_CODE_AUTH_PASSWORD, 1113}, {JOB_CODE_AUTH_NETWORK_KEY, 1114},
+};
+
+#define SETTING_LOG_CODE_USE 10002
+#define SETTING_LOG_CODE 10003
+#define SETTING_USER_CODE 203
+#define JOB_CODE_STATUS_PROVIDER_A 1229u
+#define JOB_CODE_STATUS_PROVIDER_B 1232u
+#define JOB_CODE_REFRESH_MASK 0x700u
+
+void OpenJobCodeSession(DriverContext *) {}
+
+void CloseJobCodeSession(DriverContext *) {}
+
+void ReadJobCodeItems(DriverContext *, DWORD) {}
+
+void WriteJobCodeItems(DriverContext *, DWORD) {}
+
+void ResetJobCodeItems(DriverContext *, DWORD) {}
+
+BOOL LoadJobCodeItems(DriverContext *, DWORD) { return FALSE; }
+
+BOOL SaveJobCodeItems(DriverContext *, DWORD) { return FALSE; }
+
+int LoadJobCodeItemSettings(DriverContext *, DWORD) { return 0; }
+
+void SaveJobCodeItemSettings(DriverContext *, DWORD) {}
+
+int ClearJobCodeSettings(DriverContext *ctx, DWORD mask) {
+  for (const JobCodeBinding &binding : kBindings)
+    if ((mask & binding.mask) != 0 && binding.settingId != 0) ClearLinkSetting(ctx, binding.settingId);
+  return 0;
+}
+
+int DeleteJobCodeItem(DriverContext *, DWORD) { return 0; }
+
+void RefreshJobCodeUserItems(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr) return;
+  // No session can be opened without the plug-in.
+  ClearUserCodeProviderFlags(ctx);
+  SettingItem *logCode = FindItemById(ctx, SETTING_LOG_CODE);
+  SettingItem *userCode = FindItemById(ctx, SETTING_USER_CODE);
+  if (!IsServerPrinter(ctx) && GetSettingRaw(ctx, SETTING_LOG_CODE_USE, nullptr) != 0 &&
+      logCode != nullptr && userCode != nullptr) {
+    WCHAR text[KORV_NAME_CHARS] = {};
+    if (ITEM_SIZE(logCode) < KORV_NAME_CHARS) GetItemString(ctx, logCode, text);
+    if (text[0] != 0) {
+      SetItemString(ctx, userCode, text);
+      SaveJobCodeItems(ctx, JOB_CODE_USER_CODE);
+    }
+  }
+  SaveJobCodeItems(ctx, JOB_CODE_REFRESH_MASK);
+}
+
+void ClearUserCodeProviderFlags(DriverContext *ctx) {
+  if (ctx != nullptr && ctx->settings != nullptr) {
+    SetDmStatusByte(ctx, JOB_CODE_STATUS_PROVIDER_A, 0);
+    SetDmStatusByte(ctx, JOB_CODE_STATUS_PROVIDER_B, 0);
+  }
+}

@@ -1,0 +1,16 @@
+// The model-description seam of context creation. The description reader and its
+// compiled cache arrive with the model subsystem; until then no description loads,
+// so no full context (kinds 0 to 3) is created, and light contexts are unaffected.
+#include "model/description_load.h"
+
+const ModelDescription *LoadModelDescription(DriverContext *ctx) {
+  (void)ctx;
+  return nullptr;
+}
+
+SettingsBlock *BuildFullContextSettings(DriverContext *ctx, DWORD kindFlags, const PRINTER_INFO_2W *printerInfo) {
+  (void)ctx;
+  (void)kindFlags;
+  (void)printerInfo;
+  return nullptr;
+}

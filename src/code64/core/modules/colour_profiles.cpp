@@ -1,0 +1,64 @@
+// Colour-matching profiles: the module of the registered colour profiles, the
+// limits it keeps in the per-user store, and the judge hooks the rules ask.
+#include "modules/modules.h"
+
+#include "settings/file_locations.h"
+#include "settings/ini_access.h"
+#include "settings/text_conversion.h"
+
+#define MODULE_EVENT_STORE_CREATED 15
+#define JUDGE_PROFILES_FULL 1293
+#define CMM_DEFAULT_MAX 16
+#define CMM_VALUE_CHARS 64
+
+int OnColorMatchingRequest(DriverContext *, WORD, void *) { return 0; }
+
+int OnColorMatchingCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
+
+static const WCHAR kNoValue[] = u"\x01";  // a default no INI value can hold
+
+// Copies one key of `section` from the driver INI into the store; nothing when the driver INI lacks it.
+static void CopyKey(LPCWSTR section, LPCWSTR key, const ModuleStoreCreation *record) {
+  WCHAR value[CMM_VALUE_CHARS];
+  ReadIniString(section, key, kNoValue, value, CMM_VALUE_CHARS, record->driverIniPath);
+  if (value[0] == kNoValue[0] && value[1] == 0) return;
+  WriteIniString(section, key, value, record->storePath);
+}
+
+static void CopyLimitsIntoNewStore(DriverContext *ctx, const ModuleStoreCreation *record) {
+  if (record == nullptr || record->driverIniPath == nullptr || record->storePath == nullptr) return;
+  LPCWSTR section = GetDriverLanguageCode(ctx);
+  if (section == nullptr || section[0] == 0) return;
+  CopyKey(section, u"CmmMax", record);
+  CopyKey(section, u"CmmDefault", record);
+  if (record->keepCount != 0) {
+    WCHAR existing[CMM_VALUE_CHARS];
+    ReadIniString(section, u"CmmCount", kNoValue, existing, CMM_VALUE_CHARS, record->storePath);
+    if (!(existing[0] == kNoValue[0] && existing[1] == 0)) return;
+  }
+  CopyKey(section, u"CmmCount", record);
+}
+
+int OnColorMatchingEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
+  if (event == MODULE_EVENT_STORE_CREATED) CopyLimitsIntoNewStore(ctx, static_cast<const ModuleStoreCreation *>(parameter));
+  return 0;
+}
+
+static UINT ReadStoreInt(DriverContext *ctx, LPCWSTR key, INT fallback) {
+  LPCWSTR store = GetUserStorePath(ctx);
+  LPCWSTR section = GetDriverLanguageCode(ctx);
+  if (store == nullptr || store[0] == 0 || section == nullptr || section[0] == 0) return static_cast<UINT>(fallback);
+  return ReadIniInt(section, key, fallback, store);
+}
+
+UINT GetCmmCount(DriverContext *ctx) { return ReadStoreInt(ctx, u"CmmCount", 0); }
+
+UINT GetCmmMax(DriverContext *ctx) { return ReadStoreInt(ctx, u"CmmMax", CMM_DEFAULT_MAX); }
+
+// 1293: the registered profiles have reached their maximum. 1292 and 1294 ask about the
+// profile selected in the colour-matching page; without the page no profile is selected.
+ULONGLONG GetColorMatchingJudgeHook(DriverContext *ctx, WORD id) {
+  if (ctx == nullptr) return 0;
+  if (id == JUDGE_PROFILES_FULL) return GetCmmCount(ctx) >= GetCmmMax(ctx) ? TRUE : FALSE;
+  return 0;
+}

@@ -1,0 +1,43 @@
+// The constant build switches: feature kinds, the feature bit array, the build option
+// word and the fixed callbacks and hooks.
+#include <driver_description.h>
+
+#include "devicelink/device_link.h"
+
+static const DWORD kFeatureBits[2] = {0xD80, 0};  // bits 7, 8, 10 and 11
+static const DWORD kBuildOptionWord = 2;
+
+BOOL IsFeatureKindEnabled(const DriverContext *, DWORD kind, DWORD) {
+  return static_cast<WORD>(kind) <= 5 ? TRUE : FALSE;
+}
+
+BOOL IsFeatureBitSet(DWORD bit) {
+  const DWORD word = bit / 32;
+  return (word < 2 && (kFeatureBits[word] & (1u << (bit % 32))) != 0) ? TRUE : FALSE;
+}
+
+BOOL IsFreeSizeTraySubstitutionOn() { return IsFeatureBitSet(15); }
+
+BOOL IsLinkModuleAvailable(DWORD bit, DWORD, DriverContext *ctx) {
+  BOOL available = FALSE;
+  if (IsFeatureBitSet(bit)) {
+    if (bit == 0)
+      available = IsBevlonLinkAvailable(ctx);
+    else if (bit == 7)
+      available = IsBevlonBidiLinkAvailable(ctx);
+  }
+  return available;
+}
+
+DWORD GetBuildOptionWord() { return kBuildOptionWord; }
+
+int ReturnTrue() { return 1; }
+int ReturnFalse() { return 0; }
+
+BOOL IsLockSwitchOn() { return FALSE; }
+
+BOOL IsInstallFeatureEnabled(DWORD n) { return n == 1 ? TRUE : FALSE; }
+
+void HandleOptionCodeHook(DWORD, DriverContext *) {}
+
+void HandleInstalledOptionHook(DWORD, DWORD, DWORD *, DriverContext *) {}

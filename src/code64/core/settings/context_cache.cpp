@@ -1,0 +1,155 @@
+// The two process-wide cache tables of parked contexts: parking on release,
+// handing out on create, and the purge of contexts parked longer than 500 ms.
+#include "settings/context_cache.h"
+
+#include "settings/driver_context.h"
+#include "settings/platform_services.h"
+#include "settings/printer_names.h"
+#include "settings_item.h"
+
+struct CacheSlot {
+  DriverContext *ctx;
+  DWORD stamp;  // GetTickCount at parking
+};
+
+// Table 0 holds device-capabilities contexts (lock 1), table 1 all others (lock 2).
+static CacheSlot g_tables[2][CONTEXT_CACHE_SLOTS];
+static DWORD g_busyFlag;
+
+#define PASS_THROUGH_SETTING 704
+
+static int TableForMode(DWORD mode) { return mode == CTX_MODE_DEVICE_CAPS ? 0 : 1; }
+static int LockOfTable(int table) { return table + 1; }
+
+// Elapsed time since the stamp, correct across the wrap of the 32-bit tick count.
+static DWORD Elapsed(DWORD now, DWORD stamp) { return now - stamp; }
+
+static bool SameText(const WCHAR *a, const WCHAR *b, DWORD capacity) {
+  for (DWORD i = 0; i < capacity; ++i) {
+    if (a[i] != b[i]) return false;
+    if (a[i] == 0) return true;
+  }
+  return true;
+}
+
+static void CopyBounded(WCHAR *dst, DWORD capacity, const WCHAR *src) {
+  DWORD i = 0;
+  if (src != nullptr) {
+    for (; i + 1 < capacity && src[i] != 0; ++i) dst[i] = src[i];
+  }
+  dst[i] = 0;
+}
+
+void ResetContextCacheTables() {
+  for (auto &table : g_tables) {
+    for (CacheSlot &slot : table) slot = CacheSlot{nullptr, 0};
+  }
+}
+
+void SetContextBusyFlag(DWORD value) { g_busyFlag = value; }
+
+DWORD GetContextBusyFlag() { return g_busyFlag; }
+
+DWORD PurgeContextCache(BOOL force) {
+  DriverContext *collected[2 * CONTEXT_CACHE_SLOTS] = {};
+  DWORD count = 0;
+  DWORD now = GetTickCount();
+  for (int table = 0; table < 2; ++table) {
+    SysEnterLock(LockOfTable(table));
+    for (CacheSlot &slot : g_tables[table]) {
+      if (slot.ctx == nullptr) continue;
+      if (force || Elapsed(now, slot.stamp) > CONTEXT_CACHE_LIFETIME_MS) {
+        collected[count++] = slot.ctx;
+        slot = CacheSlot{nullptr, 0};
+      }
+    }
+    SysLeaveLock(LockOfTable(table));
+  }
+  for (DWORD i = 0; i < count; ++i) DestroyContext(collected[i], CTX_RELEASE_DESTROY);
+  return count;
+}
+
+// The name a parked context is matched by: the server form on newer systems.
+static bool NameToMatch(HANDLE printer, const PRINTER_INFO_2W *info, WCHAR *name, DWORD capacity) {
+  name[0] = 0;
+  if (info != nullptr) {
+    if (IsVistaOrLater()) {
+      GetPrinterNameFromInfo(printer, name, capacity, info);
+    } else {
+      CopyBounded(name, capacity, info->pPrinterName);
+    }
+  } else {
+    GetPrinterNameForHandle(printer, name, capacity);
+  }
+  return name[0] != 0;
+}
+
+// A parked context serves only a create of the same kind with the same lock and
+// administrator flags, so no caller inherits another caller's privileges.
+static bool SlotMatches(const DriverContext *parked, HANDLE printer, DWORD kindFlags, DWORD mode,
+                        DWORD cacheKey, const WCHAR *name) {
+  const WorkArea *work = parked->work;
+  if (work == nullptr) return false;
+  if ((kindFlags & CTX_FLAG_ANY_HANDLE) == 0 && parked->printer != printer) return false;
+  if (work->mode != mode) return false;
+  if (work->kind != (kindFlags & CTX_KIND_MASK)) return false;
+  if ((work->mutexEnabled == 0) != ((kindFlags & CTX_FLAG_NO_LOCK) != 0)) return false;
+  if ((work->adminCheck == 0) != ((kindFlags & CTX_FLAG_AS_ADMIN) != 0)) return false;
+  if (!SameText(work->printerName, name, KORV_NAME_CHARS)) return false;
+  if (mode == CTX_MODE_DOC_PROPS && cacheKey == 2 && work->lastDocPropsMode != 2) return false;
+  return true;
+}
+
+DriverContext *FindCachedContext(HANDLE printer, HANDLE owner, void *reserved, DWORD kindFlags,
+                                 DWORD mode, DWORD cacheKey, const PRINTER_INFO_2W *printerInfo) {
+  (void)reserved;
+  PurgeContextCache(FALSE);
+  DWORD lowFlags = kindFlags & 0xFFFFu;
+  if (lowFlags != 0 && (lowFlags & CTX_FLAG_REUSE) == 0) return nullptr;
+  WCHAR name[KORV_NAME_CHARS];
+  if (!NameToMatch(printer, printerInfo, name, KORV_NAME_CHARS)) return nullptr;
+
+  int table = TableForMode(mode);
+  DriverContext *found = nullptr;
+  SysEnterLock(LockOfTable(table));
+  for (CacheSlot &slot : g_tables[table]) {
+    if (slot.ctx != nullptr && SlotMatches(slot.ctx, printer, kindFlags, mode, cacheKey, name)) {
+      found = slot.ctx;
+      slot = CacheSlot{nullptr, 0};
+      break;
+    }
+  }
+  SysLeaveLock(LockOfTable(table));
+  if (found != nullptr && (kindFlags & CTX_FLAG_ANY_HANDLE) != 0) {
+    found->printer = printer;
+    found->owner = owner;
+  }
+  return found;
+}
+
+DriverContext *ParkContext(DriverContext *ctx, DWORD releaseKind) {
+  if (ctx == nullptr) return nullptr;
+  if ((GetSettingRaw(ctx, PASS_THROUGH_SETTING, nullptr) & 1u) != 0) return ctx;
+  int table = releaseKind == CTX_RELEASE_PARK_DEVCAPS ? 0 : 1;
+  DriverContext *evicted = nullptr;
+  DWORD now = GetTickCount();
+  SysEnterLock(LockOfTable(table));
+  CacheSlot *target = nullptr;
+  for (CacheSlot &slot : g_tables[table]) {
+    if (slot.ctx == nullptr) {
+      target = &slot;
+      break;
+    }
+  }
+  if (target == nullptr) {
+    // Both full: the slot parked longest ago gives way (the first of equal ones).
+    target = &g_tables[table][0];
+    for (CacheSlot &slot : g_tables[table]) {
+      if (Elapsed(now, slot.stamp) > Elapsed(now, target->stamp)) target = &slot;
+    }
+    evicted = target->ctx;
+  }
+  *target = CacheSlot{ctx, now};
+  SysLeaveLock(LockOfTable(table));
+  return evicted;
+}

@@ -1,0 +1,140 @@
+// The static feature-module table, each context's copy of it with the modules'
+// private data, and the dispatch of requests, commands and events to them.
+#include "settings/extension_modules.h"
+
+#include <cstring>
+
+#include "modules/modules.h"
+#include "settings/memory.h"
+
+static const ExtensionModule kModuleTable[KORV_MODULE_COUNT] = {
+    {0, nullptr, IgnoreModuleRequest, OnPresetsCommand, OnPresetsEvent},
+    {0, nullptr, OnWatermarkRequest, OnWatermarkCommand, OnWatermarkEvent},
+    {0, nullptr, OnColorMatchingRequest, OnColorMatchingCommand, OnColorMatchingEvent},
+    {0, nullptr, OnFreeSizeRequest, OnFreeSizeCommand, OnFreeSizeEvent},
+    {CHAPTERS_PRIVATE_SIZE, nullptr, OnChaptersRequest, OnChaptersCommand, OnChaptersEvent},
+    {0, nullptr, IgnoreModuleRequest, OnTrayOptionsCommand, IgnoreModuleEvent},
+    {0, nullptr, IgnoreModuleRequest, OnFontSubstitutionCommand, OnFontSubstitutionEvent},
+    {0, nullptr, IgnoreModuleRequest, OnSettingsSummaryCommand, IgnoreModuleEvent},
+    {0, nullptr, OnSettingsLockRequest, OnSettingsLockCommand, OnSettingsLockEvent},
+    {0, nullptr, OnJobOptionsRequest, OnJobOptionsCommand, OnJobOptionsEvent},
+};
+static_assert(sizeof(kModuleTable) / sizeof(kModuleTable[0]) == KORV_MODULE_COUNT,
+              "the module table has ten records");
+
+static BuiltInPageHookFn g_pageHook = nullptr;
+static const ExtensionModule *g_overrideTable = nullptr;
+static INT g_overrideCount = 0;
+
+static ModuleTable *ContextModules(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  ModuleTable *table = ctx->work->modules;
+  if (table == nullptr || table->modules == nullptr || table->count <= 0) return nullptr;
+  return table;
+}
+
+const ExtensionModule *GetUiModuleTable(INT *count) {
+  if (count != nullptr) *count = KORV_MODULE_COUNT;
+  return kModuleTable;
+}
+
+void InitContextModules(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return;
+  WorkArea *work = ctx->work;
+  work->chapterArray = nullptr;
+  work->chapterCount = 0;
+  // The preset cache joins with the per-user store; nothing is cached before it.
+
+  ModuleTable *table = static_cast<ModuleTable *>(AllocZero(sizeof(ModuleTable)));
+  if (table == nullptr) return;
+  work->modules = table;
+  INT count = 0;
+  const ExtensionModule *records = GetUiModuleTable(&count);
+  if (g_overrideTable != nullptr) {
+    records = g_overrideTable;
+    count = g_overrideCount;
+  }
+  ExtensionModule *copy =
+      static_cast<ExtensionModule *>(AllocZero(sizeof(ExtensionModule) * static_cast<SIZE_T>(count)));
+  if (copy != nullptr) {
+    std::memcpy(copy, records, sizeof(ExtensionModule) * static_cast<SIZE_T>(count));
+    for (INT i = 0; i < count; ++i) {
+      copy[i].privateData = nullptr;
+      if (copy[i].privateSize > 0) copy[i].privateData = AllocZero(static_cast<SIZE_T>(copy[i].privateSize));
+    }
+    table->modules = copy;
+    table->count = count;
+  }
+  NotifyModules(ctx, MODULE_EVENT_INIT, nullptr);
+}
+
+void FreeContextModules(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return;
+  WorkArea *work = ctx->work;
+  FreeIfNotNull(work->chapterArray);
+  work->chapterArray = nullptr;
+  work->chapterCount = 0;
+  ModuleTable *table = work->modules;
+  if (table == nullptr) return;
+  NotifyModules(ctx, MODULE_EVENT_TERMINATE, nullptr);
+  if (table->modules != nullptr) {
+    for (INT i = 0; i < table->count; ++i) FreeIfNotNull(table->modules[i].privateData);
+    FreeIfNotNull(table->modules);
+  }
+  FreeIfNotNull(table);
+  work->modules = nullptr;
+}
+
+INT SendModuleRequest(DriverContext *ctx, WORD request) {
+  ModuleTable *table = ContextModules(ctx);
+  if (table == nullptr) return 0;
+  for (INT i = 0; i < table->count; ++i) {
+    ExtensionModule *module = &table->modules[i];
+    if (module->onRequest != nullptr && module->onRequest(ctx, request, module->privateData) != 0) break;
+  }
+  return table->count;
+}
+
+INT RouteCommandToModules(DriverContext *ctx, Page *page, Control *control, UINT message,
+                          WPARAM wParam, LPARAM lParam) {
+  INT handled = 0;
+  if (g_pageHook != nullptr) handled = g_pageHook(ctx, page, control, message, wParam, lParam);
+  if (handled != 0) return handled;
+  ModuleTable *table = ContextModules(ctx);
+  if (table == nullptr) return 0;
+  for (INT i = 0; i < table->count && handled == 0; ++i) {
+    ExtensionModule *module = &table->modules[i];
+    if (module->onCommand != nullptr)
+      handled = module->onCommand(ctx, page, control, message, wParam, lParam, module->privateData);
+  }
+  return handled;
+}
+
+INT NotifyModules(DriverContext *ctx, DWORD event, void *parameter) {
+  ModuleTable *table = ContextModules(ctx);
+  if (table == nullptr) return 0;
+  for (INT i = 0; i < table->count; ++i) {
+    ExtensionModule *module = &table->modules[i];
+    if (module->onEvent != nullptr && module->onEvent(ctx, event, parameter, module->privateData) != 0) break;
+  }
+  return table->count;
+}
+
+DWORD QueryModuleOption(DriverContext *ctx) {
+  ULONGLONG answer = 1;
+  NotifyModules(ctx, MODULE_EVENT_QUERY_OPTION, &answer);
+  return static_cast<DWORD>(answer);
+}
+
+ULONGLONG GetModuleVirtualSetting(DriverContext *ctx, WORD id) {
+  if (id >= 1292 && id <= 1307) return GetColorMatchingJudgeHook(ctx, id);
+  if (id >= 1404 && id <= 1419) return GetJobOptionsJudgeHook(ctx, id);
+  return 0;
+}
+
+void SetBuiltInPageHook(BuiltInPageHookFn hook) { g_pageHook = hook; }
+
+void SetModuleTableOverride(const ExtensionModule *records, INT count) {
+  g_overrideTable = count > 0 ? records : nullptr;
+  g_overrideCount = count > 0 ? count : 0;
+}

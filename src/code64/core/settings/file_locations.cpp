@@ -1,0 +1,314 @@
+// Locations of the driver's own files: the per-user settings store, the driver
+// INI, the installer INI, the help file and the two resource libraries, built in
+// the work area (or a caller buffer) and always bounded by the buffer.
+#include "settings/file_locations.h"
+
+#include <cstring>
+
+#include "driver_description.h"
+#include "platform/windows.h"
+#include "settings/data_folders.h"
+#include "settings/memory.h"
+#include "settings/platform_services.h"
+#include "settings/text_conversion.h"
+
+#define FALLBACK_DRIVER_SUBDIR u"\\spool\\drivers\\w32x86\\2\\"
+#define HELP_NAME_CHARS 130  // "HelpFileName" is read with a limit of 260 bytes
+
+static size_t WideLength(LPCWSTR text) {
+  size_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+// out := a + b (+ c) when it fits `size` with the terminator; else out empty.
+static bool JoinParts(LPWSTR out, DWORD size, LPCWSTR a, LPCWSTR b, LPCWSTR c) {
+  if (out == nullptr || size == 0) return false;
+  size_t la = a != nullptr ? WideLength(a) : 0;
+  size_t lb = b != nullptr ? WideLength(b) : 0;
+  size_t lc = c != nullptr ? WideLength(c) : 0;
+  if (la + lb + lc + 1 > size) {
+    out[0] = 0;
+    return false;
+  }
+  if (la > 0 && out != a) std::memmove(out, a, la * sizeof(WCHAR));
+  if (lb > 0) std::memcpy(out + la, b, lb * sizeof(WCHAR));
+  if (lc > 0) std::memcpy(out + la + lb, c, lc * sizeof(WCHAR));
+  out[la + lb + lc] = 0;
+  return true;
+}
+
+static bool IsFullPath(LPCWSTR name) { return name != nullptr && name[0] != 0 && name[1] == u':'; }
+
+static const DriverDescription *DescriptionOf(const DriverContext *ctx) {
+  if (ctx != nullptr && ctx->description != nullptr) return ctx->description;
+  return GetTemplateDriverDescription();
+}
+
+static const DRIVER_INFO_3W *ContextDriverInfo(const DriverContext *ctx) {
+  return (ctx != nullptr && ctx->work != nullptr) ? ctx->work->driverInfo : nullptr;
+}
+
+BOOL IsBareFileName(LPCWSTR name) {
+  if (name == nullptr || name[0] == 0) return FALSE;
+  for (size_t i = 0; name[i] != 0; ++i) {
+    WCHAR c = name[i];
+    if (c == u'\\' || c == u'/' || c == u':') return FALSE;
+    if (c == u'.' && name[i + 1] == u'.') return FALSE;
+  }
+  return TRUE;
+}
+
+// The driver folder with its trailing backslash: from the given driver
+// information, else a fresh one, else the system folder's fallback.
+static bool DriverFolderFor(HANDLE printer, const DRIVER_INFO_3W *info, LPWSTR out, DWORD size) {
+  DRIVER_INFO_3W *fetched = nullptr;
+  if (info == nullptr || info->pDriverPath == nullptr) {
+    fetched = static_cast<DRIVER_INFO_3W *>(GetPrinterDriverInfo(printer, 3));
+    info = fetched;
+  }
+  bool done = false;
+  if (info != nullptr && info->pDriverPath != nullptr) {
+    LPCWSTR path = info->pDriverPath;
+    size_t cut = 0;
+    for (size_t i = 0; path[i] != 0; ++i) {
+      if (path[i] == u'\\') cut = i + 1;
+    }
+    if (cut > 0 && cut + 1 <= size) {
+      std::memcpy(out, path, cut * sizeof(WCHAR));
+      out[cut] = 0;
+      done = true;
+    }
+  }
+  FreeIfNotNull(fetched);
+  if (!done) {
+    WCHAR system[MAX_PATH];
+    done = GetSystemDir(system, MAX_PATH, nullptr) > 0 && JoinParts(out, size, system, FALLBACK_DRIVER_SUBDIR, nullptr);
+  }
+  if (!done && size > 0) out[0] = 0;
+  return done;
+}
+
+// ---- Per-user settings store ----
+
+static LPWSTR StorePathCore(DriverContext *ctx, const PRINTER_INFO_2W *info, const DRIVER_INFO_3W *driverInfo,
+                            bool useInfo) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  WorkArea *work = ctx->work;
+  LPCWSTR name = GetDescriptionText(DescriptionOf(ctx), DD_STORE_FILE);
+  if (name == nullptr) {
+    work->userStorePath[0] = 0;
+    return work->userStorePath;
+  }
+  if (IsFullPath(name)) {
+    JoinParts(work->userStorePath, KORV_PATH_CHARS, name, nullptr, nullptr);
+    return work->userStorePath;
+  }
+  WCHAR folder[KORV_PATH_CHARS];
+  DWORD length = 0;
+  bool terminalServer = useInfo ? IsTerminalServerCachedForInfo(ctx->printer, driverInfo) != FALSE
+                                : IsTerminalServerCached(ctx->printer) != FALSE;
+  if (terminalServer && (work->mode & CTX_MODE_BUSY) == 0) {
+    length = useInfo ? GetUserDataDirForContextInfo(ctx, info, folder, KORV_PATH_CHARS)
+                     : GetUserDataDirForContext(ctx, folder, KORV_PATH_CHARS);
+  }
+  if (length == 0) {
+    length = useInfo ? GetDataDirForInfo(ctx, info, folder, KORV_PATH_CHARS) : GetDataDir(ctx, folder, KORV_PATH_CHARS);
+  }
+  if (length == 0) {
+    work->userStorePath[0] = 0;
+  } else {
+    JoinParts(work->userStorePath, KORV_PATH_CHARS, folder, u"\\", name);
+  }
+  return work->userStorePath;
+}
+
+LPWSTR GetUserStorePath(DriverContext *ctx) { return StorePathCore(ctx, nullptr, nullptr, false); }
+
+LPWSTR GetUserStorePathForInfo(DriverContext *ctx, const PRINTER_INFO_2W *info, const DRIVER_INFO_3W *driverInfo) {
+  return StorePathCore(ctx, info, driverInfo, true);
+}
+
+static BOOL StorePathForPrinterCore(LPWSTR buffer, WORD scope, HANDLE printer, const PRINTER_INFO_2W *info,
+                                    bool useInfo) {
+  if (buffer == nullptr) return FALSE;
+  buffer[0] = 0;
+  LPCWSTR name = GetDescriptionText(GetTemplateDriverDescription(), DD_STORE_FILE);
+  if (name == nullptr) return FALSE;
+  WCHAR folder[MAX_PATH];
+  DWORD length = 0;
+  if (scope == 1) {
+    length = useInfo ? GetUserDataDirForInfo(printer, info, folder, MAX_PATH) : GetUserDataDir(printer, folder, MAX_PATH);
+  } else {
+    length = useInfo ? GetDataDirForPrinter(printer, info, folder, MAX_PATH)
+                     : GetDataDirForHandle(printer, folder, MAX_PATH);
+  }
+  if (length == 0) return FALSE;
+  return JoinParts(buffer, MAX_PATH, folder, u"\\", name) ? TRUE : FALSE;
+}
+
+BOOL BuildStorePathForPrinter(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer) {
+  (void)reserved;
+  return StorePathForPrinterCore(buffer, scope, printer, nullptr, false);
+}
+
+BOOL BuildStorePathForInfo(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer, const PRINTER_INFO_2W *info) {
+  (void)reserved;
+  return StorePathForPrinterCore(buffer, scope, printer, info, true);
+}
+
+// ---- Driver INI, installer INI, driver folder ----
+
+// Driver folder followed by `name` in `out` (empty when it does not fit); a
+// full-path name is copied unchanged when `allowFullPath`.
+static LPWSTR DriverFilePath(HANDLE printer, const DRIVER_INFO_3W *info, LPCWSTR name, bool allowFullPath, LPWSTR out,
+                             DWORD size) {
+  if (out == nullptr || size == 0) return out;
+  if (name == nullptr) {
+    out[0] = 0;
+    return out;
+  }
+  if (allowFullPath && IsFullPath(name)) {
+    JoinParts(out, size, name, nullptr, nullptr);
+    return out;
+  }
+  WCHAR folder[KORV_PATH_CHARS];
+  if (DriverFolderFor(printer, info, folder, KORV_PATH_CHARS)) {
+    JoinParts(out, size, folder, name, nullptr);
+  } else {
+    out[0] = 0;
+  }
+  return out;
+}
+
+LPWSTR GetDriverIniPath(DriverContext *ctx) { return GetDriverIniPathForInfo(ctx, nullptr); }
+
+LPWSTR GetDriverIniPathForInfo(DriverContext *ctx, const DRIVER_INFO_3W *driverInfo) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  const DRIVER_INFO_3W *info = driverInfo != nullptr ? driverInfo : ContextDriverInfo(ctx);
+  return DriverFilePath(ctx->printer, info, GetDescriptionText(DescriptionOf(ctx), DD_DRIVER_INI), true,
+                        ctx->work->driverIniPath, KORV_PATH_CHARS);
+}
+
+LPWSTR GetDriverIniPathForHandle(HANDLE printer, LPWSTR buffer, DWORD reserved) {
+  (void)reserved;
+  if (buffer == nullptr) return nullptr;
+  return DriverFilePath(printer, nullptr, GetDescriptionText(GetTemplateDriverDescription(), DD_DRIVER_INI), true,
+                        buffer, MAX_PATH);
+}
+
+LPWSTR GetInstallIniPath(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  return DriverFilePath(ctx->printer, ContextDriverInfo(ctx), GetDescriptionText(DescriptionOf(ctx), DD_INSTALL_INI),
+                        false, ctx->work->installIniPath, KORV_PATH_CHARS);
+}
+
+LPWSTR GetDriverDir(DriverContext *ctx) { return GetDriverDirForInfo(ctx, nullptr); }
+
+LPWSTR GetDriverDirForInfo(DriverContext *ctx, const DRIVER_INFO_3W *driverInfo) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  const DRIVER_INFO_3W *info =
+      (driverInfo != nullptr && driverInfo->pDriverPath != nullptr) ? driverInfo : ContextDriverInfo(ctx);
+  DriverFolderFor(ctx->printer, info, ctx->work->driverDir, KORV_PATH_CHARS);
+  return ctx->work->driverDir;
+}
+
+LPWSTR GetDriverDirForPrinter(HANDLE printer, LPWSTR buffer, DWORD reserved) {
+  return GetDriverDirForPrinterInfo(printer, buffer, reserved, nullptr);
+}
+
+LPWSTR GetDriverDirForPrinterInfo(HANDLE printer, LPWSTR buffer, DWORD reserved, const DRIVER_INFO_3W *driverInfo) {
+  (void)reserved;
+  if (buffer == nullptr) return nullptr;
+  DriverFolderFor(printer, driverInfo, buffer, MAX_PATH);
+  return buffer;
+}
+
+LPWSTR BuildDriverDirPath(DriverContext *ctx, LPCWSTR fileName) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  return DriverFilePath(ctx->printer, ContextDriverInfo(ctx), fileName, false, ctx->work->driverDir, KORV_PATH_CHARS);
+}
+
+LPWSTR BuildDriverDirPathForHandle(HANDLE printer, LPWSTR buffer, LPCWSTR fileName) {
+  if (buffer == nullptr) return nullptr;
+  return DriverFilePath(printer, nullptr, fileName, false, buffer, MAX_PATH);
+}
+
+// ---- Help file and resource libraries ----
+
+// The resource-library name: the model description's when a model is loaded,
+// else the driver description's.
+static LPCWSTR ResourceLibraryName(const DriverContext *ctx) {
+  return GetDescriptionText(DescriptionOf(ctx), DD_RESOURCE_LIBRARY);
+}
+
+LPWSTR GetLanguageResourcePath(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  LPWSTR path = ctx->work->driverDir;
+  LPCWSTR name = ResourceLibraryName(ctx);
+  DriverFilePath(ctx->printer, ContextDriverInfo(ctx), name, false, path, KORV_PATH_CHARS);
+  if (path[0] == 0 || name == nullptr) return path;
+  // The two letters in front of the name's last "." become the language code.
+  size_t length = WideLength(path);
+  size_t nameStart = length - WideLength(name);
+  size_t dot = 0;
+  for (size_t i = nameStart; i < length; ++i) {
+    if (path[i] == u'.') dot = i;
+  }
+  LPCWSTR code = GetDriverLanguageCode(ctx);
+  if (dot >= nameStart + 2 && code != nullptr && code[0] != 0 && code[1] != 0) {
+    path[dot - 2] = code[0];
+    path[dot - 1] = code[1];
+  }
+  return path;
+}
+
+LPWSTR GetCommonResourcePath(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  LPWSTR path = ctx->work->driverDir;
+  LPCWSTR name = ResourceLibraryName(ctx);
+  DriverFilePath(ctx->printer, ContextDriverInfo(ctx), name, false, path, KORV_PATH_CHARS);
+  if (path[0] == 0 || name == nullptr) return path;
+  size_t length = WideLength(path);
+  if (WideLength(name) >= 8) {
+    path[length - 8] = u'C';
+    path[length - 6] = u'X';
+    path[length - 5] = u'X';
+  }
+  return path;
+}
+
+LPWSTR GetHelpFilePath(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  LPWSTR path = ctx->work->driverDir;
+  if (!DriverFolderFor(ctx->printer, ContextDriverInfo(ctx), path, KORV_PATH_CHARS)) return path;
+  WCHAR helpName[HELP_NAME_CHARS];
+  if (ReadPrinterDataString(ctx->printer, nullptr, u"HelpFileName", helpName, HELP_NAME_CHARS)) {
+    // Printer data of a shared printer comes from whoever administers it: only a
+    // bare file name inside the driver folder is accepted.
+    if (!IsBareFileName(helpName)) {
+      path[0] = 0;
+    } else {
+      JoinParts(path, KORV_PATH_CHARS, path, helpName, nullptr);
+    }
+    return path;
+  }
+  GetLanguageResourcePath(ctx);
+  size_t length = WideLength(path);
+  if (length >= 3) {
+    path[length - 3] = u'h';
+    path[length - 2] = u'l';
+    path[length - 1] = u'p';
+  }
+  return path;
+}
+
+BOOL IsJapaneseResource(DriverContext *ctx) {
+  LPCWSTR path = GetLanguageResourcePath(ctx);
+  if (path == nullptr) return FALSE;
+  size_t length = WideLength(path);
+  if (length < 6) return FALSE;
+  WCHAR a = path[length - 6];
+  WCHAR b = path[length - 5];
+  return ((a == u'J' || a == u'j') && (b == u'P' || b == u'p')) ? TRUE : FALSE;
+}

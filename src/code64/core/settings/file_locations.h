@@ -1,0 +1,36 @@
+// Locations of the driver's own files: the per-user settings store, the driver
+// INI, the installer INI, the help file and the two resource libraries.
+#pragma once
+
+#include "driver_context.h"
+#include "platform/win_types.h"
+
+// Caller buffers of the handle forms hold MAX_PATH characters.
+LPWSTR GetUserStorePath(DriverContext *ctx);
+LPWSTR GetUserStorePathForInfo(DriverContext *ctx, const PRINTER_INFO_2W *info, const DRIVER_INFO_3W *driverInfo);
+// scope 1: the calling user's per-user data folder; any other: the data folder.
+BOOL BuildStorePathForPrinter(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer);
+BOOL BuildStorePathForInfo(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer, const PRINTER_INFO_2W *info);
+
+LPWSTR GetDriverIniPath(DriverContext *ctx);
+LPWSTR GetDriverIniPathForInfo(DriverContext *ctx, const DRIVER_INFO_3W *driverInfo);
+LPWSTR GetDriverIniPathForHandle(HANDLE printer, LPWSTR buffer, DWORD reserved);
+LPWSTR GetInstallIniPath(DriverContext *ctx);
+
+// The driver folder with its trailing backslash.
+LPWSTR GetDriverDir(DriverContext *ctx);
+LPWSTR GetDriverDirForInfo(DriverContext *ctx, const DRIVER_INFO_3W *driverInfo);
+LPWSTR GetDriverDirForPrinter(HANDLE printer, LPWSTR buffer, DWORD reserved);
+LPWSTR GetDriverDirForPrinterInfo(HANDLE printer, LPWSTR buffer, DWORD reserved, const DRIVER_INFO_3W *driverInfo);
+LPWSTR BuildDriverDirPath(DriverContext *ctx, LPCWSTR fileName);
+LPWSTR BuildDriverDirPathForHandle(HANDLE printer, LPWSTR buffer, LPCWSTR fileName);
+
+// These three leave their path in the work area's driverDir (valid until the next call).
+LPWSTR GetHelpFilePath(DriverContext *ctx);
+LPWSTR GetLanguageResourcePath(DriverContext *ctx);
+LPWSTR GetCommonResourcePath(DriverContext *ctx);
+BOOL IsJapaneseResource(DriverContext *ctx);
+
+// TRUE for a bare file name (no "\", "/", ":" and no ".."), the only form a
+// printer-data file name may take.
+BOOL IsBareFileName(LPCWSTR name);

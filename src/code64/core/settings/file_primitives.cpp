@@ -1,0 +1,273 @@
+// File primitives: existence tests, forced deletion, attribute-normalising
+// copies, last-write-time comparisons, support-file copies by policy, and the
+// handling of file names and extensions.
+#include "settings/file_primitives.h"
+
+#include <cstring>
+
+#include "platform/windows.h"
+#include "settings/data_folders.h"
+#include "settings/platform_services.h"
+
+static size_t WideLength(LPCWSTR text) {
+  size_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+static bool IsAbsolute(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
+
+// out := a + b when it fits `capacity` characters with the terminator; else empty.
+static bool Join(LPWSTR out, DWORD capacity, LPCWSTR a, LPCWSTR b) {
+  size_t la = WideLength(a);
+  size_t lb = WideLength(b);
+  if (la + lb + 1 > capacity) {
+    if (capacity > 0) out[0] = 0;
+    return false;
+  }
+  std::memmove(out, a, la * sizeof(WCHAR));
+  std::memcpy(out + la, b, (lb + 1) * sizeof(WCHAR));
+  return true;
+}
+
+BOOL FileExists(LPCWSTR path) {
+  if (path == nullptr) return FALSE;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return FALSE;
+  CloseHandle(file);
+  return TRUE;
+}
+
+BOOL DeleteFileForce(LPCWSTR path) {
+  if (path == nullptr || !SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL)) return FALSE;
+  DeleteFileW(path);
+  return TRUE;
+}
+
+BOOL DeleteFilesByPattern(LPCWSTR pattern) {
+  if (pattern == nullptr) return FALSE;
+  size_t length = WideLength(pattern);
+  if (length + 1 > MAX_PATH) return FALSE;
+  size_t folderLength = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (pattern[i] == u'\\') folderLength = i + 1;
+  }
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return FALSE;
+  BOOL deleted = FALSE;
+  WCHAR path[MAX_PATH];
+  do {
+    LPCWSTR name = found.cFileName;
+    if ((name[0] == u'.' && name[1] == 0) || (name[0] == u'.' && name[1] == u'.' && name[2] == 0)) continue;
+    size_t nameLength = WideLength(name);
+    if (folderLength + nameLength + 1 > MAX_PATH) continue;
+    std::memcpy(path, pattern, folderLength * sizeof(WCHAR));
+    std::memcpy(path + folderLength, name, (nameLength + 1) * sizeof(WCHAR));
+    SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+    if (DeleteFileW(path)) deleted = TRUE;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return deleted;
+}
+
+BOOL CopyFileKeepArchive(LPCWSTR source, LPCWSTR target, BOOL failIfExists) {
+  if (source == nullptr || target == nullptr) return FALSE;
+  if (!CopyFileW(source, target, failIfExists)) return FALSE;
+  if (!SetFileAttributesW(target, FILE_ATTRIBUTE_NORMAL)) return FALSE;
+  return SetFileAttributesW(target, FILE_ATTRIBUTE_ARCHIVE) ? TRUE : FALSE;
+}
+
+BOOL ClearReadOnlyAttribute(LPCWSTR path) {
+  if (path == nullptr) return TRUE;
+  DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetFileAttributesW(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  return TRUE;
+}
+
+static bool LastWriteTime(LPCWSTR path, FILETIME *time) {
+  HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME created;
+  FILETIME accessed;
+  bool ok = GetFileTime(file, &created, &accessed, time) ? true : false;
+  CloseHandle(file);
+  return ok;
+}
+
+BOOL CompareFileTimes(LPCWSTR first, LPCWSTR second, int mode) {
+  if (first == nullptr || second == nullptr) return FALSE;
+  FILETIME a;
+  FILETIME b;
+  if (!LastWriteTime(first, &a) || !LastWriteTime(second, &b)) return FALSE;
+  LONG order = CompareFileTime(&a, &b);
+  if (mode == 0) return order == 0 ? TRUE : FALSE;
+  if (mode == 1) return order <= 0 ? TRUE : FALSE;
+  return FALSE;
+}
+
+BOOL CreateDirectoryIfMissing(LPCWSTR path) {
+  if (path == nullptr) return FALSE;
+  if (CreateDirectoryW(path, nullptr)) return TRUE;
+  if (GetLastError() != ERROR_ALREADY_EXISTS) return FALSE;
+  DWORD attributes = GetFileAttributesW(path);
+  return (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) ? TRUE : FALSE;
+}
+
+int ReadFileBytes(HANDLE file, void *buffer, DWORD count) {
+  DWORD got = 0;
+  if (!ReadFile(file, buffer, count, &got, nullptr)) return -1;
+  return (int)got;
+}
+
+// The four steps shared by the support-file and driver-file copies.
+static BOOL CopyByPolicySteps(LPCWSTR source, LPCWSTR target, WORD policy, int mode) {
+  if (source[0] == 0 || target[0] == 0) return FALSE;
+  if (lstrcmpiW(source, target) == 0) return TRUE;
+  if (policy == KORV_COPY_IF_MISSING) {
+    if (!FileExists(source)) return FALSE;
+    if (FileExists(target)) return TRUE;
+    return CopyFileKeepArchive(source, target, FALSE);
+  }
+  if (FileExists(source) && !CompareFileTimes(source, target, mode)) {
+    if (FileExists(target)) DeleteFileForce(target);
+    return CopyFileKeepArchive(source, target, FALSE);
+  }
+  return FALSE;
+}
+
+static const DRIVER_INFO_3W *ContextDriverInfo(const DriverContext *ctx) {
+  return (ctx != nullptr && ctx->work != nullptr) ? ctx->work->driverInfo : nullptr;
+}
+
+BOOL InstallSupportFile(LPCWSTR name, LPCWSTR sourceName, WORD policy, DriverContext *ctx) {
+  if (name == nullptr || ctx == nullptr) return FALSE;
+  WCHAR source[MAX_PATH];
+  WCHAR target[MAX_PATH];
+  source[0] = 0;
+  target[0] = 0;
+  BuildPathInDriverDirForInfo(source, MAX_PATH, sourceName != nullptr ? sourceName : name, ctx->printer,
+                              ContextDriverInfo(ctx));
+  BuildPathInSystemDir(target, MAX_PATH, name);
+  return CopyByPolicySteps(source, target, policy, 1);
+}
+
+BOOL InstallDriverFileCore(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode) {
+  if (target == nullptr || ctx == nullptr) return FALSE;
+  if (!IsAbsolute(target)) return InstallSupportFile(target, sourceName, policy, ctx);
+  WCHAR source[MAX_PATH];
+  source[0] = 0;
+  BuildPathInDriverDirForInfo(source, MAX_PATH, sourceName != nullptr ? sourceName : FindFileNamePart(target),
+                              ctx->printer, ContextDriverInfo(ctx));
+  return CopyByPolicySteps(source, target, policy, mode);
+}
+
+BOOL InstallDriverFile(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx) {
+  return InstallDriverFileCore(target, sourceName, policy, ctx, 0);
+}
+
+BOOL InstallDriverFileEx(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode) {
+  return InstallDriverFileCore(target, sourceName, policy, ctx, mode);
+}
+
+BOOL CopyFileByPolicy(LPCWSTR target, LPCWSTR source, WORD policy) {
+  if (!IsAbsolute(target) || !IsAbsolute(source)) return FALSE;
+  if (lstrcmpiW(source, target) == 0) return TRUE;
+  if (policy == KORV_COPY_IF_MISSING) {
+    if (!FileExists(source)) return FALSE;
+    if (FileExists(target)) return TRUE;
+    return CopyFileKeepArchive(source, target, FALSE);
+  }
+  if (!FileExists(source) || CompareFileTimes(source, target, 0)) return FALSE;
+  if (FileExists(target)) DeleteFileForce(target);
+  return CopyFileKeepArchive(source, target, FALSE);
+}
+
+BOOL BuildQsrPathForFile(LPWSTR buffer, LPCWSTR fileName, DWORD capacity, DriverContext *ctx) {
+  if (buffer == nullptr || fileName == nullptr || ctx == nullptr || capacity == 0) return FALSE;
+  WCHAR folder[MAX_PATH];
+  DWORD length = 0;
+  bool busy = ctx->work != nullptr && (ctx->work->mode & CTX_MODE_BUSY) != 0;
+  if (IsTerminalServerCached(ctx->printer) && !busy) {
+    length = GetUserDataDirForContext(ctx, folder, MAX_PATH);
+  } else {
+    length = GetDataDir(ctx, folder, MAX_PATH);
+  }
+  if (length == 0) return FALSE;
+  WCHAR withName[MAX_PATH];
+  if (!Join(withName, MAX_PATH, folder, u"\\") || !Join(withName, MAX_PATH, withName, FindFileNamePart(fileName))) {
+    buffer[0] = 0;
+    return FALSE;
+  }
+  return ReplaceExtension(buffer, capacity, withName, u"qsr");
+}
+
+BOOL ReplaceExtension(LPWSTR buffer, DWORD capacity, LPCWSTR path, LPCWSTR extension) {
+  if (buffer == nullptr || path == nullptr || extension == nullptr || path[0] == 0 || capacity == 0) return FALSE;
+  DWORD extLength = 0;
+  LPCWSTR ext = FindExtension(path, &extLength);
+  LPCWSTR namePart = FindFileNamePart(path);
+  bool hasDot = ext != namePart && ext > path && ext[-1] == u'.';
+  size_t keep = hasDot ? (size_t)(ext - path) : WideLength(path);
+  size_t extChars = WideLength(extension);
+  size_t total = keep + (hasDot ? 0 : 1) + extChars;
+  if (total + 1 > capacity) {
+    buffer[0] = 0;
+    return FALSE;
+  }
+  std::memmove(buffer, path, keep * sizeof(WCHAR));
+  if (!hasDot) buffer[keep++] = u'.';
+  std::memcpy(buffer + keep, extension, (extChars + 1) * sizeof(WCHAR));
+  return TRUE;
+}
+
+BOOL ReplaceExtensionWithQsq(LPWSTR buffer, DWORD capacity, LPCWSTR path) {
+  return ReplaceExtension(buffer, capacity, path, u"qsq");
+}
+
+LPCWSTR FindFileNamePart(LPCWSTR path) {
+  if (path == nullptr) return nullptr;
+  LPCWSTR part = path;
+  for (LPCWSTR p = path; *p != 0; ++p) {
+    if (*p == u'\\') part = p + 1;
+  }
+  return part;
+}
+
+LPCWSTR FindExtension(LPCWSTR path, DWORD *length) {
+  if (length != nullptr) *length = 0;
+  if (path == nullptr) return nullptr;
+  LPCWSTR part = FindFileNamePart(path);
+  if (part[0] == 0) return path;
+  LPCWSTR dot = nullptr;
+  for (LPCWSTR p = part; *p != 0; ++p) {
+    if (*p == u'.') dot = p;
+  }
+  if (dot == nullptr) return part;
+  if (length != nullptr) *length = (DWORD)WideLength(dot + 1);
+  return dot + 1;
+}
+
+LPCWSTR FindBaseNameLength(LPCWSTR path, DWORD *length) {
+  if (length != nullptr) *length = 0;
+  if (path == nullptr) return nullptr;
+  LPCWSTR part = FindFileNamePart(path);
+  if (part[0] == 0) return path;
+  DWORD n = 0;
+  while (part[n] != 0 && part[n] != u'.') ++n;
+  if (length != nullptr) *length = n;
+  return part;
+}
+
+BOOL HasShortExtension(LPCWSTR path) {
+  if (path == nullptr) return FALSE;
+  DWORD baseLength = 0;
+  DWORD extLength = 0;
+  FindBaseNameLength(path, &baseLength);
+  FindExtension(path, &extLength);
+  return (baseLength > 0 && extLength >= 1 && extLength <= 3) ? TRUE : FALSE;
+}
+
+bool IsShortExtensionFileName(LPCWSTR path) { return HasShortExtension(path) != FALSE; }

@@ -1,0 +1,47 @@
+// The heap font lists kept beside a settings block (pointers in its four list
+// slots, counts in items 10004, 10006, 10008 and 10010) and their operations.
+#pragma once
+
+#include <driver_context.h>
+
+struct FontSubstitutionRecord {
+  WCHAR trueTypeName[32];
+  WCHAR deviceFontName[32];
+};
+static_assert(sizeof(FontSubstitutionRecord) == 128, "FontSubstitutionRecord is 128 bytes");
+
+struct FontListRecord {
+  DWORD id;
+  WCHAR name[32];
+};
+static_assert(sizeof(FontListRecord) == 68, "FontListRecord is 68 bytes");
+
+#define FONT_ID_SUBSTITUTION_COUNT 10004
+#define FONT_ID_SUBSTITUTION_LIST 10005
+#define FONT_ID_DEVICE_COUNT 10006
+#define FONT_ID_DEVICE_LIST 10007
+#define FONT_ID_OPTION_COUNT 10008
+#define FONT_ID_OPTION_LIST 10009
+#define FONT_ID_INSTALLED_OPTION_COUNT 10010
+#define FONT_ID_INSTALLED_OPTION_LIST 10011
+
+// Device fonts plus option fonts.
+DWORD GetFontCount(DriverContext *ctx);
+// Entry `index` of the device-font list, then of the option-font list; "" past both.
+const WCHAR *GetDeviceFontNameByIndex(DriverContext *ctx, DWORD index);
+// Installs a new font-substitution list (the context owns `records` afterwards);
+// with none, reloads the printer's stored default list.
+void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records);
+// The device font substituted for a TrueType face, else the first device font.
+const WCHAR *FindFontSubstitute(DriverContext *ctx, const WCHAR *trueTypeName);
+
+// ---- Ownership of the lists of one settings block (any copy: the settings, a
+// snapshot, the original settings) ----
+// Frees the font-substitution, device-font and option-font lists of `block` and
+// zeroes their slots and counts.
+void FreeBlockFontLists(DriverContext *ctx, SettingsBlock *block);
+// Gives `block` its own copies of those three lists (after a byte copy that
+// shares them); a list that cannot be copied is left empty with count 0.
+void DuplicateBlockFontLists(DriverContext *ctx, SettingsBlock *block);
+// Forgets (does not free) the three lists of `block`: slots and counts zeroed.
+void DetachBlockFontLists(DriverContext *ctx, SettingsBlock *block);

@@ -1,0 +1,355 @@
+// Resource libraries of a context and resource strings with their live
+// decorations; the escape text rows sent to the rendering library at the start
+// of a document; and the bitmap-file check.
+#include "settings/resource_strings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver_description.h"
+#include "modules/modules.h"
+#include "platform/windows.h"
+#include "settings/extension_modules.h"
+#include "settings/file_locations.h"
+#include "settings/file_primitives.h"
+#include "settings/platform_services.h"
+#include "settings/text_conversion.h"
+#include "settings_item.h"
+
+#define DISPLAY_UNIT_SETTING 171u
+#define UNIT_NAME_METRIC 153u
+#define UNIT_NAME_INCH 154u
+#define UNIT_NAME_CHARS 17  // at most 16 characters
+#define MODULE_EVENT_DECORATE 16u
+#define HELP_NAME_CHARS 130
+#define SETTING_TEXT_CHARS 260
+#define BITMAP_INFO_HEADER_SIZE 40u
+#define CUSTOM_SIZE_PAGE 1017u
+#define CUSTOM_SIZE_INPUT_PAGE 1041u
+#define FREE_SIZE_TRAY 918u        // wdmFreeSizeTray, the orientation follows
+#define PAPER_FREE_SIZE_TRAY 342u  // qdmPaperFreeSizeTray, the orientation follows
+#define PRINT_FREE_SIZE_TRAY 346u  // qdmPrintFreeSizeTray, the orientation follows
+#define INPUT_FREE_SIZE_TYPE 1019u
+
+// Decoration rows as runs of consecutive string ids; the setting id (0 where
+// none) advances with the string id when `settingStep` is 1.
+struct DecorationRun {
+  DWORD firstId;
+  DWORD lastId;
+  DWORD firstSetting;
+  DWORD settingStep;
+  DWORD kind;
+};
+
+static constexpr DecorationRun kDecorationRuns[] = {
+    {29, 37, 1453, 1, 1},       {813, 821, 1453, 1, 1},     {50017, 50025, 1453, 1, 1},
+    {109, 118, 0, 0, 2},        {752, 752, 340, 0, 2},      {13379, 13379, 340, 0, 2},
+    {753, 753, 344, 0, 2},      {13383, 13383, 344, 0, 2},  {153, 154, 0, 0, 3},
+    {565, 580, 0, 0, 4},        {13273, 13276, 0, 0, 5},    {13708, 13723, 1512, 1, 6},
+};
+
+static constexpr DWORD CountDecorationRows() {
+  DWORD rows = 0;
+  for (const DecorationRun &run : kDecorationRuns) rows += run.lastId - run.firstId + 1;
+  return rows;
+}
+static_assert(CountDecorationRows() == KORV_DECORATION_ROWS, "79 decoration rows");
+
+// Keys and string ids of the escape text rows.
+static const EscapeTextRow kEscapeRowKeys[KORV_ESCAPE_TEXT_ROWS + 1] = {
+    {731, 15000, {0}}, {733, 15001, {0}}, {735, 15002, {0}}, {0, 0, {0}}};
+static_assert(sizeof(kEscapeRowKeys) == 2104, "three text rows and the zero row");
+
+const EscapeTextRow *GetEscapeTextRowKeys(void) { return kEscapeRowKeys; }
+
+static size_t WideLength(LPCWSTR text) {
+  size_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+// Appends `text` to the buffer's text, cut to the buffer.
+static void AppendBounded(LPWSTR buffer, int size, LPCWSTR text) {
+  size_t at = WideLength(buffer);
+  if (size <= 0 || at + 1 >= (size_t)size) return;
+  lstrcpynW(buffer + at, text, (int)((size_t)size - at));
+}
+
+// ---- Libraries ----
+
+HMODULE GetLanguageResourceDll(DriverContext *ctx) {
+  if (ctx == nullptr) return nullptr;
+  if (ctx->languageResDll == nullptr) {
+    LPCWSTR path = GetLanguageResourcePath(ctx);
+    if (path != nullptr && path[0] != 0) ctx->languageResDll = LoadLibraryW(path);
+  }
+  return ctx->languageResDll;
+}
+
+HMODULE GetCommonResourceDll(DriverContext *ctx) {
+  if (ctx == nullptr) return nullptr;
+  if (ctx->commonResDll == nullptr) {
+    LPCWSTR path = GetCommonResourcePath(ctx);
+    if (path != nullptr && path[0] != 0) ctx->commonResDll = LoadLibraryW(path);
+  }
+  return ctx->commonResDll;
+}
+
+void FreeResourceDlls(DriverContext *ctx) {
+  if (ctx == nullptr) return;
+  if (ctx->languageResDll != nullptr) FreeLibrary(ctx->languageResDll);
+  if (ctx->commonResDll != nullptr) FreeLibrary(ctx->commonResDll);
+  ctx->languageResDll = nullptr;
+  ctx->commonResDll = nullptr;
+}
+
+void FreeLibraryIfLoaded(HMODULE module) {
+  if (module != nullptr) FreeLibrary(module);
+}
+
+// ---- Resource strings ----
+
+int LoadResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size, BOOL decorate) {
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = 0;
+  HMODULE library = GetLanguageResourceDll(ctx);
+  if (library == nullptr) return 0;
+  if (LoadStringW(library, id, buffer, size) <= 0) buffer[0] = 0;
+  if (decorate) DecorateResString(ctx, id, buffer, size);
+  return (int)WideLength(buffer);
+}
+
+static const DecorationRun *FindDecoration(UINT id, DWORD *settingId) {
+  for (const DecorationRun &run : kDecorationRuns) {
+    if (id >= run.firstId && id <= run.lastId) {
+      *settingId = run.firstSetting + run.settingStep * (id - run.firstId);
+      return &run;
+    }
+  }
+  return nullptr;
+}
+
+static bool IsMetric(DriverContext *ctx) {
+  return ctx->settings == nullptr || GetSettingRaw(ctx, DISPLAY_UNIT_SETTING, nullptr) == 0;
+}
+
+// Text of a text setting into `out` (SETTING_TEXT_CHARS); FALSE when it has no
+// item or does not fit the buffer.
+static bool SettingText(DriverContext *ctx, DWORD settingId, LPWSTR out) {
+  out[0] = 0;
+  if (ctx->settings == nullptr) return false;
+  SettingItem *item = FindItemById(ctx, settingId);
+  if (item == nullptr || ITEM_SIZE(item) >= SETTING_TEXT_CHARS) return false;
+  GetItemString(ctx, item, out);
+  out[SETTING_TEXT_CHARS - 1] = 0;
+  return true;
+}
+
+// A 1/1200-inch length in display units: the smallest display value whose
+// length is at least the stored one.
+static ULONGLONG LengthForDisplay(ULONGLONG dots, bool metric) {
+  ULONGLONG shown = metric ? (dots / 1200) * 254 + (dots % 1200) * 254 / 1200 : dots / 12;
+  for (;;) {
+    ULONGLONG back = metric ? 1200 * (shown / 254) + 1200 * (shown % 254) / 254 : shown * 12;
+    if (back >= dots) return shown;
+    ++shown;
+  }
+}
+
+// Appends "(w x l unit)" for the two settings of a custom size.
+static void AppendCustomSize(DriverContext *ctx, DWORD widthSetting, LPWSTR buffer, int size) {
+  if (ctx->settings == nullptr) return;
+  bool metric = IsMetric(ctx);
+  unsigned long long width = LengthForDisplay(GetSettingRaw(ctx, widthSetting, nullptr), metric);
+  unsigned long long length = LengthForDisplay(GetSettingRaw(ctx, widthSetting + 1, nullptr), metric);
+  char text[64];
+  if (metric) {
+    std::snprintf(text, sizeof(text), "(%llu.%01llu x %llu.%01llu", width / 10, width % 10, length / 10, length % 10);
+  } else {
+    std::snprintf(text, sizeof(text), "(%llu.%02llu x %llu.%02llu", width / 100, width % 100, length / 100,
+                  length % 100);
+  }
+  WCHAR wide[64];
+  size_t n = 0;
+  for (; text[n] != 0 && n + 1 < 64; ++n) wide[n] = (WCHAR)(unsigned char)text[n];
+  wide[n] = 0;
+  WCHAR unit[UNIT_NAME_CHARS];
+  LoadResString(ctx, metric ? UNIT_NAME_METRIC : UNIT_NAME_INCH, unit, UNIT_NAME_CHARS, FALSE);
+  size_t start = WideLength(buffer);
+  AppendBounded(buffer, size, wide);
+  AppendBounded(buffer, size, unit);
+  AppendBounded(buffer, size, u")");
+  if (UsesDecimalComma(ctx)) FixDecimalSeparator(buffer + start);
+}
+
+// Replaces the first two "%s" placeholders of the format in `buffer` by `first`
+// and `second` ("%%" is one "%"); the format comes from a resource library, so it
+// is never handed to a formatter and nothing else in it is interpreted.
+static void SubstitutePlaceholders(LPWSTR buffer, int size, LPCWSTR first, LPCWSTR second) {
+  WCHAR format[SETTING_TEXT_CHARS];
+  lstrcpynW(format, buffer, SETTING_TEXT_CHARS);
+  LPCWSTR args[2] = {first, second};
+  int used = 0;
+  int at = 0;
+  for (size_t i = 0; format[i] != 0 && at + 1 < size; ++i) {
+    if (format[i] == u'%' && format[i + 1] == u'%') {
+      buffer[at++] = u'%';
+      ++i;
+    } else if (format[i] == u'%' && format[i + 1] == u's') {
+      LPCWSTR arg = used < 2 ? args[used] : u"";
+      ++used;
+      for (size_t k = 0; arg[k] != 0 && at + 1 < size; ++k) buffer[at++] = arg[k];
+      ++i;
+    } else {
+      buffer[at++] = format[i];
+    }
+  }
+  buffer[at] = 0;
+}
+
+// Text of one custom-size limit in display units; metric texts ending in "0" lose ".0".
+static void LimitText(DriverContext *ctx, LONG limit, bool metric, LPWSTR out, int size) {
+  LONG shown = (LONG)LengthForDisplay(limit > 0 ? (ULONGLONG)limit : 0, metric);
+  FormatFixedPoint(out, size, metric ? 10 : 100, shown, ctx);
+  size_t n = WideLength(out);
+  if (metric && n >= 2 && out[n - 1] == u'0') out[n - 2] = 0;
+}
+
+// The range texts 13273-13276: the custom-size limits of the page's tray and orientation.
+static void FormatCustomSizeRange(DriverContext *ctx, UINT id, LPWSTR buffer, int size) {
+  bool metric = IsMetric(ctx);
+  WCHAR low[24];
+  WCHAR high[24];
+  lstrcpynW(low, metric ? u"0" : u"0.00", 24);
+  lstrcpynW(high, low, 24);
+  DWORD traySetting = 0;
+  if (ctx->activePageId == CUSTOM_SIZE_PAGE) {
+    traySetting = FREE_SIZE_TRAY;
+  } else if (ctx->activePageId == CUSTOM_SIZE_INPUT_PAGE && ctx->settings != nullptr) {
+    traySetting = GetSettingRaw(ctx, INPUT_FREE_SIZE_TYPE, nullptr) == 1 ? PAPER_FREE_SIZE_TRAY : PRINT_FREE_SIZE_TRAY;
+  }
+  if (traySetting != 0 && ctx->settings != nullptr) {
+    DWORD tray = (DWORD)GetSettingRaw(ctx, traySetting, nullptr);
+    DWORD orientation = (DWORD)GetSettingRaw(ctx, traySetting + 1, nullptr);
+    DWORD lengthFlag = (id == 13273 || id == 13274) ? 1 : 0;
+    LONG maximum = 0;
+    LONG minimum = 0;
+    if (GetFreeSizeLimits(ctx, tray, orientation, &maximum, &minimum, lengthFlag)) {
+      LimitText(ctx, minimum, metric, low, 24);
+      LimitText(ctx, maximum, metric, high, 24);
+    }
+  }
+  SubstitutePlaceholders(buffer, size, low, high);
+}
+
+void DecorateResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size) {
+  if (ctx == nullptr || buffer == nullptr || size <= 0) return;
+  DWORD settingId = 0;
+  const DecorationRun *run = FindDecoration(id, &settingId);
+  if (run == nullptr) return;
+  WCHAR text[SETTING_TEXT_CHARS];
+  switch (run->kind) {
+    case 1:
+      AppendBounded(buffer, size, u":");
+      if (SettingText(ctx, settingId, text)) AppendBounded(buffer, size, text);
+      break;
+    case 2:
+      // The named custom-size slots (109-118) need the slot store; their text is kept as loaded.
+      if (settingId != 0) AppendCustomSize(ctx, settingId, buffer, size);
+      break;
+    case 3: {
+      WCHAR unit[UNIT_NAME_CHARS];
+      LoadResString(ctx, IsMetric(ctx) ? UNIT_NAME_METRIC : UNIT_NAME_INCH, unit, UNIT_NAME_CHARS, FALSE);
+      lstrcpynW(buffer, unit, size);
+      break;
+    }
+    case 4: {
+      ResStringDecoration parameter = {id, buffer, size};
+      NotifyModules(ctx, MODULE_EVENT_DECORATE, &parameter);
+      buffer[size - 1] = 0;
+      break;
+    }
+    case 5:
+      FormatCustomSizeRange(ctx, id, buffer, size);
+      break;
+    case 6:
+      if (IsFeatureKindEnabled(ctx, 5, 0) && IsFeatureBitSet(12) && (ctx->work->capabilityBits & 1u) &&
+          SettingText(ctx, settingId, text) && text[0] != 0) {
+        lstrcpynW(buffer, text, size);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Escape text rows ----
+
+HMODULE LoadHelpStringDll(HANDLE printer, HMODULE *holder) {
+  if (holder == nullptr) return nullptr;
+  if (*holder != nullptr) return *holder;
+  WCHAR helpName[HELP_NAME_CHARS];
+  // Printer data of a shared printer comes from whoever administers it: only a
+  // bare file name is loaded from the driver folder.
+  if (!ReadPrinterDataString(printer, nullptr, u"HelpFileName", helpName, HELP_NAME_CHARS) ||
+      !IsBareFileName(helpName)) {
+    return nullptr;
+  }
+  WCHAR libraryName[MAX_PATH];
+  if (!ReplaceExtension(libraryName, MAX_PATH, helpName, u"dll")) return nullptr;
+  DWORD extLength = 0;
+  if (FindExtension(helpName, &extLength) == FindFileNamePart(helpName)) lstrcpynW(libraryName, u"dll", MAX_PATH);
+  WCHAR folder[MAX_PATH];
+  if (GetDriverDirForPrinter(printer, folder, 0) == nullptr || folder[0] == 0) return nullptr;
+  size_t folderLength = WideLength(folder);
+  size_t nameLength = WideLength(libraryName);
+  if (folderLength + nameLength + 1 > MAX_PATH) return nullptr;
+  WCHAR path[MAX_PATH];
+  std::memcpy(path, folder, folderLength * sizeof(WCHAR));
+  std::memcpy(path + folderLength, libraryName, (nameLength + 1) * sizeof(WCHAR));
+  *holder = LoadLibraryW(path);
+  return *holder;
+}
+
+void LoadEscapeText(HANDLE printer, HMODULE *holder, UINT id, LPWSTR buffer, int size) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = 0;
+  HMODULE library = LoadHelpStringDll(printer, holder);
+  if (library != nullptr && LoadStringW(library, id, buffer, size) <= 0) buffer[0] = 0;
+}
+
+int SendEscapeTextRows(HANDLE printer, HDC dc) {
+  // The rows are built in a table of this call, so concurrent documents never share them.
+  EscapeTextRow rows[KORV_ESCAPE_TEXT_ROWS + 1];
+  std::memcpy(rows, kEscapeRowKeys, sizeof(rows));
+  HMODULE helpLibrary = nullptr;
+  int count = 0;
+  for (EscapeTextRow *row = rows; row->key != 0; ++row) {
+    LoadEscapeText(printer, &helpLibrary, row->stringId, row->text, (int)(sizeof(row->text) / sizeof(WCHAR)));
+    ++count;
+  }
+  int result = ExtEscape(dc, KORV_ESCAPE_TEXT, (int)((count + 1) * sizeof(EscapeTextRow)),
+                         reinterpret_cast<LPCSTR>(rows), 0, nullptr);
+  FreeLibraryIfLoaded(helpLibrary);
+  return result;
+}
+
+// ---- Bitmap files ----
+
+BOOL OpenBmpFile(LPCWSTR path, INT *file) {
+  if (path == nullptr || file == nullptr) return FALSE;
+  char ansi[MAX_PATH + 1];
+  ConvertWideToAnsi(ansi, path, MAX_PATH);
+  ansi[MAX_PATH] = 0;
+  if (std::strlen(ansi) >= MAX_PATH) return FALSE;  // does not fit with its terminator
+  HFILE handle = _lopen(ansi, OF_READ);
+  if (handle == HFILE_ERROR) return FALSE;
+  DWORD headerSize = 0;
+  if (_llseek(handle, 14, 0) == 14 && _lread(handle, &headerSize, sizeof(headerSize)) == sizeof(headerSize) &&
+      headerSize == BITMAP_INFO_HEADER_SIZE) {
+    *file = (INT)handle;
+    return TRUE;
+  }
+  _lclose(handle);
+  return FALSE;
+}

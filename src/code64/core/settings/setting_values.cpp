@@ -1,0 +1,527 @@
+// Setting values: typed reads and writes of an item in a settings block, the
+// raw/logical translation, text values, change marks and classes, the store error
+// code and the small predicates built directly on values.
+#include <cstring>
+
+#include "devmode_private.h"
+#include "driver_context.h"
+#include "driver_description.h"
+#include "settings/item_table.h"
+#include "settings/resource_strings.h"
+#include "settings/text_conversion.h"
+#include "settings_block.h"
+#include "settings_item.h"
+#include "template_tables.h"
+
+// Computed condition 819 of the rule evaluator's condition set (1 when the printed
+// sheet is landscape after layout). Bound weakly: without it the first half is used.
+DWORD IsSheetLandscapeAfterLayout(DriverContext *ctx) __attribute__((weak));
+
+// Ids used here.
+#define ID_DM_ORIENTATION 7u
+#define ID_DEFAULT_SOURCE 13u
+#define ID_SCALE_TYPE 87u
+#define ID_SCALE_H 89u
+#define ID_SCALE_V 90u
+#define ID_NUP_TYPE 92u
+#define ID_DUPLEX_TYPE 94u
+#define ID_PUNCH_TYPE 120u
+#define ID_STAPLE_TYPE 121u
+#define ID_LANGUAGE 169u
+#define ID_PAPER_FREE_SIZE_TRAY 342u
+#define ID_PRINT_FREE_SIZE_TRAY 346u
+#define ID_FREE_SIZE_TRAY 918u
+#define ID_LOCK_SMALL_PAPER_TRAY 10417u
+#define ID_LOCK_INFO 10386u
+#define ID_FIRST_LOCK_BIT 10418u
+#define ID_FIRST_CUSTOM_FUNC 1462u
+#define ID_LAST_CUSTOM_FUNC 1493u
+
+// ---- Value substitution (tray values shown under another value when a setting
+// enables it). The table is empty in this driver; rows end with an empty row. ----
+struct ValueSubstitution {
+  WORD value;
+  WORD substitute;
+  WORD enablingSettingId;
+};
+static const ValueSubstitution kValueSubstitutions[] = {{0, 0, 0}};
+
+// ---- Addressing ----
+
+// Bytes an item's typed access touches from its address.
+static DWORD ItemExtent(const SettingItem *item) {
+  DWORD type = ITEM_TYPE(item);
+  DWORD size = ITEM_SIZE(item);
+  DWORD width = size;
+  if (type >= ITEM_TYPE_BIT0 && type <= ITEM_TYPE_BIT31) {
+    width = (type - ITEM_TYPE_BIT0) / 8 + 1;
+  } else if (type == ITEM_TYPE_INT8 || type == ITEM_TYPE_UINT8) {
+    width = 1;
+  } else if (type == ITEM_TYPE_INT16 || type == ITEM_TYPE_UINT16) {
+    width = 2;
+  } else if (type == ITEM_TYPE_UINT32_COUNTER || type == ITEM_TYPE_UINT32) {
+    width = 4;
+  }
+  return width > size ? width : size;
+}
+
+BYTE *GetItemAddressInBlock(SettingsBlock *block, const SettingItem *item) {
+  if (block == nullptr || item == nullptr) return nullptr;
+  DWORD startAt = 0;
+  switch (ITEM_SECTION(item)) {
+    case KORV_SECTION_DEVMODE: startAt = KORV_SECTION1_START_AT; break;
+    case KORV_SECTION_PRINTER_CONFIG: startAt = KORV_SECTION2_START_AT; break;
+    case KORV_SECTION_WORK: startAt = KORV_SECTION3_START_AT; break;
+    default: return nullptr;
+  }
+  // The section starts come from the block itself (a DEVMODE adopted from outside
+  // carries its own); an item that would end outside the block has no address.
+  ULONGLONG start = ReadLe16(block->bytes + startAt);
+  ULONGLONG end = start + item->offset + ItemExtent(item);
+  if (end > KORV_SETTINGS_BLOCK_SIZE) return nullptr;
+  return block->bytes + start + item->offset;
+}
+
+BYTE *GetItemAddress(DriverContext *ctx, const SettingItem *item) {
+  return ctx != nullptr ? GetItemAddressInBlock(ctx->settings, item) : nullptr;
+}
+
+BYTE *GetOriginalItemAddress(DriverContext *ctx, const SettingItem *item) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  return GetItemAddressInBlock(ctx->work->originalSettings, item);
+}
+
+BYTE *GetDefaultItemAddress(DriverContext *ctx, const SettingItem *item) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  return GetItemAddressInBlock(ctx->work->defaultSettings, item);
+}
+
+// ---- Typed access ----
+
+ULONGLONG ReadItemValueInBlock(SettingsBlock *block, const SettingItem *item) {
+  if (block == nullptr || item == nullptr) return 0;
+  if (IsListPseudoId(item->id)) return ReadLe64(GetDevmodeListSlot(block, (DWORD)item->id));
+  const BYTE *p = GetItemAddressInBlock(block, item);
+  if (p == nullptr) return 0;
+  DWORD type = ITEM_TYPE(item);
+  if (type >= ITEM_TYPE_BIT0 && type <= ITEM_TYPE_BIT31) {
+    DWORD bit = type - ITEM_TYPE_BIT0;
+    return (p[bit / 8] >> (bit % 8)) & 1u;
+  }
+  switch (type) {
+    case ITEM_TYPE_INT8: return (DWORD)(LONG)(int8_t)p[0];
+    case ITEM_TYPE_INT16: return (DWORD)(LONG)(int16_t)ReadLe16(p);
+    case ITEM_TYPE_UINT32_COUNTER:
+    case ITEM_TYPE_UINT32: return ReadLe32(p);
+    case ITEM_TYPE_UINT8: return p[0];
+    case ITEM_TYPE_UINT16: return ReadLe16(p);
+    default: return (ULONGLONG)(UINT_PTR)p;  // texts, blocks and unknown codes: the address
+  }
+}
+
+void WriteItemValueInBlock(SettingsBlock *block, const SettingItem *item, ULONGLONG raw) {
+  if (block == nullptr || item == nullptr) return;
+  if (IsListPseudoId(item->id)) {
+    WriteLe64(GetDevmodeListSlot(block, (DWORD)item->id), raw);
+    return;
+  }
+  BYTE *p = GetItemAddressInBlock(block, item);
+  if (p == nullptr) return;
+  DWORD type = ITEM_TYPE(item);
+  if (type >= ITEM_TYPE_BIT0 && type <= ITEM_TYPE_BIT31) {
+    DWORD bit = type - ITEM_TYPE_BIT0;
+    BYTE mask = (BYTE)(1u << (bit % 8));
+    if (raw != 0) {
+      p[bit / 8] |= mask;
+    } else {
+      p[bit / 8] &= (BYTE)~mask;
+    }
+    return;
+  }
+  switch (type) {
+    case ITEM_TYPE_INT8:
+    case ITEM_TYPE_UINT8: p[0] = (BYTE)raw; return;
+    case ITEM_TYPE_INT16:
+    case ITEM_TYPE_UINT16: WriteLe16(p, (WORD)raw); return;
+    case ITEM_TYPE_UINT32_COUNTER:
+    case ITEM_TYPE_UINT32: WriteLe32(p, (DWORD)raw); return;
+    default:
+      // Texts and blocks: a nonzero value is the address of `size` bytes to copy
+      // (which may be the field itself); 0 clears the field.
+      if (raw != 0) {
+        memmove(p, (const void *)(UINT_PTR)raw, ITEM_SIZE(item));
+      } else {
+        memset(p, 0, ITEM_SIZE(item));
+      }
+      return;
+  }
+}
+
+ULONGLONG ReadItemValue(DriverContext *ctx, const SettingItem *item) {
+  return ctx != nullptr ? ReadItemValueInBlock(ctx->settings, item) : 0;
+}
+
+ULONGLONG ReadOriginalItemValue(DriverContext *ctx, const SettingItem *item) {
+  if (ctx == nullptr || ctx->work == nullptr) return 0;
+  return ReadItemValueInBlock(ctx->work->originalSettings, item);
+}
+
+ULONGLONG ReadDefaultItemValue(DriverContext *ctx, const SettingItem *item) {
+  if (ctx == nullptr || ctx->work == nullptr) return 0;
+  return ReadItemValueInBlock(ctx->work->defaultSettings, item);
+}
+
+ULONGLONG GetSettingRaw(DriverContext *ctx, DWORD id, SettingItem **outItem) {
+  SettingItem *item = FindItemById(ctx, id);
+  if (outItem != nullptr) *outItem = item;
+  return ReadItemValue(ctx, item);
+}
+
+ULONGLONG GetOriginalSettingRaw(DriverContext *ctx, DWORD id, SettingItem **outItem) {
+  SettingItem *item = FindItemById(ctx, id);
+  if (outItem != nullptr) *outItem = item;
+  return ReadOriginalItemValue(ctx, item);
+}
+
+ULONGLONG GetDefaultSettingRaw(DriverContext *ctx, DWORD id, SettingItem **outItem) {
+  SettingItem *item = FindItemById(ctx, id);
+  if (outItem != nullptr) *outItem = item;
+  return ReadDefaultItemValue(ctx, item);
+}
+
+DWORD WriteItemValue(DriverContext *ctx, SettingItem *item, ULONGLONG raw) {
+  if (ctx == nullptr || item == nullptr) return 0;
+  if (IsListPseudoId(item->id)) {
+    WriteItemValueInBlock(ctx->settings, item, raw);
+    return 0;
+  }
+  if (GetItemAddress(ctx, item) == nullptr) return 0;
+  WriteItemValueInBlock(ctx->settings, item, raw);
+  DWORD result = 0;
+  item->marks = (item->marks & ~(ULONGLONG)ITEM_MARK_CHANGED_MASK) | ITEM_MARK_CHANGED;
+  if (ctx->work != nullptr) ctx->work->dirty = 1;
+  if (item->id == ID_SCALE_H && GetSettingRaw(ctx, ID_SCALE_TYPE, nullptr) == 1) {
+    SetSettingRaw(ctx, ID_SCALE_V, raw);
+  }
+  DWORD classBits = (DWORD)(item->uiFlags & ITEM_UI_CHANGE_CLASS_MASK);
+  if (classBits != 0) result = AddChangeClass(ctx, classBits);
+  return result;
+}
+
+void WriteOriginalItemValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw) {
+  if (ctx == nullptr || ctx->work == nullptr) return;
+  WriteItemValueInBlock(ctx->work->originalSettings, item, raw);
+}
+
+DWORD SetSettingRaw(DriverContext *ctx, DWORD id, ULONGLONG raw) {
+  return WriteItemValue(ctx, FindItemById(ctx, id), raw);
+}
+
+void SetOriginalSettingRaw(DriverContext *ctx, DWORD id, ULONGLONG raw) {
+  WriteOriginalItemValue(ctx, FindItemById(ctx, id), raw);
+}
+
+void SetSettingUnlessLocked(DWORD mode, DWORD id, ULONGLONG value, DriverContext *ctx) {
+  (void)mode;
+  SetSettingRaw(ctx, id, value);
+}
+
+// ---- Translation ----
+
+// The active half of an item's table: the second half (right after the first
+// half's end row) for 92 and 94 in landscape, and for 120 and 121 when the sheet
+// is landscape after layout.
+static const ValueTranslation *ActiveHalf(DriverContext *ctx, const SettingItem *item) {
+  const ValueTranslation *rows = item->extension->translation;
+  bool second = false;
+  switch (item->id) {
+    case ID_NUP_TYPE:
+    case ID_DUPLEX_TYPE: second = GetSettingRaw(ctx, ID_DM_ORIENTATION, nullptr) == 2; break;
+    case ID_PUNCH_TYPE:
+    case ID_STAPLE_TYPE:
+      second = IsSheetLandscapeAfterLayout != nullptr && IsSheetLandscapeAfterLayout(ctx) == 1;
+      break;
+    default: break;
+  }
+  if (second) {
+    while (rows->logicalValue != 0) ++rows;
+    ++rows;
+  }
+  return rows;
+}
+
+static const ValueTranslation *TableOf(const SettingItem *item) {
+  if (item == nullptr || item->extension == nullptr) return nullptr;
+  return item->extension->translation;
+}
+
+static bool SubstitutionApplies(const SettingItem *item) {
+  return kValueSubstitutions[0].value != 0 && HasValueSubstitution((DWORD)item->id);
+}
+
+// Step 4 of the raw-to-logical translation: a substitution row may replace the result.
+static ULONGLONG SubstituteValue(DriverContext *ctx, const SettingItem *item, ULONGLONG result) {
+  for (const ValueSubstitution *row = kValueSubstitutions; row->value != 0; ++row) {
+    if (row->value != result || row->enablingSettingId == 0) continue;
+    DWORD id = (DWORD)item->id;
+    bool trayItem = id == ID_DEFAULT_SOURCE || id == ID_FREE_SIZE_TRAY || id == ID_PAPER_FREE_SIZE_TRAY ||
+                    id == ID_PRINT_FREE_SIZE_TRAY;
+    if (IsFeatureKindEnabled(ctx, 2, 0) && trayItem && IsTrayLocked(ctx)) {
+      return GetSettingRaw(ctx, ID_LOCK_SMALL_PAPER_TRAY, nullptr) != 0 ? row->substitute : result;
+    }
+    if (GetSettingRaw(ctx, row->enablingSettingId, nullptr) != 0) return row->substitute;
+  }
+  return result;
+}
+
+ULONGLONG ToLogicalValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw) {
+  if (TableOf(item) == nullptr) return raw;
+  for (const ValueTranslation *row = ActiveHalf(ctx, item); row->logicalValue != 0; ++row) {
+    if (row->rawValue == (DWORD)raw && row->logicalValue != KORV_LOGICAL_NOT_CHOOSABLE) {
+      ULONGLONG result = row->logicalValue;
+      if (SubstitutionApplies(item)) result = SubstituteValue(ctx, item, result);
+      return result;
+    }
+  }
+  return raw;
+}
+
+ULONGLONG ToRawValue(DriverContext *ctx, const SettingItem *item, ULONGLONG logical) {
+  if (TableOf(item) == nullptr) return logical;
+  const ValueTranslation *half = ActiveHalf(ctx, item);
+  if (SubstitutionApplies(item)) {
+    for (const ValueSubstitution *row = kValueSubstitutions; row->value != 0; ++row) {
+      if (row->substitute == logical) {
+        logical = row->value;
+        break;
+      }
+    }
+  }
+  // A row marked as not choosable never answers, so a logical 0xFFFF stays as it is.
+  for (const ValueTranslation *row = half; row->logicalValue != 0; ++row) {
+    if (row->logicalValue == (WORD)logical && row->logicalValue != KORV_LOGICAL_NOT_CHOOSABLE) {
+      return row->rawValue;
+    }
+  }
+  return logical;
+}
+
+BOOL HasLogicalValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw) {
+  if (TableOf(item) == nullptr) return FALSE;
+  for (const ValueTranslation *row = ActiveHalf(ctx, item); row->logicalValue != 0; ++row) {
+    if (row->rawValue == (DWORD)raw && row->logicalValue != KORV_LOGICAL_NOT_CHOOSABLE) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL HasValueSubstitution(DWORD id) {
+  switch (id) {
+    case 13: case 123: case 125: case 127: case 342: case 346: case 408: case 918: case 923:
+    case 997: case 998: case 999: case 1003: case 1005: case 1006: case 1007: case 1008: case 1009:
+    case 10276: case 10277: case 10278: case 10279: case 10280: case 10288:
+      return TRUE;
+    default: break;
+  }
+  return id >= 1120 && id <= 1156 && (id - 1120) % 4 == 0;
+}
+
+// ---- Logical reads and writes ----
+
+ULONGLONG GetItemValue(DriverContext *ctx, const SettingItem *item) {
+  return ToLogicalValue(ctx, item, ReadItemValue(ctx, item));
+}
+
+ULONGLONG GetSettingValue(DriverContext *ctx, DWORD id, SettingItem **outItem) {
+  SettingItem *item = FindItemById(ctx, id);
+  if (outItem != nullptr) *outItem = item;
+  return GetItemValue(ctx, item);
+}
+
+ULONGLONG GetSettingValueByFeature(DriverContext *ctx, DWORD featureIndex, SettingItem **outItem) {
+  SettingItem *item = FindItemByFeature(ctx, featureIndex);
+  if (outItem != nullptr) *outItem = item;
+  return GetItemValue(ctx, item);
+}
+
+DWORD SetItemValue(DriverContext *ctx, SettingItem *item, ULONGLONG logical) {
+  if (item == nullptr) return 0;
+  return WriteItemValue(ctx, item, ToRawValue(ctx, item, logical));
+}
+
+DWORD SetSettingValue(DriverContext *ctx, DWORD id, ULONGLONG logical) {
+  return SetItemValue(ctx, FindItemById(ctx, id), logical);
+}
+
+ULONGLONG GetControlValue(DriverContext *ctx, const Control *control) {
+  return control != nullptr ? GetItemValue(ctx, control->item) : 0;
+}
+
+DWORD SetControlValue(DriverContext *ctx, const Control *control, ULONGLONG logical) {
+  return control != nullptr ? SetItemValue(ctx, control->item, logical) : 0;
+}
+
+// ---- Strings ----
+
+static bool IsAnsiType(DWORD type) { return type == ITEM_TYPE_ANSI || type == ITEM_TYPE_ANSI_TEXT; }
+static bool IsWideType(DWORD type) { return type == ITEM_TYPE_WIDE || type == ITEM_TYPE_WIDE_TEXT; }
+
+// Longest ANSI text field converted through a bounded copy.
+#define KORV_TEXT_FIELD_MAX 1024u
+
+BYTE *GetItemString(DriverContext *ctx, const SettingItem *item, WCHAR *buffer) {
+  BYTE *field = nullptr;
+  if (ctx != nullptr && item != nullptr && buffer != nullptr) field = GetItemAddress(ctx, item);
+  if (field != nullptr) {
+    DWORD type = ITEM_TYPE(item);
+    DWORD size = ITEM_SIZE(item);
+    if (IsAnsiType(type)) {
+      // The field need not be terminated: convert a terminated copy of the first
+      // size - 1 bytes, which is all a buffer of `size` characters can keep.
+      CHAR text[KORV_TEXT_FIELD_MAX];
+      DWORD n = size < KORV_TEXT_FIELD_MAX ? size : KORV_TEXT_FIELD_MAX;
+      if (n == 0) {
+        buffer[0] = 0;
+      } else {
+        memcpy(text, field, n - 1);
+        text[n - 1] = '\0';
+        buffer[0] = 0;
+        ConvertAnsiToWide(buffer, text, (int)n);
+        buffer[n - 1] = 0;
+      }
+    } else if (IsWideType(type)) {
+      DWORD chars = size / 2;
+      DWORD i = 0;
+      for (; i + 1 < chars; ++i) {
+        WCHAR ch = (WCHAR)ReadLe16(field + 2 * i);
+        if (ch == 0) break;
+        buffer[i] = ch;
+      }
+      buffer[i] = 0;
+    } else {
+      static const WCHAR kWrong[] = u"wrong";
+      memcpy(buffer, kWrong, sizeof(kWrong));
+    }
+  }
+  return field;
+}
+
+BYTE *SetItemString(DriverContext *ctx, SettingItem *item, const WCHAR *text) {
+  BYTE *field = nullptr;
+  if (ctx != nullptr && item != nullptr && text != nullptr) field = GetItemAddress(ctx, item);
+  if (field != nullptr) {
+    WriteItemValue(ctx, item, 0);
+    DWORD type = ITEM_TYPE(item);
+    DWORD size = ITEM_SIZE(item);
+    if (IsAnsiType(type) && size > 0 && size <= KORV_TEXT_FIELD_MAX) {
+      // Convert at most size - 1 characters into a roomy buffer (two bytes may
+      // come of one character), then keep what fits with its terminator.
+      WCHAR wide[KORV_TEXT_FIELD_MAX];
+      CHAR ansi[2 * KORV_TEXT_FIELD_MAX];
+      DWORD n = 0;
+      for (; n + 1 < size && text[n] != 0; ++n) wide[n] = text[n];
+      wide[n] = 0;
+      ConvertWideToAnsi(ansi, wide, (int)sizeof(ansi));
+      ansi[sizeof(ansi) - 1] = '\0';
+      size_t bytes = strnlen(ansi, sizeof(ansi));
+      if (bytes > size - 1) bytes = size - 1;
+      memcpy(field, ansi, bytes);
+      field[bytes] = 0;
+    } else if (IsWideType(type) && size >= 2) {
+      DWORD limit = size / 2 - 1;
+      DWORD i = 0;
+      for (; i < limit && text[i] != 0; ++i) WriteLe16(field + 2 * i, (WORD)text[i]);
+      WriteLe16(field + 2 * i, 0);
+    }
+  }
+  return field;
+}
+
+BYTE *GetControlString(DriverContext *ctx, DWORD dlgItemId, WCHAR *buffer) {
+  Control *control = FindControlByDlgItem(ctx, nullptr, dlgItemId);
+  return control != nullptr ? GetItemString(ctx, control->item, buffer) : nullptr;
+}
+
+BYTE *SetControlString(DriverContext *ctx, DWORD dlgItemId, const WCHAR *text) {
+  Control *control = FindControlByDlgItem(ctx, nullptr, dlgItemId);
+  return control != nullptr ? SetItemString(ctx, control->item, text) : nullptr;
+}
+
+void SetSettingValueOrResourceText(DriverContext *ctx, DWORD id, ULONGLONG value) {
+  SettingItem *item = FindItemById(ctx, id);
+  if (item == nullptr) return;
+  DWORD type = ITEM_TYPE(item);
+  bool textType = type == 7 || type == 8 || type == 10 || type == 11 || (type >= 13 && type <= 15);
+  if (textType && ctx->work != nullptr) {
+    ctx->work->scratchText[0] = 0;
+    LoadResString(ctx, (UINT)value, ctx->work->scratchText, KORV_SCRATCH_CHARS, TRUE);
+    SetItemString(ctx, item, ctx->work->scratchText);
+  } else if (!textType) {
+    SetItemValue(ctx, item, value);
+  }
+}
+
+// ---- Change classes and the store error code ----
+
+DWORD AddChangeClass(DriverContext *ctx, DWORD bits) {
+  if (ctx == nullptr || ctx->work == nullptr) return 0;
+  if (bits == 0) {
+    ctx->work->changeClass = 0;
+  } else {
+    if ((bits & 0xFFFFu) != 0) ctx->work->changeClass &= ~0xFFFFu;
+    ctx->work->changeClass |= bits;
+  }
+  return ctx->work->changeClass;
+}
+
+DWORD GetChangeClass(DriverContext *ctx) {
+  return ctx != nullptr && ctx->work != nullptr ? ctx->work->changeClass : 0;
+}
+
+void ClearChangeClass(DriverContext *ctx, DWORD bits) {
+  if (ctx == nullptr || ctx->work == nullptr) return;
+  ctx->work->changeClass &= ~bits;
+  if ((bits & 0xF0000000u) != 0) {
+    for (DWORD i = 0; i < KORV_SNAPSHOT_LEVELS; ++i) ctx->work->snapshotChangeClass[i] &= ~bits;
+  }
+}
+
+void SetContextLastError(DriverContext *ctx, DWORD code) {
+  if (ctx != nullptr && ctx->work != nullptr) ctx->work->storeError = code;
+}
+
+DWORD GetContextLastError(DriverContext *ctx) {
+  return ctx != nullptr && ctx->work != nullptr ? ctx->work->storeError : 0;
+}
+
+// ---- Lock tests and predicates ----
+
+static BOOL IsSettingOn(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr) != 0; }
+
+BOOL IsDefaultLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10418); }
+BOOL IsTrayLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10419); }
+BOOL IsMediaLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10420); }
+BOOL IsNupLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10421); }
+BOOL IsNupAllLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10422); }
+BOOL IsDuplexLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10423); }
+BOOL IsPrintTypeLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10424); }
+BOOL IsResolutionLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10425); }
+BOOL IsColorLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10426); }
+
+BOOL HasAnyLockBit(DriverContext *ctx) {
+  for (DWORD id = ID_FIRST_LOCK_BIT; id < ID_FIRST_LOCK_BIT + 16; ++id) {
+    if (IsSettingOn(ctx, id)) return TRUE;
+  }
+  return FALSE;
+}
+
+ULONGLONG GetLockInfo(DriverContext *ctx) { return GetSettingRaw(ctx, ID_LOCK_INFO, nullptr); }
+
+ULONGLONG GetCustomFuncSetting(DriverContext *ctx, DWORD id) {
+  if (id < ID_FIRST_CUSTOM_FUNC || id > ID_LAST_CUSTOM_FUNC) return 0;
+  return GetSettingRaw(ctx, id, nullptr);
+}
+
+BOOL UsesDecimalComma(DriverContext *ctx) {
+  ULONGLONG language = GetSettingRaw(ctx, ID_LANGUAGE, nullptr);
+  return language >= 2 && language <= 15;
+}

@@ -1,0 +1,279 @@
+// ANSI/UTF-16 conversion at the driver's few 8-bit borders, fixed-point number
+// text with the language's decimal separator, and the language table lookups.
+#include "settings/text_conversion.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/windows.h"
+#include "settings/file_primitives.h"
+#include "settings/memory.h"
+#include "settings/platform_services.h"
+#include "settings_item.h"
+
+#define LANGUAGE_SETTING_ID 169u
+
+static const LanguageRow kLanguageRows[KORV_LANGUAGE_COUNT] = {
+    {0, 0x11, 0, u"jp"},  {1, 0x09, 0, u"us"},  {2, 0x05, 0, u"cz"},  {3, 0x06, 0, u"dn"},
+    {4, 0x07, 0, u"gm"},  {5, 0x0A, 0, u"sp"},  {6, 0x0C, 0, u"fr"},  {7, 0x10, 0, u"it"},
+    {8, 0x0E, 0, u"hn"},  {9, 0x13, 0, u"dt"},  {10, 0x14, 0, u"nw"}, {11, 0x15, 0, u"pl"},
+    {12, 0x16, 0, u"pr"}, {13, 0x0B, 0, u"fn"}, {14, 0x1D, 0, u"sw"}, {16, 0x04, 2, u"cs"},
+    {17, 0x04, 1, u"ct"}, {18, 0x12, 0, u"kr"}, {15, 0x19, 0, u"ru"},
+};
+static_assert(sizeof(kLanguageRows) / sizeof(kLanguageRows[0]) == 19, "19 languages");
+
+static const WCHAR kDefaultCode[] = u"us";
+
+const LanguageRow *GetLanguageRows(void) { return kLanguageRows; }
+
+static size_t WideLength(LPCWSTR text) {
+  size_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+static WCHAR LowerAscii(WCHAR c) { return (c >= u'A' && c <= u'Z') ? (WCHAR)(c + 32) : c; }
+
+// Case-insensitive comparison of two-letter (or any) codes, ASCII letters only.
+static bool SameCode(LPCWSTR a, LPCWSTR b) {
+  size_t i = 0;
+  for (; a[i] != 0 && b[i] != 0; ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return a[i] == b[i];
+}
+
+static const LanguageRow *RowByIndex(DWORD index) {
+  for (const LanguageRow &row : kLanguageRows) {
+    if (row.index == index) return &row;
+  }
+  return nullptr;
+}
+
+static const LanguageRow *RowByCode(LPCWSTR code) {
+  if (code == nullptr) return nullptr;
+  for (const LanguageRow &row : kLanguageRows) {
+    if (SameCode(row.code, code)) return &row;
+  }
+  return nullptr;
+}
+
+LPWSTR ConvertAnsiToWide(LPWSTR wide, LPCSTR ansi, int length) {
+  if (wide == nullptr) return wide;
+  if (ansi == nullptr) {
+    if (length > 0) wide[0] = 0;
+    return wide;
+  }
+  int sourceBytes = (int)std::strlen(ansi) + 1;
+  if (length < 1) length = sourceBytes;
+  int needed = MultiByteToWideChar(CP_ACP, 0, ansi, sourceBytes, nullptr, 0);
+  if (needed <= 0) {
+    wide[0] = 0;
+  } else if (needed <= length) {
+    MultiByteToWideChar(CP_ACP, 0, ansi, sourceBytes, wide, needed);
+  } else {
+    // The conversion keeps what fits, as the run-time conversion does.
+    WCHAR *whole = static_cast<WCHAR *>(AllocZero((SIZE_T)needed * sizeof(WCHAR)));
+    if (whole == nullptr) {
+      wide[0] = 0;
+    } else {
+      MultiByteToWideChar(CP_ACP, 0, ansi, sourceBytes, whole, needed);
+      std::memcpy(wide, whole, (size_t)length * sizeof(WCHAR));
+      FreeIfNotNull(whole);
+    }
+  }
+  wide[length - 1] = 0;
+  return wide;
+}
+
+LPSTR ConvertWideToAnsi(LPSTR bytes, LPCWSTR wide, int length) {
+  if (bytes == nullptr) return bytes;
+  if (wide == nullptr) {
+    if (length > 0) std::memset(bytes, 0, (size_t)length);
+    return bytes;
+  }
+  int sourceChars = (int)WideLength(wide) + 1;
+  if (length <= 0) length = sourceChars;
+  std::memset(bytes, 0, (size_t)length);
+  int needed = WideCharToMultiByte(CP_ACP, 0, wide, sourceChars, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return bytes;
+  if (needed <= length) {
+    WideCharToMultiByte(CP_ACP, 0, wide, sourceChars, bytes, needed, nullptr, nullptr);
+    return bytes;
+  }
+  char *whole = static_cast<char *>(AllocZero((SIZE_T)needed));
+  if (whole == nullptr) return bytes;
+  WideCharToMultiByte(CP_ACP, 0, wide, sourceChars, whole, needed, nullptr, nullptr);
+  // Keep whole characters only: a lead byte whose trail byte does not fit is dropped.
+  int keep = 0;
+  while (keep < length) {
+    int step = IsDBCSLeadByte((BYTE)whole[keep]) ? 2 : 1;
+    if (keep + step > length) break;
+    keep += step;
+  }
+  std::memcpy(bytes, whole, (size_t)keep);
+  FreeIfNotNull(whole);
+  return bytes;
+}
+
+void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverContext *ctx) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = 0;
+  int decimals = 0;
+  LONG rest = scale;
+  while (rest > 1) {
+    rest /= 10;
+    ++decimals;
+  }
+  char text[48];
+  if (decimals >= 1 && decimals <= 4) {
+    static const long kPowers[] = {1, 10, 100, 1000, 10000};
+    long long whole = value;
+    const char *sign = whole < 0 ? "-" : "";
+    if (whole < 0) whole = -whole;
+    std::snprintf(text, sizeof(text), "%s%lld.%0*lld", sign, whole / kPowers[decimals], decimals,
+                  whole % kPowers[decimals]);
+  } else {
+    std::snprintf(text, sizeof(text), "%ld", (long)value);
+  }
+  size_t n = std::strlen(text);
+  if (n + 1 > (size_t)size) return;
+  for (size_t i = 0; i <= n; ++i) buffer[i] = (WCHAR)(unsigned char)text[i];
+  if (ctx != nullptr && UsesDecimalComma(ctx)) FixDecimalSeparator(buffer);
+}
+
+void FixDecimalSeparator(LPWSTR text) {
+  if (text == nullptr) return;
+  size_t n = WideLength(text);
+  while (n > 0) {
+    --n;
+    if (text[n] == u'(') break;
+    if (text[n] == u'.') text[n] = u',';
+  }
+}
+
+// The file-name part of the driver's help file, from the context's driver
+// information or a fresh one; FALSE when there is none.
+static BOOL CopyDriverHelpFileName(DriverContext *ctx, LPWSTR out, DWORD capacity) {
+  out[0] = 0;
+  if (ctx == nullptr) return FALSE;
+  BOOL found = FALSE;
+  DRIVER_INFO_3W *fetched = nullptr;
+  const DRIVER_INFO_3W *info = (ctx->work != nullptr) ? ctx->work->driverInfo : nullptr;
+  if (info == nullptr) {
+    fetched = static_cast<DRIVER_INFO_3W *>(GetPrinterDriverInfo(ctx->printer, 3));
+    info = fetched;
+  }
+  if (info != nullptr && info->pHelpFile != nullptr) {
+    LPCWSTR name = info->pHelpFile;
+    LPCWSTR slash = nullptr;
+    for (LPCWSTR p = name; *p != 0; ++p) {
+      if (*p == u'\\') slash = p;
+    }
+    if (slash != nullptr && WideLength(slash + 1) < capacity) {
+      lstrcpynW(out, slash + 1, (int)capacity);
+      found = TRUE;
+    }
+  }
+  FreeIfNotNull(fetched);
+  return found;
+}
+
+// Printer data "HelpFileName" of a printer (at most 260 bytes).
+static BOOL ReadHelpFileNameOf(HANDLE printer, LPWSTR out, DWORD capacityChars) {
+  return ReadPrinterDataString(printer, nullptr, u"HelpFileName", out, capacityChars);
+}
+
+WORD LanguageIndexFromFileName(LPCWSTR fileName, DriverContext *ctx) {
+  (void)ctx;
+  LPCWSTR code = LanguageCodeFromFileName(fileName, nullptr);
+  const LanguageRow *row = RowByCode(code);
+  return row != nullptr ? row->index : KORV_DEFAULT_LANGUAGE_INDEX;
+}
+
+LPCWSTR LanguageCodeFromFileName(LPCWSTR fileName, DriverContext *ctx) {
+  (void)ctx;
+  if (fileName == nullptr) return kDefaultCode;
+  DWORD extLength = 0;
+  LPCWSTR namePart = FindFileNamePart(fileName);
+  LPCWSTR ext = FindExtension(fileName, &extLength);
+  if (namePart == nullptr || ext == nullptr) return kDefaultCode;
+  // The extension starts after a "."; the two letters stand in front of that ".".
+  if (ext == namePart || ext[-1] != u'.' || ext - namePart < 3) return kDefaultCode;
+  WCHAR code[3] = {ext[-3], ext[-2], 0};
+  const LanguageRow *row = RowByCode(code);
+  return row != nullptr ? row->code : kDefaultCode;
+}
+
+WORD GetDriverFileLanguage(DriverContext *ctx) {
+  WCHAR name[MAX_PATH];
+  if (!CopyDriverHelpFileName(ctx, name, MAX_PATH)) return KORV_DEFAULT_LANGUAGE_INDEX;
+  return LanguageIndexFromFileName(name, ctx);
+}
+
+LPCWSTR GetDriverFileLanguageCode(DriverContext *ctx) {
+  WCHAR name[MAX_PATH];
+  if (!CopyDriverHelpFileName(ctx, name, MAX_PATH)) return kDefaultCode;
+  return LanguageCodeFromFileName(name, ctx);
+}
+
+WORD GetHelpFileLanguage(DriverContext *ctx) {
+  WCHAR name[130];
+  if (ctx == nullptr || !ReadHelpFileNameOf(ctx->printer, name, 130)) return KORV_DEFAULT_LANGUAGE_INDEX;
+  return LanguageIndexFromFileName(name, ctx);
+}
+
+LPCWSTR GetHelpFileLanguageCode(DriverContext *ctx) {
+  if (ctx == nullptr) return kDefaultCode;
+  return GetPrinterHelpFileLanguageCode(ctx->printer);
+}
+
+LPCWSTR GetPrinterHelpFileLanguageCode(HANDLE printer) {
+  WCHAR name[130];
+  if (!ReadHelpFileNameOf(printer, name, 130)) return kDefaultCode;
+  return LanguageCodeFromFileName(name, nullptr);
+}
+
+LPCWSTR GetDriverLanguageCode(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr || ctx->items == nullptr) return kDefaultCode;
+  return GetLanguageCodeByIndex((DWORD)GetSettingRaw(ctx, LANGUAGE_SETTING_ID, nullptr));
+}
+
+DWORD FindLanguageIndexByCode(LPCWSTR code) {
+  const LanguageRow *row = RowByCode(code);
+  return row != nullptr ? row->index : KORV_DEFAULT_LANGUAGE_INDEX;
+}
+
+LPCWSTR GetLanguageCodeByIndex(DWORD index) {
+  const LanguageRow *row = RowByIndex(index);
+  return row != nullptr ? row->code : kDefaultCode;
+}
+
+LPCWSTR NormalizeLanguageCode(LPCWSTR code) {
+  const LanguageRow *row = RowByCode(code);
+  return row != nullptr ? row->code : kDefaultCode;
+}
+
+WORD GetUserDefaultLanguageIndex(void) { return LanguageIndexFromLcid(GetUserDefaultLCID()); }
+
+WORD LanguageIndexFromLcid(LCID lcid) {
+  return FindLanguageIndexByLangId((WORD)(lcid & 0x3FF), (WORD)((lcid >> 10) & 0x3F));
+}
+
+WORD FindLanguageIndexByLangId(WORD primary, WORD subLanguage) {
+  for (const LanguageRow &row : kLanguageRows) {
+    if (row.primaryLanguage != primary) continue;
+    if (subLanguage == 0 || row.subLanguage == subLanguage) return row.index;
+  }
+  return KORV_NO_LANGUAGE;
+}
+
+WORD FindLanguageByIndex(DWORD index, WORD *subLanguage) {
+  const LanguageRow *row = RowByIndex(index);
+  if (subLanguage != nullptr) *subLanguage = row != nullptr ? row->subLanguage : 0;
+  return row != nullptr ? (WORD)(row->primaryLanguage & 0xFF) : 0;
+}
+
+WORD GetLanguagePrimaryId(DWORD index) { return FindLanguageByIndex(index, nullptr); }
+
+BOOL IsKnownLanguageIndex(DWORD index) { return RowByIndex(index) != nullptr ? TRUE : FALSE; }

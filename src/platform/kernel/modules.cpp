@@ -1,0 +1,434 @@
+// Modules: host shared libraries loaded from the machine, resource libraries loaded as
+// data, built-in system modules answered by lookup functions, with reference counts,
+// export lookup, module file names and resource strings.
+#include "kernel/modules.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "kernel/builtin_modules.h"
+#include "machine/machine_root.h"
+#include "platform/kernel.h"
+#include "platform/text.h"
+#include "platform_test/kernel_controls.h"
+
+namespace korvplat {
+namespace {
+
+constexpr size_t kMaxResourceFile = 16u << 20;
+const char16_t kSystemDir[] = u"C:\\Windows\\system32";
+
+enum ModuleKind { kProgram, kHostLibrary, kDataImage, kResources, kBuiltin };
+
+struct Module {
+  ModuleKind kind = kProgram;
+  std::string key;             // host path (and "|data"), or "builtin:<name>"
+  std::u16string windowsPath;  // what GetModuleFileNameW reports
+  std::u16string fileName;     // last component, for GetModuleHandleW
+  void *dl = nullptr;
+  BuiltinLookupFn lookup = nullptr;
+  ResourceLibrary resources;
+  int refs = 0;
+};
+
+struct BuiltinRegistry {
+  std::mutex lock;
+  std::map<std::string, BuiltinLookupFn> modules;
+};
+
+BuiltinRegistry &Builtins() {
+  static BuiltinRegistry *r = new BuiltinRegistry;
+  return *r;
+}
+
+struct ModuleTable {
+  std::recursive_mutex lock;  // a library's constructor may load libraries itself
+  std::map<std::string, Module *> byKey;
+  std::unordered_set<Module *> live;
+  Module program;
+  std::u16string imagePath;
+};
+
+ModuleTable &Table() {
+  static ModuleTable *t = [] {
+    ModuleTable *n = new ModuleTable;
+    n->program.kind = kProgram;
+    return n;
+  }();
+  return *t;
+}
+
+char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+bool SameText(const std::u16string &a, const std::u16string &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+std::u16string DefaultImagePath() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  std::string base = "program";
+  if (n > 0) {
+    exe[n] = 0;
+    const char *slash = std::strrchr(exe, '/');
+    base = slash != nullptr ? slash + 1 : exe;
+  }
+  return std::u16string(kSystemDir) + u"\\" + Utf8ToWide(base) + u".exe";
+}
+
+// Splits a module name into folder and file, with "/" turned into "\", a missing
+// extension made ".dll" and a final dot dropped.
+void SplitName(LPCWSTR name, std::u16string *folder, std::u16string *file) {
+  std::u16string path(name);
+  for (char16_t &c : path)
+    if (c == u'/') c = u'\\';
+  size_t slash = path.find_last_of(u'\\');
+  *folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
+  *file = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  if (!file->empty() && file->back() == u'.') file->pop_back();
+  else if (file->find(u'.') == std::u16string::npos && !file->empty()) *file += u".dll";
+}
+
+bool IsBare(LPCWSTR name) {
+  for (LPCWSTR p = name; *p != 0; ++p)
+    if (*p == u'\\' || *p == u'/' || *p == u':') return false;
+  return true;
+}
+
+BuiltinLookupFn FindBuiltin(const std::u16string &file) {
+  std::string lower;
+  for (char16_t c : file) {
+    if (c >= 0x80) return nullptr;
+    lower += static_cast<char>(Lower(c));
+  }
+  BuiltinRegistry &r = Builtins();
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto it = r.modules.find(lower);
+  return it == r.modules.end() ? nullptr : it->second;
+}
+
+// True when the host path, links resolved, stays inside the machine root.
+bool InsideMachine(const std::string &host) {
+  std::string root = MachineRoot();
+  char realRoot[PATH_MAX];
+  char realFile[PATH_MAX];
+  if (root.empty() || realpath(root.c_str(), realRoot) == nullptr || realpath(host.c_str(), realFile) == nullptr)
+    return false;
+  size_t n = std::strlen(realRoot);
+  return std::strncmp(realRoot, realFile, n) == 0 && realFile[n] == '/';
+}
+
+bool ReadWholeFile(const std::string &host, std::string *text) {
+  std::FILE *f = std::fopen(host.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buf[8192];
+  size_t n;
+  bool ok = true;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    text->append(buf, n);
+    if (text->size() > kMaxResourceFile) {
+      ok = false;
+      break;
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+Module *AddRef(ModuleTable &t, Module *m) {
+  ++m->refs;
+  t.live.insert(m);
+  if (!m->key.empty()) t.byKey[m->key] = m;
+  return m;
+}
+
+// Loads (or counts once more) the file of a Windows path; sets the error on failure.
+Module *LoadFromPath(ModuleTable &t, const std::u16string &windowsPath, const std::u16string &file, bool asData) {
+  std::string host;
+  struct stat st;
+  if (!MapWindowsPath(windowsPath.c_str(), &host) || stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  if (!InsideMachine(host)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  char head[64] = {};
+  std::FILE *f = std::fopen(host.c_str(), "rb");
+  size_t got = 0;
+  if (f != nullptr) {
+    got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+  }
+  bool elf = got >= 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0;
+  bool resources = !elf && LooksLikeResourceLibrary(head, got);
+  if (!elf && !resources) {
+    SetLastError(f == nullptr ? ERROR_ACCESS_DENIED : ERROR_BAD_EXE_FORMAT);
+    return nullptr;
+  }
+  bool data = resources || asData;
+  std::string key = host + (data ? "|data" : "");
+  auto it = t.byKey.find(key);
+  if (it != t.byKey.end()) return AddRef(t, it->second);
+
+  std::unique_ptr<Module> m(new Module);
+  m->key = key;
+  m->windowsPath = windowsPath;
+  m->fileName = file;
+  if (resources) {
+    std::string text;
+    size_t badLine = 0;
+    if (!ReadWholeFile(host, &text) || !ParseResourceLibrary(text, &m->resources, &badLine)) {
+      SetLastError(ERROR_BAD_EXE_FORMAT);
+      return nullptr;
+    }
+    m->kind = kResources;
+  } else if (data) {
+    m->kind = kDataImage;
+  } else {
+    m->dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m->dl == nullptr) {
+      SetLastError(ERROR_MOD_NOT_FOUND);  // as for a missing dependency
+      return nullptr;
+    }
+    m->kind = kHostLibrary;
+    // Its constructors may have loaded this very file already (through a Windows path).
+    auto again = t.byKey.find(key);
+    if (again != t.byKey.end()) {
+      dlclose(m->dl);
+      return AddRef(t, again->second);
+    }
+  }
+  return AddRef(t, m.release());
+}
+
+Module *LoadModule(LPCWSTR name, DWORD flags) {
+  if (name == nullptr || name[0] == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::u16string folder;
+  std::u16string file;
+  SplitName(name, &folder, &file);
+  bool asData = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE |
+                          LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
+  bool bare = IsBare(name);
+  ModuleTable &t = Table();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  if (bare || SameText(folder, kSystemDir)) {
+    if (BuiltinLookupFn lookup = FindBuiltin(file)) {
+      std::string key = "builtin:";
+      for (char16_t c : file) key += static_cast<char>(Lower(c));
+      auto it = t.byKey.find(key);
+      if (it != t.byKey.end()) return AddRef(t, it->second);
+      Module *m = new Module;
+      m->kind = kBuiltin;
+      m->key = key;
+      m->lookup = lookup;
+      m->fileName = file;
+      m->windowsPath = std::u16string(kSystemDir) + u"\\" + file;
+      return AddRef(t, m);
+    }
+  }
+  std::u16string path;
+  if (bare) {
+    path = std::u16string(kSystemDir) + u"\\" + file;
+  } else {
+    path = folder.empty() ? file : folder + u"\\" + file;
+    bool drive = path.size() >= 2 && path[1] == u':';
+    bool unc = path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\';
+    if (!drive && !unc) path = (path[0] == u'\\' ? u"C:" : u"C:\\") + path;
+  }
+  return LoadFromPath(t, path, file, asData);
+}
+
+Module *Live(ModuleTable &t, HMODULE handle) {
+  Module *m = reinterpret_cast<Module *>(handle);
+  if (m == nullptr || m == &t.program) return &t.program;
+  return t.live.count(m) != 0 ? m : nullptr;
+}
+
+}  // namespace
+
+const ResourceLibrary *ResourcesOf(HMODULE module) {
+  ModuleTable &t = Table();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  Module *m = Live(t, module);
+  return (m != nullptr && m->kind == kResources) ? &m->resources : nullptr;
+}
+
+bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup) {
+  if (lowerName == nullptr || lowerName[0] == 0 || lookup == nullptr) return false;
+  std::string name;
+  for (const char *p = lowerName; *p != 0; ++p) name += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+  BuiltinRegistry &r = Builtins();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.modules[name] = lookup;
+  return true;
+}
+
+}  // namespace korvplat
+
+using korvplat::Module;
+
+KORVAPI HMODULE WINAPI LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags) {
+  if (reserved != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return reinterpret_cast<HMODULE>(korvplat::LoadModule(fileName, flags));
+}
+
+KORVAPI HMODULE WINAPI LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
+
+KORVAPI HMODULE WINAPI LoadLibraryA(LPCSTR fileName) {
+  if (fileName == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  WCHAR wide[MAX_PATH + 1];
+  if (MultiByteToWideChar(CP_ACP, 0, fileName, -1, wide, MAX_PATH + 1) == 0) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
+  return LoadLibraryW(wide);
+}
+
+KORVAPI FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
+  korvplat::ModuleTable &t = korvplat::Table();
+  void *address = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    Module *m = korvplat::Live(t, module);
+    if (m == nullptr) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    bool byOrdinal = reinterpret_cast<uintptr_t>(procName) <= 0xFFFF;
+    if (!byOrdinal && m->kind == korvplat::kHostLibrary) address = dlsym(m->dl, procName);
+    if (!byOrdinal && m->kind == korvplat::kBuiltin) address = m->lookup(procName);
+  }
+  if (address == nullptr) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(address);
+}
+
+KORVAPI BOOL WINAPI FreeLibrary(HMODULE module) {
+  korvplat::ModuleTable &t = korvplat::Table();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  Module *m = korvplat::Live(t, module);
+  if (m == nullptr || module == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (m == &t.program) return TRUE;
+  if (--m->refs > 0) return TRUE;
+  t.live.erase(m);
+  t.byKey.erase(m->key);
+  if (m->dl != nullptr) dlclose(m->dl);
+  delete m;
+  return TRUE;
+}
+
+KORVAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
+  korvplat::ModuleTable &t = korvplat::Table();
+  if (moduleName == nullptr) return reinterpret_cast<HMODULE>(&t.program);
+  std::u16string folder;
+  std::u16string file;
+  korvplat::SplitName(moduleName, &folder, &file);
+  bool bare = korvplat::IsBare(moduleName);
+  std::u16string full = folder + u"\\" + file;
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  for (Module *m : t.live) {
+    if (bare ? korvplat::SameText(m->fileName, file) : korvplat::SameText(m->windowsPath, full))
+      return reinterpret_cast<HMODULE>(m);
+  }
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+KORVAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
+  if (fileName == nullptr && size != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::u16string path;
+  {
+    korvplat::ModuleTable &t = korvplat::Table();
+    std::lock_guard<std::recursive_mutex> guard(t.lock);
+    Module *m = korvplat::Live(t, module);
+    if (m == nullptr) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    if (m == &t.program) path = t.imagePath.empty() ? korvplat::DefaultImagePath() : t.imagePath;
+    else path = m->windowsPath;
+  }
+  if (size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (path.size() >= size) {
+    std::memcpy(fileName, path.data(), (size - 1) * sizeof(WCHAR));
+    fileName[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  std::memcpy(fileName, path.data(), path.size() * sizeof(WCHAR));
+  fileName[path.size()] = 0;
+  return static_cast<DWORD>(path.size());
+}
+
+KORVAPI void KorvSetProcessImagePath(LPCWSTR windowsPath) {
+  korvplat::ModuleTable &t = korvplat::Table();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  t.imagePath = windowsPath == nullptr ? std::u16string() : std::u16string(windowsPath);
+}
+
+KORVAPI int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size) {
+  if (buffer == nullptr || size < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (size > 0) buffer[0] = 0;
+  korvplat::ModuleTable &t = korvplat::Table();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  const korvplat::ResourceLibrary *res = korvplat::ResourcesOf(instance);
+  if (res == nullptr) {
+    if (size == 0) *reinterpret_cast<LPCWSTR *>(buffer) = nullptr;
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return 0;
+  }
+  auto it = res->strings.find(id);
+  if (it == res->strings.end() || it->second.empty()) {
+    if (size == 0) *reinterpret_cast<LPCWSTR *>(buffer) = nullptr;
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return 0;
+  }
+  const std::u16string &text = it->second;
+  if (size == 0) {
+    *reinterpret_cast<LPCWSTR *>(buffer) = text.c_str();
+    return static_cast<int>(text.size());
+  }
+  size_t n = text.size() < static_cast<size_t>(size) ? text.size() : static_cast<size_t>(size) - 1;
+  std::memcpy(buffer, text.data(), n * sizeof(WCHAR));
+  buffer[n] = 0;
+  return static_cast<int>(n);
+}

@@ -1,0 +1,210 @@
+// Printer data: plain values (the key "PrinterDriverData") and keyed values, with the
+// spooler's result codes and size rules.
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "platform/kernel.h"
+#include "spooler/spool_internal.h"
+#include "spooler/state_file.h"
+
+using korvplat::PrinterHandleInfo;
+using korvplat::PrinterRecord;
+using korvplat::PrinterValueRecord;
+
+namespace {
+
+// The printer behind a handle; an error code when there is none.
+DWORD PrinterOf(HANDLE handle, PrinterHandleInfo *info, PrinterRecord *printer) {
+  if (!korvplat::GetPrinterHandleInfo(handle, info)) return ERROR_INVALID_HANDLE;
+  if (printer != nullptr && !korvplat::LoadPrinterRecord(info->name, printer)) return ERROR_INVALID_HANDLE;
+  return ERROR_SUCCESS;
+}
+
+DWORD GetValue(HANDLE handle, const std::u16string &key, LPCWSTR name, LPDWORD type, LPBYTE data, DWORD size,
+               LPDWORD needed) {
+  PrinterHandleInfo info;
+  PrinterRecord p;
+  DWORD error = PrinterOf(handle, &info, &p);
+  if (error != ERROR_SUCCESS) return error;
+  if (name == nullptr || needed == nullptr) return ERROR_INVALID_PARAMETER;
+  const PrinterValueRecord *v = korvplat::FindValue(p, key, name);
+  if (v == nullptr) return ERROR_FILE_NOT_FOUND;
+  *needed = static_cast<DWORD>(v->data.size());
+  if (type != nullptr) *type = v->type;
+  if (v->data.size() > size || (data == nullptr && !v->data.empty())) return ERROR_MORE_DATA;
+  if (!v->data.empty()) std::memcpy(data, v->data.data(), v->data.size());
+  return ERROR_SUCCESS;
+}
+
+struct SetValueArg {
+  PrinterValueRecord value;
+};
+
+DWORD ApplySetValue(PrinterRecord *p, void *argPtr) {
+  SetValueArg *arg = static_cast<SetValueArg *>(argPtr);
+  for (auto &v : p->values) {
+    if (korvplat::EqualNoCase(v.key, arg->value.key) && korvplat::EqualNoCase(v.name, arg->value.name)) {
+      v.type = arg->value.type;
+      v.data = arg->value.data;
+      return ERROR_SUCCESS;
+    }
+  }
+  p->values.push_back(arg->value);
+  return ERROR_SUCCESS;
+}
+
+DWORD SetValue(HANDLE handle, const std::u16string &key, LPCWSTR name, DWORD type, const BYTE *data, DWORD size) {
+  PrinterHandleInfo info;
+  DWORD error = PrinterOf(handle, &info, nullptr);
+  if (error != ERROR_SUCCESS) return error;
+  if (name == nullptr || (data == nullptr && size > 0)) return ERROR_INVALID_PARAMETER;
+  if (!(info.access & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+  SetValueArg arg;
+  arg.value.key = key;
+  arg.value.name = name;
+  arg.value.type = type;
+  if (size > 0) arg.value.data.assign(data, data + size);
+  error = korvplat::ChangePrinterRecord(info.name, false, ApplySetValue, &arg);
+  return error == ERROR_INVALID_PRINTER_NAME ? ERROR_INVALID_HANDLE : error;
+}
+
+struct DeleteValueArg {
+  std::u16string key;
+  std::u16string name;
+};
+
+DWORD ApplyDeleteValue(PrinterRecord *p, void *argPtr) {
+  DeleteValueArg *arg = static_cast<DeleteValueArg *>(argPtr);
+  for (size_t i = 0; i < p->values.size(); ++i) {
+    if (korvplat::EqualNoCase(p->values[i].key, arg->key) && korvplat::EqualNoCase(p->values[i].name, arg->name)) {
+      p->values.erase(p->values.begin() + static_cast<long>(i));
+      return ERROR_SUCCESS;
+    }
+  }
+  return ERROR_FILE_NOT_FOUND;
+}
+
+DWORD DeleteValue(HANDLE handle, const std::u16string &key, LPCWSTR name) {
+  PrinterHandleInfo info;
+  DWORD error = PrinterOf(handle, &info, nullptr);
+  if (error != ERROR_SUCCESS) return error;
+  if (name == nullptr) return ERROR_INVALID_PARAMETER;
+  if (!(info.access & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+  DeleteValueArg arg{key, name};
+  error = korvplat::ChangePrinterRecord(info.name, false, ApplyDeleteValue, &arg);
+  return error == ERROR_INVALID_PRINTER_NAME ? ERROR_INVALID_HANDLE : error;
+}
+
+bool ValidKey(LPCWSTR key) { return key != nullptr && key[0] != 0; }
+
+}  // namespace
+
+KORVAPI DWORD WINAPI GetPrinterDataW(HANDLE printer, LPCWSTR valueName, LPDWORD type, LPBYTE data, DWORD size,
+                                     LPDWORD needed) {
+  return GetValue(printer, korvplat::kPrinterDriverDataKey, valueName, type, data, size, needed);
+}
+
+KORVAPI DWORD WINAPI SetPrinterDataW(HANDLE printer, LPCWSTR valueName, DWORD type, LPBYTE data, DWORD size) {
+  return SetValue(printer, korvplat::kPrinterDriverDataKey, valueName, type, data, size);
+}
+
+KORVAPI DWORD WINAPI DeletePrinterDataW(HANDLE printer, LPCWSTR valueName) {
+  return DeleteValue(printer, korvplat::kPrinterDriverDataKey, valueName);
+}
+
+KORVAPI DWORD WINAPI GetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, LPDWORD type,
+                                       LPBYTE data, DWORD size, LPDWORD needed) {
+  if (!ValidKey(keyName)) return korvplat::GetPrinterHandleInfo(printer, nullptr) ? ERROR_INVALID_PARAMETER
+                                                                                   : ERROR_INVALID_HANDLE;
+  return GetValue(printer, keyName, valueName, type, data, size, needed);
+}
+
+KORVAPI DWORD WINAPI SetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, DWORD type,
+                                       LPBYTE data, DWORD size) {
+  if (!ValidKey(keyName)) return ERROR_INVALID_PARAMETER;
+  return SetValue(printer, keyName, valueName, type, data, size);
+}
+
+KORVAPI DWORD WINAPI DeletePrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName) {
+  if (!ValidKey(keyName)) return ERROR_INVALID_PARAMETER;
+  return DeleteValue(printer, keyName, valueName);
+}
+
+KORVAPI DWORD WINAPI EnumPrinterDataW(HANDLE printer, DWORD index, LPWSTR valueName, DWORD nameSize,
+                                      LPDWORD nameNeeded, LPDWORD type, LPBYTE data, DWORD dataSize,
+                                      LPDWORD dataNeeded) {
+  PrinterHandleInfo info;
+  PrinterRecord p;
+  DWORD error = PrinterOf(printer, &info, &p);
+  if (error != ERROR_SUCCESS) return error;
+  if (nameNeeded == nullptr || dataNeeded == nullptr) return ERROR_INVALID_PARAMETER;
+  std::vector<const PrinterValueRecord *> plain;
+  for (const auto &v : p.values) {
+    if (korvplat::EqualNoCase(v.key, korvplat::kPrinterDriverDataKey)) plain.push_back(&v);
+  }
+  if (index >= plain.size()) return ERROR_NO_MORE_ITEMS;
+  if (nameSize == 0 && dataSize == 0) {
+    // The sizes that hold every value.
+    size_t maxName = 0, maxData = 0;
+    for (const auto *v : plain) {
+      maxName = std::max(maxName, (v->name.size() + 1) * sizeof(WCHAR));
+      maxData = std::max(maxData, v->data.size());
+    }
+    *nameNeeded = static_cast<DWORD>(maxName);
+    *dataNeeded = static_cast<DWORD>(maxData);
+    return ERROR_MORE_DATA;
+  }
+  const PrinterValueRecord *v = plain[index];
+  DWORD nameBytes = static_cast<DWORD>((v->name.size() + 1) * sizeof(WCHAR));
+  *nameNeeded = nameBytes;
+  *dataNeeded = static_cast<DWORD>(v->data.size());
+  if (type != nullptr) *type = v->type;
+  if (valueName == nullptr || nameSize < nameBytes || v->data.size() > dataSize || (data == nullptr && !v->data.empty()))
+    return ERROR_MORE_DATA;
+  std::memcpy(valueName, v->name.c_str(), nameBytes);
+  if (!v->data.empty()) std::memcpy(data, v->data.data(), v->data.size());
+  return ERROR_SUCCESS;
+}
+
+KORVAPI DWORD WINAPI EnumPrinterKeyW(HANDLE printer, LPCWSTR keyName, LPWSTR subkeys, DWORD size, LPDWORD needed) {
+  PrinterHandleInfo info;
+  PrinterRecord p;
+  DWORD error = PrinterOf(printer, &info, &p);
+  if (error != ERROR_SUCCESS) return error;
+  if (keyName == nullptr || needed == nullptr) return ERROR_INVALID_PARAMETER;
+  std::u16string parent = keyName;
+  while (!parent.empty() && parent.back() == u'\\') parent.pop_back();
+  bool exists = parent.empty();
+  std::vector<std::u16string> children;
+  std::set<std::u16string> seen;
+  for (const auto &v : p.values) {
+    std::u16string rest;
+    if (parent.empty()) {
+      rest = v.key;
+    } else if (korvplat::EqualNoCase(v.key, parent)) {
+      exists = true;
+      continue;
+    } else if (korvplat::StartsWithNoCase(v.key, parent + u"\\")) {
+      exists = true;
+      rest = v.key.substr(parent.size() + 1);
+    } else {
+      continue;
+    }
+    std::u16string child = rest.substr(0, rest.find(u'\\'));
+    if (!child.empty() && seen.insert(korvplat::FoldWide(child)).second) children.push_back(child);
+  }
+  if (!exists) return ERROR_FILE_NOT_FOUND;
+  std::u16string list;
+  for (const auto &c : children) {
+    list += c;
+    list += u'\0';
+  }
+  list += u'\0';
+  if (children.empty()) list += u'\0';
+  DWORD bytes = static_cast<DWORD>(list.size() * sizeof(WCHAR));
+  *needed = bytes;
+  if (subkeys == nullptr || size < bytes) return ERROR_MORE_DATA;
+  std::memcpy(subkeys, list.data(), bytes);
+  return ERROR_SUCCESS;
+}

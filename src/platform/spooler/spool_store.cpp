@@ -1,0 +1,286 @@
+// The spooler's store: drivers and printers as state files under the machine root, read
+// on every call so that every process of the machine sees one spooler; printer handles.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "machine/machine_root.h"
+#include "spooler/spool_internal.h"
+#include "spooler/state_file.h"
+
+namespace korvplat {
+
+static std::string SpoolerDir() { return MachineStateDir("spooler"); }
+
+static std::string SubDir(const char *name) {
+  std::string dir = SpoolerDir();
+  if (dir.empty()) return dir;
+  dir += std::string("/") + name;
+  MakeHostDirs(dir);
+  return dir;
+}
+
+static std::string DriverPath(const std::u16string &name) { return SubDir("drivers") + "/d-" + NameHash(name) + ".txt"; }
+static std::string PrinterPath(const std::u16string &name) {
+  return SubDir("printers") + "/p-" + NameHash(name) + ".txt";
+}
+
+std::u16string DriverFilePath(const std::u16string &file) {
+  if (file.empty()) return std::u16string();
+  return std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + file;
+}
+
+// ---- Drivers ----
+static std::string FormatDriver(const DriverRecord &d) {
+  std::string t;
+  t += "name " + HexOfWide(d.name) + "\n";
+  t += "driver " + HexOfWide(d.driverFile) + "\n";
+  t += "config " + HexOfWide(d.configFile) + "\n";
+  t += "data " + HexOfWide(d.dataFile) + "\n";
+  t += "help " + HexOfWide(d.helpFile) + "\n";
+  for (const auto &f : d.dependentFiles) t += "dep " + HexOfWide(f) + "\n";
+  return t;
+}
+
+static bool ParseDriver(const std::string &text, DriverRecord *d) {
+  *d = DriverRecord();
+  for (const auto &rec : SplitRecords(text)) {
+    if (rec.size() != 2) continue;
+    std::u16string v;
+    if (!WideOfHex(rec[1], &v)) continue;
+    if (rec[0] == "name") d->name = v;
+    else if (rec[0] == "driver") d->driverFile = v;
+    else if (rec[0] == "config") d->configFile = v;
+    else if (rec[0] == "data") d->dataFile = v;
+    else if (rec[0] == "help") d->helpFile = v;
+    else if (rec[0] == "dep" && !v.empty()) d->dependentFiles.push_back(v);
+  }
+  return !d->name.empty();
+}
+
+bool LoadDriverRecord(const std::u16string &name, DriverRecord *driver) {
+  if (name.empty() || SpoolerDir().empty()) return false;
+  std::string text;
+  if (!ReadStateFile(DriverPath(name), &text)) return false;
+  return ParseDriver(text, driver) && EqualNoCase(driver->name, name);
+}
+
+bool SaveDriverRecord(const DriverRecord &driver) {
+  std::string dir = SpoolerDir();
+  if (driver.name.empty() || dir.empty()) return false;
+  StateLock lock(dir);
+  return WriteStateFile(DriverPath(driver.name), FormatDriver(driver));
+}
+
+// ---- Printers ----
+static std::string FormatPrinter(const PrinterRecord &p) {
+  std::string t;
+  t += "name " + HexOfWide(p.name) + "\n";
+  t += "server " + HexOfWide(p.server) + "\n";
+  t += "share " + HexOfWide(p.share) + "\n";
+  t += "port " + HexOfWide(p.port) + "\n";
+  t += "driver " + HexOfWide(p.driver) + "\n";
+  t += "comment " + HexOfWide(p.comment) + "\n";
+  t += "location " + HexOfWide(p.location) + "\n";
+  t += "guid " + HexOfWide(p.objectGuid) + "\n";
+  t += "attributes " + std::to_string(p.attributes) + "\n";
+  t += "status " + std::to_string(p.status) + "\n";
+  t += "nextjob " + std::to_string(p.nextJobId) + "\n";
+  if (p.hasDevmode) t += "devmode " + HexOfBytes(p.devmode.data(), p.devmode.size()) + "\n";
+  for (const auto &u : p.userDevmodes) t += "userdevmode " + u.first + " " + HexOfBytes(u.second.data(), u.second.size()) + "\n";
+  for (const auto &v : p.values) {
+    t += "value " + HexOfWide(v.key) + " " + HexOfWide(v.name) + " " + std::to_string(v.type) + " " +
+         HexOfBytes(v.data.data(), v.data.size()) + "\n";
+  }
+  for (const auto &j : p.jobs) {
+    t += "job " + std::to_string(j.id) + " " + HexOfWide(j.user) + " " + HexOfWide(j.document) + " " +
+         std::to_string(j.status) + "\n";
+  }
+  return t;
+}
+
+static bool ParsePrinter(const std::string &text, PrinterRecord *p) {
+  *p = PrinterRecord();
+  for (const auto &rec : SplitRecords(text)) {
+    const std::string &k = rec[0];
+    if (rec.size() == 2) {
+      std::u16string v;
+      DWORD n = 0;
+      if (k == "devmode") {
+        p->hasDevmode = BytesOfHex(rec[1], &p->devmode);
+      } else if (k == "attributes" || k == "status" || k == "nextjob") {
+        if (!ParseDword(rec[1], &n)) continue;
+        if (k == "attributes") p->attributes = n;
+        else if (k == "status") p->status = n;
+        else p->nextJobId = n;
+      } else if (WideOfHex(rec[1], &v)) {
+        if (k == "name") p->name = v;
+        else if (k == "server") p->server = v;
+        else if (k == "share") p->share = v;
+        else if (k == "port") p->port = v;
+        else if (k == "driver") p->driver = v;
+        else if (k == "comment") p->comment = v;
+        else if (k == "location") p->location = v;
+        else if (k == "guid") p->objectGuid = v;
+      }
+    } else if (k == "userdevmode" && rec.size() == 3) {
+      std::vector<uint8_t> bytes;
+      if (BytesOfHex(rec[2], &bytes)) p->userDevmodes.emplace_back(rec[1], bytes);
+    } else if (k == "value" && rec.size() == 5) {
+      PrinterValueRecord v;
+      if (WideOfHex(rec[1], &v.key) && WideOfHex(rec[2], &v.name) && ParseDword(rec[3], &v.type) &&
+          BytesOfHex(rec[4], &v.data))
+        p->values.push_back(v);
+    } else if (k == "job" && rec.size() == 5) {
+      JobRecord j;
+      if (ParseDword(rec[1], &j.id) && WideOfHex(rec[2], &j.user) && WideOfHex(rec[3], &j.document) &&
+          ParseDword(rec[4], &j.status))
+        p->jobs.push_back(j);
+    }
+  }
+  return !p->name.empty();
+}
+
+bool LoadPrinterRecord(const std::u16string &name, PrinterRecord *printer) {
+  if (name.empty() || SpoolerDir().empty()) return false;
+  std::string text;
+  if (!ReadStateFile(PrinterPath(name), &text)) return false;
+  return ParsePrinter(text, printer) && EqualNoCase(printer->name, name);
+}
+
+std::vector<PrinterRecord> LoadAllPrinters() {
+  std::vector<PrinterRecord> out;
+  std::string dir = SubDir("printers");
+  if (dir.empty()) return out;
+  DIR *d = opendir(dir.c_str());
+  if (d == nullptr) return out;
+  std::vector<std::string> files;
+  while (struct dirent *e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > 6 && n.compare(0, 2, "p-") == 0 && n.compare(n.size() - 4, 4, ".txt") == 0) files.push_back(n);
+  }
+  closedir(d);
+  for (const std::string &f : files) {
+    std::string text;
+    PrinterRecord p;
+    if (ReadStateFile(dir + "/" + f, &text) && ParsePrinter(text, &p)) out.push_back(p);
+  }
+  // Sorted by folded name, so that listings are stable.
+  std::map<std::u16string, PrinterRecord> sorted;
+  for (auto &p : out) sorted[FoldWide(p.name)] = p;
+  out.clear();
+  for (auto &e : sorted) out.push_back(e.second);
+  return out;
+}
+
+DWORD ChangePrinterRecord(const std::u16string &name, bool create, PrinterChangeFn change, void *arg) {
+  std::string dir = SpoolerDir();
+  if (name.empty() || dir.empty()) return ERROR_INVALID_PRINTER_NAME;
+  StateLock lock(dir);
+  PrinterRecord p;
+  std::string text;
+  bool exists = ReadStateFile(PrinterPath(name), &text) && ParsePrinter(text, &p);
+  if (exists && !EqualNoCase(p.name, name)) return ERROR_INVALID_PRINTER_NAME;  // another name of the same hash
+  if (!exists) {
+    if (!create) return ERROR_INVALID_PRINTER_NAME;
+    p = PrinterRecord();
+    p.name = name;
+  }
+  DWORD result = change(&p, arg);
+  if (result != ERROR_SUCCESS) return result;
+  return WriteStateFile(PrinterPath(name), FormatPrinter(p)) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+}
+
+bool RemovePrinterRecord(const std::u16string &name) {
+  std::string dir = SpoolerDir();
+  if (name.empty() || dir.empty()) return false;
+  StateLock lock(dir);
+  PrinterRecord p;
+  std::string text;
+  if (!ReadStateFile(PrinterPath(name), &text) || !ParsePrinter(text, &p) || !EqualNoCase(p.name, name)) return false;
+  return unlink(PrinterPath(name).c_str()) == 0;
+}
+
+const PrinterValueRecord *FindValue(const PrinterRecord &printer, const std::u16string &key,
+                                    const std::u16string &name) {
+  for (const auto &v : printer.values) {
+    if (EqualNoCase(v.key, key) && EqualNoCase(v.name, name)) return &v;
+  }
+  return nullptr;
+}
+
+// ---- Printer handles ----
+namespace {
+struct HandleTable {
+  std::mutex lock;
+  std::map<uintptr_t, PrinterHandleInfo> live;
+  uintptr_t next = 0x50000;
+};
+HandleTable &Handles() {
+  static HandleTable *table = new HandleTable;  // lives to the end of the process
+  return *table;
+}
+}  // namespace
+
+HANDLE NewPrinterHandle(const PrinterHandleInfo &info) {
+  HandleTable &t = Handles();
+  std::lock_guard<std::mutex> guard(t.lock);
+  uintptr_t value = t.next;
+  t.next += 8;
+  t.live[value] = info;
+  return reinterpret_cast<HANDLE>(value);
+}
+
+bool GetPrinterHandleInfo(HANDLE handle, PrinterHandleInfo *info) {
+  HandleTable &t = Handles();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.live.find(reinterpret_cast<uintptr_t>(handle));
+  if (it == t.live.end()) return false;
+  if (info != nullptr) *info = it->second;
+  return true;
+}
+
+bool ClosePrinterHandle(HANDLE handle) {
+  HandleTable &t = Handles();
+  std::lock_guard<std::mutex> guard(t.lock);
+  return t.live.erase(reinterpret_cast<uintptr_t>(handle)) == 1;
+}
+
+// ---- Packer ----
+LPWSTR Packer::Text(const std::u16string &text) {
+  cursor_ = (cursor_ + 1) & ~static_cast<size_t>(1);
+  size_t bytes = (text.size() + 1) * sizeof(WCHAR);
+  LPWSTR at = nullptr;
+  if (base_ != nullptr) {
+    at = reinterpret_cast<LPWSTR>(base_ + cursor_);
+    std::memcpy(at, text.c_str(), bytes);
+  }
+  cursor_ += bytes;
+  return at;
+}
+
+LPWSTR Packer::TextList(const std::vector<std::u16string> &texts) {
+  if (texts.empty()) return nullptr;
+  std::u16string joined;
+  for (const auto &t : texts) {
+    joined += t;
+    joined += u'\0';
+  }
+  return Text(joined);  // Text adds the final NUL
+}
+
+void *Packer::Bytes(const std::vector<uint8_t> &bytes) {
+  cursor_ = (cursor_ + 7) & ~static_cast<size_t>(7);
+  void *at = nullptr;
+  if (base_ != nullptr) {
+    at = base_ + cursor_;
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+  }
+  cursor_ += bytes.size();
+  return at;
+}
+
+}  // namespace korvplat

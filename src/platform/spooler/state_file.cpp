@@ -1,0 +1,224 @@
+// Machine-wide state files: hex fields, atomic whole-file writes and the state lock.
+#include "spooler/state_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <thread>
+
+namespace korvplat {
+
+static const char kHexDigits[] = "0123456789abcdef";
+
+static int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string HexOfBytes(const void *data, size_t size) {
+  std::string out;
+  if (size == 0) return "-";
+  const uint8_t *p = static_cast<const uint8_t *>(data);
+  out.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) {
+    out += kHexDigits[p[i] >> 4];
+    out += kHexDigits[p[i] & 15];
+  }
+  return out;
+}
+
+bool BytesOfHex(const std::string &hex, std::vector<uint8_t> *bytes) {
+  bytes->clear();
+  if (hex == "-") return true;  // the empty field
+  if (hex.size() % 2 != 0) return false;
+  bytes->reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    int hi = HexValue(hex[i]);
+    int lo = HexValue(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    bytes->push_back(static_cast<uint8_t>(hi * 16 + lo));
+  }
+  return true;
+}
+
+std::string HexOfWide(const std::u16string &text) {
+  std::string out;
+  if (text.empty()) return "-";
+  out.reserve(text.size() * 4);
+  for (char16_t c : text) {
+    out += kHexDigits[(c >> 12) & 15];
+    out += kHexDigits[(c >> 8) & 15];
+    out += kHexDigits[(c >> 4) & 15];
+    out += kHexDigits[c & 15];
+  }
+  return out;
+}
+
+bool WideOfHex(const std::string &hex, std::u16string *text) {
+  text->clear();
+  if (hex == "-") return true;
+  if (hex.size() % 4 != 0) return false;
+  for (size_t i = 0; i < hex.size(); i += 4) {
+    unsigned v = 0;
+    for (size_t k = 0; k < 4; ++k) {
+      int d = HexValue(hex[i + k]);
+      if (d < 0) return false;
+      v = v * 16 + static_cast<unsigned>(d);
+    }
+    *text += static_cast<char16_t>(v);
+  }
+  return true;
+}
+
+char16_t FoldChar(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
+  return c;
+}
+
+std::u16string FoldWide(const std::u16string &text) {
+  std::u16string out(text);
+  for (char16_t &c : out) c = FoldChar(c);
+  return out;
+}
+
+bool EqualNoCase(const std::u16string &a, const std::u16string &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
+  }
+  return true;
+}
+
+bool StartsWithNoCase(const std::u16string &text, const std::u16string &prefix) {
+  if (text.size() < prefix.size()) return false;
+  return EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string NameHash(const std::u16string &text) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (char16_t c : FoldWide(text)) {
+    h ^= static_cast<uint64_t>(c & 0xFF);
+    h *= 0x100000001b3ull;
+    h ^= static_cast<uint64_t>(c >> 8);
+    h *= 0x100000001b3ull;
+  }
+  std::string out;
+  for (int shift = 60; shift >= 0; shift -= 4) out += kHexDigits[(h >> shift) & 15];
+  return out;
+}
+
+bool ReadStateFile(const std::string &path, std::string *text) {
+  text->clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = false;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 64 * 1024 * 1024) {
+    text->resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    ok = true;
+    while (got < text->size()) {
+      ssize_t n = read(fd, &(*text)[got], text->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    text->resize(got);
+  }
+  close(fd);
+  return ok;
+}
+
+bool WriteStateFile(const std::string &path, const std::string &text) {
+  static std::atomic<unsigned> counter{0};
+  std::string temp = path + ".tmp." + std::to_string(getpid()) + "." +
+                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 100000) + "." +
+                     std::to_string(counter++);
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+std::vector<std::vector<std::string>> SplitRecords(const std::string &text) {
+  std::vector<std::vector<std::string>> out;
+  std::vector<std::string> fields;
+  std::string field;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    char c = i < text.size() ? text[i] : '\n';
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (!field.empty()) fields.push_back(field);
+      field.clear();
+      if (c == '\n') {
+        if (!fields.empty()) out.push_back(fields);
+        fields.clear();
+      }
+    } else {
+      field += c;
+    }
+  }
+  return out;
+}
+
+StateLock::StateLock(const std::string &dir) {
+  if (dir.empty()) return;
+  std::string path = dir + "/.lock";
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) return;
+  while (flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+StateLock::~StateLock() {
+  if (fd_ >= 0) {
+    flock(fd_, LOCK_UN);
+    close(fd_);
+  }
+}
+
+bool ParseDword(const std::string &text, DWORD *value) {
+  if (text.empty()) return false;
+  uint64_t v = 0;
+  size_t i = 0;
+  unsigned base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    i = 2;
+  }
+  for (; i < text.size(); ++i) {
+    int d = HexValue(text[i]);
+    if (d < 0 || static_cast<unsigned>(d) >= base) return false;
+    v = v * base + static_cast<unsigned>(d);
+    if (v > 0xFFFFFFFFull) return false;
+  }
+  *value = static_cast<DWORD>(v);
+  return true;
+}
+
+}  // namespace korvplat

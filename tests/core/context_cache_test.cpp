@@ -1,0 +1,234 @@
+// The context cache: a released context comes back unchanged to the next create
+// that matches it, for at most 500 ms (measured across the wrap of the tick
+// count), only to a create of the same kind, lock and administrator flags, mode,
+// printer name and handle; full tables evict the oldest; detach destroys all.
+#include <gtest/gtest.h>
+
+#include "context_fixture.h"
+#include "platform_test/kernel_controls.h"
+#include "platform_test/machine_setup.h"
+#include "settings/context_cache.h"
+#include "settings/driver_context.h"
+#include "settings/process_attach.h"
+#include "settings_item.h"
+
+namespace {
+
+const DWORD kLight = 4 | CTX_FLAG_REUSE;
+HANDLE Handle(uintptr_t n) { return reinterpret_cast<HANDLE>(n); }
+
+class ContextCacheTest : public ContextTest {
+ protected:
+  DriverContext *Make(DWORD flags = kLight, DWORD mode = CTX_MODE_UI, HANDLE printer = Handle(0x10),
+                      DWORD key = 0) {
+    return CreateContextEx(printer, printer, nullptr, flags, mode, key, office_.get(), nullptr);
+  }
+  PrinterInfoFixture office_{u"Korv Office"};
+};
+
+TEST_F(ContextCacheTest, ReleasedContextComesBackUnchangedWithin500Ms) {
+  KorvSetTickCount(10000);
+  DriverContext *first = Make();
+  ASSERT_NE(first, nullptr);
+  first->work->okPressed = 7;  // state the next user must see as it was left
+  ReleaseContext(first);
+  KorvAdvanceTickCount(400);
+  DriverContext *second = Make();
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(second->work->okPressed, 7u);
+  ReleaseContext(second);
+  KorvAdvanceTickCount(600);
+  DriverContext *third = Make();
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->work->okPressed, 0u);  // a new one was built
+  ReleaseContextEx(third, CTX_RELEASE_DESTROY);
+}
+
+TEST_F(ContextCacheTest, AgeIsMeasuredAcrossTheTickWrap) {
+  struct Case {
+    DWORD later;
+    bool comesBack;
+  };
+  const Case cases[] = {{16, true}, {300, true}, {500, true}, {501, false}, {600, false}};
+  for (const Case &c : cases) {
+    KorvSetTickCount(0xFFFFFF00u);
+    DriverContext *parked = Make();
+    ASSERT_NE(parked, nullptr);
+    parked->work->okPressed = 1;
+    ReleaseContext(parked);
+    KorvAdvanceTickCount(c.later);
+    DriverContext *next = Make();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->work->okPressed == 1, c.comesBack) << c.later << " ms later";
+    ReleaseContextEx(next, CTX_RELEASE_DESTROY);
+    PurgeContextCache(TRUE);
+  }
+}
+
+TEST_F(ContextCacheTest, ParkedContextServesOnlyTheSameKindFlagsModeAndHandle) {
+  struct Case {
+    const char *what;
+    DWORD parkFlags, parkMode;
+    DWORD takeFlags, takeMode;
+    uintptr_t takeHandle;
+    bool taken;
+  };
+  const DWORD noLock = kLight | CTX_FLAG_NO_LOCK, admin = kLight | CTX_FLAG_AS_ADMIN;
+  const Case cases[] = {
+      {"same", kLight, CTX_MODE_UI, kLight, CTX_MODE_UI, 0x10, true},
+      {"other light kind", kLight, CTX_MODE_UI, 5 | CTX_FLAG_REUSE, CTX_MODE_UI, 0x10, false},
+      {"no-lock parked, plain caller", noLock, CTX_MODE_UI, kLight, CTX_MODE_UI, 0x10, false},
+      {"admin parked, plain caller", admin, CTX_MODE_UI, kLight, CTX_MODE_UI, 0x10, false},
+      {"plain parked, no-lock caller", kLight, CTX_MODE_UI, noLock, CTX_MODE_UI, 0x10, false},
+      {"no-lock both", noLock, CTX_MODE_UI, noLock, CTX_MODE_UI, 0x10, true},
+      {"other mode", kLight, CTX_MODE_UI, kLight, CTX_MODE_SETTINGS_API, 0x10, false},
+      {"other handle", kLight, CTX_MODE_UI, kLight, CTX_MODE_UI, 0x20, false},
+      {"any handle", kLight, CTX_MODE_UI, kLight | CTX_FLAG_ANY_HANDLE, CTX_MODE_UI, 0x20, true},
+      {"reuse not allowed", kLight, CTX_MODE_UI, 4 | CTX_FLAG_ANY_HANDLE, CTX_MODE_UI, 0x10, false},
+      {"no-lock without reuse", kLight, CTX_MODE_UI, 4 | CTX_FLAG_NO_LOCK, CTX_MODE_UI, 0x10, false},
+  };
+  for (const Case &c : cases) {
+    DriverContext *parked = Make(c.parkFlags, c.parkMode);
+    ASSERT_NE(parked, nullptr) << c.what;
+    ReleaseContext(parked);
+    DriverContext *next = Make(c.takeFlags, c.takeMode, Handle(c.takeHandle));
+    ASSERT_NE(next, nullptr) << c.what;
+    EXPECT_EQ(next == parked, c.taken) << c.what;
+    if (next == parked) {
+      EXPECT_EQ(next->printer, Handle(c.takeHandle)) << c.what;
+      EXPECT_EQ(next->owner, Handle(c.takeHandle)) << c.what;
+    }
+    ReleaseContextEx(next, CTX_RELEASE_DESTROY);
+    PurgeContextCache(TRUE);
+  }
+}
+
+TEST_F(ContextCacheTest, PrinterNameIsComparedCaseSensitively) {
+  DriverContext *parked = Make();
+  ReleaseContext(parked);
+  PrinterInfoFixture other(u"korv office");
+  DriverContext *next = CreateContextEx(Handle(0x10), Handle(0x10), nullptr, kLight, CTX_MODE_UI, 0, other.get(), nullptr);
+  EXPECT_NE(next, parked);
+  ReleaseContextEx(next, CTX_RELEASE_DESTROY);
+}
+
+TEST_F(ContextCacheTest, DocumentPropertiesKeyTwoNeedsTheSameLastMode) {
+  for (DWORD lastMode : {2u, 3u}) {
+    DriverContext *parked = Make(kLight, CTX_MODE_DOC_PROPS);
+    parked->work->lastDocPropsMode = lastMode;
+    ReleaseContext(parked);
+    DriverContext *next = Make(kLight, CTX_MODE_DOC_PROPS, Handle(0x10), 2);
+    EXPECT_EQ(next == parked, lastMode == 2) << lastMode;
+    ReleaseContextEx(next, CTX_RELEASE_DESTROY);
+    PurgeContextCache(TRUE);
+  }
+}
+
+TEST_F(ContextCacheTest, DeviceCapabilitiesContextsHaveTheirOwnTable) {
+  DriverContext *caps = Make(kLight, CTX_MODE_DEVICE_CAPS);
+  ReleaseContextEx(caps, CTX_RELEASE_PARK_DEVCAPS);
+  DriverContext *a = Make(kLight, CTX_MODE_UI, Handle(1));
+  DriverContext *b = Make(kLight, CTX_MODE_UI, Handle(2));
+  DriverContext *c = Make(kLight, CTX_MODE_UI, Handle(3));
+  ReleaseContext(a);
+  ReleaseContext(b);
+  ReleaseContext(c);  // table 2 full: one of a, b evicted; table 1 untouched
+  EXPECT_EQ(Make(kLight, CTX_MODE_DEVICE_CAPS), caps);
+  ReleaseContextEx(caps, CTX_RELEASE_DESTROY);
+}
+
+TEST_F(ContextCacheTest, FullTableEvictsTheOldestStamp) {
+  DriverContext *first = Make(kLight, CTX_MODE_UI, Handle(1));
+  DriverContext *second = Make(kLight, CTX_MODE_UI, Handle(2));
+  DriverContext *third = Make(kLight, CTX_MODE_UI, Handle(3));
+  KorvSetTickCount(1000);
+  ReleaseContext(first);  // stamp 1000
+  KorvSetTickCount(900);
+  ReleaseContext(second);  // stamp 900, the older
+  KorvAdvanceTickCount(200);
+  LONG before = KorvLiveBlockCount();
+  ReleaseContext(third);   // evicts and destroys `second`
+  EXPECT_LT(KorvLiveBlockCount(), before);
+  EXPECT_EQ(Make(kLight, CTX_MODE_UI, Handle(1)), first);
+  EXPECT_EQ(Make(kLight, CTX_MODE_UI, Handle(3)), third);
+  DriverContext *again = Make(kLight, CTX_MODE_UI, Handle(2));
+  EXPECT_NE(again, nullptr);
+  for (DriverContext *ctx : {first, third, again}) ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+TEST_F(ContextCacheTest, PassThroughContextIsDestroyedOnPlainRelease) {
+  LONG baseline = KorvLiveBlockCount();
+  DriverContext *ctx = Make();
+  ASSERT_NE(GiveContextSettingsBlock(ctx), nullptr);
+  SetSettingRaw(ctx, 704, 1);
+  ReleaseContext(ctx);
+  EXPECT_EQ(KorvLiveBlockCount(), baseline);
+  EXPECT_EQ(PurgeContextCache(TRUE), 0u);
+}
+
+TEST_F(ContextCacheTest, BusyFlagAndRenderingModeShapeTheStoredMode) {
+  struct Case {
+    DWORD busy, mode, stored;
+  };
+  const Case cases[] = {{0, CTX_MODE_RENDER_REQUEST, CTX_MODE_RENDER},
+                        {1, CTX_MODE_UI, CTX_MODE_UI + CTX_MODE_BUSY},
+                        {0, CTX_MODE_PJL, CTX_MODE_PJL}};
+  for (const Case &c : cases) {
+    SetContextBusyFlag(c.busy);
+    DriverContext *ctx = Make(kLight, c.mode);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->work->mode, c.stored);
+    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+  }
+}
+
+TEST_F(ContextCacheTest, ProcessDetachDestroysParkedContexts) {
+  LONG baseline = KorvLiveBlockCount();
+  ReleaseContext(Make(kLight, CTX_MODE_UI, Handle(1)));
+  ReleaseContextEx(Make(kLight, CTX_MODE_DEVICE_CAPS, Handle(1)), CTX_RELEASE_PARK_DEVCAPS);
+  CoreProcessDetach();
+  EXPECT_EQ(KorvLiveBlockCount(), baseline);
+  CoreProcessAttach();
+  EXPECT_EQ(PurgeContextCache(TRUE), 0u);
+  // The tables work again after attach.
+  DriverContext *ctx = Make();
+  ReleaseContext(ctx);
+  EXPECT_EQ(Make(), ctx);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+// Through the spooler: the information is fetched for the handle (and not kept),
+// and a create that accepts any handle takes the context parked for another handle.
+TEST_F(ContextCacheTest, AnyHandleTakesTheContextOfAnotherHandleOfThatPrinter) {
+  ASSERT_TRUE(korvsetup::AddDriver({u"KORV Model 93", u"korvgr.dll", u"korvui.dll", u"korv.ppd", u"korv.hlp", {}}));
+  korvsetup::PrinterSpec laser;
+  laser.name = u"Laser";
+  laser.portName = u"LPT1:";
+  laser.driverName = u"KORV Model 93";
+  ASSERT_TRUE(korvsetup::AddPrinter(laser));
+  HANDLE first = nullptr, second = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"Laser", &first, nullptr));
+  ASSERT_TRUE(OpenPrinterW(u"Laser", &second, nullptr));
+  LONG baseline = KorvLiveBlockCount();
+
+  DriverContext *ctx = CreateContextEx(first, first, nullptr, kLight, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(ctx, nullptr);
+  EXPECT_EQ(ctx->work->printerInfo, nullptr);  // fetched for the call only
+  EXPECT_EQ(std::u16string(ctx->work->printerName), u"Laser");
+  EXPECT_EQ(std::u16string(ctx->work->modelName), u"KORV Model 93");
+  ReleaseContext(ctx);
+  DriverContext *sameHandleOnly = CreateContextEx(second, second, nullptr, kLight, CTX_MODE_UI, 0, nullptr, nullptr);
+  EXPECT_NE(sameHandleOnly, ctx);
+  ReleaseContextEx(sameHandleOnly, CTX_RELEASE_DESTROY);
+  DriverContext *taken =
+      CreateContextEx(second, second, nullptr, kLight | CTX_FLAG_ANY_HANDLE, CTX_MODE_UI, 0, nullptr, nullptr);
+  EXPECT_EQ(taken, ctx);
+  EXPECT_EQ(taken->printer, second);
+  EXPECT_EQ(taken->owner, second);
+  ReleaseContextEx(taken, CTX_RELEASE_DESTROY);
+  EXPECT_EQ(KorvLiveBlockCount(), baseline);
+  ClosePrinter(first);
+  ClosePrinter(second);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The device-link services the core uses: the printer-data values of the device query,
+// its cache section, and the module and plug-in bindings on a machine without them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devicelink/device_link.h"
+#include "devmode_private.h"
+#include "driver_description.h"
+#include "platform/windows.h"
+#include "platform_test/machine_setup.h"
+#include "settings_fixture.h"
+#include "settings_item.h"
+#include "settings/data_folders.h"
+#include "temp_machine.h"
+
+namespace {
+
+const char16_t kPrinter[] = u"Link Laser";
+
+// A machine with one local printer of the driver, opened for the test.
+class PrinterDataTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    korvsetup::DriverSpec driver;
+    driver.name = KORV_MODEL_NAME;
+    driver.driverFile = u"korvgr.dll";
+    driver.configFile = u"korvui.dll";
+    driver.dataFile = u"KORV.QPD";
+    ASSERT_TRUE(korvsetup::AddDriver(driver));
+    korvsetup::PrinterSpec printer;
+    printer.name = kPrinter;
+    printer.portName = u"LPT1:";
+    printer.driverName = driver.name;
+    ASSERT_TRUE(korvsetup::AddPrinter(printer));
+    ASSERT_TRUE(OpenPrinterW(kPrinter, &handle_, nullptr));
+    sc_.ctx()->printer = handle_;
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) ClosePrinter(handle_);
+  }
+  // The stored value of that name, or false.
+  bool Value(const std::u16string &name, korvsetup::PrinterValue *out) {
+    std::vector<korvsetup::PrinterValue> values;
+    if (!korvsetup::GetPrinterValues(kPrinter, &values)) return false;
+    for (const korvsetup::PrinterValue &v : values)
+      if (v.name == name && v.key == u"PrinterDriverData") {
+        *out = v;
+        return true;
+      }
+    return false;
+  }
+
+  HANDLE handle_ = nullptr;
+  SettingsContext sc_;
+};
+
+TEST_F(PrinterDataTest, FlagValuesAreWrittenWithTheirTypeAndSize) {
+  EXPECT_TRUE(WriteBidiFlag(handle_, 0x01020304, nullptr));
+  EXPECT_TRUE(WriteBidiExFlag(handle_, 7, nullptr));
+  EXPECT_TRUE(WriteBidiFunc(handle_, 0x1FF, nullptr));  // one byte
+  const DWORD capability = 0x80000001u;
+  EXPECT_TRUE(WriteCapabilityFlags(handle_, &capability, nullptr));
+  struct Case {
+    const char16_t *name;
+    DWORD type;
+    std::vector<uint8_t> data;
+  } cases[] = {
+      {u"BidiFlag", REG_BINARY, {4, 3, 2, 1}},
+      {u"BidiExFlag", REG_BINARY, {7, 0, 0, 0}},
+      {u"BidiFunc", REG_BINARY, {0xFF}},
+      {u"QCapability", REG_DWORD, {1, 0, 0, 0x80}},
+  };
+  for (const Case &c : cases) {
+    korvsetup::PrinterValue v;
+    ASSERT_TRUE(Value(c.name, &v));
+    EXPECT_EQ(v.type, c.type);
+    EXPECT_EQ(v.data, c.data);
+  }
+  EXPECT_FALSE(WriteBidiFlag(nullptr, 1, nullptr));
+  EXPECT_FALSE(WriteCapabilityFlags(handle_, nullptr, nullptr));
+}
+
+TEST_F(PrinterDataTest, PrinterDataIsWritableOnlyWithAFlagToWriteBack) {
+  EXPECT_FALSE(CanWritePrinterData(sc_.ctx()));  // no "BidiFlag" yet
+  ASSERT_TRUE(WriteBidiFlag(handle_, 0x55, nullptr));
+  EXPECT_TRUE(CanWritePrinterData(sc_.ctx()));
+  korvsetup::PrinterValue v;
+  ASSERT_TRUE(Value(u"BidiFlag", &v));
+  EXPECT_EQ(v.data, (std::vector<uint8_t>{0x55, 0, 0, 0}));  // written back unchanged
+  EXPECT_FALSE(CanWritePrinterData(nullptr));
+}
+
+TEST_F(PrinterDataTest, CacheSectionOfThePrinterIsDeleted) {
+  WCHAR path[KORV_PATH_CHARS] = {};
+  ASSERT_TRUE(CreateSharedDataDir(sc_.ctx()));
+  BuildPathInDataDir(path, KORV_PATH_CHARS, BIDI_CACHE_FILE, sc_.ctx());
+  ASSERT_NE(path[0], 0);
+  ASSERT_TRUE(WritePrivateProfileStringW(kPrinter, u"BidiFlag", u"1", path));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Other Printer", u"BidiFlag", u"1", path));
+  EXPECT_TRUE(DeleteBidiCacheSection(sc_.ctx()));
+  WCHAR text[16] = {};
+  EXPECT_EQ(GetPrivateProfileStringW(kPrinter, u"BidiFlag", u"", text, 16, path), 0u);
+  EXPECT_GT(GetPrivateProfileStringW(u"Other Printer", u"BidiFlag", u"", text, 16, path), 0u);
+  EXPECT_TRUE(DeleteBidiCacheSection(nullptr));
+}
+
+TEST(DeviceLinkWithoutModules, QueriesReportNoDeviceLinkOrPlugin) {
+  SettingsContext sc;
+  DriverContext *ctx = sc.ctx();
+  for (DWORD id : {562u, 563u, 541u, 542u}) SetSettingRaw(ctx, id, 1);
+  for (DWORD id : {10271u, 10272u}) SetItemString(ctx, sc.item(id), u"V1.00");  // system and emulation versions
+  EXPECT_EQ(QueryDeviceOptionsSilently(ctx), 0);
+  ProbePrintNotification(ctx, 0);
+  QueryUiControlPlugins(ctx);
+  for (DWORD id : {562u, 563u, 541u, 542u}) EXPECT_EQ(GetSettingRaw(ctx, id, nullptr), 0u) << id;
+  for (DWORD id : {10271u, 10272u}) {
+    WCHAR text[32] = {};
+    GetItemString(ctx, sc.item(id), text);
+    EXPECT_EQ(std::u16string(text), u"") << id;
+  }
+
+  EXPECT_EQ(ApplyBidiCacheToPrinterData(ctx), 1);
+  EXPECT_FALSE(IsBevlonLinkAvailable(ctx));
+  EXPECT_FALSE(IsBevlonBidiLinkAvailable(ctx));
+  EXPECT_EQ(GetConfigLinkState(ctx), 0u);
+  EXPECT_FALSE(ConnectConfigLink(ctx));
+  BYTE kind = 0;
+  EXPECT_FALSE(GetConfigLinkPrinterKind(nullptr, u"Laser", &kind));
+  EXPECT_FALSE(LoadJobCodeItems(ctx, JOB_CODE_USER_CODE));
+  EXPECT_FALSE(SaveJobCodeItems(ctx, JOB_CODE_USER_CODE));
+  EXPECT_EQ(DeleteJobCodeItem(ctx, 1), 0);
+  EXPECT_FALSE(HasToolboxPluginId(ctx));
+  EXPECT_FALSE(GetToolboxPluginPath(ctx, nullptr));
+  EXPECT_TRUE(RefreshUserCodeIfEnabled(ctx));
+  EXPECT_EQ(SaveUserCodeStore(ctx), 0);
+  // Nothing to do without settings.
+  DriverContext bare{};
+  EXPECT_EQ(QueryDeviceOptionsSilently(&bare), 0);
+  ProbePrintNotification(nullptr, 0);
+}
+
+TEST(DeviceLinkWithoutModules, BatchMaskClearsTheBoundCredentials) {
+  SettingsContext sc;
+  DriverContext *ctx = sc.ctx();
+  struct Bound {
+    DWORD id;
+    bool cleared;  // by mask 14494
+  } bound[] = {{203, false}, {204, true}, {207, true}, {202, true}, {206, true}, {231, false},
+               {208, true},  {1112, true}, {1113, true}, {1114, true}};
+  for (const Bound &b : bound) SetItemString(ctx, sc.item(b.id), u"x1");
+  SetSettingRaw(ctx, 232, 3);  // qdmTelLine, item 7, not in the mask
+  EXPECT_EQ(ClearJobCodeSettings(ctx, JOB_CODE_BATCH_CLEAR_MASK), 0);
+  for (const Bound &b : bound) {
+    WCHAR text[300] = {};
+    GetItemString(ctx, sc.item(b.id), text);
+    EXPECT_EQ(std::u16string(text), b.cleared ? u"" : u"x1") << b.id;
+  }
+  EXPECT_EQ(GetSettingRaw(ctx, 232, nullptr), 3u);
+  EXPECT_EQ(ClearJobCodeSettings(ctx, JOB_CODE_TEL_LINE | JOB_CODE_USER_CODE), 0);
+  EXPECT_EQ(GetSettingRaw(ctx, 232, nullptr), 0u);
+  WCHAR text[16] = {};
+  GetItemString(ctx, sc.item(203), text);
+  EXPECT_EQ(std::u16string(text), u"");
+}
+
+TEST(DeviceLinkWithoutModules, UserCodeProviderBytesAreCleared) {
+  SettingsContext sc;
+  DriverContext *ctx = sc.ctx();
+  SetDmStatusByte(ctx, 1229, 1);
+  SetDmStatusByte(ctx, 1232, 1);
+  SetDmStatusByte(ctx, 1230, 1);
+  ClearUserCodeProviderFlags(ctx);
+  EXPECT_EQ(GetDmStatusByte(ctx, 1229), 0);
+  EXPECT_EQ(GetDmStatusByte(ctx, 1232), 0);
+  EXPECT_EQ(GetDmStatusByte(ctx, 1230), 1);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// The feature-module table of a context: dispatch order and the stop rule, the
+// once-per-life set-up and tear-down events, and the module answers the core reads.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "context_fixture.h"
+#include "modules/modules.h"
+#include "settings/context_cache.h"
+#include "settings/driver_context.h"
+#include "settings/extension_modules.h"
+#include "settings/file_locations.h"
+#include "settings/ini_access.h"
+#include "settings/text_conversion.h"
+#include "settings_item.h"
+#include "template_tables.h"
+
+namespace {
+
+struct Calls {
+  std::array<int, KORV_MODULE_COUNT> init{}, term{}, other{}, requests{}, commands{};
+  int stopAt = -1;  // module index that answers nonzero to events other than 1 and 2
+};
+Calls g_calls;
+
+template <int N>
+int CountingEvent(DriverContext *, DWORD event, void *, void *) {
+  if (event == MODULE_EVENT_INIT) ++g_calls.init[N];
+  else if (event == MODULE_EVENT_TERMINATE) ++g_calls.term[N];
+  else ++g_calls.other[N];
+  return (event > 2 && g_calls.stopAt == N) ? 1 : 0;
+}
+template <int N>
+int CountingRequest(DriverContext *, WORD, void *) {
+  ++g_calls.requests[N];
+  return g_calls.stopAt == N ? 1 : 0;
+}
+template <int N>
+int CountingCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) {
+  ++g_calls.commands[N];
+  return g_calls.stopAt == N ? 7 : 0;
+}
+#define REC(n) {n == 4 ? 8u : 0u, nullptr, CountingRequest<n>, CountingCommand<n>, CountingEvent<n>}
+const ExtensionModule kCounting[KORV_MODULE_COUNT] = {REC(0), REC(1), REC(2), REC(3), REC(4),
+                                                       REC(5), REC(6), REC(7), REC(8), REC(9)};
+
+const DWORD kLight = 4 | CTX_FLAG_REUSE;
+
+class ModulesTest : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    g_calls = Calls{};
+    SetModuleTableOverride(kCounting, KORV_MODULE_COUNT);
+  }
+  PrinterInfoFixture printer_{u"Korv Office"};
+};
+
+TEST_F(ModulesTest, NonzeroAnswerStopsDispatchAtThatModule) {
+  DriverContext *ctx = CreateContextEx(nullptr, nullptr, nullptr, kLight, CTX_MODE_UI, 0, printer_.get(), nullptr);
+  ASSERT_NE(ctx, nullptr);
+  g_calls.stopAt = 2;
+  EXPECT_EQ(NotifyModules(ctx, 42, nullptr), KORV_MODULE_COUNT);
+  EXPECT_EQ(SendModuleRequest(ctx, 312), KORV_MODULE_COUNT);
+  EXPECT_EQ(RouteCommandToModules(ctx, nullptr, nullptr, 0x111, 1, 2), 7);
+  for (int i = 0; i < KORV_MODULE_COUNT; ++i) {
+    int expected = i <= 2 ? 1 : 0;
+    EXPECT_EQ(g_calls.other[i], expected) << "event, module " << i;
+    EXPECT_EQ(g_calls.requests[i], expected) << "request, module " << i;
+    EXPECT_EQ(g_calls.commands[i], expected) << "command, module " << i;
+  }
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+TEST_F(ModulesTest, SetUpAndTearDownOncePerContextLifeAcrossTheCache) {
+  DriverContext *ctx = CreateContextEx(nullptr, nullptr, nullptr, kLight, CTX_MODE_UI, 0, printer_.get(), nullptr);
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_NE(ctx->work->modules, nullptr);
+  EXPECT_NE(ctx->work->modules->modules[4].privateData, nullptr);  // the one module with private data
+  EXPECT_EQ(ctx->work->modules->modules[3].privateData, nullptr);
+  ReleaseContext(ctx);  // parked
+  DriverContext *again = CreateContextEx(nullptr, nullptr, nullptr, kLight, CTX_MODE_UI, 0, printer_.get(), nullptr);
+  ASSERT_EQ(again, ctx);
+  ReleaseContext(again);
+  EXPECT_EQ(PurgeContextCache(TRUE), 1u);
+  for (int i = 0; i < KORV_MODULE_COUNT; ++i) {
+    EXPECT_EQ(g_calls.init[i], 1) << "module " << i;
+    EXPECT_EQ(g_calls.term[i], 1) << "module " << i;
+  }
+}
+
+TEST_F(ModulesTest, WithoutModuleTableNothingIsCalled) {
+  DriverContext *ctx = CreateContextEx(nullptr, nullptr, nullptr, kLight, CTX_MODE_UI, 0, printer_.get(), nullptr);
+  ASSERT_NE(ctx, nullptr);
+  FreeContextModules(ctx);
+  g_calls = Calls{};
+  EXPECT_EQ(NotifyModules(ctx, 42, nullptr), 0);
+  EXPECT_EQ(SendModuleRequest(ctx, 1), 0);
+  EXPECT_EQ(RouteCommandToModules(ctx, nullptr, nullptr, 0x111, 0, 0), 0);
+  EXPECT_EQ(QueryModuleOption(ctx), 1u);
+  EXPECT_EQ(g_calls.other[0] + g_calls.requests[0] + g_calls.commands[0], 0);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+  EXPECT_EQ(g_calls.term[0], 0);
+}
+
+// The real modules, as the core relies on their answers.
+class FeatureModulesTest : public ContextTest {
+ protected:
+  void SetUp() override {
+    ContextTest::SetUp();
+    ctx_ = CreateContextEx(nullptr, nullptr, nullptr, kLight, CTX_MODE_UI, 0, printer_.get(), nullptr);
+    ASSERT_NE(ctx_, nullptr);
+    ASSERT_NE(GiveContextSettingsBlock(ctx_), nullptr);
+  }
+  void TearDown() override {
+    ReleaseContextEx(ctx_, CTX_RELEASE_DESTROY);
+    ContextTest::TearDown();
+  }
+  PrinterInfoFixture printer_{u"Korv Office"};
+  DriverContext *ctx_ = nullptr;
+};
+
+TEST_F(FeatureModulesTest, StoreItemQueriesKeepOutAllButTheChapterSettings) {
+  struct Case {
+    DWORD event;
+    DWORD id;
+    ULONGLONG answer;
+    INT stops;  // the chapters module stops the dispatch
+  };
+  const Case cases[] = {{4, 995, 1, 1}, {4, 996, 0, 0}, {5, 1009, 0, 0}, {5, 1010, 1, 1}, {4, 10001, 1, 1}};
+  for (const Case &c : cases) {
+    ModuleItemQuery query{2, FindItemById(ctx_, c.id), 0};
+    ASSERT_NE(query.item, nullptr) << c.id;
+    NotifyModules(ctx_, c.event, &query);
+    EXPECT_EQ(query.answer, c.answer) << "event " << c.event << " id " << c.id;
+  }
+}
+
+TEST_F(FeatureModulesTest, ListAndPaperQueries) {
+  ULONGLONG resolutions = 5, bins = 5, fit = 0;
+  NotifyModules(ctx_, MODULE_EVENT_LIST_RESOLUTIONS, &resolutions);
+  NotifyModules(ctx_, MODULE_EVENT_LIST_BINS, &bins);
+  NotifyModules(ctx_, MODULE_EVENT_FIT_PAPER, &fit);
+  EXPECT_EQ(resolutions, 0u);
+  EXPECT_EQ(bins, 5u);  // untouched: the lists stay filtered by the rules
+  EXPECT_EQ(fit, 1u);
+  ModuleFileItemQuery fileItem{FindItemById(ctx_, 37), 0};
+  NotifyModules(ctx_, MODULE_EVENT_FILE_ITEM, &fileItem);
+  EXPECT_EQ(fileItem.answer, 0u);
+  EXPECT_EQ(QueryModuleOption(ctx_), 1u);
+}
+
+TEST_F(FeatureModulesTest, VirtualSettingsOfTheJudgeHooks) {
+  SetSettingRaw(ctx_, 12, 3);    // dmCopies
+  SetSettingRaw(ctx_, 411, 5);   // separation-sheet cycle
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1404), 1u);
+  SetSettingRaw(ctx_, 12, 5);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1404), 0u);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1405), 0u);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1308), 0u);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1420), 0u);
+}
+
+TEST_F(FeatureModulesTest, LockInfoRequestCopiesTheLockedSettings) {
+  const DWORD pairs[][2] = {{13, 1202}, {54, 1203}, {91, 1204}, {209, 1207}, {10434, 1208}, {15, 1209}};
+  DWORD value = 2;
+  for (const auto &pair : pairs) SetSettingRaw(ctx_, pair[0], value++);
+  SendModuleRequest(ctx_, SETTINGS_LOCK_REQUEST_STORE_INFO);
+  value = 2;
+  for (const auto &pair : pairs) EXPECT_EQ(GetSettingRaw(ctx_, pair[1], nullptr), value++) << pair[1];
+}
+
+TEST_F(FeatureModulesTest, InchFreeSizeSetsThePaperFromTheInchSettings) {
+  struct Case {
+    DWORD unit, paper, inputType;
+    bool veto;
+  };
+  const Case cases[] = {{1, 256, 1, true}, {0, 256, 1, false}, {1, 9, 1, false}, {1, 256, 2, false}};
+  for (const Case &c : cases) {
+    DEVMODEW devmode{};
+    devmode.dmPaperSize = static_cast<SHORT>(c.paper);
+    devmode.dmPaperLength = 11;
+    devmode.dmPaperWidth = 22;
+    SetSettingRaw(ctx_, 171, c.unit);
+    SetSettingRaw(ctx_, 1019, c.inputType);
+    SetSettingRaw(ctx_, 594, 2794);
+    SetSettingRaw(ctx_, 595, 2159);
+    ModulePaperGeometry geometry{&devmode, 0};
+    NotifyModules(ctx_, MODULE_EVENT_PAPER_GEOMETRY, &geometry);
+    EXPECT_EQ(geometry.veto != 0, c.veto) << c.unit << " " << c.paper << " " << c.inputType;
+    EXPECT_EQ(devmode.dmPaperLength, c.veto ? 2794 : 11);
+    EXPECT_EQ(devmode.dmPaperWidth, c.veto ? 2159 : 22);
+  }
+}
+
+TEST_F(FeatureModulesTest, NewStoreTakesTheProfileLimitsOfTheDriverIni) {
+  struct Case {
+    const char16_t *storeCount;  // "CmmCount" the store has before, or none
+    ULONGLONG keepCount;
+    const char16_t *countAfter;
+  };
+  const Case cases[] = {{nullptr, 1, u"3"}, {u"7", 1, u"7"}, {u"7", 0, u"3"}};
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\drv", nullptr));
+  const char16_t *ini = u"C:\\drv\\QV7LW172.ini";
+  const char16_t *store = u"C:\\drv\\store.ini";
+  LPCWSTR section = GetDriverLanguageCode(ctx_);
+  ASSERT_NE(section, nullptr);
+  ASSERT_TRUE(WriteIniString(section, u"CmmMax", u"5", ini));
+  ASSERT_TRUE(WriteIniString(section, u"CmmDefault", u"2", ini));
+  ASSERT_TRUE(WriteIniString(section, u"CmmCount", u"3", ini));
+  for (const Case &c : cases) {
+    DeleteFileW(store);
+    if (c.storeCount != nullptr) {
+      ASSERT_TRUE(WriteIniString(section, u"CmmCount", c.storeCount, store));
+    }
+    ModuleStoreCreation record{ini, store, c.keepCount};
+    NotifyModules(ctx_, 15, &record);
+    WCHAR value[16];
+    ReadIniString(section, u"CmmMax", u"", value, 16, store);
+    EXPECT_EQ(std::u16string(value), u"5");
+    ReadIniString(section, u"CmmDefault", u"", value, 16, store);
+    EXPECT_EQ(std::u16string(value), u"2");
+    ReadIniString(section, u"CmmCount", u"", value, 16, store);
+    EXPECT_EQ(std::u16string(value), c.countAfter) << c.keepCount;
+  }
+}
+
+TEST_F(FeatureModulesTest, ProfileListFullHookFollowsTheStore) {
+  LPCWSTR store = GetUserStorePath(ctx_);
+  ASSERT_NE(store, nullptr);
+  ASSERT_NE(store[0], 0);
+  std::u16string folder(store);
+  folder.resize(folder.rfind(u'\\'));
+  CreateDirectoryW(folder.c_str(), nullptr);
+  LPCWSTR section = GetDriverLanguageCode(ctx_);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1293), 0u);  // no store yet: 0 of 16
+  ASSERT_TRUE(WriteIniString(section, u"CmmMax", u"2", store));
+  ASSERT_TRUE(WriteIniString(section, u"CmmCount", u"1", store));
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1293), 0u);
+  ASSERT_TRUE(WriteIniString(section, u"CmmCount", u"2", store));
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1293), 1u);
+}
+
+TEST_F(FeatureModulesTest, CustomSizeLimitsByTrayOrientationUnitAndControl) {
+  struct Case {
+    DWORD unit, tray, orientation, lengthFlag;
+    BOOL found;
+    LONG maximum, minimum;
+  };
+  const Case cases[] = {
+      {0, 4, 1, 0, TRUE, 20408, 4724},  // metric widths of the large tray: 1000 to 4320 shown
+      {0, 4, 1, 1, TRUE, 28062, 6046},
+      {1, 4, 1, 0, TRUE, 20400, 4728},  // inch: whole hundredths
+      {1, 1, 2, 1, TRUE, 14028, 8508},
+      {0, 5, 1, 0, FALSE, 0, 0},        // no row for tray 5
+  };
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx_, 171, c.unit);
+    LONG maximum = 0, minimum = 0;
+    EXPECT_EQ(GetFreeSizeLimits(ctx_, c.tray, c.orientation, &maximum, &minimum, c.lengthFlag), c.found) << c.tray;
+    EXPECT_EQ(maximum, c.maximum) << c.tray << " " << c.lengthFlag;
+    EXPECT_EQ(minimum, c.minimum) << c.tray << " " << c.lengthFlag;
+  }
+
+  SetSettingRaw(ctx_, 171, 0);
+  SetSettingRaw(ctx_, 918, 4);
+  SetSettingRaw(ctx_, 919, 1);
+  Control width{};
+  width.dlgItemId = 2224;
+  Control other{};
+  other.dlgItemId = 2001;
+  LONG maximum = 0, minimum = 0;
+  ctx_->activePageId = 1002;
+  EXPECT_FALSE(GetFreeSizeControlLimits(ctx_, &width, &maximum, &minimum));
+  ctx_->activePageId = 1017;
+  EXPECT_FALSE(GetFreeSizeControlLimits(ctx_, &other, &maximum, &minimum));
+  ASSERT_TRUE(GetFreeSizeControlLimits(ctx_, &width, &maximum, &minimum));
+  EXPECT_EQ(maximum, 20408);
+  EXPECT_EQ(minimum, 4724);
+  // The input page takes the print size's tray unless the paper size is being entered.
+  ctx_->activePageId = 1041;
+  SetSettingRaw(ctx_, 1019, 2);
+  SetSettingRaw(ctx_, 346, 1);
+  SetSettingRaw(ctx_, 347, 2);
+  Control length{};
+  length.dlgItemId = 2682;
+  ASSERT_TRUE(GetFreeSizeControlLimits(ctx_, &length, &maximum, &minimum));
+  EXPECT_EQ(maximum, 14030);
+  EXPECT_EQ(minimum, 8502);
+}
+
+}  // namespace

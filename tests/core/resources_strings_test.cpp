@@ -1,0 +1,179 @@
+// Resource strings with their decorations, the escape text rows sent at the
+// start of a document, and the bitmap-file check.
+#include <cstring>
+#include <string>
+
+#include "services_fixture.h"
+#include "settings/resource_strings.h"
+#include "settings_fixture.h"
+#include "settings_item.h"
+
+using korvtest::ServicesTest;
+
+namespace {
+
+const char kFallbackDriverFolder[] = "C:\\Windows\\system32\\spool\\drivers\\w32x86\\2\\";
+const char kDriverFolder[] = "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\";
+
+class ResourcesTest : public ServicesTest {
+ protected:
+  void WriteLibrary(const std::string &windowsPath, const std::string &strings) {
+    WriteHostFile(windowsPath, "KORVRES 1\n" + strings);
+  }
+  std::vector<korvsetup::RecordedEscape> Escapes122() {
+    std::vector<korvsetup::RecordedEscape> found;
+    for (const korvsetup::RecordedEscape &e : korvsetup::RecordedEscapes()) {
+      if (e.escape == KORV_ESCAPE_TEXT) found.push_back(e);
+    }
+    return found;
+  }
+  // The row's key, string id and text as sent.
+  static void ReadRow(const std::vector<uint8_t> &bytes, int row, WORD *key, WORD *id, std::u16string *text) {
+    EscapeTextRow copy;
+    std::memcpy(&copy, bytes.data() + row * sizeof(EscapeTextRow), sizeof(copy));
+    *key = copy.key;
+    *id = copy.stringId;
+    *text = std::u16string(copy.text);
+  }
+  HDC SendRows(const std::u16string &printer) {
+    HANDLE handle = Open(printer);
+    HDC dc = CreateDCW(nullptr, printer.c_str(), nullptr, nullptr);
+    EXPECT_NE(dc, nullptr);
+    korvsetup::ClearRecordedEscapes();
+    EXPECT_EQ(SendEscapeTextRows(handle, dc), 1);
+    DeleteDC(dc);
+    return dc;
+  }
+};
+
+}  // namespace
+
+TEST_F(ResourcesTest, EscapeRowsAreSentEvenWhenEveryTextIsEmpty) {
+  AddPrinter(u"Laser");
+  SendRows(u"Laser");
+  std::vector<korvsetup::RecordedEscape> sent = Escapes122();
+  ASSERT_EQ(sent.size(), 1u);
+  ASSERT_EQ(sent[0].input.size(), 2104u);
+  const WORD keys[] = {731, 733, 735, 0};
+  const WORD ids[] = {15000, 15001, 15002, 0};
+  for (int row = 0; row < 4; ++row) {
+    WORD key = 1, id = 1;
+    std::u16string text = u"x";
+    ReadRow(sent[0].input, row, &key, &id, &text);
+    EXPECT_EQ(key, keys[row]);
+    EXPECT_EQ(id, ids[row]);
+    EXPECT_EQ(text, u"");
+  }
+}
+
+TEST_F(ResourcesTest, EscapeRowsComeFromTheHelpStringLibrary) {
+  AddPrinter(u"Laser");
+  SetText(u"Laser", u"HelpFileName", u"QV7LWus.hlp");
+  WriteLibrary(std::string(kDriverFolder) + "QV7LWus.dll",
+               "STRING 15000 First\nSTRING 15002 " + std::string(300, 'w') + "\n");
+  SendRows(u"Laser");
+  std::vector<korvsetup::RecordedEscape> sent = Escapes122();
+  ASSERT_EQ(sent.size(), 1u);
+  WORD key, id;
+  std::u16string text;
+  ReadRow(sent[0].input, 0, &key, &id, &text);
+  EXPECT_EQ(text, u"First");
+  ReadRow(sent[0].input, 1, &key, &id, &text);
+  EXPECT_EQ(text, u"") << "a string the library lacks";
+  ReadRow(sent[0].input, 2, &key, &id, &text);
+  EXPECT_EQ(text, std::u16string(260, u'w')) << "cut to 260 characters and terminated";
+}
+
+TEST_F(ResourcesTest, HelpNameWithoutDotGivesTheLibraryDll) {
+  AddPrinter(u"Laser");
+  SetText(u"Laser", u"HelpFileName", u"HELPFILE");
+  // The library path is the driver folder and "dll"; the loader adds ".dll" to a
+  // name without extension.
+  WriteLibrary(std::string(kDriverFolder) + "dll.dll", "STRING 15001 From dll\n");
+  SendRows(u"Laser");
+  WORD key, id;
+  std::u16string text;
+  ReadRow(Escapes122().at(0).input, 1, &key, &id, &text);
+  EXPECT_EQ(text, u"From dll");
+}
+
+TEST_F(ResourcesTest, HelpNameWithAPathLoadsNothing) {
+  AddPrinter(u"Laser");
+  WriteLibrary("C:\\Windows\\system32\\spool\\evil.dll", "STRING 15000 Evil\n");
+  SetText(u"Laser", u"HelpFileName", u"..\\..\\evil.hlp");
+  SendRows(u"Laser");
+  WORD key, id;
+  std::u16string text;
+  ReadRow(Escapes122().at(0).input, 0, &key, &id, &text);
+  EXPECT_EQ(text, u"");
+}
+
+TEST_F(ResourcesTest, ResourceStringsAndTheirDecorations) {
+  // A context without a printer finds its driver folder under the system folder.
+  WriteLibrary(std::string(kFallbackDriverFolder) + "ZT620dus.dll",
+               "STRING 29 Output\nSTRING 153 mm\nSTRING 154 inch\nSTRING 752 Custom\nSTRING 400 Plain\n");
+  SettingsContext settings;
+  DriverContext *ctx = settings.ctx();
+  SetSettingRaw(ctx, 169, 1);  // English: the library ZT620dus.dll
+  WCHAR text[64];
+  EXPECT_EQ(LoadResString(ctx, 400, text, 64, TRUE), 5);
+  EXPECT_EQ(std::u16string(text), u"Plain");
+  EXPECT_EQ(LoadResString(ctx, 401, text, 64, FALSE), 0);
+  EXPECT_EQ(std::u16string(text), u"") << "a string the library lacks";
+
+  SetItemString(ctx, settings.item(1453), u"Upper Bin");
+  LoadResString(ctx, 29, text, 64, TRUE);
+  EXPECT_EQ(std::u16string(text), u"Output:Upper Bin");
+  LoadResString(ctx, 813, text, 64, TRUE);
+  EXPECT_EQ(std::u16string(text), u":Upper Bin") << "missing string, decorated all the same";
+
+  SetSettingRaw(ctx, 171, 0);  // millimetres
+  LoadResString(ctx, 154, text, 64, TRUE);
+  EXPECT_EQ(std::u16string(text), u"mm");
+  SetSettingRaw(ctx, 171, 1);
+  LoadResString(ctx, 153, text, 64, TRUE);
+  EXPECT_EQ(std::u16string(text), u"inch");
+
+  SetSettingRaw(ctx, 171, 0);
+  SetSettingRaw(ctx, 340, 9921);   // 210 mm in 1/1200 inch
+  SetSettingRaw(ctx, 341, 14031);  // 297 mm
+  LoadResString(ctx, 752, text, 64, TRUE);
+  EXPECT_EQ(std::u16string(text), u"Custom(210.0 x 297.0mm)");
+  SetSettingRaw(ctx, 169, 4);  // a decimal-comma language (the library stays loaded)
+  LoadResString(ctx, 752, text, 64, TRUE);
+  EXPECT_EQ(std::u16string(text), u"Custom(210,0 x 297,0mm)");
+  // Decorations are cut to the buffer.
+  LoadResString(ctx, 752, text, 12, TRUE);
+  EXPECT_EQ(std::u16string(text), u"Custom(210,");
+  FreeResourceDlls(ctx);
+  EXPECT_EQ(ctx->languageResDll, nullptr);
+}
+
+TEST_F(ResourcesTest, MissingLibraryGivesEmptyUndecoratedText) {
+  SettingsContext settings;
+  WCHAR text[16] = u"stale";
+  EXPECT_EQ(LoadResString(settings.ctx(), 29, text, 16, TRUE), 0);
+  EXPECT_EQ(text[0], 0);
+}
+
+TEST_F(ResourcesTest, BitmapFileNeedsTheFortyByteInfoHeader) {
+  std::string info(54, '\0');
+  info[0] = 'B';
+  info[1] = 'M';
+  info[14] = 40;
+  WriteHostFile("C:\\t\\info.bmp", info);
+  std::string core(26, '\0');
+  core[0] = 'B';
+  core[1] = 'M';
+  core[14] = 12;
+  WriteHostFile("C:\\t\\core.bmp", core);
+  INT file = -5;
+  ASSERT_TRUE(OpenBmpFile(u"C:\\t\\info.bmp", &file));
+  EXPECT_NE(file, -1);
+  _lclose(file);
+  file = -5;
+  EXPECT_FALSE(OpenBmpFile(u"C:\\t\\core.bmp", &file));
+  EXPECT_EQ(file, -5) << "nothing handed out";
+  EXPECT_FALSE(OpenBmpFile(u"C:\\t\\missing.bmp", &file));
+  EXPECT_FALSE(OpenBmpFile((u"C:\\" + std::u16string(300, u'p')).c_str(), &file));
+}

@@ -1,0 +1,245 @@
+// Platform services: the driver mutex across threads and processes, the OS and
+// terminal-server tests, the rename test and the cached printer facts.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "services_fixture.h"
+#include "settings/memory.h"
+#include "settings/platform_services.h"
+
+using korvtest::HandContext;
+using korvtest::ServicesTest;
+
+namespace {
+
+// Whether another thread could take the named mutex right now (it releases it again).
+bool OtherThreadCanTakeMutex() {
+  bool taken = false;
+  std::thread other([&taken] {
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, KORV_DRIVER_MUTEX_NAME);
+    if (mutex == nullptr) return;
+    DWORD wait = WaitForSingleObject(mutex, 0);
+    taken = (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED);
+    if (taken) ReleaseMutex(mutex);
+    CloseHandle(mutex);
+  });
+  other.join();
+  return taken;
+}
+
+class MutexTest : public ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    InitLocks();
+  }
+  void TearDown() override {
+    FreeLocks();
+    ServicesTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(MutexTest, TakenTwiceReleasedTwiceIsFreeAfterwards) {
+  LockDriverMutex(nullptr);
+  LockDriverMutex(nullptr);
+  EXPECT_FALSE(OtherThreadCanTakeMutex());
+  UnlockDriverMutex(nullptr);
+  EXPECT_FALSE(OtherThreadCanTakeMutex()) << "one release of two takes keeps it held";
+  UnlockDriverMutex(nullptr);
+  EXPECT_TRUE(OtherThreadCanTakeMutex());
+}
+
+TEST_F(MutexTest, ContextWithoutLockingNeverTakesIt) {
+  HandContext hand(nullptr);
+  hand.work->mutexEnabled = 0;
+  LockDriverMutex(hand.get());
+  EXPECT_TRUE(OtherThreadCanTakeMutex());
+  hand.work->mutexEnabled = 1;
+  LockDriverMutex(hand.get());
+  EXPECT_FALSE(OtherThreadCanTakeMutex());
+  hand.work->mutexEnabled = 0;
+  UnlockDriverMutex(hand.get());  // skipped: still held
+  EXPECT_FALSE(OtherThreadCanTakeMutex());
+  hand.work->mutexEnabled = 1;
+  UnlockDriverMutex(hand.get());
+  EXPECT_TRUE(OtherThreadCanTakeMutex());
+}
+
+TEST_F(MutexTest, AnotherProcessWaitsWhileItIsHeld) {
+  int toChild[2];
+  int toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child tries without waiting while the parent holds it, then waits for it.
+    char go = 0;
+    if (read(toChild[0], &go, 1) != 1) _exit(10);
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, KORV_DRIVER_MUTEX_NAME);
+    if (mutex == nullptr) _exit(11);
+    DWORD early = WaitForSingleObject(mutex, 0);
+    char tried = 1;
+    if (write(toParent[1], &tried, 1) != 1) _exit(12);
+    DWORD late = WaitForSingleObject(mutex, INFINITE);
+    bool ok = early == WAIT_TIMEOUT && (late == WAIT_OBJECT_0 || late == WAIT_ABANDONED);
+    if (late == WAIT_OBJECT_0 || late == WAIT_ABANDONED) ReleaseMutex(mutex);
+    _exit(ok ? 0 : 1);
+  }
+  LockDriverMutex(nullptr);
+  char go = 1;
+  ASSERT_EQ(write(toChild[1], &go, 1), 1);
+  char tried = 0;
+  ASSERT_EQ(read(toParent[0], &tried, 1), 1);
+  UnlockDriverMutex(nullptr);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the child must fail to take it while held and get it after";
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+TEST_F(MutexTest, CacheLocksIgnoreOtherNumbersAndRetryAFailedInit) {
+  SysEnterLock(3);
+  SysLeaveLock(3);
+  SysEnterLock(0);
+  FreeLocks();
+  KorvFailCriticalSectionInits(1);
+  InitLocks();  // the first lock could not be made
+  SysEnterLock(1);  // made now, and entered
+  SysLeaveLock(1);
+  SysEnterLock(2);
+  SysLeaveLock(2);
+}
+
+TEST_F(ServicesTest, ServerOsForHelperByVersionAndProductType) {
+  struct Row {
+    DWORD major, minor;
+    BYTE product;
+    BOOL expected;
+  };
+  const Row rows[] = {
+      {5, 0, VER_NT_SERVER, FALSE},      {5, 1, VER_NT_WORKSTATION, FALSE}, {5, 2, VER_NT_WORKSTATION, FALSE},
+      {5, 2, VER_NT_SERVER, TRUE},       {5, 2, VER_NT_DOMAIN_CONTROLLER, TRUE}, {6, 0, VER_NT_WORKSTATION, TRUE},
+      {4, 0, VER_NT_SERVER, FALSE},
+  };
+  for (const Row &row : rows) {
+    ASSERT_TRUE(KorvSetOsVersion(row.major, row.minor, 1000, row.product, 0));
+    EXPECT_EQ(IsServerOsForHelper(), row.expected) << row.major << "." << row.minor << " type " << int(row.product);
+  }
+}
+
+TEST_F(ServicesTest, VersionTests) {
+  ASSERT_TRUE(KorvSetOsVersion(5, 0, 2195, VER_NT_WORKSTATION, 0));
+  ASSERT_TRUE(KorvSetServicePack(3, 0));
+  EXPECT_TRUE(IsWin2000BeforeSp4());
+  EXPECT_FALSE(IsWin2000Sp4());
+  EXPECT_TRUE(IsNt5OrLater());
+  EXPECT_FALSE(IsVistaOrLater());
+  ASSERT_TRUE(KorvSetServicePack(4, 0));
+  EXPECT_FALSE(IsWin2000BeforeSp4());
+  EXPECT_TRUE(IsWin2000Sp4());
+  ASSERT_TRUE(KorvSetOsVersion(6, 1, 7601, VER_NT_WORKSTATION, 0));
+  EXPECT_TRUE(IsVistaOrLater());
+  EXPECT_FALSE(IsWin9x());
+}
+
+TEST_F(ServicesTest, TerminalServerAsksTheHelperOnServersAndTheSuiteElsewhere) {
+  HANDLE printer = AddPrinter(u"Laser");
+  // A server without the helper library: FALSE, although the terminal suite is set.
+  ASSERT_TRUE(KorvSetOsVersion(5, 2, 3790, VER_NT_SERVER, VER_SUITE_TERMINAL));
+  EXPECT_FALSE(IsTerminalServer(printer));
+  // An older system: the suite decides.
+  ASSERT_TRUE(KorvSetOsVersion(5, 1, 2600, VER_NT_WORKSTATION, VER_SUITE_TERMINAL));
+  EXPECT_TRUE(IsTerminalServer(printer));
+  ASSERT_TRUE(KorvSetOsVersion(5, 1, 2600, VER_NT_WORKSTATION, 0));
+  EXPECT_FALSE(IsTerminalServer(printer));
+  // A server with the helper: its answer decides; 1 means yes, anything else no.
+  CopyBuiltModule("libts_helper.so", "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV0TS150.dll");
+  ASSERT_TRUE(KorvSetOsVersion(6, 1, 7601, VER_NT_SERVER, 0));
+  setenv("KORV_TS_HELPER_ANSWER", "1", 1);
+  EXPECT_TRUE(IsTerminalServer(printer));
+  setenv("KORV_TS_HELPER_ANSWER", "2", 1);
+  EXPECT_FALSE(IsTerminalServer(printer));
+  // The cached form keeps its first answer for the process.
+  setenv("KORV_TS_HELPER_ANSWER", "1", 1);
+  EXPECT_TRUE(IsTerminalServerCached(printer));
+  setenv("KORV_TS_HELPER_ANSWER", "0", 1);
+  EXPECT_TRUE(IsTerminalServerCached(printer));
+  unsetenv("KORV_TS_HELPER_ANSWER");
+}
+
+TEST_F(ServicesTest, PrinterRenamedTest) {
+  HANDLE printer = AddPrinter(u"Laser");
+  PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
+  ASSERT_NE(info, nullptr);
+  EXPECT_FALSE(IsPrinterRenamed(printer, nullptr));
+  EXPECT_TRUE(IsPrinterRenamed(printer, info)) << "no recorded name";
+  SetText(u"Laser", u"KORVPrinterName", u"laser");
+  EXPECT_FALSE(IsPrinterRenamed(printer, info)) << "names compare without regard to case";
+  SetText(u"Laser", u"KORVPrinterName", u"Old Laser");
+  EXPECT_TRUE(IsPrinterRenamed(printer, info));
+  SetText(u"Laser", u"ClientName", u"CLIENT7");
+  EXPECT_FALSE(IsPrinterRenamed(printer, info)) << "a client-side-rendering copy";
+  PRINTER_INFO_2W remote = *info;
+  remote.pServerName = const_cast<LPWSTR>(u"\\\\SRV01");
+  SetText(u"Laser", u"ClientName", u"");
+  EXPECT_FALSE(IsPrinterRenamed(printer, &remote));
+  FreeIfNotNull(info);
+}
+
+TEST_F(ServicesTest, PrinterFactsAreFetchedOnceAndCached) {
+  HANDLE printer = AddPrinter(u"Laser", u"", 0x840);
+  HandContext hand(printer);
+  EXPECT_TRUE(IsBidiEnabledPrinter(hand.get()));
+  EXPECT_FALSE(HasPrinterAttribute(0x8, hand.get()));
+  EXPECT_FALSE(IsServerPrinter(hand.get()));
+  EXPECT_EQ(hand.work->serverPrinterState, 2u);
+  EXPECT_EQ(std::u16string(hand.work->printerName), u"Laser");
+  EXPECT_EQ(std::u16string(hand.work->modelName), korvtest::kDriverName);
+  // Facts already cached are not fetched again.
+  korvsetup::PrinterSpec spec;
+  ASSERT_TRUE(korvsetup::GetPrinter(u"Laser", &spec));
+  spec.attributes = 0;
+  ASSERT_TRUE(korvsetup::AddPrinter(spec));
+  EXPECT_TRUE(IsBidiEnabledPrinter(hand.get()));
+
+  HANDLE connection = AddConnection(u"\\\\SRV01\\Laser");
+  HandContext remote(connection);
+  EXPECT_TRUE(IsServerPrinter(remote.get()));
+  EXPECT_TRUE(IsRemotePrinter(connection));
+  EXPECT_FALSE(IsLocalPrinter(connection));
+  EXPECT_TRUE(IsLocalPrinter(printer));
+  EXPECT_TRUE(IsLocalPrinterInfo(nullptr));
+}
+
+TEST_F(ServicesTest, AdministratorTest) {
+  HandContext hand(nullptr);
+  hand.work->adminCheck = 0;  // made with the flag that treats the caller as an administrator
+  ASSERT_TRUE(korvsetup::AddUser("guest", false));
+  ASSERT_TRUE(korvsetup::SwitchUser("guest"));
+  EXPECT_TRUE(IsAdministrator(hand.get()));
+  hand.work->adminCheck = 1;
+  EXPECT_FALSE(IsAdministrator(hand.get()));
+  EXPECT_FALSE(CheckAdminAccess());
+  ASSERT_TRUE(korvsetup::SwitchUser("korv"));
+  EXPECT_TRUE(CheckAdminAccess());
+  EXPECT_TRUE(IsAdministrator(nullptr));
+}
+
+TEST_F(ServicesTest, AdminChangeValue) {
+  HANDLE printer = AddPrinter(u"Laser");
+  DWORD value = 7;
+  EXPECT_FALSE(IsAdminChangeAllowed(printer, &value));
+  ASSERT_TRUE(korvsetup::SetPrinterDword(u"Laser", u"AdminChange", 0));
+  EXPECT_FALSE(IsAdminChangeAllowed(printer, &value));
+  EXPECT_EQ(value, 0u);
+  ASSERT_TRUE(korvsetup::SetPrinterDword(u"Laser", u"AdminChange", 3));
+  EXPECT_TRUE(IsAdminChangeAllowed(printer, &value));
+  EXPECT_EQ(value, 3u);
+}

@@ -1,0 +1,159 @@
+// Text conversion at the 8-bit borders, fixed-point number text with the
+// language's decimal separator, and the language table lookups.
+#include <cstring>
+#include <string>
+
+#include "platform/windows.h"
+#include "platform_test/kernel_controls.h"
+#include "settings/text_conversion.h"
+#include "settings_fixture.h"
+#include "settings_item.h"
+#include "temp_machine.h"
+
+namespace {
+
+std::u16string Fixed(LONG scale, LONG value, DriverContext *ctx = nullptr, int size = 32) {
+  WCHAR text[64];
+  std::memset(text, 0xAB, sizeof(text));
+  FormatFixedPoint(text, size, scale, value, ctx);
+  return std::u16string(text);
+}
+
+}  // namespace
+
+TEST(TextFixedPoint, DecimalsFollowTheScale) {
+  struct Row {
+    LONG scale, value;
+    const char16_t *text;
+  };
+  const Row rows[] = {
+      {100, 1234, u"12.34"}, {10000, 123456, u"12.3456"}, {1, 1234, u"1234"},   {0, 1234, u"1234"},
+      {10, 5, u"0.5"},       {1000, 1002, u"1.002"},      {100000, 7, u"7"},    {100, -1234, u"-12.34"},
+      {100, -5, u"-0.05"},
+  };
+  for (const Row &row : rows) EXPECT_EQ(Fixed(row.scale, row.value), row.text) << row.scale << " " << row.value;
+}
+
+TEST(TextFixedPoint, TextThatDoesNotFitLeavesTheBufferEmpty) {
+  EXPECT_EQ(Fixed(100, 1234, nullptr, 5), u"");
+  EXPECT_EQ(Fixed(100, 1234, nullptr, 6), u"12.34");
+}
+
+TEST(TextFixedPoint, DecimalCommaLanguages) {
+  SettingsContext settings;
+  struct Row {
+    DWORD language;
+    const char16_t *text;
+  };
+  const Row rows[] = {{1, u"12.34"}, {0, u"12.34"}, {2, u"12,34"}, {4, u"12,34"}, {15, u"12,34"}, {16, u"12.34"}};
+  for (const Row &row : rows) {
+    SetSettingRaw(settings.ctx(), 169, row.language);
+    EXPECT_EQ(Fixed(100, 1234, settings.ctx()), row.text) << "language " << row.language;
+  }
+}
+
+TEST(TextFixedPoint, DecimalSeparatorAfterTheLastParenthesis) {
+  struct Row {
+    const char16_t *in, *out;
+  };
+  const Row rows[] = {{u"A4 (210.0 x 297.0 mm)", u"A4 (210,0 x 297,0 mm)"},
+                      {u"1.5 (2.5)", u"1.5 (2,5)"},
+                      {u"1.5.6", u"1,5,6"},
+                      {u"", u""},
+                      {u"(a) 1.5", u"(a) 1,5"}};
+  for (const Row &row : rows) {
+    std::u16string text = row.in;
+    FixDecimalSeparator(text.data());
+    EXPECT_EQ(text, row.out);
+  }
+}
+
+TEST(TextConversion, WideToAnsiFillsFixedFieldsExactly) {
+  TempMachine machine;
+  char field[17];
+  std::memset(field, 'x', sizeof(field));
+  ConvertWideToAnsi(field, u"0123456789ABCDEF", 16);
+  EXPECT_EQ(std::memcmp(field, "0123456789ABCDEF", 16), 0);
+  EXPECT_EQ(field[16], 'x') << "nothing written past the 16 bytes, no terminator";
+  std::memset(field, 'x', sizeof(field));
+  ConvertWideToAnsi(field, u"01.00", 16);
+  EXPECT_STREQ(field, "01.00");
+  for (int i = 5; i < 16; ++i) EXPECT_EQ(field[i], 0) << i;
+  char whole[8];
+  ConvertWideToAnsi(whole, u"abc", 0);  // length of the text plus one
+  EXPECT_STREQ(whole, "abc");
+}
+
+TEST(TextConversion, AnsiToWideIsAlwaysTerminated) {
+  TempMachine machine;
+  WCHAR wide[8];
+  std::memset(wide, 0xAB, sizeof(wide));
+  ConvertAnsiToWide(wide, "0123456789", 5);
+  EXPECT_EQ(std::u16string(wide), u"0123");
+  EXPECT_EQ(wide[5], 0xABAB) << "nothing written past the length";
+  ConvertAnsiToWide(wide, "abc", 0);
+  EXPECT_EQ(std::u16string(wide), u"abc");
+}
+
+TEST(TextConversion, DoubleByteTextIsNotCutInsideACharacter) {
+  TempMachine machine;
+  ASSERT_TRUE(KorvSetAnsiCodePage(932));
+  // Two Japanese characters (two bytes each) into 3 bytes: only the first fits.
+  const WCHAR text[] = {0x3042, 0x3044, 0};
+  char field[4];
+  std::memset(field, 'x', sizeof(field));
+  ConvertWideToAnsi(field, text, 3);
+  EXPECT_NE(field[0], 0);
+  EXPECT_NE(field[1], 0);
+  EXPECT_EQ(field[2], 0) << "the lead byte of the second character is not kept alone";
+  EXPECT_EQ(field[3], 'x');
+}
+
+TEST(TextLanguages, LookupsByLangIdCodeAndIndex) {
+  struct LangIdRow {
+    WORD primary, sub, index;
+  };
+  const LangIdRow langIds[] = {{4, 2, 16}, {4, 1, 17}, {4, 3, 0xFFFF}, {4, 0, 16}, {9, 0, 1},
+                               {9, 1, 0xFFFF}, {0x11, 0, 0}, {0x19, 0, 15}, {0x7F, 0, 0xFFFF}};
+  for (const LangIdRow &row : langIds) {
+    EXPECT_EQ(FindLanguageIndexByLangId(row.primary, row.sub), row.index) << row.primary << "/" << row.sub;
+  }
+  EXPECT_EQ(FindLanguageIndexByCode(u"RU"), 15u);
+  EXPECT_EQ(FindLanguageIndexByCode(u"xx"), 1u);
+  EXPECT_EQ(FindLanguageIndexByCode(nullptr), 1u);
+  EXPECT_EQ(std::u16string(GetLanguageCodeByIndex(17)), u"ct");
+  EXPECT_EQ(std::u16string(GetLanguageCodeByIndex(19)), u"us");
+  EXPECT_EQ(std::u16string(NormalizeLanguageCode(u"GM")), u"gm");
+  EXPECT_EQ(std::u16string(NormalizeLanguageCode(nullptr)), u"us");
+  WORD sub = 9;
+  EXPECT_EQ(FindLanguageByIndex(16, &sub), 0x04);
+  EXPECT_EQ(sub, 2);
+  EXPECT_EQ(FindLanguageByIndex(99, &sub), 0);
+  EXPECT_EQ(sub, 0);
+  EXPECT_TRUE(IsKnownLanguageIndex(18));
+  EXPECT_FALSE(IsKnownLanguageIndex(19));
+  // The sublanguage of the LCID must be named by a row: German (Germany) is none,
+  // neutral German and Chinese (simplified) are found.
+  EXPECT_EQ(LanguageIndexFromLcid(0x0407), 0xFFFF);
+  EXPECT_EQ(LanguageIndexFromLcid(0x0007), 4);
+  EXPECT_EQ(LanguageIndexFromLcid(0x0804), 16);
+}
+
+TEST(TextLanguages, CodeFromFileName) {
+  struct Row {
+    const char16_t *name, *code;
+  };
+  const Row rows[] = {{u"C:\\drv\\QV7LWgm.HLP", u"gm"}, {u"QV7LWJP.dll", u"jp"}, {u"QV7LWzz.hlp", u"us"},
+                      {u"gm", u"us"},                   {u"x.hlp", u"us"},       {u"C:\\a.b\\README", u"us"}};
+  for (const Row &row : rows) EXPECT_EQ(std::u16string(LanguageCodeFromFileName(row.name, nullptr)), row.code) << (int)row.code[0];
+  EXPECT_EQ(LanguageIndexFromFileName(u"QV7LWfr.hlp", nullptr), 6);
+  EXPECT_EQ(LanguageIndexFromFileName(nullptr, nullptr), 1);
+}
+
+TEST(TextLanguages, DriverLanguageCodeFollowsTheSetting) {
+  SettingsContext settings;
+  SetSettingRaw(settings.ctx(), 169, 15);
+  EXPECT_EQ(std::u16string(GetDriverLanguageCode(settings.ctx())), u"ru");
+  SetSettingRaw(settings.ctx(), 169, 30);
+  EXPECT_EQ(std::u16string(GetDriverLanguageCode(settings.ctx())), u"us");
+}

@@ -1,0 +1,252 @@
+// File handles of the stand-in Windows: where a path lands, the create dispositions and their
+// errors, reading and writing with the file pointer, share rules, link counts, the 16-bit
+// style calls and read-only mappings.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/windows.h"
+#include "temp_machine.h"
+
+namespace {
+
+std::string ReadHost(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteHost(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+class FileHandles : public MachineTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CreateDirectoryW(u"C:\\_korv", nullptr)); }
+
+  HANDLE Create(const char16_t *path, DWORD access, DWORD share, DWORD disposition) {
+    return CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+};
+
+TEST_F(FileHandles, PathsResolveWithoutCaseAndStayInsideTheRoot) {
+  HANDLE h = Create(u"C:\\windows\\SYSTEM32\\a.ini", GENERIC_WRITE, 0, CREATE_NEW);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(h, "x=1", 3, &n, nullptr));
+  CloseHandle(h);
+  // The other spelling opens the same file, which lies below the machine's system folder.
+  h = Create(u"C:\\Windows\\system32\\A.INI", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/Windows/system32/a.ini")), "x=1");
+
+  // ".." never climbs out of the drive.
+  h = Create(u"C:\\..\\..\\..\\escape.txt", GENERIC_WRITE, 0, CREATE_NEW);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  struct stat st;
+  EXPECT_EQ(stat(machine_.HostPath("drives/c/escape.txt").c_str(), &st), 0);
+
+  // A host link that leads out of the root is refused, and what lies outside is untouched.
+  std::string outside = machine_.root() + "-outside.txt";
+  WriteHost(outside, "keep");
+  ASSERT_EQ(symlink(outside.c_str(), machine_.HostPath("drives/c/_korv/out.txt").c_str()), 0);
+  ASSERT_EQ(symlink("/tmp", machine_.HostPath("drives/c/_korv/outdir").c_str()), 0);
+  h = Create(u"C:\\_korv\\out.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  h = Create(u"C:\\_korv\\outdir\\new.txt", GENERIC_WRITE, 0, CREATE_ALWAYS);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadHost(outside), "keep");
+  unlink(outside.c_str());
+}
+
+TEST_F(FileHandles, CreateDispositionsAndTheirErrors) {
+  WriteHost(machine_.HostPath("drives/c/_korv/old.txt"), "old content");
+  struct Case {
+    const char16_t *path;
+    DWORD disposition;
+    bool opens;
+    DWORD error;  // GetLastError after the call (183 is reported with success)
+    const char *contentAfter;  // host content afterwards, NULL when the file is missing
+  };
+  const Case cases[] = {
+      {u"C:\\_korv\\old.txt", CREATE_NEW, false, ERROR_FILE_EXISTS, "old content"},
+      {u"C:\\_korv\\old.txt", OPEN_EXISTING, true, ERROR_SUCCESS, "old content"},
+      {u"C:\\_korv\\old.txt", OPEN_ALWAYS, true, ERROR_ALREADY_EXISTS, "old content"},
+      {u"C:\\_korv\\old.txt", TRUNCATE_EXISTING, true, ERROR_SUCCESS, ""},
+      {u"C:\\_korv\\old.txt", CREATE_ALWAYS, true, ERROR_ALREADY_EXISTS, ""},
+      {u"C:\\_korv\\missing.txt", OPEN_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
+      {u"C:\\_korv\\missing.txt", TRUNCATE_EXISTING, false, ERROR_FILE_NOT_FOUND, nullptr},
+      {u"C:\\_korv\\nofolder\\x.txt", CREATE_ALWAYS, false, ERROR_PATH_NOT_FOUND, nullptr},
+      {u"C:\\_korv\\nofolder\\x.txt", OPEN_EXISTING, false, ERROR_PATH_NOT_FOUND, nullptr},
+      {u"C:\\_korv\\new.txt", OPEN_ALWAYS, true, ERROR_SUCCESS, ""},
+      {u"C:\\_korv\\wild*.txt", CREATE_ALWAYS, false, ERROR_INVALID_NAME, nullptr},
+      {u"C:\\_korv", OPEN_EXISTING, false, ERROR_ACCESS_DENIED, nullptr},  // a folder, without backup semantics
+  };
+  for (const Case &c : cases) {
+    if (c.disposition == TRUNCATE_EXISTING || c.disposition == CREATE_ALWAYS)
+      WriteHost(machine_.HostPath("drives/c/_korv/old.txt"), "old content");
+    SetLastError(12345);
+    HANDLE h = Create(c.path, GENERIC_READ | GENERIC_WRITE, 0, c.disposition);
+    DWORD error = GetLastError();
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << "disposition " << c.disposition;
+    EXPECT_EQ(error, c.error) << "disposition " << c.disposition;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (c.contentAfter != nullptr && c.opens) {
+      std::string host = machine_.HostPath(c.path == std::u16string(u"C:\\_korv\\new.txt") ? "drives/c/_korv/new.txt"
+                                                                                            : "drives/c/_korv/old.txt");
+      EXPECT_EQ(ReadHost(host), c.contentAfter) << "disposition " << c.disposition;
+    }
+  }
+}
+
+TEST_F(FileHandles, ReadWritePointerAndSize) {
+  HANDLE h = Create(u"C:\\_korv\\data.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  ASSERT_TRUE(WriteFile(h, "hello world", 11, &n, nullptr));
+  EXPECT_EQ(n, 11u);
+  DWORD high = 7;
+  EXPECT_EQ(GetFileSize(h, &high), 11u);
+  EXPECT_EQ(high, 0u);
+
+  EXPECT_EQ(SetFilePointer(h, 6, nullptr, FILE_BEGIN), 6u);
+  char buf[32] = {};
+  ASSERT_TRUE(ReadFile(h, buf, sizeof(buf), &n, nullptr));
+  EXPECT_EQ(n, 5u);
+  EXPECT_STREQ(buf, "world");
+  ASSERT_TRUE(ReadFile(h, buf, sizeof(buf), &n, nullptr));  // at the end: success with 0 bytes
+  EXPECT_EQ(n, 0u);
+
+  EXPECT_EQ(SetFilePointer(h, -6, nullptr, FILE_END), 5u);
+  ASSERT_TRUE(SetEndOfFile(h));
+  LARGE_INTEGER size;
+  ASSERT_TRUE(GetFileSizeEx(h, &size));
+  EXPECT_EQ(size.QuadPart, 5);
+
+  // A move before the start fails and leaves the pointer where it was.
+  EXPECT_EQ(SetFilePointer(h, -10, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+  LARGE_INTEGER zero{}, here{};
+  ASSERT_TRUE(SetFilePointerEx(h, zero, &here, FILE_CURRENT));
+  EXPECT_EQ(here.QuadPart, 5);
+  ASSERT_TRUE(FlushFileBuffers(h));
+  CloseHandle(h);
+  EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/_korv/data.bin")), "hello");
+
+  // A read-only handle cannot write, a bad handle is reported as such.
+  h = Create(u"C:\\_korv\\data.bin", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_FALSE(WriteFile(h, "x", 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  CloseHandle(h);
+  EXPECT_FALSE(ReadFile(h, buf, 1, &n, nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(FileHandles, ShareModesAreHonouredWithinTheProcess) {
+  HANDLE writer = Create(u"C:\\_korv\\s.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  // A reader that does not share writing conflicts with the open writer.
+  EXPECT_EQ(Create(u"C:\\_korv\\s.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  HANDLE reader = Create(u"C:\\_korv\\s.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Create(u"C:\\_korv\\s.txt", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING),
+            INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(DeleteFileW(u"C:\\_korv\\s.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(reader);
+  CloseHandle(writer);
+  EXPECT_TRUE(DeleteFileW(u"C:\\_korv\\s.txt"));
+}
+
+TEST_F(FileHandles, HandleInformationCountsHardLinks) {
+  WriteHost(machine_.HostPath("drives/c/_korv/one.txt"), "12345");
+  ASSERT_EQ(link(machine_.HostPath("drives/c/_korv/one.txt").c_str(), machine_.HostPath("drives/c/_korv/two.txt").c_str()), 0);
+  HANDLE h = Create(u"C:\\_korv\\ONE.txt", 0, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  BY_HANDLE_FILE_INFORMATION info;
+  ASSERT_TRUE(GetFileInformationByHandle(h, &info));
+  EXPECT_EQ(info.nNumberOfLinks, 2u);
+  EXPECT_EQ(info.nFileSizeLow, 5u);
+  EXPECT_EQ(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  CloseHandle(h);
+}
+
+TEST_F(FileHandles, FileTimesRoundTripAndNeedWriteAccessToSet) {
+  HANDLE h = Create(u"C:\\_korv\\t.txt", GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  SYSTEMTIME st = {2019, 7, 0, 14, 9, 30, 15, 250};
+  FILETIME when;
+  ASSERT_TRUE(SystemTimeToFileTime(&st, &when));
+  ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &when));
+  CloseHandle(h);
+  // A handle opened without access rights may read the times, not set them.
+  h = Create(u"C:\\_korv\\t.txt", 0, FILE_SHARE_READ, OPEN_EXISTING);
+  FILETIME written{};
+  ASSERT_TRUE(GetFileTime(h, nullptr, nullptr, &written));
+  EXPECT_EQ(CompareFileTime(&written, &when), 0);
+  EXPECT_FALSE(SetFileTime(h, nullptr, nullptr, &when));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  CloseHandle(h);
+}
+
+TEST_F(FileHandles, SixteenBitCallsTakeAnAnsiPath) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\_korv\\caf\u00e9", nullptr));
+  WriteHost(machine_.HostPath("drives/c/_korv/caf\xc3\xa9/d.txt"), "abcdef");
+  HFILE f = _lopen("C:\\_korv\\caf\xe9\\D.TXT", OF_READ);  // code page 1252
+  ASSERT_NE(f, HFILE_ERROR);
+  EXPECT_EQ(_llseek(f, 2, FILE_BEGIN), 2);
+  char buf[8] = {};
+  EXPECT_EQ(_lread(f, buf, 3), 3u);
+  EXPECT_STREQ(buf, "cde");
+  EXPECT_EQ(_llseek(f, 0, FILE_END), 6);
+  EXPECT_EQ(_lclose(f), 0);
+  EXPECT_EQ(_lclose(f), HFILE_ERROR);
+  EXPECT_EQ(_lopen("C:\\_korv\\none.txt", OF_READ), HFILE_ERROR);
+}
+
+TEST_F(FileHandles, ReadOnlyMappingOfAFile) {
+  std::string bytes(70000, 'a');
+  bytes[65536] = 'Z';
+  WriteHost(machine_.HostPath("drives/c/_korv/m.bin"), bytes);
+  WriteHost(machine_.HostPath("drives/c/_korv/empty.bin"), "");
+  HANDLE file = Create(u"C:\\_korv\\m.bin", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 100, 0), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MAPPED_ALIGNMENT));
+  EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  const char *whole = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+  const char *tail = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 65536, 0));
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(tail, nullptr);
+  // The views outlive both handles.
+  CloseHandle(mapping);
+  CloseHandle(file);
+  EXPECT_EQ(whole[0], 'a');
+  EXPECT_EQ(whole[69999], 'a');
+  EXPECT_EQ(tail[0], 'Z');
+  EXPECT_TRUE(UnmapViewOfFile(whole));
+  EXPECT_TRUE(UnmapViewOfFile(tail));
+  EXPECT_FALSE(UnmapViewOfFile(tail));
+
+  file = Create(u"C:\\_korv\\empty.bin", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  EXPECT_EQ(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_INVALID));
+  CloseHandle(file);
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// The INI profile API of the stand-in Windows: lookups without regard to case, trimming and
+// quotes, the list and truncation rules, deletes, ANSI text on disk, visibility to another
+// process at once, and whole-file replacement that survives a kill in the middle.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/windows.h"
+#include "platform_test/files_controls.h"
+#include "platform_test/kernel_controls.h"
+#include "temp_machine.h"
+
+namespace {
+
+std::string ReadHost(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteHost(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A list result (NUL-separated) as text with "|" between the items.
+std::u16string ListText(const WCHAR *buf, DWORD count) {
+  std::u16string out(buf, count);
+  for (char16_t &c : out)
+    if (c == 0) c = u'|';
+  return out;
+}
+
+const char16_t kIni[] = u"C:\\_korv\\t.ini";
+
+class IniProfile : public MachineTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(CreateDirectoryW(u"C:\\_korv", nullptr)); }
+  std::string HostIni() { return machine_.HostPath("drives/c/_korv/t.ini"); }
+
+  std::u16string Get(const char16_t *section, const char16_t *key, const char16_t *def = u"-",
+                     const char16_t *file = kIni) {
+    WCHAR buf[256];
+    DWORD n = GetPrivateProfileStringW(section, key, def, buf, 256, file);
+    return std::u16string(buf, n);
+  }
+};
+
+TEST_F(IniProfile, LookupTrimsBlanksStripsQuotesAndIgnoresCase) {
+  WriteHost(HostIni(),
+            "; comment\r\n"
+            "[Printer A]\r\n"
+            "  Key One  =  value with blanks  \r\n"
+            "quoted=\"  inside  \"\r\n"
+            "single='x'\r\n"
+            "half=\"open\n"
+            "empty=\r\n"
+            "  [ Second ]  \n"
+            "key one=other\n");
+  struct Case {
+    const char16_t *section;
+    const char16_t *key;
+    const char16_t *expected;
+  };
+  const Case cases[] = {
+      {u"printer a", u"KEY ONE", u"value with blanks"},
+      {u"Printer A", u"quoted", u"  inside  "},
+      {u"Printer A", u"single", u"x"},
+      {u"Printer A", u"half", u"\"open"},
+      {u"Printer A", u"empty", u""},
+      {u"SECOND", u"Key One", u"other"},
+      {u"Printer A", u"missing", u"-"},
+      {u"Nowhere", u"Key One", u"-"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(Get(c.section, c.key), std::u16string(c.expected));
+  // A default loses its trailing blanks; a missing file gives the default and error 2.
+  EXPECT_EQ(Get(u"x", u"y", u"  def  ", u"C:\\_korv\\none.ini"), u"  def");
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(Get(u"x", u"y", nullptr, u"C:\\_korv\\none.ini"), u"");
+}
+
+TEST_F(IniProfile, ListsAndTruncationFollowTheReturnRules) {
+  WriteHost(HostIni(), "[S1]\r\nalpha=1\r\nbeta=22\r\n[S2]\r\n[S3]\r\ngamma=333\r\n");
+  WCHAR buf[64];
+  // Section names and key names: each terminated, the list closed by one more terminator.
+  DWORD n = GetPrivateProfileStringW(nullptr, nullptr, u"", buf, 64, kIni);
+  EXPECT_EQ(ListText(buf, n + 1), u"S1|S2|S3||");
+  EXPECT_EQ(n, 9u);
+  n = GetPrivateProfileSectionNamesW(buf, 64, kIni);
+  EXPECT_EQ(ListText(buf, n + 1), u"S1|S2|S3||");
+  n = GetPrivateProfileStringW(u"s1", nullptr, u"", buf, 64, kIni);
+  EXPECT_EQ(ListText(buf, n + 1), u"alpha|beta||");
+  n = GetPrivateProfileStringW(u"S2", nullptr, u"", buf, 64, kIni);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(buf[0], 0);
+  EXPECT_EQ(buf[1], 0);
+  n = GetPrivateProfileSectionW(u"S1", buf, 64, kIni);
+  EXPECT_EQ(ListText(buf, n + 1), u"alpha=1|beta=22||");
+
+  struct Case {
+    const char16_t *section;
+    const char16_t *key;
+    DWORD size;
+    DWORD result;
+    std::u16string content;  // buffer contents up to the result plus what terminates it
+  };
+  const Case cases[] = {
+      {u"S3", u"gamma", 4, 3, u"333|"},    // fits exactly
+      {u"S3", u"gamma", 3, 2, u"33|"},     // a value is cut to size - 1
+      {u"S3", u"gamma", 1, 0, u"|"},
+      {u"S1", nullptr, 8, 6, u"alpha||"},  // a list is cut to size - 2 and ends in two terminators
+      {u"S1", nullptr, 5, 3, u"alp||"},
+      {nullptr, nullptr, 4, 2, u"S1||"},
+  };
+  for (const Case &c : cases) {
+    WCHAR small[16];
+    for (WCHAR &w : small) w = u'#';
+    DWORD got = GetPrivateProfileStringW(c.section, c.key, u"", small, c.size, kIni);
+    EXPECT_EQ(got, c.result) << "size " << c.size;
+    EXPECT_EQ(ListText(small, static_cast<DWORD>(c.content.size())), c.content) << "size " << c.size;
+    EXPECT_EQ(small[c.size], u'#') << "wrote past the buffer";
+  }
+  n = GetPrivateProfileSectionW(u"S1", buf, 8, kIni);
+  EXPECT_EQ(n, 6u);
+}
+
+TEST_F(IniProfile, IntegersParseTheLeadingNumber) {
+  WriteHost(HostIni(), "[N]\nplain=42\nsuffix=12abc\nneg=-5\nempty=\nword=abc\nquoted=\"7\"\n");
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"plain", 9, kIni), 42u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"suffix", 9, kIni), 12u);
+  EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntW(u"N", u"neg", 9, kIni)), -5);
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"empty", 9, kIni), 9u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"word", 9, kIni), 0u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"quoted", 9, kIni), 7u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"N", u"missing", -3, kIni), static_cast<UINT>(-3));
+}
+
+TEST_F(IniProfile, WritesAddReplaceAndDelete) {
+  WriteHost(HostIni(), "; keep me\r\n[A]\r\nx=1\r\n; note\r\n\r\n[B]\r\ny=2\r\n");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"a", u"X", u"10", kIni));       // replaced where it stands
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"z", u"3", kIni));        // added at the end of the section
+  ASSERT_TRUE(WritePrivateProfileStringW(u"C", u"w", u"4", kIni));        // a new section at the end
+  EXPECT_EQ(ReadHost(HostIni()), "; keep me\r\n[A]\r\nX=10\r\n; note\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n");
+
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"x", nullptr, kIni));     // NULL value: the key goes
+  EXPECT_EQ(Get(u"A", u"x"), u"-");
+  EXPECT_EQ(Get(u"A", u"z"), u"3");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"b", nullptr, nullptr, kIni));  // NULL key: the section goes
+  EXPECT_EQ(Get(u"B", u"y"), u"-");
+  EXPECT_EQ(ReadHost(HostIni()), "; keep me\r\n[A]\r\n; note\r\nz=3\r\n\r\n[C]\r\nw=4\r\n");
+  // Deleting what is not there succeeds and writes nothing.
+  EXPECT_TRUE(WritePrivateProfileStringW(u"Q", u"q", nullptr, kIni));
+  EXPECT_TRUE(WritePrivateProfileStringW(u"Q", nullptr, nullptr, u"C:\\_korv\\never.ini"));
+  EXPECT_EQ(GetFileAttributesW(u"C:\\_korv\\never.ini"), INVALID_FILE_ATTRIBUTES);
+  // All NULL only flushes, which reports FALSE; a key without a section is refused.
+  EXPECT_FALSE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, kIni));
+  EXPECT_FALSE(WritePrivateProfileStringW(nullptr, u"k", u"v", kIni));
+  // A value cannot add lines to the file.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"inj", u"v\r\n[Evil]\r\nk=1", kIni));
+  EXPECT_EQ(Get(u"A", u"inj"), u"v");
+  EXPECT_EQ(Get(u"Evil", u"k"), u"-");
+}
+
+TEST_F(IniProfile, SectionWriteReplacesTheEntries) {
+  WriteHost(HostIni(), "[S]\r\nold1=a\r\n;c\r\nold2=b\r\n[T]\r\nt=1\r\n");
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"s", u"n1=x\0n2=y\0", kIni));
+  WCHAR buf[64];
+  DWORD n = GetPrivateProfileSectionW(u"S", buf, 64, kIni);
+  EXPECT_EQ(ListText(buf, n + 1), u"n1=x|n2=y||");
+  EXPECT_EQ(Get(u"T", u"t"), u"1");
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"New", u"k=v\0", kIni));
+  EXPECT_EQ(Get(u"new", u"K"), u"v");
+}
+
+TEST_F(IniProfile, NameWithoutFolderLivesInTheWindowsFolder) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"KORV.ini"));
+  EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/Windows/KORV.ini")), "[S]\r\nk=v\r\n");
+  EXPECT_EQ(Get(u"S", u"k", u"-", u"C:\\WINDOWS\\korv.INI"), u"v");
+}
+
+TEST_F(IniProfile, OneFileForEverySpellingAndNothingOutsideTheRoot) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"C:\\windows\\SYSTEM32\\a.ini"));
+  EXPECT_EQ(Get(u"s", u"K", u"-", u"C:\\Windows\\system32\\A.INI"), u"v");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k2", u"v2", u"c:\\WINDOWS\\System32\\A.ini"));
+  EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/Windows/system32/a.ini")), "[S]\r\nk=v\r\nk2=v2\r\n");
+  // Only the machine root changed: the one file and the platform's own state.
+  std::string listing;
+  FILE *p = popen(("cd " + machine_.root() + " && find drives -type f").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char line[512];
+  while (fgets(line, sizeof(line), p) != nullptr) listing += line;
+  pclose(p);
+  EXPECT_EQ(listing, "drives/c/Windows/system32/a.ini\n");
+}
+
+TEST_F(IniProfile, FileOnDiskIsAnsiText) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"Caf\u00e9", u"n\u00e4me", u"r\u00e9sum\u00e9", kIni));
+  EXPECT_EQ(ReadHost(HostIni()), "[Caf\xE9]\r\nn\xE4me=r\xE9sum\xE9\r\n");
+  EXPECT_EQ(Get(u"CAF\u00c9", u"N\u00c4ME"), u"r\u00e9sum\u00e9");
+  // The machine's code page decides the bytes: Shift-JIS on a Japanese machine.
+  ASSERT_TRUE(KorvSetAnsiCodePage(932));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"J", u"k", u"\u65e5\u672c", u"C:\\_korv\\j.ini"));
+  EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/_korv/j.ini")), "[J]\r\nk=\x93\xFA\x96\x7B\r\n");
+  EXPECT_EQ(Get(u"J", u"K", u"-", u"C:\\_korv\\j.ini"), u"\u65e5\u672c");
+  ASSERT_TRUE(KorvSetAnsiCodePage(1252));
+  // A file that starts with a UTF-16 byte-order mark is read and written as UTF-16.
+  std::string unicode("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x01\x26\r\0\n\0", 22);
+  WriteHost(machine_.HostPath("drives/c/_korv/u.ini"), unicode);
+  EXPECT_EQ(Get(u"S", u"k", u"-", u"C:\\_korv\\u.ini"), u"\u2601");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"m", u"\u00e9", u"C:\\_korv\\u.ini"));
+  EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/_korv/u.ini")), unicode + std::string("m\0=\0\xE9\0\r\0\n\0", 10));
+}
+
+TEST_F(IniProfile, ReadOnlyFileRefusesWrites) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", kIni));
+  ASSERT_TRUE(SetFileAttributesW(kIni, FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"w", kIni));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(Get(u"S", u"k"), u"v");
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", u"C:\\_korv\\nofolder\\x.ini"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(IniProfile, AnotherProcessSeesAWriteAtOnce) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"before", kIni));
+  EXPECT_EQ(Get(u"S", u"k"), u"before");  // read once here, so any cache would hold "before"
+  int toChild[2], toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    char go;
+    if (read(toChild[0], &go, 1) != 1) _exit(1);
+    bool ok = WritePrivateProfileStringW(u"S", u"k", u"after", kIni);
+    if (write(toParent[1], "w", 1) != 1) _exit(1);
+    if (read(toChild[0], &go, 1) != 1) _exit(1);  // the parent has read; now read its answer
+    WCHAR buf[32];
+    GetPrivateProfileStringW(u"S", u"reply", u"", buf, 32, kIni);
+    _exit(ok && std::u16string(buf) == u"seen" ? 0 : 2);
+  }
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(write(toChild[1], "g", 1), 1);
+  char done;
+  ASSERT_EQ(read(toParent[0], &done, 1), 1);
+  EXPECT_EQ(Get(u"S", u"k"), u"after");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"reply", u"seen", kIni));
+  ASSERT_EQ(write(toChild[1], "r", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+TEST_F(IniProfile, KillInTheMiddleOfAWriteLeavesTheOldFileWhole) {
+  std::string old = "[S]\r\nk=old\r\npad=" + std::string(4000, 'p') + "\r\n";
+  WriteHost(HostIni(), old);
+  for (DWORD stopAt : {0u, 5u, 2000u}) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      KorvTestStopNextReplace(stopAt, TRUE);
+      WritePrivateProfileStringW(u"S", u"k", u"new", kIni);
+      _exit(0);  // not reached: the write ends the process part-way
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(ReadHost(HostIni()), old) << "stopped after " << stopAt;
+    EXPECT_EQ(Get(u"S", u"k"), u"old");
+  }
+  // Stopped without ending the process: the write fails and the file stays whole.
+  KorvTestStopNextReplace(10, FALSE);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"new", kIni));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_WRITE_FAULT));
+  EXPECT_EQ(ReadHost(HostIni()), old);
+  // The next write goes through whole.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"new", kIni));
+  EXPECT_EQ(Get(u"S", u"k"), u"new");
+  EXPECT_EQ(ReadHost(HostIni()).size(), old.size());
+}
+
+}  // namespace

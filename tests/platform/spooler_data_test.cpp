@@ -1,0 +1,190 @@
+// Printer data: result codes and size rules of plain and keyed values, deletion,
+// enumeration of values and keys, and one store seen by every process of the machine.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "platform/windows.h"
+#include "platform_test/machine_setup.h"
+#include "printer_fixture.h"
+
+namespace {
+
+class SpoolerDataTest : public korvtest::SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    h_ = Open(printer_);
+    ASSERT_NE(h_, nullptr);
+  }
+  DWORD SetText(const char16_t *name, const std::u16string &text) {
+    return SetPrinterDataW(h_, name, REG_SZ, reinterpret_cast<LPBYTE>(const_cast<char16_t *>(text.c_str())),
+                           static_cast<DWORD>((text.size() + 1) * 2));
+  }
+  HANDLE h_ = nullptr;
+};
+
+TEST_F(SpoolerDataTest, MissingShortAndExactBuffers) {
+  ASSERT_EQ(SetText(u"DriverName", u"KORV"), static_cast<DWORD>(ERROR_SUCCESS));
+  DWORD type = 0, needed = 0;
+  BYTE buffer[32];
+  std::memset(buffer, 0xAB, sizeof buffer);
+
+  EXPECT_EQ(GetPrinterDataW(h_, u"NoSuchValue", &type, buffer, sizeof buffer, &needed),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(GetPrinterDataW(h_, u"DriverName", &type, buffer, 4, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(needed, 10u) << "four characters and the NUL";
+  EXPECT_EQ(buffer[0], 0xAB) << "a short buffer receives nothing";
+  EXPECT_EQ(GetPrinterDataW(h_, u"DriverName", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(needed, 10u);
+  EXPECT_EQ(GetPrinterDataW(h_, u"drivername", &type, buffer, 10, &needed), static_cast<DWORD>(ERROR_SUCCESS))
+      << "names match without regard to case; an exact buffer is enough";
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t *>(buffer)), u"KORV");
+  EXPECT_EQ(buffer[10], 0xAB) << "nothing past the value";
+}
+
+TEST_F(SpoolerDataTest, BadHandlesAndArguments) {
+  DWORD type = 0, needed = 0;
+  BYTE buffer[8];
+  HANDLE bad = reinterpret_cast<HANDLE>(0x1234);
+  EXPECT_EQ(GetPrinterDataW(bad, u"X", &type, buffer, 8, &needed), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(GetPrinterDataExW(bad, u"DsSpooler", u"X", &type, buffer, 8, &needed),
+            static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(SetPrinterDataW(bad, u"X", REG_BINARY, buffer, 8), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(DeletePrinterDataW(bad, u"X"), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(GetPrinterDataW(h_, nullptr, &type, buffer, 8, &needed), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(SetPrinterDataW(h_, u"X", REG_BINARY, nullptr, 8), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(GetPrinterDataExW(h_, u"", u"X", &type, buffer, 8, &needed), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(SpoolerDataTest, TypesAndEmptyValuesKeepTheirBytes) {
+  struct Case {
+    const char16_t *name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+  };
+  const std::vector<Case> cases = {
+      {u"Dword", REG_DWORD, {1, 0, 0, 0}},
+      {u"Binary", REG_BINARY, {0, 0xFF, 0x10}},
+      {u"Multi", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
+      {u"Empty", REG_BINARY, {}},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(SetPrinterDataW(h_, c.name, c.type, const_cast<BYTE *>(c.bytes.data()),
+                              static_cast<DWORD>(c.bytes.size())),
+              static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  for (const Case &c : cases) {
+    DWORD type = 0, needed = 99;
+    BYTE buffer[16] = {};
+    ASSERT_EQ(GetPrinterDataW(h_, c.name, &type, buffer, sizeof buffer, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(type, c.type);
+    ASSERT_EQ(needed, c.bytes.size());
+    EXPECT_EQ(std::vector<BYTE>(buffer, buffer + needed), c.bytes);
+  }
+}
+
+TEST_F(SpoolerDataTest, DeleteAndReplace) {
+  ASSERT_EQ(SetText(u"Value", u"one"), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetText(u"VALUE", u"second"), static_cast<DWORD>(ERROR_SUCCESS)) << "the same value again";
+  std::vector<korvsetup::PrinterValue> values;
+  ASSERT_TRUE(korvsetup::GetPrinterValues(printer_, &values));
+  int count = 0;
+  for (const auto &v : values) count += v.name == u"Value" || v.name == u"VALUE";
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(DeletePrinterDataW(h_, u"value"), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(DeletePrinterDataW(h_, u"value"), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  DWORD type, needed;
+  EXPECT_EQ(GetPrinterDataW(h_, u"Value", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(SpoolerDataTest, KeyedValuesAreApartFromPlainOnes) {
+  std::u16string name = u"Office Laser";
+  LPBYTE bytes = reinterpret_cast<LPBYTE>(name.data());
+  DWORD size = static_cast<DWORD>((name.size() + 1) * 2);
+  ASSERT_EQ(SetPrinterDataExW(h_, u"DsSpooler", u"printerName", REG_SZ, bytes, size), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataExW(h_, u"DsDriver\\Sub", u"x", REG_SZ, bytes, size), static_cast<DWORD>(ERROR_SUCCESS));
+  DWORD type = 0, needed = 0;
+  WCHAR buffer[32];
+  EXPECT_EQ(GetPrinterDataExW(h_, u"dsspooler", u"PRINTERNAME", &type, reinterpret_cast<LPBYTE>(buffer),
+                              sizeof buffer, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(std::u16string(buffer), name);
+  EXPECT_EQ(GetPrinterDataW(h_, u"printerName", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND))
+      << "a keyed value is not a plain one";
+  EXPECT_EQ(GetPrinterDataExW(h_, u"PrinterDriverData", u"HelpFileName", &type, nullptr, 0, &needed),
+            static_cast<DWORD>(ERROR_MORE_DATA))
+      << "plain values are the key PrinterDriverData";
+  EXPECT_EQ(DeletePrinterDataExW(h_, u"DsSpooler", u"printerName"), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(GetPrinterDataExW(h_, u"DsSpooler", u"printerName", &type, nullptr, 0, &needed),
+            static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(SpoolerDataTest, EnumeratingKeysAndValues) {
+  BYTE one[4] = {1, 0, 0, 0};
+  ASSERT_EQ(SetPrinterDataExW(h_, u"DsSpooler", u"a", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataExW(h_, u"DsDriver\\Sub", u"b", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
+  auto subkeys = [&](const char16_t *key, DWORD *result) {
+    DWORD needed = 0;
+    std::set<std::u16string> out;
+    *result = EnumPrinterKeyW(h_, key, nullptr, 0, &needed);
+    if (*result != ERROR_MORE_DATA) return out;
+    std::vector<WCHAR> list(needed / 2);
+    *result = EnumPrinterKeyW(h_, key, list.data(), needed, &needed);
+    for (const WCHAR *p = list.data(); *p != 0; p += std::u16string(p).size() + 1) out.insert(p);
+    return out;
+  };
+  DWORD result = 0;
+  EXPECT_EQ(subkeys(u"", &result), (std::set<std::u16string>{u"PrinterDriverData", u"DsSpooler", u"DsDriver"}));
+  EXPECT_EQ(subkeys(u"DsDriver", &result), std::set<std::u16string>{u"Sub"});
+  EXPECT_EQ(result, static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(subkeys(u"DsSpooler", &result).empty());
+  EXPECT_EQ(result, static_cast<DWORD>(ERROR_SUCCESS));
+  subkeys(u"NoSuchKey", &result);
+  EXPECT_EQ(result, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+  // Every plain value once, by index.
+  std::set<std::u16string> names;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[64];
+    BYTE data[256];
+    DWORD nameNeeded = 0, type = 0, dataNeeded = 0;
+    DWORD r = EnumPrinterDataW(h_, i, name, sizeof name, &nameNeeded, &type, data, sizeof data, &dataNeeded);
+    if (r == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(r, static_cast<DWORD>(ERROR_SUCCESS));
+    names.insert(name);
+  }
+  std::vector<korvsetup::PrinterValue> values;
+  ASSERT_TRUE(korvsetup::GetPrinterValues(printer_, &values));
+  EXPECT_EQ(names.size(), values.size() - 2) << "the two keyed values are not enumerated";
+  EXPECT_TRUE(names.count(u"HelpFileName"));
+}
+
+TEST_F(SpoolerDataTest, AnotherProcessSeesTheSameStore) {
+  ASSERT_EQ(SetText(u"FromParent", u"p"), static_cast<DWORD>(ERROR_SUCCESS));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HANDLE h = nullptr;
+    DWORD type, needed;
+    int code = 0;
+    if (!OpenPrinterW(printer_.c_str(), &h, nullptr)) code = 1;
+    else if (GetPrinterDataW(h, u"FromParent", &type, nullptr, 0, &needed) != ERROR_MORE_DATA) code = 2;
+    else if (SetPrinterDataW(h, u"FromChild", REG_BINARY, reinterpret_cast<LPBYTE>(&type), 4) != ERROR_SUCCESS) code = 3;
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  DWORD type, needed;
+  EXPECT_EQ(GetPrinterDataW(h_, u"FromChild", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
+  EXPECT_EQ(needed, 4u);
+}
+
+}  // namespace

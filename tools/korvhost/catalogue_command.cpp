@@ -1,0 +1,82 @@
+// korvhost catalogue: the settings catalogue as built into the driver, one
+// tab-separated row per setting, for a person to read or a script to compare.
+#include <cstdlib>
+#include <string>
+
+#include "host_command.h"
+#include "settings_item.h"
+
+static std::string Narrow(const WCHAR *text) {
+  if (text == nullptr) return "-";
+  std::string out;
+  for (; *text != 0; ++text) out += *text < 0x80 ? (char)*text : '?';
+  return out;
+}
+
+// Rows of a translation half up to its end row.
+static unsigned CountHalfRows(const ValueTranslation *rows) {
+  unsigned n = 0;
+  while (rows[n].logicalValue != 0) ++n;
+  return n;
+}
+
+// "-" without a table, "n" rows, or "n/m" for a table with a second half.
+static std::string TranslationRows(const SettingItem &item) {
+  const ValueTranslation *rows = item.extension != nullptr ? item.extension->translation : nullptr;
+  if (rows == nullptr) return "-";
+  unsigned first = CountHalfRows(rows);
+  std::string out = std::to_string(first);
+  bool twoHalves = item.id == 92 || item.id == 94 || item.id == 120 || item.id == 121;
+  if (twoHalves) out += "/" + std::to_string(CountHalfRows(rows + first + 1));
+  return out;
+}
+
+static std::string Marks(ULONGLONG marks) {
+  std::string out;
+  if ((marks & 0xC) == ITEM_MARK_PRESET) out += 'P';
+  if ((marks & 0x30) == ITEM_MARK_QUALITY) out += 'Q';
+  if ((marks & 0xC0) == ITEM_MARK_WATERMARK) out += 'W';
+  return out.empty() ? "-" : out;
+}
+
+static void PrintRow(const SettingItem &item) {
+  const WCHAR *key = item.extension != nullptr ? item.extension->keyName : nullptr;
+  std::printf("%llu\t%s\t%u\t%u\t%u\t%llu\t%llu\t%s\t%s\t%llu\t%s\t%llu\t%s\n", (unsigned long long)item.id,
+              Narrow(key).c_str(), ITEM_TYPE(&item), ITEM_SIZE(&item), ITEM_SECTION(&item),
+              (unsigned long long)item.offset, (unsigned long long)item.storeKind, Narrow(item.storeSection).c_str(),
+              Narrow(item.storeKey).c_str(), (unsigned long long)item.commandKind, Marks(item.marks).c_str(),
+              (unsigned long long)item.featureIndex, TranslationRows(item).c_str());
+}
+
+static int RunCatalogue(int argc, char **argv) {
+  const SettingItemTable *table = GetTemplateItemTable();
+  long only = 0;
+  if (argc > 2) {
+    std::fprintf(stderr, "usage: korvhost catalogue [ID]\n");
+    return 2;
+  }
+  if (argc == 2) {
+    char *end = nullptr;
+    only = std::strtol(argv[1], &end, 10);
+    if (end == argv[1] || *end != '\0' || only <= 0 || only > 65535) {
+      std::fprintf(stderr, "catalogue: not a setting id: %s\n", argv[1]);
+      return 2;
+    }
+  }
+  std::printf("id\tkey name\ttype\tsize\tsection\toffset\tstoreKind\tstore section\tstore key\t"
+              "commandKind\tmarks\tfeatureIndex\ttranslation rows\n");
+  bool found = false;
+  for (WORD i = 0; i < table->count; ++i) {
+    if (only != 0 && table->items[i].id != (ULONGLONG)only) continue;
+    PrintRow(table->items[i]);
+    found = true;
+  }
+  if (!found) {
+    std::fprintf(stderr, "catalogue: no setting %ld\n", only);
+    return 1;
+  }
+  return 0;
+}
+
+KORVHOST_COMMAND(catalogue, "catalogue", "[ID]",
+                 "print the settings catalogue (or one setting) as tab-separated rows", RunCatalogue);

@@ -1,0 +1,123 @@
+// korvhost context: makes a light driver context for a printer of the machine
+// and shows what it holds (names, kind and mode, the feature modules).
+#include <cstdlib>
+#include <string>
+
+#include "driver_description.h"
+#include "extension_module.h"
+#include "host_command.h"
+#include "platform/windows.h"
+#include "settings/driver_context.h"
+#include "settings/file_locations.h"
+#include "settings/process_attach.h"
+
+static const char *const kModuleNames[KORV_MODULE_COUNT] = {
+    "user presets", "watermarks", "colour profiles", "custom paper size", "chapters",
+    "installed options", "font substitution", "settings summary", "settings lock", "job options"};
+
+static std::string Utf8(const WCHAR *text) {
+  std::string out;
+  for (size_t i = 0; text != nullptr && text[i] != 0; ++i) {
+    unsigned int c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+static std::u16string Wide(const char *text) {
+  std::u16string out;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) out += static_cast<char16_t>(*p);
+  return out;
+}
+
+// A number argument (decimal or 0x hex); false when it is not one.
+static bool ParseNumber(const char *text, DWORD *value) {
+  char *end = nullptr;
+  unsigned long parsed = std::strtoul(text, &end, 0);
+  if (end == text || *end != 0 || parsed > 0xFFFFFFFFul) return false;
+  *value = static_cast<DWORD>(parsed);
+  return true;
+}
+
+static void PrintContext(DriverContext *ctx) {
+  const WorkArea *work = ctx->work;
+  std::printf("printer:        %s\n", Utf8(work->printerName).c_str());
+  std::printf("raw name:       %s\n", Utf8(work->rawPrinterName).c_str());
+  std::printf("model:          %s\n", Utf8(work->modelName).c_str());
+  std::printf("store file:     %s\n", Utf8(GetDescriptionText(ctx->description, DD_STORE_FILE)).c_str());
+  std::printf("driver INI:     %s\n", Utf8(GetDescriptionText(ctx->description, DD_DRIVER_INI)).c_str());
+  std::printf("install INI:    %s\n", Utf8(GetDescriptionText(ctx->description, DD_INSTALL_INI)).c_str());
+  std::printf("user store:     %s\n", Utf8(GetUserStorePath(ctx)).c_str());
+  std::printf("language:       %s\n", Utf8(work->languageSuffix).c_str());
+  std::printf("kind:           %u\n", static_cast<unsigned>(work->kind));
+  std::printf("mode:           0x%08X\n", static_cast<unsigned>(work->mode));
+  std::printf("lock:           %s\n", work->mutexEnabled != 0 ? "takes the driver mutex" : "no lock");
+  std::printf("admin check:    %s\n", work->adminCheck != 0 ? "on" : "caller treated as administrator");
+  std::printf("capabilities:   0x%08X\n", static_cast<unsigned>(work->capabilityBits));
+  const ModuleTable *modules = work->modules;
+  int count = modules != nullptr && modules->modules != nullptr ? modules->count : 0;
+  std::printf("modules:        %d\n", count);
+  for (int i = 0; i < count; ++i) {
+    std::printf("  %d %-18s private data %llu bytes\n", i, i < KORV_MODULE_COUNT ? kModuleNames[i] : "?",
+                static_cast<unsigned long long>(modules->modules[i].privateSize));
+  }
+}
+
+static int RunContext(int argc, char **argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: korvhost context PRINTER [KIND] [MODE]\n");
+    return 2;
+  }
+  DWORD kind = 4;
+  DWORD mode = CTX_MODE_UI;
+  if ((argc > 2 && !ParseNumber(argv[2], &kind)) || (argc > 3 && !ParseNumber(argv[3], &mode))) {
+    std::fprintf(stderr, "korvhost context: KIND and MODE are numbers (0x... for hex)\n");
+    return 2;
+  }
+  if ((kind & CTX_KIND_MASK) <= 3) {
+    std::fprintf(stderr, "korvhost context: kind %u needs the printer model's description, which is not loaded yet\n",
+                 static_cast<unsigned>(kind & CTX_KIND_MASK));
+    return 1;
+  }
+  CoreProcessAttach();
+  std::u16string name = Wide(argv[1]);
+  HANDLE printer = nullptr;
+  int rc = 1;
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+    std::fprintf(stderr, "korvhost context: cannot open printer \"%s\" (error %u)\n", argv[1],
+                 static_cast<unsigned>(GetLastError()));
+  } else {
+    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, kind, mode, 0, nullptr, nullptr);
+    if (ctx == nullptr || ctx->work == nullptr) {
+      std::fprintf(stderr, "korvhost context: no context could be made for \"%s\"\n", argv[1]);
+    } else {
+      PrintContext(ctx);
+      rc = 0;
+    }
+    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+    ClosePrinter(printer);
+  }
+  CoreProcessDetach();
+  return rc;
+}
+
+KORVHOST_COMMAND(context, "context", "PRINTER [KIND] [MODE]",
+                 "make a light driver context for a printer and show what it holds", RunContext);

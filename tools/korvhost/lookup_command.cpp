@@ -1,0 +1,153 @@
+// korvhost lookup: shows a rule feature, page, symbol or alert of the template tables,
+// found by name or by number, as the rule compiler and the pages would find it.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <string>
+
+#include "driver_context.h"
+#include "driver_description.h"
+#include "host_command.h"
+#include "static_tables.h"
+#include "template_tables.h"
+
+// A whole decimal number, or false.
+static bool ParseNumber(const char *text, DWORD *out) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char *end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (errno != 0 || *end != 0 || value > 0xFFFFFFFFul) return false;
+  *out = static_cast<DWORD>(value);
+  return true;
+}
+
+static const char *TableOf(const Symbol *s) {
+  const SymbolTable *values = GetTemplateValueSymbolTable();
+  return (s >= values->entries && s < values->entries + values->count) ? "value" : "string-id";
+}
+
+static int ShowFeature(const char *key) {
+  DWORD number = 0;
+  const RuleFeature *f = ParseNumber(key, &number) ? FindRuleFeatureByIndex(number) : FindRuleFeatureByName(key);
+  if (f == nullptr) return 1;
+  std::printf("feature\t%u\t%s\titem\t%d\n", static_cast<unsigned>(f->featureIndex), f->name, f->itemId);
+  return 0;
+}
+
+static int ShowPage(const char *key) {
+  DriverContext view{};
+  view.pages = const_cast<PageTable *>(GetTemplatePageTable());  // read only
+  DWORD number = 0;
+  const Page *p = ParseNumber(key, &number) ? FindPageById(&view, number) : FindPageByName(&view, key);
+  if (p == nullptr) return 1;
+  std::printf("page\t%u\t%s\tfeature\t%u\tflags\t0x%X\tcontrols\t%d of %d\n", static_cast<unsigned>(p->pageId),
+              p->name, static_cast<unsigned>(p->featureIndex), static_cast<unsigned>(p->flags), p->controlCount,
+              GetPageDesignedControlCount(p->pageId));
+  return 0;
+}
+
+static int ShowSymbol(const char *key, const char *value) {
+  DWORD itemId = 0, number = 0;
+  const Symbol *s = nullptr;
+  if (value != nullptr) {
+    if (!ParseNumber(key, &itemId) || !ParseNumber(value, &number)) return 2;
+    s = FindSymbolByValue(itemId, number);
+  } else {
+    s = FindSymbolByName(key);
+  }
+  if (s == nullptr) return 1;
+  std::printf("symbol\t%s\titem\t%u\tfeature\t%u\tvalue\t%u\traw\t%llu\tsetting-value\t%u\ttable\t%s\n", s->name,
+              static_cast<unsigned>(s->itemId), static_cast<unsigned>(s->featureIndex),
+              static_cast<unsigned>(s->symbolValue), static_cast<unsigned long long>(s->rawValue),
+              static_cast<unsigned>(s->isSettingValue), TableOf(s));
+  return 0;
+}
+
+static int ShowAlert(const char *key) {
+  DWORD number = 0;
+  const Alert *a = ParseNumber(key, &number) ? FindAlertById(nullptr, number) : FindAlertByName(nullptr, key);
+  if (a == nullptr) return 1;
+  std::printf("alert\t%d\t%s\tmessage\t%u\tcaption\t%u\n", a->alertId, a->name, static_cast<unsigned>(a->messageId),
+              static_cast<unsigned>(a->captionId));
+  return 0;
+}
+
+// The allowed values of a setting as ranges, or whether one value is allowed.
+static int ShowAllowed(const char *key, const char *value) {
+  DWORD id = 0, number = 0;
+  if (!ParseNumber(key, &id) || (value != nullptr && !ParseNumber(value, &number))) return 2;
+  const AllowedValuesRow *row = FindAllowedValuesRow(id);
+  if (row == nullptr) return 1;
+  if (value != nullptr) {
+    std::printf("allowed\t%u\t%u\t%s\n", static_cast<unsigned>(id), static_cast<unsigned>(number),
+                IsSettingValueAllowed(id, number) ? "yes" : "no");
+    return 0;
+  }
+  std::printf("allowed\t%u\tcount\t%u\t", static_cast<unsigned>(id), static_cast<unsigned>(row->count));
+  for (DWORD i = 0; i < row->count;) {
+    DWORD j = i;
+    while (j + 1 < row->count && row->values[j + 1] == row->values[j] + 1) ++j;
+    std::printf(i == 0 ? "%u" : ", %u", static_cast<unsigned>(row->values[i]));
+    if (j > i) std::printf("-%u", static_cast<unsigned>(row->values[j]));
+    i = j + 1;
+  }
+  std::printf("\n");
+  return 0;
+}
+
+// Every slot of the driver description that is read.
+static int ShowDescription() {
+  const DriverDescription *d = GetTemplateDriverDescription();
+  for (int slot = 0; slot < DD_MODEL_LIST; ++slot) {
+    LPCWSTR text = GetDescriptionText(d, slot);
+    if (text != nullptr) {
+      std::string narrow;
+      for (const WCHAR *c = text; *c != 0; ++c) narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+      std::printf("slot\t%d\t\"%s\"\n", slot, narrow.c_str());
+    } else {
+      std::printf("slot\t%d\t%llu\n", slot, static_cast<unsigned long long>(GetDescriptionValue(d, slot)));
+    }
+  }
+  const ModelNameList *models = GetDescriptionModelList(d);
+  for (WORD i = 0; models != nullptr && i < models->count; ++i) {
+    std::string narrow;
+    for (const WCHAR *c = models->entries[i].name; *c != 0; ++c) narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+    const WORD *n = models->entries[i].modelNumbers;
+    std::printf("model\t\"%s\"\t%u %u %u\tcapabilities\t0x%X\n", narrow.c_str(), n[0], n[1], n[2],
+                static_cast<unsigned>(models->entries[i].capabilityBits));
+  }
+  return 0;
+}
+
+static int RunLookup(int argc, char **argv) {
+  int rc = 2;
+  if (argc == 2 && std::strcmp(argv[1], "description") == 0) {
+    rc = ShowDescription();
+  } else if (argc == 3 || (argc == 4 && (std::strcmp(argv[1], "symbol") == 0 || std::strcmp(argv[1], "allowed") == 0))) {
+    const char *what = argv[1];
+    if (std::strcmp(what, "allowed") == 0)
+      rc = ShowAllowed(argv[2], argc == 4 ? argv[3] : nullptr);
+    else if (std::strcmp(what, "feature") == 0)
+      rc = ShowFeature(argv[2]);
+    else if (std::strcmp(what, "page") == 0)
+      rc = ShowPage(argv[2]);
+    else if (std::strcmp(what, "symbol") == 0)
+      rc = ShowSymbol(argv[2], argc == 4 ? argv[3] : nullptr);
+    else if (std::strcmp(what, "alert") == 0)
+      rc = ShowAlert(argv[2]);
+  }
+  if (rc == 1) std::fprintf(stderr, "lookup: %s %s: not found\n", argv[1], argv[2]);
+  if (rc == 2)
+    std::fprintf(stderr,
+                 "usage: korvhost lookup feature|page|alert NAME-OR-NUMBER | symbol NAME | symbol ITEM VALUE\n"
+                 "       korvhost lookup allowed SETTING [VALUE] | description\n");
+  return rc;
+}
+
+KORVHOST_COMMAND(lookup, "lookup", "feature|page|symbol|alert NAME-OR-NUMBER | allowed SETTING [VALUE] | description",
+                 "show a rule feature, page, symbol (by name, or by item and value), alert, the allowed values "
+                 "of a setting or the driver description",
+                 RunLookup);

@@ -1,0 +1,133 @@
+// korvhost reg-dump: prints a registry key of the machine with its values and every subkey
+// below it, through the same registry calls the driver uses.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+#include <vector>
+
+#include "host_command.h"
+#include "platform/windows.h"
+
+static std::u16string WideOf(const char *text) {
+  std::u16string out;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) out += static_cast<char16_t>(*p);
+  return out;
+}
+
+static std::string Printable(const char16_t *text, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count && text[i] != 0; ++i) {
+    char16_t c = text[i];
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[12];
+      std::snprintf(buf, sizeof(buf), "\\u%04X", static_cast<unsigned>(c));
+      out += buf;
+    }
+  }
+  return out;
+}
+
+static std::string ValueText(DWORD type, const std::vector<BYTE> &data) {
+  const char16_t *wide = reinterpret_cast<const char16_t *>(data.data());
+  size_t chars = data.size() / 2;
+  char buf[64];
+  switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+      return std::string(type == REG_SZ ? "REG_SZ \"" : "REG_EXPAND_SZ \"") + Printable(wide, chars) + "\"";
+    case REG_MULTI_SZ: {
+      std::string out = "REG_MULTI_SZ";
+      size_t i = 0;
+      while (i < chars && wide[i] != 0) {
+        size_t len = 0;
+        while (i + len < chars && wide[i + len] != 0) ++len;
+        out += " \"" + Printable(wide + i, len) + "\"";
+        i += len + 1;
+      }
+      return out;
+    }
+    case REG_DWORD:
+      if (data.size() == 4) {
+        DWORD v = static_cast<DWORD>(data[0] | (data[1] << 8) | (data[2] << 16) | (static_cast<DWORD>(data[3]) << 24));
+        std::snprintf(buf, sizeof(buf), "REG_DWORD 0x%08X (%u)", v, v);
+        return buf;
+      }
+      break;
+    case REG_QWORD:
+      if (data.size() == 8) {
+        unsigned long long v = 0;
+        for (int i = 7; i >= 0; --i) v = (v << 8) | data[static_cast<size_t>(i)];
+        std::snprintf(buf, sizeof(buf), "REG_QWORD 0x%016llX", v);
+        return buf;
+      }
+      break;
+    default:
+      break;
+  }
+  std::snprintf(buf, sizeof(buf), "type %u, %zu bytes:", type, data.size());
+  std::string out = buf;
+  for (BYTE b : data) {
+    std::snprintf(buf, sizeof(buf), " %02X", b);
+    out += buf;
+  }
+  return out;
+}
+
+static void DumpKey(HKEY key, const std::string &path) {
+  std::printf("[%s]\n", path.c_str());
+  DWORD subKeys = 0, maxSubKey = 0, values = 0, maxName = 0, maxData = 0;
+  if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxName, &maxData,
+                       nullptr, nullptr) != ERROR_SUCCESS)
+    return;
+  std::vector<WCHAR> name(maxName + maxSubKey + 2);
+  std::vector<BYTE> data(maxData + 2);
+  for (DWORD i = 0; i < values; ++i) {
+    DWORD chars = static_cast<DWORD>(name.size()), size = static_cast<DWORD>(data.size()), type = 0;
+    if (RegEnumValueW(key, i, name.data(), &chars, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) continue;
+    std::string shown = chars == 0 ? std::string("@") : "\"" + Printable(name.data(), chars) + "\"";
+    std::printf("  %s = %s\n", shown.c_str(), ValueText(type, std::vector<BYTE>(data.begin(), data.begin() + size)).c_str());
+  }
+  for (DWORD i = 0; i < subKeys; ++i) {
+    DWORD chars = static_cast<DWORD>(name.size());
+    if (RegEnumKeyExW(key, i, name.data(), &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
+    HKEY child = nullptr;
+    if (RegOpenKeyExW(key, name.data(), 0, KEY_READ, &child) != ERROR_SUCCESS) continue;
+    DumpKey(child, path + "\\" + Printable(name.data(), chars));
+    RegCloseKey(child);
+  }
+}
+
+static int RunRegDump(int argc, char **argv) {
+  struct Root {
+    const char *name;
+    HKEY key;
+  };
+  const Root roots[] = {{"HKLM", HKEY_LOCAL_MACHINE}, {"HKCU", HKEY_CURRENT_USER}, {"HKU", HKEY_USERS}};
+  std::vector<const Root *> chosen;
+  std::string sub = argc >= 3 ? argv[2] : "";
+  for (const Root &r : roots)
+    if (argc < 2 || strcasecmp(argv[1], r.name) == 0) chosen.push_back(&r);
+  if (chosen.empty()) {
+    std::fprintf(stderr, "korvhost reg-dump: the root is HKLM, HKCU or HKU\n");
+    return 2;
+  }
+  int rc = 0;
+  for (const Root *r : chosen) {
+    HKEY key = nullptr;
+    LONG open = RegOpenKeyExW(r->key, WideOf(sub.c_str()).c_str(), 0, KEY_READ, &key);
+    if (open != ERROR_SUCCESS) {
+      std::fprintf(stderr, "korvhost reg-dump: %s\\%s: error %ld\n", r->name, sub.c_str(), static_cast<long>(open));
+      rc = 1;
+      continue;
+    }
+    DumpKey(key, sub.empty() ? std::string(r->name) : std::string(r->name) + "\\" + sub);
+    RegCloseKey(key);
+  }
+  return rc;
+}
+
+KORVHOST_COMMAND(regdump, "reg-dump", "[HKLM|HKCU|HKU [KEY]]", "print registry keys and values of the machine",
+                 RunRegDump);
