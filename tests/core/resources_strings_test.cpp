@@ -1,7 +1,9 @@
 // Resource strings with their decorations, the escape text rows sent at the
 // start of a document, and the bitmap-file check.
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "services_fixture.h"
 #include "settings/resource_strings.h"
@@ -84,6 +86,38 @@ TEST_F(ResourcesTest, EscapeRowsComeFromTheHelpStringLibrary) {
   EXPECT_EQ(text, std::u16string(260, u'w')) << "cut to 260 characters and terminated";
 }
 
+TEST_F(ResourcesTest, ConcurrentDocumentsEachSendTheirOwnTexts) {
+  // Two printers with different help string libraries, documents started at the
+  // same time on two threads: every escape carries its own printer's texts.
+  AddPrinter(u"Laser");
+  AddPrinter(u"Color");
+  SetText(u"Laser", u"HelpFileName", u"QV7LWus.hlp");
+  SetText(u"Color", u"HelpFileName", u"QV7LWgm.hlp");
+  WriteLibrary(std::string(kDriverFolder) + "QV7LWus.dll", "STRING 15000 " + std::string(200, 'L') + "\n");
+  WriteLibrary(std::string(kDriverFolder) + "QV7LWgm.dll", "STRING 15000 C\n");
+  korvsetup::ClearRecordedEscapes();
+  auto run = [](const char16_t *name) {
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name, &printer, nullptr)) return;
+    HDC dc = CreateDCW(nullptr, name, nullptr, nullptr);
+    for (int i = 0; i < 25; ++i) SendEscapeTextRows(printer, dc);
+    DeleteDC(dc);
+    ClosePrinter(printer);
+  };
+  std::thread first(run, u"Laser");
+  std::thread second(run, u"Color");
+  first.join();
+  second.join();
+  std::vector<korvsetup::RecordedEscape> sent = Escapes122();
+  ASSERT_EQ(sent.size(), 50u);
+  for (const korvsetup::RecordedEscape &escape : sent) {
+    WORD key, id;
+    std::u16string text;
+    ReadRow(escape.input, 0, &key, &id, &text);
+    EXPECT_EQ(text, escape.device == u"Laser" ? std::u16string(200, u'L') : std::u16string(u"C"));
+  }
+}
+
 TEST_F(ResourcesTest, HelpNameWithoutDotGivesTheLibraryDll) {
   AddPrinter(u"Laser");
   SetText(u"Laser", u"HelpFileName", u"HELPFILE");
@@ -147,6 +181,33 @@ TEST_F(ResourcesTest, ResourceStringsAndTheirDecorations) {
   EXPECT_EQ(std::u16string(text), u"Custom(210,");
   FreeResourceDlls(ctx);
   EXPECT_EQ(ctx->languageResDll, nullptr);
+}
+
+TEST_F(ResourcesTest, CustomSizeRangeTexts) {
+  WriteLibrary(std::string(kFallbackDriverFolder) + "ZT620dus.dll",
+               "STRING 13273 Length %s to %s mm\nSTRING 13276 Width %s-%s in (%d%n%%)\n");
+  SettingsContext settings;
+  DriverContext *ctx = settings.ctx();
+  SetSettingRaw(ctx, 169, 1);
+  WCHAR text[64];
+  // Outside the custom-size pages the placeholders show zero.
+  LoadResString(ctx, 13273, text, 64, TRUE);
+  EXPECT_EQ(std::u16string(text), u"Length 0 to 0 mm");
+  SetSettingRaw(ctx, 171, 1);
+  LoadResString(ctx, 13276, text, 64, TRUE);
+  EXPECT_EQ(std::u16string(text), u"Width 0.00-0.00 in (%d%n%)") << "nothing but %s and %% is interpreted";
+  // On the custom paper size page the limits of its tray and orientation.
+  SetSettingRaw(ctx, 171, 0);
+  ctx->activePageId = 1017;
+  SetSettingRaw(ctx, 918, 1);
+  SetSettingRaw(ctx, 919, 1);
+  LoadResString(ctx, 13273, text, 64, TRUE);
+  std::string shown(text, text + std::u16string(text).size());
+  int low = 0, high = 0;
+  ASSERT_EQ(std::sscanf(shown.c_str(), "Length %d to %d mm", &low, &high), 2) << shown;
+  EXPECT_GT(low, 0) << shown;
+  EXPECT_LT(low, high) << shown;
+  EXPECT_EQ(shown.find(".0 "), std::string::npos) << "whole millimetres lose their \".0\"";
 }
 
 TEST_F(ResourcesTest, MissingLibraryGivesEmptyUndecoratedText) {

@@ -277,6 +277,80 @@ TEST(SettingValuesTranslation, RowsThatMayNotBeChosenAreNeverChosen) {
   EXPECT_FALSE(HasLogicalValue(sc.ctx(), sc.item(12), 1));
 }
 
+// The translation by definition: the first choosable row of the half.
+ULONGLONG ScanRaw(const ValueTranslation *half, ULONGLONG raw) {
+  for (; half->logicalValue != 0; ++half) {
+    if (half->rawValue == (DWORD)raw && half->logicalValue != 0xFFFF) return half->logicalValue;
+  }
+  return raw;
+}
+
+bool ScanHas(const ValueTranslation *half, ULONGLONG raw) {
+  for (; half->logicalValue != 0; ++half) {
+    if (half->rawValue == (DWORD)raw && half->logicalValue != 0xFFFF) return true;
+  }
+  return false;
+}
+
+ULONGLONG ScanLogical(const ValueTranslation *half, ULONGLONG logical) {
+  for (; half->logicalValue != 0; ++half) {
+    if (half->logicalValue == (WORD)logical && half->logicalValue != 0xFFFF) return half->rawValue;
+  }
+  return logical;
+}
+
+TEST(SettingValuesTranslation, EveryTableTranslatesAsItsRowsSay) {
+  // Each item's table, through the context's item and through an item whose table is
+  // a private copy of the rows, in each half it has.
+  SettingsContext sc;
+  int tables = 0;
+  for (WORD i = 0; i < sc.ctx()->items->count; ++i) {
+    SettingItem *item = &sc.ctx()->items->items[i];
+    const ValueTranslation *rows = item->extension->translation;
+    if (rows == nullptr) continue;
+    ++tables;
+    if (item->id == 120 || item->id == 121) continue;  // their half follows the sheet after layout
+    bool twoHalves = item->id == 92 || item->id == 94;  // halves chosen by dmOrientation
+    size_t length = 0;
+    for (int half = 0; half < (twoHalves ? 2 : 1); ++half) {
+      while (rows[length].logicalValue != 0) ++length;
+      ++length;
+    }
+    std::vector<ValueTranslation> copy(rows, rows + length);
+    ItemExtension copyExt{copy.data(), item->extension->keyName};
+    SettingItem copied = *item;
+    copied.extension = &copyExt;
+    for (int half = 0; half < (twoHalves ? 2 : 1); ++half) {
+      SetSettingRaw(sc.ctx(), 7, half == 1 ? 2 : 1);
+      const ValueTranslation *start = rows;
+      if (half == 1) {
+        while (start->logicalValue != 0) ++start;
+        ++start;
+      }
+      std::vector<ULONGLONG> raws = {0, 0xFFFFFFFFu, 0x100000001ull};
+      std::vector<ULONGLONG> logicals = {0, 0xFFFF, 0x10000u + start->logicalValue};
+      for (const ValueTranslation *row = start; row->logicalValue != 0; ++row) {
+        raws.push_back(row->rawValue);
+        raws.push_back(row->rawValue + 1);
+        logicals.push_back(row->logicalValue);
+        logicals.push_back(row->logicalValue + 1u);
+      }
+      for (ULONGLONG raw : raws) {
+        ULONGLONG want = ScanRaw(start, raw);
+        ASSERT_EQ(ToLogicalValue(sc.ctx(), item, raw), want) << item->id << " raw " << raw;
+        ASSERT_EQ(ToLogicalValue(sc.ctx(), &copied, raw), want) << item->id << " raw " << raw << " (copy)";
+        ASSERT_EQ(HasLogicalValue(sc.ctx(), item, raw) != FALSE, ScanHas(start, raw)) << item->id << " raw " << raw;
+      }
+      for (ULONGLONG logical : logicals) {
+        ULONGLONG want = ScanLogical(start, logical);
+        ASSERT_EQ(ToRawValue(sc.ctx(), item, logical), want) << item->id << " logical " << logical;
+        ASSERT_EQ(ToRawValue(sc.ctx(), &copied, logical), want) << item->id << " logical " << logical << " (copy)";
+      }
+    }
+  }
+  EXPECT_EQ(tables, 113);
+}
+
 TEST(SettingValuesTranslation, ValueSubstitutionIdList) {
   for (DWORD id : {13u, 123u, 346u, 918u, 1005u, 1009u, 1120u, 1124u, 1156u, 10276u, 10280u, 10288u}) {
     EXPECT_TRUE(HasValueSubstitution(id)) << id;

@@ -55,8 +55,13 @@ std::vector<FileRecord> ParseFiles(const std::string &text) {
     r.group = rec[3] == "-" ? "" : rec[3];
     r.daclPresent = rec[4] == "1";
     if (!korvplat::BytesOfHex(rec[5], &r.dacl)) continue;
-    if (!r.dacl.empty() && (r.dacl.size() < sizeof(ACL) || !IsValidAcl(reinterpret_cast<PACL>(r.dacl.data()))))
-      continue;
+    if (!r.dacl.empty()) {
+      // The list must lie wholly within the recorded bytes before it is walked.
+      WORD aclSize = 0;
+      if (r.dacl.size() >= sizeof(ACL)) std::memcpy(&aclSize, r.dacl.data() + offsetof(ACL, AclSize), sizeof aclSize);
+      if (r.dacl.size() < sizeof(ACL) || aclSize > r.dacl.size() || !IsValidAcl(reinterpret_cast<PACL>(r.dacl.data())))
+        continue;
+    }
     out.push_back(r);
   }
   return out;

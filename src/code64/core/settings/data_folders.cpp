@@ -676,9 +676,7 @@ BOOL WriteIniStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR
   HANDLE handle = CreateFileW(file, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
-    FILETIME created;
-    FILETIME accessed;
-    haveTime = GetFileTime(handle, &created, &accessed, &lastWrite) ? true : false;
+    haveTime = GetFileTime(handle, nullptr, nullptr, &lastWrite) ? true : false;
     CloseHandle(handle);
   } else if (mode == 1) {
     return FALSE;

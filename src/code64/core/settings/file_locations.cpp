@@ -236,8 +236,8 @@ LPWSTR BuildDriverDirPathForHandle(HANDLE printer, LPWSTR buffer, LPCWSTR fileNa
 
 // ---- Help file and resource libraries ----
 
-// The resource-library name: the model description's when a model is loaded,
-// else the driver description's.
+// The resource-library name. The model description names it; until its reader
+// hands the name over, the driver description's resource-library name stands in.
 static LPCWSTR ResourceLibraryName(const DriverContext *ctx) {
   return GetDescriptionText(DescriptionOf(ctx), DD_RESOURCE_LIBRARY);
 }

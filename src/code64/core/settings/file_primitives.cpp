@@ -90,9 +90,7 @@ BOOL ClearReadOnlyAttribute(LPCWSTR path) {
 static bool LastWriteTime(LPCWSTR path, FILETIME *time) {
   HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  FILETIME created;
-  FILETIME accessed;
-  bool ok = GetFileTime(file, &created, &accessed, time) ? true : false;
+  bool ok = GetFileTime(file, nullptr, nullptr, time) ? true : false;
   CloseHandle(file);
   return ok;
 }

@@ -6,6 +6,7 @@
 #include "devmode_private.h"
 #include "driver_context.h"
 #include "driver_description.h"
+#include "settings/generated/settings_catalogue.h"
 #include "settings/item_table.h"
 #include "settings/resource_strings.h"
 #include "settings/text_conversion.h"
@@ -228,26 +229,92 @@ void SetSettingUnlessLocked(DWORD mode, DWORD id, ULONGLONG value, DriverContext
 
 // ---- Translation ----
 
-// The active half of an item's table: the second half (right after the first
-// half's end row) for 92 and 94 in landscape, and for 120 and 121 when the sheet
-// is landscape after layout.
-static const ValueTranslation *ActiveHalf(DriverContext *ctx, const SettingItem *item) {
-  const ValueTranslation *rows = item->extension->translation;
-  bool second = false;
+// Whether the second half of an item's table is active: for 92 and 94 in
+// landscape, for 120 and 121 when the sheet is landscape after layout.
+static bool UsesSecondHalf(DriverContext *ctx, const SettingItem *item) {
   switch (item->id) {
     case ID_NUP_TYPE:
-    case ID_DUPLEX_TYPE: second = GetSettingRaw(ctx, ID_DM_ORIENTATION, nullptr) == 2; break;
+    case ID_DUPLEX_TYPE: return GetSettingRaw(ctx, ID_DM_ORIENTATION, nullptr) == 2;
     case ID_PUNCH_TYPE:
-    case ID_STAPLE_TYPE:
-      second = IsSheetLandscapeAfterLayout != nullptr && IsSheetLandscapeAfterLayout(ctx) == 1;
-      break;
-    default: break;
+    case ID_STAPLE_TYPE: return IsSheetLandscapeAfterLayout != nullptr && IsSheetLandscapeAfterLayout(ctx) == 1;
+    default: return false;
   }
+}
+
+// First row of the active half (the second half begins right after the first end row).
+static const ValueTranslation *HalfStart(const ValueTranslation *rows, bool second) {
   if (second) {
     while (rows->logicalValue != 0) ++rows;
     ++rows;
   }
   return rows;
+}
+
+// The generated index of an item's table, when the item still carries the
+// template's table (a context's items always do).
+static const TranslationIndex *IndexOf(const SettingItem *item) {
+  DWORD position = 0;
+  if (item->id >= 1 && item->id <= KORV_LAST_DENSE_ID) {
+    position = (DWORD)item->id - 1;
+  } else if (item->id > KORV_HIGH_ID_BASE && item->id <= KORV_LAST_HIGH_ID) {
+    position = (DWORD)item->id - KORV_HIGH_ID_BASE - 1 + KORV_LAST_DENSE_ID;
+  } else {
+    return nullptr;
+  }
+  const TranslationIndex *index = kItemTranslationIndex[position];
+  return index != nullptr && index->rows == item->extension->translation ? index : nullptr;
+}
+
+static const TranslationKey *FindKey(const TranslationKeys &keys, DWORD key) {
+  DWORD low = 0;
+  DWORD high = keys.count;
+  while (low < high) {
+    DWORD mid = (low + high) / 2;
+    if (keys.keys[mid].key == key) return &keys.keys[mid];
+    if (keys.keys[mid].key < key) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return nullptr;
+}
+
+// The logical value of the first choosable row with that raw value in the active half.
+static bool LookUpRaw(DriverContext *ctx, const SettingItem *item, DWORD raw, ULONGLONG *logical) {
+  bool second = UsesSecondHalf(ctx, item);
+  const TranslationIndex *index = IndexOf(item);
+  if (index != nullptr && index->byRaw[second ? 1 : 0].keys != nullptr) {
+    const TranslationKey *key = FindKey(index->byRaw[second ? 1 : 0], raw);
+    if (key != nullptr) *logical = key->value;
+    return key != nullptr;
+  }
+  for (const ValueTranslation *row = HalfStart(item->extension->translation, second); row->logicalValue != 0; ++row) {
+    if (row->rawValue == raw && row->logicalValue != KORV_LOGICAL_NOT_CHOOSABLE) {
+      *logical = row->logicalValue;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The raw value of the first choosable row with that logical value in the active half.
+static bool LookUpLogical(DriverContext *ctx, const SettingItem *item, WORD logical, ULONGLONG *raw) {
+  if (logical == KORV_LOGICAL_NOT_CHOOSABLE) return false;
+  bool second = UsesSecondHalf(ctx, item);
+  const TranslationIndex *index = IndexOf(item);
+  if (index != nullptr && index->byLogical[second ? 1 : 0].keys != nullptr) {
+    const TranslationKey *key = FindKey(index->byLogical[second ? 1 : 0], logical);
+    if (key != nullptr) *raw = key->value;
+    return key != nullptr;
+  }
+  for (const ValueTranslation *row = HalfStart(item->extension->translation, second); row->logicalValue != 0; ++row) {
+    if (row->logicalValue == logical) {
+      *raw = row->rawValue;
+      return true;
+    }
+  }
+  return false;
 }
 
 static const ValueTranslation *TableOf(const SettingItem *item) {
@@ -276,19 +343,14 @@ static ULONGLONG SubstituteValue(DriverContext *ctx, const SettingItem *item, UL
 
 ULONGLONG ToLogicalValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw) {
   if (TableOf(item) == nullptr) return raw;
-  for (const ValueTranslation *row = ActiveHalf(ctx, item); row->logicalValue != 0; ++row) {
-    if (row->rawValue == (DWORD)raw && row->logicalValue != KORV_LOGICAL_NOT_CHOOSABLE) {
-      ULONGLONG result = row->logicalValue;
-      if (SubstitutionApplies(item)) result = SubstituteValue(ctx, item, result);
-      return result;
-    }
-  }
-  return raw;
+  ULONGLONG result = raw;
+  if (!LookUpRaw(ctx, item, (DWORD)raw, &result)) return raw;
+  if (SubstitutionApplies(item)) result = SubstituteValue(ctx, item, result);
+  return result;
 }
 
 ULONGLONG ToRawValue(DriverContext *ctx, const SettingItem *item, ULONGLONG logical) {
   if (TableOf(item) == nullptr) return logical;
-  const ValueTranslation *half = ActiveHalf(ctx, item);
   if (SubstitutionApplies(item)) {
     for (const ValueSubstitution *row = kValueSubstitutions; row->value != 0; ++row) {
       if (row->substitute == logical) {
@@ -298,20 +360,15 @@ ULONGLONG ToRawValue(DriverContext *ctx, const SettingItem *item, ULONGLONG logi
     }
   }
   // A row marked as not choosable never answers, so a logical 0xFFFF stays as it is.
-  for (const ValueTranslation *row = half; row->logicalValue != 0; ++row) {
-    if (row->logicalValue == (WORD)logical && row->logicalValue != KORV_LOGICAL_NOT_CHOOSABLE) {
-      return row->rawValue;
-    }
-  }
-  return logical;
+  ULONGLONG raw = logical;
+  if (!LookUpLogical(ctx, item, (WORD)logical, &raw)) return logical;
+  return raw;
 }
 
 BOOL HasLogicalValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw) {
   if (TableOf(item) == nullptr) return FALSE;
-  for (const ValueTranslation *row = ActiveHalf(ctx, item); row->logicalValue != 0; ++row) {
-    if (row->rawValue == (DWORD)raw && row->logicalValue != KORV_LOGICAL_NOT_CHOOSABLE) return TRUE;
-  }
-  return FALSE;
+  ULONGLONG logical = 0;
+  return LookUpRaw(ctx, item, (DWORD)raw, &logical) ? TRUE : FALSE;
 }
 
 BOOL HasValueSubstitution(DWORD id) {

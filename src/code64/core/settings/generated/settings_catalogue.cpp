@@ -4672,6 +4672,903 @@ extern const WORD kFeatureItemPosition[KORV_FEATURE_INDEX_LIMIT] = {
     386, 0, 0, 0, 403, 0, 0, 0, 0,
 };
 
+namespace {
+
+constexpr TranslationKey kTr7RawH0[] = {
+    {1, 2026}, {2, 2027},
+};
+constexpr TranslationKey kTr7LogicalH0[] = {
+    {2026, 1}, {2027, 2},
+};
+constexpr TranslationIndex kTr7Index = {kTr7, {{kTr7RawH0, 2}, {nullptr, 0}}, {{kTr7LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr8RawH0[] = {
+    {1, 48}, {3, 51}, {5, 49}, {6, 50}, {8, 40}, {9, 41}, {11, 42}, {12, 45}, {13, 46}, {43, 13481},
+    {66, 50080}, {70, 43}, {82, 50078}, {88, 47}, {256, 751}, {267, 13239}, {268, 13240}, {269, 13355},
+    {270, 13241}, {271, 13277}, {384, 109}, {385, 110}, {386, 111}, {387, 112}, {388, 113}, {389, 114},
+    {390, 115}, {391, 116}, {392, 117}, {393, 118}, {518, 50082},
+};
+constexpr TranslationKey kTr8LogicalH0[] = {
+    {40, 8}, {41, 9}, {42, 11}, {43, 70}, {45, 12}, {46, 13}, {47, 88}, {48, 1}, {49, 5}, {50, 6}, {51, 3},
+    {109, 384}, {110, 385}, {111, 386}, {112, 387}, {113, 388}, {114, 389}, {115, 390}, {116, 391},
+    {117, 392}, {118, 393}, {751, 256}, {13239, 267}, {13240, 268}, {13241, 270}, {13277, 271}, {13355, 269},
+    {13481, 43}, {50078, 82}, {50080, 66}, {50082, 518},
+};
+constexpr TranslationIndex kTr8Index = {kTr8, {{kTr8RawH0, 31}, {nullptr, 0}}, {{kTr8LogicalH0, 31}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr13RawH0[] = {
+    {1, 2}, {2, 5}, {3, 3}, {4, 4}, {7, 1}, {256, 6}, {261, 439},
+};
+constexpr TranslationKey kTr13LogicalH0[] = {
+    {1, 7}, {2, 1}, {3, 3}, {4, 4}, {5, 2}, {6, 256}, {439, 261},
+};
+constexpr TranslationIndex kTr13Index = {kTr13, {{kTr13RawH0, 7}, {nullptr, 0}}, {{kTr13LogicalH0, 7}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr15RawH0[] = {
+    {1, 39}, {2, 38},
+};
+constexpr TranslationKey kTr15LogicalH0[] = {
+    {38, 2}, {39, 1},
+};
+constexpr TranslationIndex kTr15Index = {kTr15, {{kTr15RawH0, 2}, {nullptr, 0}}, {{kTr15LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr36RawH0[] = {
+    {0, 2515}, {1, 2514},
+};
+constexpr TranslationKey kTr36LogicalH0[] = {
+    {2514, 1}, {2515, 0},
+};
+constexpr TranslationIndex kTr36Index = {kTr36, {{kTr36RawH0, 2}, {nullptr, 0}}, {{kTr36LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr37RawH0[] = {
+    {0, 119}, {1, 120}, {2, 121}, {3, 122}, {4, 123}, {5, 124}, {6, 125}, {7, 126}, {8, 127}, {9, 128},
+    {10, 129}, {11, 130}, {12, 131}, {13, 132}, {14, 133}, {15, 134},
+};
+constexpr TranslationKey kTr37LogicalH0[] = {
+    {119, 0}, {120, 1}, {121, 2}, {122, 3}, {123, 4}, {124, 5}, {125, 6}, {126, 7}, {127, 8}, {128, 9},
+    {129, 10}, {130, 11}, {131, 12}, {132, 13}, {133, 14}, {134, 15},
+};
+constexpr TranslationIndex kTr37Index = {kTr37, {{kTr37RawH0, 16}, {nullptr, 0}}, {{kTr37LogicalH0, 16}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr46RawH0[] = {
+    {1, 48}, {3, 51}, {5, 49}, {6, 50}, {8, 40}, {9, 41}, {11, 42}, {12, 45}, {13, 46}, {43, 13481},
+    {66, 50080}, {70, 43}, {82, 50078}, {88, 47}, {269, 13355}, {384, 109}, {385, 110}, {386, 111},
+    {387, 112}, {388, 113}, {389, 114}, {390, 115}, {391, 116}, {392, 117}, {393, 118}, {448, 751},
+    {518, 50082}, {1024, 52},
+};
+constexpr TranslationKey kTr46LogicalH0[] = {
+    {40, 8}, {41, 9}, {42, 11}, {43, 70}, {45, 12}, {46, 13}, {47, 88}, {48, 1}, {49, 5}, {50, 6}, {51, 3},
+    {52, 1024}, {109, 384}, {110, 385}, {111, 386}, {112, 387}, {113, 388}, {114, 389}, {115, 390},
+    {116, 391}, {117, 392}, {118, 393}, {751, 448}, {13355, 269}, {13481, 43}, {50078, 82}, {50080, 66},
+    {50082, 518},
+};
+constexpr TranslationIndex kTr46Index = {kTr46, {{kTr46RawH0, 28}, {nullptr, 0}}, {{kTr46LogicalH0, 28}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr53RawH0[] = {
+    {0, 24}, {2, 25}, {4, 268}, {5, 26}, {13, 428}, {14, 270}, {15, 29}, {16, 30}, {17, 31}, {18, 32},
+    {19, 33}, {20, 34}, {21, 35}, {22, 36}, {23, 37}, {31, 266}, {32, 267}, {33, 27}, {34, 335}, {35, 269},
+    {37, 430}, {38, 429},
+};
+constexpr TranslationKey kTr53LogicalH0[] = {
+    {24, 0}, {25, 2}, {26, 5}, {27, 33}, {29, 15}, {30, 16}, {31, 17}, {32, 18}, {33, 19}, {34, 20}, {35, 21},
+    {36, 22}, {37, 23}, {266, 31}, {267, 32}, {268, 4}, {269, 35}, {270, 14}, {335, 34}, {428, 13}, {429, 38},
+    {430, 37},
+};
+constexpr TranslationIndex kTr53Index = {kTr53, {{kTr53RawH0, 22}, {nullptr, 0}}, {{kTr53LogicalH0, 22}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr54RawH0[] = {
+    {1, 10}, {2, 13}, {257, 15}, {258, 12}, {260, 11}, {262, 20}, {263, 14}, {264, 16}, {265, 17}, {271, 431},
+    {294, 13279}, {300, 50077}, {301, 9},
+};
+constexpr TranslationKey kTr54LogicalH0[] = {
+    {9, 301}, {10, 1}, {11, 260}, {12, 258}, {13, 2}, {14, 263}, {15, 257}, {16, 264}, {17, 265}, {20, 262},
+    {431, 271}, {13279, 294}, {50077, 300},
+};
+constexpr TranslationIndex kTr54Index = {kTr54, {{kTr54RawH0, 13}, {nullptr, 0}}, {{kTr54LogicalH0, 13}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr87RawH0[] = {
+    {1, 62}, {2, 61}, {3, 63},
+};
+constexpr TranslationKey kTr87LogicalH0[] = {
+    {61, 2}, {62, 1}, {63, 3},
+};
+constexpr TranslationIndex kTr87Index = {kTr87, {{kTr87RawH0, 3}, {nullptr, 0}}, {{kTr87LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr91RawH0[] = {
+    {1, 64}, {2, 65}, {3, 66}, {4, 67}, {9, 203},
+};
+constexpr TranslationKey kTr91LogicalH0[] = {
+    {64, 1}, {65, 2}, {66, 3}, {67, 4}, {203, 9},
+};
+constexpr TranslationIndex kTr91Index = {kTr91, {{kTr91RawH0, 5}, {nullptr, 0}}, {{kTr91LogicalH0, 5}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr92RawH0[] = {
+    {1, 6245}, {2, 6246}, {3, 6291}, {33, 6249}, {34, 6250}, {37, 6248}, {38, 6247}, {65, 6257}, {66, 6258},
+    {69, 6256}, {70, 6255}, {97, 6261}, {98, 6262}, {101, 6260}, {102, 6259}, {32769, 6263}, {32770, 6264},
+    {32771, 6265},
+};
+constexpr TranslationKey kTr92LogicalH0[] = {
+    {6245, 1}, {6246, 2}, {6247, 38}, {6248, 37}, {6249, 33}, {6250, 34}, {6255, 70}, {6256, 69}, {6257, 65},
+    {6258, 66}, {6259, 102}, {6260, 101}, {6261, 97}, {6262, 98}, {6263, 32769}, {6264, 32770}, {6265, 32771},
+    {6291, 3},
+};
+constexpr TranslationKey kTr92RawH1[] = {
+    {1, 6245}, {2, 6246}, {3, 6291}, {33, 6292}, {34, 6293}, {37, 6294}, {38, 6295}, {65, 6300}, {66, 6301},
+    {69, 6302}, {70, 6303}, {97, 6287}, {98, 6288}, {101, 6289}, {102, 6290}, {32769, 6304}, {32770, 6305},
+    {32771, 6306},
+};
+constexpr TranslationKey kTr92LogicalH1[] = {
+    {6245, 1}, {6246, 2}, {6287, 97}, {6288, 98}, {6289, 101}, {6290, 102}, {6291, 3}, {6292, 33}, {6293, 34},
+    {6294, 37}, {6295, 38}, {6300, 65}, {6301, 66}, {6302, 69}, {6303, 70}, {6304, 32769}, {6305, 32770},
+    {6306, 32771},
+};
+constexpr TranslationIndex kTr92Index = {kTr92, {{kTr92RawH0, 18}, {kTr92RawH1, 18}}, {{kTr92LogicalH0, 18}, {kTr92LogicalH1, 18}}};
+
+constexpr TranslationKey kTr94RawH0[] = {
+    {1, 6329}, {2, 6328}, {3, 6327}, {17, 6345}, {18, 6333}, {19, 6332}, {20, 6344}, {21, 6331}, {22, 6330},
+};
+constexpr TranslationKey kTr94LogicalH0[] = {
+    {6327, 3}, {6328, 2}, {6329, 1}, {6330, 22}, {6331, 21}, {6332, 19}, {6333, 18}, {6344, 20}, {6345, 17},
+};
+constexpr TranslationKey kTr94RawH1[] = {
+    {1, 6343}, {2, 6342}, {3, 6341}, {17, 6345}, {18, 6333}, {19, 6332}, {20, 6344}, {21, 6331}, {22, 6330},
+};
+constexpr TranslationKey kTr94LogicalH1[] = {
+    {6330, 22}, {6331, 21}, {6332, 19}, {6333, 18}, {6341, 3}, {6342, 2}, {6343, 1}, {6344, 20}, {6345, 17},
+};
+constexpr TranslationIndex kTr94Index = {kTr94, {{kTr94RawH0, 9}, {kTr94RawH1, 9}}, {{kTr94LogicalH0, 9}, {kTr94LogicalH1, 9}}};
+
+constexpr TranslationKey kTr95RawH0[] = {
+    {0, 72}, {1, 551}, {2, 552}, {3, 553}, {4, 554},
+};
+constexpr TranslationKey kTr95LogicalH0[] = {
+    {72, 0}, {551, 1}, {552, 2}, {553, 3}, {554, 4},
+};
+constexpr TranslationIndex kTr95Index = {kTr95, {{kTr95RawH0, 5}, {nullptr, 0}}, {{kTr95LogicalH0, 5}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr108RawH0[] = {
+    {1, 701}, {2, 702}, {3, 703}, {4, 704}, {5, 705}, {6, 706},
+};
+constexpr TranslationKey kTr108LogicalH0[] = {
+    {701, 1}, {702, 2}, {703, 3}, {704, 4}, {705, 5}, {706, 6},
+};
+constexpr TranslationIndex kTr108Index = {kTr108, {{kTr108RawH0, 6}, {nullptr, 0}}, {{kTr108LogicalH0, 6}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr109RawH0[] = {
+    {0, 711}, {1, 712}, {2, 713}, {3, 714}, {4, 715}, {5, 716}, {16, 717}, {17, 718}, {18, 719}, {19, 720},
+    {20, 721}, {21, 722},
+};
+constexpr TranslationKey kTr109LogicalH0[] = {
+    {711, 0}, {712, 1}, {713, 2}, {714, 3}, {715, 4}, {716, 5}, {717, 16}, {718, 17}, {719, 18}, {720, 19},
+    {721, 20}, {722, 21},
+};
+constexpr TranslationIndex kTr109Index = {kTr109, {{kTr109RawH0, 12}, {nullptr, 0}}, {{kTr109LogicalH0, 12}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr110RawH0[] = {
+    {1, 701}, {2, 702}, {3, 703}, {4, 704}, {5, 705}, {6, 706}, {7, 13080}, {8, 13078}, {9, 13081},
+    {10, 13079}, {11, 13087}, {12, 13084}, {13, 13086}, {14, 13083}, {15, 13085}, {16, 13082},
+};
+constexpr TranslationKey kTr110LogicalH0[] = {
+    {701, 1}, {702, 2}, {703, 3}, {704, 4}, {705, 5}, {706, 6}, {13078, 8}, {13079, 10}, {13080, 7},
+    {13081, 9}, {13082, 16}, {13083, 14}, {13084, 12}, {13085, 15}, {13086, 13}, {13087, 11},
+};
+constexpr TranslationIndex kTr110Index = {kTr110, {{kTr110RawH0, 16}, {nullptr, 0}}, {{kTr110LogicalH0, 16}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr111RawH0[] = {
+    {0, 734}, {1, 731}, {2, 732}, {3, 733}, {4, 735},
+};
+constexpr TranslationKey kTr111LogicalH0[] = {
+    {731, 1}, {732, 2}, {733, 3}, {734, 0}, {735, 4},
+};
+constexpr TranslationIndex kTr111Index = {kTr111, {{kTr111RawH0, 5}, {nullptr, 0}}, {{kTr111LogicalH0, 5}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr113RawH0[] = {
+    {0, 741}, {1, 742}, {2, 743},
+};
+constexpr TranslationKey kTr113LogicalH0[] = {
+    {741, 0}, {742, 1}, {743, 2},
+};
+constexpr TranslationIndex kTr113Index = {kTr113, {{kTr113RawH0, 3}, {nullptr, 0}}, {{kTr113LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr119RawH0[] = {
+    {1, 2184}, {4, 2185}, {6, 2186},
+};
+constexpr TranslationKey kTr119LogicalH0[] = {
+    {2184, 1}, {2185, 4}, {2186, 6},
+};
+constexpr TranslationIndex kTr119Index = {kTr119, {{kTr119RawH0, 3}, {nullptr, 0}}, {{kTr119LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr120RawH0[] = {
+    {1, 6396}, {2, 6397}, {3, 6395}, {65, 7502}, {66, 7506},
+};
+constexpr TranslationKey kTr120LogicalH0[] = {
+    {6395, 3}, {6396, 1}, {6397, 2}, {7502, 65}, {7506, 66},
+};
+constexpr TranslationKey kTr120RawH1[] = {
+    {1, 6403}, {2, 6402}, {3, 6401}, {65, 7503}, {66, 7507},
+};
+constexpr TranslationKey kTr120LogicalH1[] = {
+    {6401, 3}, {6402, 2}, {6403, 1}, {7503, 65}, {7507, 66},
+};
+constexpr TranslationIndex kTr120Index = {kTr120, {{kTr120RawH0, 5}, {kTr120RawH1, 5}}, {{kTr120LogicalH0, 5}, {kTr120LogicalH1, 5}}};
+
+constexpr TranslationKey kTr121RawH0[] = {
+    {33, 6360}, {34, 6357}, {49, 6903}, {50, 6901}, {65, 6362}, {66, 6363}, {67, 6361}, {68, 6382},
+};
+constexpr TranslationKey kTr121LogicalH0[] = {
+    {6357, 34}, {6360, 33}, {6361, 67}, {6362, 65}, {6363, 66}, {6382, 68}, {6901, 50}, {6903, 49},
+};
+constexpr TranslationKey kTr121RawH1[] = {
+    {33, 6378}, {34, 6377}, {49, 6904}, {50, 6902}, {65, 6384}, {66, 6383}, {67, 6381}, {68, 6364},
+};
+constexpr TranslationKey kTr121LogicalH1[] = {
+    {6364, 68}, {6377, 34}, {6378, 33}, {6381, 67}, {6383, 66}, {6384, 65}, {6902, 50}, {6904, 49},
+};
+constexpr TranslationIndex kTr121Index = {kTr121, {{kTr121RawH0, 8}, {kTr121RawH1, 8}}, {{kTr121LogicalH0, 8}, {kTr121LogicalH1, 8}}};
+
+constexpr TranslationKey kTr122RawH0[] = {
+    {1, 2447}, {2, 2448},
+};
+constexpr TranslationKey kTr122LogicalH0[] = {
+    {2447, 1}, {2448, 2},
+};
+constexpr TranslationIndex kTr122Index = {kTr122, {{kTr122RawH0, 2}, {nullptr, 0}}, {{kTr122LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr123RawH0[] = {
+    {1, 2}, {2, 5}, {3, 3}, {4, 4}, {256, 6}, {261, 439}, {286, 823},
+};
+constexpr TranslationKey kTr123LogicalH0[] = {
+    {2, 1}, {3, 3}, {4, 4}, {5, 2}, {6, 256}, {439, 261}, {823, 286},
+};
+constexpr TranslationIndex kTr123Index = {kTr123, {{kTr123RawH0, 7}, {nullptr, 0}}, {{kTr123LogicalH0, 7}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr124RawH0[] = {
+    {1, 2431}, {2, 2435}, {3, 2436},
+};
+constexpr TranslationKey kTr124LogicalH0[] = {
+    {2431, 1}, {2435, 2}, {2436, 3},
+};
+constexpr TranslationIndex kTr124Index = {kTr124, {{kTr124RawH0, 3}, {nullptr, 0}}, {{kTr124LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr126RawH0[] = {
+    {0, 2747}, {2, 2746}, {3, 2745},
+};
+constexpr TranslationKey kTr126LogicalH0[] = {
+    {2745, 3}, {2746, 2}, {2747, 0},
+};
+constexpr TranslationIndex kTr126Index = {kTr126, {{kTr126RawH0, 3}, {nullptr, 0}}, {{kTr126LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr128RawH0[] = {
+    {0, 2633}, {1, 2634},
+};
+constexpr TranslationKey kTr128LogicalH0[] = {
+    {2633, 0}, {2634, 1},
+};
+constexpr TranslationIndex kTr128Index = {kTr128, {{kTr128RawH0, 2}, {nullptr, 0}}, {{kTr128LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr129RawH0[] = {
+    {0, 2635}, {1, 2636}, {2, 2637},
+};
+constexpr TranslationKey kTr129LogicalH0[] = {
+    {2635, 0}, {2636, 1}, {2637, 2},
+};
+constexpr TranslationIndex kTr129Index = {kTr129, {{kTr129RawH0, 3}, {nullptr, 0}}, {{kTr129LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr137RawH0[] = {
+    {257, 92}, {258, 94}, {259, 93}, {512, 405}, {513, 406}, {514, 407}, {515, 408},
+};
+constexpr TranslationKey kTr137LogicalH0[] = {
+    {92, 257}, {93, 259}, {94, 258}, {405, 512}, {406, 513}, {407, 514}, {408, 515},
+};
+constexpr TranslationIndex kTr137Index = {kTr137, {{kTr137RawH0, 7}, {nullptr, 0}}, {{kTr137LogicalH0, 7}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr152RawH0[] = {
+    {1, 84}, {3, 86}, {4, 87}, {6, 495},
+};
+constexpr TranslationKey kTr152LogicalH0[] = {
+    {84, 1}, {86, 3}, {87, 4}, {495, 6},
+};
+constexpr TranslationIndex kTr152Index = {kTr152, {{kTr152RawH0, 4}, {nullptr, 0}}, {{kTr152LogicalH0, 4}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr171RawH0[] = {
+    {0, 2182}, {1, 2183},
+};
+constexpr TranslationKey kTr171LogicalH0[] = {
+    {2182, 0}, {2183, 1},
+};
+constexpr TranslationIndex kTr171Index = {kTr171, {{kTr171RawH0, 2}, {nullptr, 0}}, {{kTr171LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr173RawH0[] = {
+    {0, 836}, {1, 59}, {2, 58},
+};
+constexpr TranslationKey kTr173LogicalH0[] = {
+    {58, 2}, {59, 1}, {836, 0},
+};
+constexpr TranslationIndex kTr173Index = {kTr173, {{kTr173RawH0, 3}, {nullptr, 0}}, {{kTr173LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr177RawH0[] = {
+    {0, 2122}, {1, 2126}, {2, 2127}, {3, 2128}, {17, 2565}, {64, 2481},
+};
+constexpr TranslationKey kTr177LogicalH0[] = {
+    {2122, 0}, {2126, 1}, {2127, 2}, {2128, 3}, {2481, 64}, {2565, 17},
+};
+constexpr TranslationIndex kTr177Index = {kTr177, {{kTr177RawH0, 6}, {nullptr, 0}}, {{kTr177LogicalH0, 6}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr178RawH0[] = {
+    {17, 2132}, {18, 2131},
+};
+constexpr TranslationKey kTr178LogicalH0[] = {
+    {2131, 18}, {2132, 17},
+};
+constexpr TranslationIndex kTr178Index = {kTr178, {{kTr178RawH0, 2}, {nullptr, 0}}, {{kTr178LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr179RawH0[] = {
+    {32, 135}, {33, 136}, {34, 137}, {35, 138}, {36, 139}, {37, 140}, {38, 141}, {39, 142},
+};
+constexpr TranslationKey kTr179LogicalH0[] = {
+    {135, 32}, {136, 33}, {137, 34}, {138, 35}, {139, 36}, {140, 37}, {141, 38}, {142, 39},
+};
+constexpr TranslationIndex kTr179Index = {kTr179, {{kTr179RawH0, 8}, {nullptr, 0}}, {{kTr179LogicalH0, 8}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr180RawH0[] = {
+    {1, 2284}, {2, 2285}, {3, 2286},
+};
+constexpr TranslationKey kTr180LogicalH0[] = {
+    {2284, 1}, {2285, 2}, {2286, 3},
+};
+constexpr TranslationIndex kTr180Index = {kTr180, {{kTr180RawH0, 3}, {nullptr, 0}}, {{kTr180LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr181RawH0[] = {
+    {0, 90}, {1, 91}, {3, 89},
+};
+constexpr TranslationKey kTr181LogicalH0[] = {
+    {89, 3}, {90, 0}, {91, 1},
+};
+constexpr TranslationIndex kTr181Index = {kTr181, {{kTr181RawH0, 3}, {nullptr, 0}}, {{kTr181LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr182RawH0[] = {
+    {1, 92}, {3, 93},
+};
+constexpr TranslationKey kTr182LogicalH0[] = {
+    {92, 1}, {93, 3},
+};
+constexpr TranslationIndex kTr182Index = {kTr182, {{kTr182RawH0, 2}, {nullptr, 0}}, {{kTr182LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr200RawH0[] = {
+    {1, 106}, {2, 107},
+};
+constexpr TranslationKey kTr200LogicalH0[] = {
+    {106, 1}, {107, 2},
+};
+constexpr TranslationIndex kTr200Index = {kTr200, {{kTr200RawH0, 2}, {nullptr, 0}}, {{kTr200LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr201RawH0[] = {
+    {0, 155}, {4, 78}, {6, 77}, {8, 83}, {9, 80}, {10, 81}, {11, 79}, {12, 82}, {13, 168}, {32, 289},
+    {33, 290}, {34, 291}, {35, 292}, {36, 293}, {37, 294}, {38, 295}, {39, 296}, {40, 297}, {41, 298},
+    {42, 299}, {43, 300}, {44, 301}, {45, 302}, {46, 303}, {47, 304}, {255, 76},
+};
+constexpr TranslationKey kTr201LogicalH0[] = {
+    {76, 255}, {77, 6}, {78, 4}, {79, 11}, {80, 9}, {81, 10}, {82, 12}, {83, 8}, {155, 0}, {168, 13},
+    {289, 32}, {290, 33}, {291, 34}, {292, 35}, {293, 36}, {294, 37}, {295, 38}, {296, 39}, {297, 40},
+    {298, 41}, {299, 42}, {300, 43}, {301, 44}, {302, 45}, {303, 46}, {304, 47},
+};
+constexpr TranslationIndex kTr201Index = {kTr201, {{kTr201RawH0, 26}, {nullptr, 0}}, {{kTr201LogicalH0, 26}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr209RawH0[] = {
+    {0, 53}, {1, 57}, {2, 55}, {3, 56}, {5, 54}, {6, 271}, {7, 432}, {8, 13290}, {9, 13291}, {10, 13341},
+};
+constexpr TranslationKey kTr209LogicalH0[] = {
+    {53, 0}, {54, 5}, {55, 2}, {56, 3}, {57, 1}, {271, 6}, {432, 7}, {13290, 8}, {13291, 9}, {13341, 10},
+};
+constexpr TranslationIndex kTr209Index = {kTr209, {{kTr209RawH0, 10}, {nullptr, 0}}, {{kTr209LogicalH0, 10}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr227RawH0[] = {
+    {0, 2669}, {1, 2670}, {2, 2671}, {16, 2672}, {17, 2673}, {18, 2674},
+};
+constexpr TranslationKey kTr227LogicalH0[] = {
+    {2669, 0}, {2670, 1}, {2671, 2}, {2672, 16}, {2673, 17}, {2674, 18},
+};
+constexpr TranslationIndex kTr227Index = {kTr227, {{kTr227RawH0, 6}, {nullptr, 0}}, {{kTr227LogicalH0, 6}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr229RawH0[] = {
+    {0, 2482}, {1, 2483},
+};
+constexpr TranslationKey kTr229LogicalH0[] = {
+    {2482, 0}, {2483, 1},
+};
+constexpr TranslationIndex kTr229Index = {kTr229, {{kTr229RawH0, 2}, {nullptr, 0}}, {{kTr229LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr232RawH0[] = {
+    {0, 334}, {1, 320}, {2, 321}, {3, 322}, {4, 319},
+};
+constexpr TranslationKey kTr232LogicalH0[] = {
+    {319, 4}, {320, 1}, {321, 2}, {322, 3}, {334, 0},
+};
+constexpr TranslationIndex kTr232Index = {kTr232, {{kTr232RawH0, 5}, {nullptr, 0}}, {{kTr232LogicalH0, 5}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr342RawH0[] = {
+    {1, 2}, {2, 5}, {3, 3}, {4, 4}, {256, 6},
+};
+constexpr TranslationKey kTr342LogicalH0[] = {
+    {2, 1}, {3, 3}, {4, 4}, {5, 2}, {6, 256},
+};
+constexpr TranslationIndex kTr342Index = {kTr342, {{kTr342RawH0, 5}, {nullptr, 0}}, {{kTr342LogicalH0, 5}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr343RawH0[] = {
+    {1, 2702}, {2, 2701},
+};
+constexpr TranslationKey kTr343LogicalH0[] = {
+    {2701, 2}, {2702, 1},
+};
+constexpr TranslationIndex kTr343Index = {kTr343, {{kTr343RawH0, 2}, {nullptr, 0}}, {{kTr343LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr403RawH0[] = {
+    {0, 2841}, {1, 2840},
+};
+constexpr TranslationKey kTr403LogicalH0[] = {
+    {2840, 1}, {2841, 0},
+};
+constexpr TranslationIndex kTr403Index = {kTr403, {{kTr403RawH0, 2}, {nullptr, 0}}, {{kTr403LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr404RawH0[] = {
+    {1, 10}, {2, 13}, {257, 15}, {258, 12}, {260, 11}, {262, 20}, {263, 14}, {264, 16}, {265, 17}, {271, 431},
+    {294, 13279},
+};
+constexpr TranslationKey kTr404LogicalH0[] = {
+    {10, 1}, {11, 260}, {12, 258}, {13, 2}, {14, 263}, {15, 257}, {16, 264}, {17, 265}, {20, 262}, {431, 271},
+    {13279, 294},
+};
+constexpr TranslationIndex kTr404Index = {kTr404, {{kTr404RawH0, 11}, {nullptr, 0}}, {{kTr404LogicalH0, 11}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr408RawH0[] = {
+    {1, 2}, {2, 5}, {3, 3}, {4, 4}, {256, 6}, {261, 439}, {262, 839}, {263, 837}, {286, 823},
+};
+constexpr TranslationKey kTr408LogicalH0[] = {
+    {2, 1}, {3, 3}, {4, 4}, {5, 2}, {6, 256}, {439, 261}, {823, 286}, {837, 263}, {839, 262},
+};
+constexpr TranslationIndex kTr408Index = {kTr408, {{kTr408RawH0, 9}, {nullptr, 0}}, {{kTr408LogicalH0, 9}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr409RawH0[] = {
+    {1, 10}, {2, 13}, {257, 15}, {258, 12}, {260, 11}, {263, 14}, {264, 16}, {265, 17}, {271, 431},
+    {272, 803}, {294, 13279},
+};
+constexpr TranslationKey kTr409LogicalH0[] = {
+    {10, 1}, {11, 260}, {12, 258}, {13, 2}, {14, 263}, {15, 257}, {16, 264}, {17, 265}, {431, 271},
+    {803, 272}, {13279, 294},
+};
+constexpr TranslationIndex kTr409Index = {kTr409, {{kTr409RawH0, 11}, {nullptr, 0}}, {{kTr409LogicalH0, 11}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr410RawH0[] = {
+    {1, 2856}, {2, 2857},
+};
+constexpr TranslationKey kTr410LogicalH0[] = {
+    {2856, 1}, {2857, 2},
+};
+constexpr TranslationIndex kTr410Index = {kTr410, {{kTr410RawH0, 2}, {nullptr, 0}}, {{kTr410LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr444RawH0[] = {
+    {3, 86}, {6, 495},
+};
+constexpr TranslationKey kTr444LogicalH0[] = {
+    {86, 3}, {495, 6},
+};
+constexpr TranslationIndex kTr444Index = {kTr444, {{kTr444RawH0, 2}, {nullptr, 0}}, {{kTr444LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr512RawH0[] = {
+    {0, 13140}, {4, 13137}, {5, 13138}, {6, 13139},
+};
+constexpr TranslationKey kTr512LogicalH0[] = {
+    {13137, 4}, {13138, 5}, {13139, 6}, {13140, 0},
+};
+constexpr TranslationIndex kTr512Index = {kTr512, {{kTr512RawH0, 4}, {nullptr, 0}}, {{kTr512LogicalH0, 4}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr522RawH0[] = {
+    {1, 7416}, {2, 7417}, {3, 7418}, {4, 7419}, {5, 7420}, {6, 7421}, {7, 7422}, {8, 7423}, {9, 7424},
+    {10, 7425},
+};
+constexpr TranslationKey kTr522LogicalH0[] = {
+    {7416, 1}, {7417, 2}, {7418, 3}, {7419, 4}, {7420, 5}, {7421, 6}, {7422, 7}, {7423, 8}, {7424, 9},
+    {7425, 10},
+};
+constexpr TranslationIndex kTr522Index = {kTr522, {{kTr522RawH0, 10}, {nullptr, 0}}, {{kTr522LogicalH0, 10}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr523RawH0[] = {
+    {0, 13156}, {1, 13157}, {2, 13158}, {4, 13159}, {8, 13160}, {16, 13161}, {32, 13162},
+};
+constexpr TranslationKey kTr523LogicalH0[] = {
+    {13156, 0}, {13157, 1}, {13158, 2}, {13159, 4}, {13160, 8}, {13161, 16}, {13162, 32},
+};
+constexpr TranslationIndex kTr523Index = {kTr523, {{kTr523RawH0, 7}, {nullptr, 0}}, {{kTr523LogicalH0, 7}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr526RawH0[] = {
+    {0, 13152}, {1, 13153}, {2, 13154}, {3, 13155},
+};
+constexpr TranslationKey kTr526LogicalH0[] = {
+    {13152, 0}, {13153, 1}, {13154, 2}, {13155, 3},
+};
+constexpr TranslationIndex kTr526Index = {kTr526, {{kTr526RawH0, 4}, {nullptr, 0}}, {{kTr526LogicalH0, 4}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr602RawH0[] = {
+    {1, 3087}, {2, 3088},
+};
+constexpr TranslationKey kTr602LogicalH0[] = {
+    {3087, 1}, {3088, 2},
+};
+constexpr TranslationIndex kTr602Index = {kTr602, {{kTr602RawH0, 2}, {nullptr, 0}}, {{kTr602LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr679RawH0[] = {
+    {1, 13336}, {2, 13337}, {3, 13338},
+};
+constexpr TranslationKey kTr679LogicalH0[] = {
+    {13336, 1}, {13337, 2}, {13338, 3},
+};
+constexpr TranslationIndex kTr679Index = {kTr679, {{kTr679RawH0, 3}, {nullptr, 0}}, {{kTr679LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr680RawH0[] = {
+    {1, 13340}, {2, 13339},
+};
+constexpr TranslationKey kTr680LogicalH0[] = {
+    {13339, 2}, {13340, 1},
+};
+constexpr TranslationIndex kTr680Index = {kTr680, {{kTr680RawH0, 2}, {nullptr, 0}}, {{kTr680LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr919RawH0[] = {
+    {1, 2680}, {2, 2679},
+};
+constexpr TranslationKey kTr919LogicalH0[] = {
+    {2679, 2}, {2680, 1},
+};
+constexpr TranslationIndex kTr919Index = {kTr919, {{kTr919RawH0, 2}, {nullptr, 0}}, {{kTr919LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr928RawH0[] = {
+    {0, 6137},
+};
+constexpr TranslationKey kTr928LogicalH0[] = {
+    {6137, 0},
+};
+constexpr TranslationIndex kTr928Index = {kTr928, {{kTr928RawH0, 1}, {nullptr, 0}}, {{kTr928LogicalH0, 1}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr938RawH0[] = {
+    {0, 188}, {1, 189}, {2, 190}, {3, 191},
+};
+constexpr TranslationKey kTr938LogicalH0[] = {
+    {188, 0}, {189, 1}, {190, 2}, {191, 3},
+};
+constexpr TranslationIndex kTr938Index = {kTr938, {{kTr938RawH0, 4}, {nullptr, 0}}, {{kTr938LogicalH0, 4}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr939RawH0[] = {
+    {0, 157}, {1, 158}, {2, 159}, {4, 160}, {8, 161}, {16, 162}, {32, 163}, {64, 246}, {65, 247}, {66, 248},
+    {68, 249}, {72, 250}, {80, 251}, {96, 252},
+};
+constexpr TranslationKey kTr939LogicalH0[] = {
+    {157, 0}, {158, 1}, {159, 2}, {160, 4}, {161, 8}, {162, 16}, {163, 32}, {246, 64}, {247, 65}, {248, 66},
+    {249, 68}, {250, 72}, {251, 80}, {252, 96},
+};
+constexpr TranslationIndex kTr939Index = {kTr939, {{kTr939RawH0, 14}, {nullptr, 0}}, {{kTr939LogicalH0, 14}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr947RawH0[] = {
+    {0, 192}, {1, 193}, {2, 194}, {3, 195}, {4, 196}, {5, 197}, {6, 198},
+};
+constexpr TranslationKey kTr947LogicalH0[] = {
+    {192, 0}, {193, 1}, {194, 2}, {195, 3}, {196, 4}, {197, 5}, {198, 6},
+};
+constexpr TranslationIndex kTr947Index = {kTr947, {{kTr947RawH0, 7}, {nullptr, 0}}, {{kTr947LogicalH0, 7}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr951RawH0[] = {
+    {0, 184}, {1, 185}, {2, 186}, {3, 187},
+};
+constexpr TranslationKey kTr951LogicalH0[] = {
+    {184, 0}, {185, 1}, {186, 2}, {187, 3},
+};
+constexpr TranslationIndex kTr951Index = {kTr951, {{kTr951RawH0, 4}, {nullptr, 0}}, {{kTr951LogicalH0, 4}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr954RawH0[] = {
+    {1, 207}, {2, 208}, {3, 221}, {33, 209}, {34, 210}, {37, 211}, {38, 212}, {65, 213}, {66, 214}, {69, 215},
+    {70, 216}, {97, 217}, {98, 218}, {101, 219}, {102, 220}, {32769, 222}, {32770, 223}, {32771, 224},
+};
+constexpr TranslationKey kTr954LogicalH0[] = {
+    {207, 1}, {208, 2}, {209, 33}, {210, 34}, {211, 37}, {212, 38}, {213, 65}, {214, 66}, {215, 69},
+    {216, 70}, {217, 97}, {218, 98}, {219, 101}, {220, 102}, {221, 3}, {222, 32769}, {223, 32770},
+    {224, 32771},
+};
+constexpr TranslationIndex kTr954Index = {kTr954, {{kTr954RawH0, 18}, {nullptr, 0}}, {{kTr954LogicalH0, 18}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr955RawH0[] = {
+    {1, 225}, {2, 227}, {3, 226}, {17, 228}, {18, 230}, {19, 229}, {20, 231}, {21, 233}, {22, 232},
+};
+constexpr TranslationKey kTr955LogicalH0[] = {
+    {225, 1}, {226, 3}, {227, 2}, {228, 17}, {229, 19}, {230, 18}, {231, 20}, {232, 22}, {233, 21},
+};
+constexpr TranslationIndex kTr955Index = {kTr955, {{kTr955RawH0, 9}, {nullptr, 0}}, {{kTr955LogicalH0, 9}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr956RawH0[] = {
+    {1, 317}, {2, 318}, {3, 316}, {65, 13225}, {66, 13224},
+};
+constexpr TranslationKey kTr956LogicalH0[] = {
+    {316, 3}, {317, 1}, {318, 2}, {13224, 66}, {13225, 65},
+};
+constexpr TranslationIndex kTr956Index = {kTr956, {{kTr956RawH0, 5}, {nullptr, 0}}, {{kTr956LogicalH0, 5}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr957RawH0[] = {
+    {33, 311}, {34, 308}, {49, 386}, {50, 385}, {65, 313}, {66, 314}, {67, 312}, {68, 315},
+};
+constexpr TranslationKey kTr957LogicalH0[] = {
+    {308, 34}, {311, 33}, {312, 67}, {313, 65}, {314, 66}, {315, 68}, {385, 50}, {386, 49},
+};
+constexpr TranslationIndex kTr957Index = {kTr957, {{kTr957RawH0, 8}, {nullptr, 0}}, {{kTr957LogicalH0, 8}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr967RawH0[] = {
+    {257, 92}, {258, 94}, {259, 93}, {512, 405}, {513, 406}, {514, 407}, {515, 408},
+};
+constexpr TranslationKey kTr967LogicalH0[] = {
+    {92, 257}, {93, 259}, {94, 258}, {405, 512}, {406, 513}, {407, 514}, {408, 515},
+};
+constexpr TranslationIndex kTr967Index = {kTr967, {{kTr967RawH0, 7}, {nullptr, 0}}, {{kTr967LogicalH0, 7}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr1002RawH0[] = {
+    {0, 900}, {1, 901},
+};
+constexpr TranslationKey kTr1002LogicalH0[] = {
+    {900, 0}, {901, 1},
+};
+constexpr TranslationIndex kTr1002Index = {kTr1002, {{kTr1002RawH0, 2}, {nullptr, 0}}, {{kTr1002LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr1004RawH0[] = {
+    {0, 903}, {1, 904}, {2, 905},
+};
+constexpr TranslationKey kTr1004LogicalH0[] = {
+    {903, 0}, {904, 1}, {905, 2},
+};
+constexpr TranslationIndex kTr1004Index = {kTr1004, {{kTr1004RawH0, 3}, {nullptr, 0}}, {{kTr1004LogicalH0, 3}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr1110RawH0[] = {
+    {1, 13142}, {2, 13143}, {3, 13144}, {4, 13145}, {5, 13146}, {6, 13147}, {7, 13148}, {8, 13149},
+    {9, 13150}, {10, 13151},
+};
+constexpr TranslationKey kTr1110LogicalH0[] = {
+    {13142, 1}, {13143, 2}, {13144, 3}, {13145, 4}, {13146, 5}, {13147, 6}, {13148, 7}, {13149, 8},
+    {13150, 9}, {13151, 10},
+};
+constexpr TranslationIndex kTr1110Index = {kTr1110, {{kTr1110RawH0, 10}, {nullptr, 0}}, {{kTr1110LogicalH0, 10}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr1162RawH0[] = {
+    {1, 3053}, {2, 3055},
+};
+constexpr TranslationKey kTr1162LogicalH0[] = {
+    {3053, 1}, {3055, 2},
+};
+constexpr TranslationIndex kTr1162Index = {kTr1162, {{kTr1162RawH0, 2}, {nullptr, 0}}, {{kTr1162LogicalH0, 2}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr10012RawH0[] = {
+    {64, 603}, {128, 605}, {192, 607}, {256, 609}, {320, 611}, {384, 613}, {512, 617}, {768, 619},
+};
+constexpr TranslationKey kTr10012LogicalH0[] = {
+    {603, 64}, {605, 128}, {607, 192}, {609, 256}, {611, 320}, {613, 384}, {617, 512}, {619, 768},
+};
+constexpr TranslationIndex kTr10012Index = {kTr10012, {{kTr10012RawH0, 8}, {nullptr, 0}}, {{kTr10012LogicalH0, 8}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr10175RawH0[] = {
+    {0, 204}, {1, 48}, {3, 51}, {5, 49}, {6, 50}, {8, 40}, {9, 41}, {11, 42}, {12, 45}, {13, 46}, {43, 13481},
+    {66, 50080}, {70, 43}, {82, 50078}, {88, 47}, {269, 13355}, {384, 109}, {385, 110}, {386, 111},
+    {387, 112}, {388, 113}, {389, 114}, {390, 115}, {391, 116}, {392, 117}, {393, 118}, {449, 13027},
+    {518, 50082},
+};
+constexpr TranslationKey kTr10175LogicalH0[] = {
+    {40, 8}, {41, 9}, {42, 11}, {43, 70}, {45, 12}, {46, 13}, {47, 88}, {48, 1}, {49, 5}, {50, 6}, {51, 3},
+    {109, 384}, {110, 385}, {111, 386}, {112, 387}, {113, 388}, {114, 389}, {115, 390}, {116, 391},
+    {117, 392}, {118, 393}, {204, 0}, {13027, 449}, {13355, 269}, {13481, 43}, {50078, 82}, {50080, 66},
+    {50082, 518},
+};
+constexpr TranslationIndex kTr10175Index = {kTr10175, {{kTr10175RawH0, 28}, {nullptr, 0}}, {{kTr10175LogicalH0, 28}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr10207RawH0[] = {
+    {1, 10}, {2, 13}, {257, 15}, {258, 12}, {260, 11}, {262, 20}, {263, 14}, {264, 16}, {265, 17}, {271, 431},
+    {294, 13279},
+};
+constexpr TranslationKey kTr10207LogicalH0[] = {
+    {10, 1}, {11, 260}, {12, 258}, {13, 2}, {14, 263}, {15, 257}, {16, 264}, {17, 265}, {20, 262}, {431, 271},
+    {13279, 294},
+};
+constexpr TranslationIndex kTr10207Index = {kTr10207, {{kTr10207RawH0, 11}, {nullptr, 0}}, {{kTr10207LogicalH0, 11}, {nullptr, 0}}};
+
+constexpr TranslationKey kTr10434RawH0[] = {
+    {1, 84}, {3, 86}, {6, 495},
+};
+constexpr TranslationKey kTr10434LogicalH0[] = {
+    {84, 1}, {86, 3}, {495, 6},
+};
+constexpr TranslationIndex kTr10434Index = {kTr10434, {{kTr10434RawH0, 3}, {nullptr, 0}}, {{kTr10434LogicalH0, 3}, {nullptr, 0}}};
+
+}  // namespace
+
+extern const TranslationIndex *const kItemTranslationIndex[KORV_ITEM_COUNT] = {
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr7Index, &kTr8Index, nullptr, nullptr, nullptr,
+    nullptr, &kTr13Index, nullptr, &kTr15Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, &kTr36Index, &kTr37Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, &kTr46Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr53Index, &kTr54Index,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr87Index,
+    nullptr, nullptr, nullptr, &kTr91Index, &kTr92Index, nullptr, &kTr94Index, &kTr95Index, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr108Index,
+    &kTr109Index, &kTr110Index, &kTr111Index, &kTr108Index, &kTr113Index, nullptr, nullptr, nullptr, nullptr,
+    nullptr, &kTr119Index, &kTr120Index, &kTr121Index, &kTr122Index, &kTr123Index, &kTr124Index, &kTr123Index,
+    &kTr126Index, &kTr123Index, &kTr128Index, &kTr129Index, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, &kTr137Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr152Index, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, &kTr171Index, nullptr, &kTr173Index, nullptr, nullptr, nullptr, &kTr177Index,
+    &kTr178Index, &kTr179Index, &kTr180Index, &kTr181Index, &kTr182Index, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, &kTr200Index, &kTr201Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, &kTr209Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr227Index, nullptr,
+    &kTr229Index, nullptr, nullptr, &kTr232Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, &kTr342Index, &kTr343Index, nullptr, nullptr, &kTr342Index,
+    &kTr343Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, &kTr403Index, &kTr404Index, &kTr404Index, &kTr404Index, &kTr404Index, &kTr408Index, &kTr409Index,
+    &kTr410Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, &kTr444Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, &kTr512Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, &kTr522Index, &kTr523Index, nullptr, nullptr, &kTr526Index, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr602Index, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr679Index, &kTr680Index, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, &kTr342Index, &kTr919Index, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, &kTr928Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, &kTr938Index, &kTr939Index, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, &kTr947Index, nullptr, nullptr, nullptr, &kTr951Index, nullptr, nullptr, &kTr954Index,
+    &kTr955Index, &kTr956Index, &kTr957Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, &kTr967Index, &kTr967Index, &kTr967Index, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    &kTr123Index, &kTr123Index, &kTr123Index, nullptr, nullptr, &kTr1002Index, &kTr123Index, &kTr1004Index,
+    &kTr123Index, &kTr123Index, &kTr123Index, &kTr123Index, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr1110Index, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, &kTr1162Index, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr10012Index, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, &kTr10175Index, &kTr10175Index, &kTr10175Index, &kTr10175Index,
+    &kTr10175Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, &kTr10175Index, nullptr, nullptr, nullptr, nullptr, &kTr10207Index, &kTr10207Index,
+    &kTr10207Index, &kTr10207Index, &kTr10207Index, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, &kTr10207Index, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, &kTr123Index, &kTr123Index, &kTr123Index, &kTr123Index, &kTr123Index, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr408Index, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &kTr10434Index,
+};
+
 extern const SettingItemTable kTemplateItemTable = {KORV_ITEM_COUNT, const_cast<SettingItem *>(kTemplateItems)};
 
 // Counts the catalogue text states; a slip in the rows fails the build.

@@ -11,6 +11,25 @@ extern const SettingItemTable kTemplateItemTable;
 // Position (1-based) of the item whose own featureIndex is the index, or 0.
 extern const WORD kFeatureItemPosition[KORV_FEATURE_INDEX_LIMIT];
 
+// Per-table lookup index of a value translation: for each half, the first
+// choosable row of every raw value and of every logical value, sorted by key.
+struct TranslationKey {
+  DWORD key;
+  DWORD value;
+};
+struct TranslationKeys {
+  const TranslationKey *keys;  // none for a missing half
+  WORD count;
+};
+struct TranslationIndex {
+  const ValueTranslation *rows;  // the table the index was made from
+  TranslationKeys byRaw[2];
+  TranslationKeys byLogical[2];
+};
+
+// The index of each template item's table by item position (0-based), or none.
+extern const TranslationIndex *const kItemTranslationIndex[KORV_ITEM_COUNT];
+
 // ---- Compile-time checks over the generated rows ----
 enum CatalogueCountKind {
   CountAll,
