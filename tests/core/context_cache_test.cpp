@@ -8,7 +8,7 @@
 #include "platform_test/kernel_controls.h"
 #include "platform_test/machine_setup.h"
 #include "settings/context_cache.h"
-#include "settings/driver_context.h"
+#include "settings/context_create.h"
 #include "settings/process_attach.h"
 #include "settings_item.h"
 

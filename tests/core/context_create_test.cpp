@@ -8,7 +8,7 @@
 #include "context_fixture.h"
 #include "driver_description.h"
 #include "platform_test/kernel_controls.h"
-#include "settings/driver_context.h"
+#include "settings/context_create.h"
 #include "settings/extension_modules.h"
 #include "settings/snapshots.h"
 #include "settings/template_context.h"

@@ -7,7 +7,7 @@
 #include "context_fixture.h"
 #include "modules/modules.h"
 #include "settings/context_cache.h"
-#include "settings/driver_context.h"
+#include "settings/context_create.h"
 #include "settings/extension_modules.h"
 #include "settings/file_locations.h"
 #include "settings/ini_access.h"

@@ -7,7 +7,7 @@
 
 #include "context_fixture.h"
 #include "platform_test/kernel_controls.h"
-#include "settings/driver_context.h"
+#include "settings/context_create.h"
 #include "settings/font_lists.h"
 #include "settings/memory.h"
 #include "settings/snapshots.h"

@@ -2,6 +2,7 @@
 // test runs it; the recorded security of files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -255,6 +256,37 @@ TEST_F(SecurityAccessTest, FileSecurityIsRecordedAndReadBack) {
   EXPECT_FALSE(SetFileSecurityW(u"C:\\_korv\\a.ini", DACL_SECURITY_INFORMATION, &d.sd));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   LocalFree(admins);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SecurityAccessTest, DamagedSecurityRecordsAreIgnored) {
+  std::filesystem::create_directories(machine_.HostPath("drives/c/x"));
+  std::ofstream(machine_.HostPath("drives/c/x/f.ini")) << "x";
+  std::string key = "/drives/c/x/f.ini";
+  std::string hexKey;
+  for (unsigned char c : key) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", c);
+    hexKey += two;
+  }
+  std::filesystem::create_directories(machine_.HostPath("security"));
+  // An ACL header that claims 0xFFFF bytes in a record of 8, then one that is fine.
+  std::ofstream(machine_.HostPath("security/files.txt"))
+      << "file " << hexKey << " S-1-5-18 S-1-5-18 1 0200ffff01000000\n"
+      << "file zz S-1-5-18 - 1 -\n";
+  korvsetup::FileSecurity security;
+  ASSERT_TRUE(korvsetup::GetFileSecurity(u"C:\\x\\f.ini", &security));
+  EXPECT_FALSE(security.recorded);
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoW(u"C:\\x\\f.ini", SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                  nullptr, &sd),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(dacl, nullptr) << "never set: a NULL DACL";
+  LocalFree(sd);
 }
 
 }  // namespace

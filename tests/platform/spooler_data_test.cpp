@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -185,6 +188,48 @@ TEST_F(SpoolerDataTest, AnotherProcessSeesTheSameStore) {
   DWORD type, needed;
   EXPECT_EQ(GetPrinterDataW(h_, u"FromChild", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
   EXPECT_EQ(needed, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// The store is outside input too: damaged lines are dropped, the rest of the printer stays.
+TEST_F(SpoolerDataTest, DamagedStoreLinesAreDropped) {
+  std::filesystem::path file;
+  for (const auto &e : std::filesystem::directory_iterator(machine_.HostPath("spooler/printers"))) {
+    std::ifstream in(e.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find("devmode") == std::string::npos && text.find("port 004c005000540031003a") != std::string::npos)
+      file = e.path();
+  }
+  ASSERT_FALSE(file.empty()) << "the local printer's file";
+  {
+    std::ofstream out(file, std::ios::app);
+    out << "value 00 0041 4 0100\n"                 // odd-length key
+        << "value 0041 0042 x 00\n"                 // type not a number
+        << "value 0041 0043 3 zz\n"                 // data not hex
+        << "devmode 0\n"                            // odd hex
+        << "job 1\n"                                // too short
+        << "\x01\x02 garbage \xff\n"
+        << "value 005000720069006e00740065007200440072006900760065007200440061007400610 0044 3 00\n";
+  }
+  DWORD type, needed;
+  EXPECT_EQ(GetPrinterDataW(h_, u"HelpFileName", &type, nullptr, 0, &needed), static_cast<DWORD>(ERROR_MORE_DATA))
+      << "the good values are still there";
+  std::vector<BYTE> block;
+  EXPECT_FALSE(GetPrinterW(h_, 2, nullptr, 0, &needed));
+  block.resize(needed);
+  ASSERT_TRUE(GetPrinterW(h_, 2, block.data(), needed, &needed));
+  EXPECT_EQ(reinterpret_cast<const PRINTER_INFO_2W *>(block.data())->pDevMode, nullptr);
+  std::vector<korvsetup::PrinterValue> values;
+  ASSERT_TRUE(korvsetup::GetPrinterValues(printer_, &values));
+  for (const auto &v : values) EXPECT_NE(v.key, u"A");
+
+  std::ofstream(file, std::ios::trunc) << "name zz\n";
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(printer_.c_str(), &h, nullptr)) << "a printer without a readable name is gone";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "extension_module.h"
 #include "host_command.h"
 #include "platform/windows.h"
-#include "settings/driver_context.h"
+#include "settings/context_create.h"
 #include "settings/file_locations.h"
 #include "settings/process_attach.h"
 

@@ -5,7 +5,7 @@
 #include "host_command.h"
 #include "platform/windows.h"
 #include "settings/data_folders.h"
-#include "settings/driver_context.h"
+#include "settings/context_create.h"
 #include "settings/file_locations.h"
 #include "settings/platform_services.h"
 #include "settings/process_attach.h"

@@ -2,7 +2,7 @@
 // handing out on create, and the purge of contexts parked longer than 500 ms.
 #include "settings/context_cache.h"
 
-#include "settings/driver_context.h"
+#include "settings/context_create.h"
 #include "settings/platform_services.h"
 #include "settings/printer_names.h"
 #include "settings_item.h"

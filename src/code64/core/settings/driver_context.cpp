@@ -1,6 +1,6 @@
 // Creation of a driver context as a copy of the template filled for one printer,
 // its release into the cache or destruction, and the small queries on it.
-#include "settings/driver_context.h"
+#include "settings/context_create.h"
 
 #include <cstring>
 

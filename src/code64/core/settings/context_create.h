@@ -2,7 +2,7 @@
 // on a context's model entry and names.
 #pragma once
 
-#include <driver_context.h>
+#include "driver_context.h"
 #include "driver_description.h"
 #include "platform/windows.h"
 
