@@ -127,6 +127,7 @@ static_assert(sizeof(PRINTER_INFO_7W) == 16);
 typedef struct _PRINTER_INFO_8W {
   LPDEVMODEW pDevMode;
 } PRINTER_INFO_8W, *PPRINTER_INFO_8W, *LPPRINTER_INFO_8W;
+static_assert(sizeof(PRINTER_INFO_8W) == 8);
 typedef struct _PRINTER_INFO_9W {
   LPDEVMODEW pDevMode;
 } PRINTER_INFO_9W, *PPRINTER_INFO_9W, *LPPRINTER_INFO_9W;

@@ -197,6 +197,24 @@ TEST_F(ContextCacheTest, ProcessDetachDestroysParkedContexts) {
   ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
 }
 
+// The purge of detach must still find the cache locks: a purge after FreeLocks
+// would set up a lock again (the lazy set-up of SysEnterLock) and leave it behind.
+// One armed set-up failure shows it: it must be left untouched by the detach.
+TEST_F(ContextCacheTest, ProcessDetachPurgesBeforeItDeletesTheLocks) {
+  LONG baseline = KorvLiveBlockCount();
+  ReleaseContext(Make(kLight, CTX_MODE_UI, Handle(1)));
+  ReleaseContextEx(Make(kLight, CTX_MODE_DEVICE_CAPS, Handle(1)), CTX_RELEASE_PARK_DEVCAPS);
+  KorvFailCriticalSectionInits(1);
+  CoreProcessDetach();
+  CRITICAL_SECTION probe;
+  BOOL probeMade = InitializeCriticalSectionAndSpinCount(&probe, 0);
+  KorvFailCriticalSectionInits(0);
+  if (probeMade) DeleteCriticalSection(&probe);
+  EXPECT_FALSE(probeMade) << "a cache lock was set up again during detach";
+  EXPECT_EQ(KorvLiveBlockCount(), baseline);
+  CoreProcessAttach();
+}
+
 // Through the spooler: the information is fetched for the handle (and not kept),
 // and a create that accepts any handle takes the context parked for another handle.
 TEST_F(ContextCacheTest, AnyHandleTakesTheContextOfAnotherHandleOfThatPrinter) {

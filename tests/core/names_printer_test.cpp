@@ -105,10 +105,10 @@ TEST_F(NamesTest, PrinterNameCacheIsKeptForTheContext) {
   HANDLE printer = AddPrinter(u"Laser");
   HandContext hand(printer);
   EXPECT_EQ(std::u16string(GetPrinterName(hand.get())), u"Laser");
-  korvsetup::PrinterSpec spec;
-  ASSERT_TRUE(korvsetup::GetPrinter(u"Laser", &spec));
-  spec.name = u"Laser 2";
-  ASSERT_TRUE(korvsetup::AddPrinter(spec));
+  korvsetup::PrinterSpec entry;
+  ASSERT_TRUE(korvsetup::GetPrinter(u"Laser", &entry));
+  entry.name = u"Laser 2";
+  ASSERT_TRUE(korvsetup::AddPrinter(entry));
   EXPECT_EQ(std::u16string(GetPrinterName(hand.get())), u"Laser");
 }
 

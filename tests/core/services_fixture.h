@@ -64,13 +64,13 @@ class ServicesTest : public MachineTest {
 
   // Adds a local printer (or, with a server name, a connection record) and opens it.
   HANDLE AddPrinter(const std::u16string &name, const std::u16string &server = u"", DWORD attributes = 0) {
-    korvsetup::PrinterSpec spec;
-    spec.name = name;
-    spec.serverName = server;
-    spec.driverName = kDriverName;
-    spec.portName = u"LPT1:";
-    spec.attributes = attributes;
-    EXPECT_TRUE(korvsetup::AddPrinter(spec));
+    korvsetup::PrinterSpec entry;
+    entry.name = name;
+    entry.serverName = server;
+    entry.driverName = kDriverName;
+    entry.portName = u"LPT1:";
+    entry.attributes = attributes;
+    EXPECT_TRUE(korvsetup::AddPrinter(entry));
     return Open(name);
   }
   HANDLE AddConnection(const std::u16string &name) {

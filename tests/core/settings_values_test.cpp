@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "devmode_private.h"
+#include "platform_test/kernel_controls.h"
+#include "services_fixture.h"
 #include "settings_block.h"
 #include "settings_fixture.h"
 #include "settings_item.h"
+#include "temp_machine.h"
 #include "template_tables.h"
 
 namespace {
@@ -260,6 +264,24 @@ TEST(SettingValuesTranslation, SecondHalfFollowsTheOrientation) {
   EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(94), 17), 6345u);
 }
 
+TEST(SettingValuesTranslation, PunchAndStapleHalvesDoNotFollowTheOrientation) {
+  // Their second half belongs to a landscape sheet after layout, which dmOrientation
+  // alone does not make; the sheet test answers portrait until the layout rules exist.
+  struct Case {
+    DWORD id;
+    DWORD raw;
+    WORD firstHalf;  // the second half has another value for the raw value
+  } cases[] = {{120, 1, 6396}, {120, 65, 7502}, {121, 33, 6360}, {121, 68, 6382}};
+  SettingsContext sc;
+  for (DWORD orientation : {1u, 2u}) {
+    SetSettingRaw(sc.ctx(), 7, orientation);
+    for (const Case &c : cases) {
+      EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(c.id), c.raw), c.firstHalf) << c.id << " " << orientation;
+      EXPECT_EQ(ToRawValue(sc.ctx(), sc.item(c.id), c.firstHalf), c.raw) << c.id << " " << orientation;
+    }
+  }
+}
+
 TEST(SettingValuesTranslation, RowsThatMayNotBeChosenAreNeverChosen) {
   SettingsContext sc;
   SettingItem *paper = sc.item(8);  // raw 2 is listed as not choosable
@@ -386,6 +408,28 @@ TEST(SettingValuesText, AnsiFieldWithoutTerminatorReadsWithinItsSize) {
   EXPECT_EQ(std::u16string(text), u"QQQQQQQQ");
 }
 
+class SettingValuesMachine : public MachineTest {};
+
+TEST_F(SettingValuesMachine, DoubleByteTextIsCutBeforeACharacterThatDoesNotFit) {
+  ASSERT_TRUE(KorvSetAnsiCodePage(932));
+  SettingsContext sc;
+  SettingItem *user = sc.item(202);  // 9 bytes: 8 for the text and its terminator
+  // "A" and four two-byte characters need 9 bytes: the fourth does not fit whole.
+  const WCHAR text[] = {u'A', 0x3042, 0x3044, 0x3046, 0x3048, 0};
+  BYTE *field = SetItemString(sc.ctx(), user, text);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field[7], 0) << "no lead byte is left without its trail byte";
+  EXPECT_EQ(field[8], 0);
+  WCHAR back[16] = {};
+  GetItemString(sc.ctx(), user, back);
+  EXPECT_EQ(std::u16string(back), std::u16string(text, 4));
+  // Characters that fill the field exactly are all kept.
+  const WCHAR even[] = {0x3042, 0x3044, 0x3046, 0x3048, 0x304A, 0};
+  SetItemString(sc.ctx(), user, even);
+  GetItemString(sc.ctx(), user, back);
+  EXPECT_EQ(std::u16string(back), std::u16string(even, 4));
+}
+
 TEST(SettingValuesText, WideTextIsCutToHalfTheSizeLessOne) {
   SettingsContext sc;
   SettingItem *form = sc.item(20);  // dmFormName: 64 bytes at 102
@@ -461,6 +505,49 @@ TEST(SettingValuesHelpers, InputCharacters) {
   for (const Case &c : cases) EXPECT_EQ(IsValidInputChar(c.ch, c.kind), c.valid) << c.ch << " kind " << c.kind;
 }
 
+
+TEST_F(SettingValuesMachine, CharsetCodesFollowTheAnsiCodePage) {
+  const std::pair<UINT, DWORD> cases[] = {
+      {932, 1},  {1252, 2}, {1250, 3}, {1253, 4}, {1251, 5},  {1254, 6}, {1257, 7},
+      {936, 8},  {950, 9},  {1255, 10}, {1256, 11}, {874, 12}, {949, 13},
+      {1258, 0},  // a character set the driver has no code for
+      {437, 0},   // a code page without a character set
+  };
+  for (const auto &[codePage, code] : cases) {
+    ASSERT_TRUE(KorvSetAnsiCodePage(codePage)) << codePage;
+    EXPECT_EQ(GetAnsiCharsetCode(), code) << codePage;
+  }
+  ASSERT_TRUE(KorvSetAnsiCodePage(1251));
+  SettingsContext sc;
+  SetAuthCharsets(sc.ctx(), 2);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), 613, nullptr), 0u) << "bit 0 not asked";
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), 614, nullptr), 5u);
+  SetAuthCharsets(sc.ctx(), 3);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), 613, nullptr), 5u);
+}
+
+TEST(SettingValuesHelpers, DecimalCommaLanguages) {
+  SettingsContext sc;
+  for (const auto &[language, comma] : {std::pair<DWORD, bool>{0, false}, {1, false}, {2, true}, {15, true}, {16, false}}) {
+    SetSettingRaw(sc.ctx(), 169, language);
+    EXPECT_EQ(UsesDecimalComma(sc.ctx()) != FALSE, comma) << language;
+  }
+}
+
+class DriverIdTest : public korvtest::ServicesTest {};
+
+TEST_F(DriverIdTest, DriverIdComesFromTheModelSectionOfTheDriverIni) {
+  SettingsContext sc;
+  sc.ctx()->printer = AddPrinter(u"Laser");
+  const std::string ini = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LW172.ini");
+  SetSettingRaw(sc.ctx(), 684, 5);
+  LoadDriverIdSetting(sc.ctx());
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), 684, nullptr), 0u) << "no driver INI";
+  std::ofstream(ini) << "[Other Model]\r\nDriverID=12\r\n[KORV Model 93]\r\nDriverID=77\r\n";
+  LoadDriverIdSetting(sc.ctx());
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), 684, nullptr), 77u);
+  EXPECT_EQ(sc.item(684)->marks & ITEM_MARK_CHANGED_MASK, ITEM_MARK_CHANGED);
+}
 
 TEST(SettingValuesBookkeeping, PageSetUpBindsControlsToTheContextsItems) {
   SettingsContext sc;

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/windows.h"
+#include "platform_test/kernel_controls.h"
 #include "temp_machine.h"
 
 namespace {
@@ -34,6 +37,24 @@ const std::set<std::string> &AllowedExports() {
 
 std::string LibraryPath(const char *name) { return BuildPath(std::string("lib/lib") + name + ".so"); }
 
+struct NmRow {
+  std::string name;
+  char type;
+};
+
+// The rows "name type ..." of an nm run in its portable format; false when nm fails.
+bool ReadSymbols(const std::string &command, std::vector<NmRow> *rows) {
+  FILE *p = popen(command.c_str(), "r");
+  if (p == nullptr) return false;
+  char line[1024];
+  while (std::fgets(line, sizeof line, p) != nullptr) {
+    char name[900] = {0};
+    char type[8] = {0};
+    if (std::sscanf(line, "%899s %7s", name, type) == 2 && type[1] == 0) rows->push_back({name, type[0]});
+  }
+  return pclose(p) == 0;
+}
+
 }  // namespace
 
 TEST(DriverLibraries, ExportOnlyTheirEntryPoints) {
@@ -56,15 +77,38 @@ TEST(DriverLibraries, ExportOnlyTheirEntryPoints) {
 }
 
 TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
+  // No function or datum of the core is in the dynamic table of any library, neither
+  // offered nor asked for, so no library can bind to another's copy of the core.
+  std::set<std::string> core;
+  for (const char *archive : {"src/code64/libkorvcore_ui.a", "src/code64/libkorvcore_noui.a"}) {
+    std::vector<NmRow> rows;
+    ASSERT_TRUE(ReadSymbols("nm -P --defined-only --extern-only '" + BuildPath(archive) + "'", &rows)) << archive;
+    for (const NmRow &row : rows) core.insert(row.name);
+  }
+  ASSERT_GT(core.count("_Z17CoreProcessAttachv"), 0u) << "the core archives were not read";
+  for (const char *lib : kLibraries) {
+    std::vector<NmRow> rows;
+    ASSERT_TRUE(ReadSymbols("nm -P -D '" + LibraryPath(lib) + "'", &rows)) << lib;
+    for (const NmRow &row : rows) EXPECT_EQ(core.count(row.name), 0u) << lib << " has " << row.type << " " << row.name;
+  }
+
+  // Each library's load hook runs once for that library: two cache locks set up by
+  // each (counted through the armed set-up failures), and the three stay loaded side by side.
+  const DWORD kArmed = 100;
   TempMachine machine;
+  KorvFailCriticalSectionInits(kArmed);
   void *ui = dlopen(LibraryPath("korvui").c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(ui, nullptr) << dlerror();
   void *gr = dlopen(LibraryPath("korvgr").c_str(), RTLD_NOW | RTLD_GLOBAL);
-  ASSERT_NE(gr, nullptr) << dlerror();
   void *exc = dlopen(LibraryPath("korvexc").c_str(), RTLD_NOW | RTLD_LOCAL);
+  DWORD left = 0;
+  CRITICAL_SECTION probe;
+  while (left <= kArmed && !InitializeCriticalSectionAndSpinCount(&probe, 0)) ++left;
+  DeleteCriticalSection(&probe);
+  KorvFailCriticalSectionInits(0);
+  ASSERT_NE(ui, nullptr) << dlerror();
+  ASSERT_NE(gr, nullptr) << dlerror();
   ASSERT_NE(exc, nullptr) << dlerror();
-  // No core function is reachable from outside any of them, even with one loaded
-  // RTLD_GLOBAL, so none can bind to another's copy.
+  EXPECT_EQ(kArmed - left, 6u) << "lock set-ups made by the three load hooks";
   for (const char *sym : {"CoreProcessAttach", "_Z17CoreProcessAttachv", "FindItemById", "_Z12FindItemByIdt"}) {
     EXPECT_EQ(dlsym(ui, sym), nullptr) << sym;
     EXPECT_EQ(dlsym(gr, sym), nullptr) << sym;

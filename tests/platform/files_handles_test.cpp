@@ -6,26 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
 
 #include "platform/windows.h"
+#include "platform_test_util.h"
 #include "temp_machine.h"
 
 namespace {
-
-std::string ReadHost(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteHost(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 class FileHandles : public MachineTest {
  protected:
@@ -54,6 +42,12 @@ TEST_F(FileHandles, PathsResolveWithoutCaseAndStayInsideTheRoot) {
   CloseHandle(h);
   struct stat st;
   EXPECT_EQ(stat(machine_.HostPath("drives/c/escape.txt").c_str(), &st), 0);
+  // ... nor out of a share.
+  ASSERT_TRUE(std::filesystem::create_directories(machine_.HostPath("unc/srv01/share")));
+  h = Create(u"\\\\SRV01\\share\\..\\..\\up.txt", GENERIC_WRITE, 0, CREATE_NEW);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_EQ(stat(machine_.HostPath("unc/srv01/share/up.txt").c_str(), &st), 0);
 
   // A host link that leads out of the root is refused, and what lies outside is untouched.
   std::string outside = machine_.root() + "-outside.txt";

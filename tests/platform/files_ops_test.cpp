@@ -3,27 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/windows.h"
+#include "platform_test_util.h"
 #include "temp_machine.h"
 
 namespace {
-
-std::string ReadHost(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteHost(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 bool HostExists(const std::string &path) {
   struct stat st;
@@ -133,6 +121,51 @@ TEST_F(FileOps, FoldersAndTheirErrors) {
   EXPECT_TRUE(RemoveDirectoryW(u"C:\\_korv\\sub"));
   EXPECT_FALSE(RemoveDirectoryW(u"C:\\_korv\\sub"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// A path that ends in a backslash names a folder: it reaches an existing folder, makes a new one
+// with CreateDirectoryW, and never reaches, makes or removes a file of that name.
+TEST_F(FileOps, ATrailingBackslashNamesOnlyAFolder) {
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\_korv\\sub", nullptr));
+  WriteHost(Korv("f.txt"), "f");
+  auto open = [](const char16_t *path, DWORD disposition) {
+    HANDLE h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FALSE;
+    CloseHandle(h);
+    return TRUE;
+  };
+  struct Case {
+    const char *what;
+    std::function<BOOL()> call;
+    BOOL ok;
+    DWORD error;  // when it fails
+  };
+  const Case cases[] = {
+      {"attributes of a folder", [] { return GetFileAttributesW(u"C:\\_korv\\sub\\") == FILE_ATTRIBUTE_DIRECTORY; }, TRUE, 0},
+      {"attributes of a file", [] { return GetFileAttributesW(u"C:\\_korv\\f.txt\\") != INVALID_FILE_ATTRIBUTES; }, FALSE, ERROR_INVALID_NAME},
+      {"attributes of nothing", [] { return GetFileAttributesW(u"C:\\_korv\\none\\") != INVALID_FILE_ATTRIBUTES; }, FALSE, ERROR_FILE_NOT_FOUND},
+      {"open a file", [&] { return open(u"C:\\_korv\\f.txt\\", OPEN_EXISTING); }, FALSE, ERROR_INVALID_NAME},
+      {"truncate a file", [&] { return open(u"C:\\_korv\\f.txt\\", CREATE_ALWAYS); }, FALSE, ERROR_INVALID_NAME},
+      {"create a file", [&] { return open(u"C:\\_korv\\new.txt\\", CREATE_NEW); }, FALSE, ERROR_FILE_NOT_FOUND},
+      {"delete a file", [] { return DeleteFileW(u"C:\\_korv\\f.txt\\"); }, FALSE, ERROR_INVALID_NAME},
+      {"copy onto a new name", [] { return CopyFileW(u"C:\\_korv\\f.txt", u"C:\\_korv\\copy.txt\\", TRUE); }, FALSE, ERROR_FILE_NOT_FOUND},
+      {"write an INI file", [] { return WritePrivateProfileStringW(u"s", u"k", u"v", u"C:\\_korv\\t.ini\\"); }, FALSE, ERROR_FILE_NOT_FOUND},
+      {"make a folder", [] { return CreateDirectoryW(u"C:\\_korv\\made\\", nullptr); }, TRUE, 0},
+      {"remove a folder", [] { return RemoveDirectoryW(u"C:\\_korv\\sub\\"); }, TRUE, 0},
+  };
+  for (const Case &c : cases) {
+    SetLastError(0);
+    EXPECT_EQ(c.call(), c.ok) << c.what;
+    if (!c.ok) {
+      EXPECT_EQ(GetLastError(), c.error) << c.what;
+    }
+  }
+  EXPECT_EQ(ReadHost(Korv("f.txt")), "f");
+  EXPECT_FALSE(HostExists(Korv("new.txt")));
+  EXPECT_FALSE(HostExists(Korv("copy.txt")));
+  EXPECT_FALSE(HostExists(Korv("t.ini")));
+  EXPECT_TRUE(HostExists(Korv("made")));
+  EXPECT_FALSE(HostExists(Korv("sub")));
 }
 
 TEST_F(FileOps, LinksAreRemovedNotFollowed) {

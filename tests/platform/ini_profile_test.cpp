@@ -4,28 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/windows.h"
 #include "platform_test/files_controls.h"
 #include "platform_test/kernel_controls.h"
+#include "platform_test_util.h"
 #include "temp_machine.h"
 
 namespace {
-
-std::string ReadHost(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteHost(const std::string &path, const std::string &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // A list result (NUL-separated) as text with "|" between the items.
 std::u16string ListText(const WCHAR *buf, DWORD count) {

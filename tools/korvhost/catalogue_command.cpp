@@ -4,14 +4,11 @@
 #include <string>
 
 #include "host_command.h"
+#include "host_text.h"
 #include "settings_item.h"
 
-static std::string Narrow(const WCHAR *text) {
-  if (text == nullptr) return "-";
-  std::string out;
-  for (; *text != 0; ++text) out += *text < 0x80 ? (char)*text : '?';
-  return out;
-}
+// A catalogue text for the row; "-" when the setting has none.
+static std::string Narrow(const WCHAR *text) { return text == nullptr ? std::string("-") : HostUtf8(text); }
 
 // Rows of a translation half up to its end row.
 static unsigned CountHalfRows(const ValueTranslation *rows) {

@@ -6,6 +6,7 @@
 #include "driver_description.h"
 #include "extension_module.h"
 #include "host_command.h"
+#include "host_text.h"
 #include "platform/windows.h"
 #include "settings/context_create.h"
 #include "settings/file_locations.h"
@@ -14,39 +15,6 @@
 static const char *const kModuleNames[KORV_MODULE_COUNT] = {
     "user presets", "watermarks", "colour profiles", "custom paper size", "chapters",
     "installed options", "font substitution", "settings summary", "settings lock", "job options"};
-
-static std::string Utf8(const WCHAR *text) {
-  std::string out;
-  for (size_t i = 0; text != nullptr && text[i] != 0; ++i) {
-    unsigned int c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-static std::u16string Wide(const char *text) {
-  std::u16string out;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p != 0; ++p) out += static_cast<char16_t>(*p);
-  return out;
-}
 
 // A number argument (decimal or 0x hex); false when it is not one.
 static bool ParseNumber(const char *text, DWORD *value) {
@@ -59,14 +27,14 @@ static bool ParseNumber(const char *text, DWORD *value) {
 
 static void PrintContext(DriverContext *ctx) {
   const WorkArea *work = ctx->work;
-  std::printf("printer:        %s\n", Utf8(work->printerName).c_str());
-  std::printf("raw name:       %s\n", Utf8(work->rawPrinterName).c_str());
-  std::printf("model:          %s\n", Utf8(work->modelName).c_str());
-  std::printf("store file:     %s\n", Utf8(GetDescriptionText(ctx->description, DD_STORE_FILE)).c_str());
-  std::printf("driver INI:     %s\n", Utf8(GetDescriptionText(ctx->description, DD_DRIVER_INI)).c_str());
-  std::printf("install INI:    %s\n", Utf8(GetDescriptionText(ctx->description, DD_INSTALL_INI)).c_str());
-  std::printf("user store:     %s\n", Utf8(GetUserStorePath(ctx)).c_str());
-  std::printf("language:       %s\n", Utf8(work->languageSuffix).c_str());
+  std::printf("printer:        %s\n", HostUtf8(work->printerName).c_str());
+  std::printf("raw name:       %s\n", HostUtf8(work->rawPrinterName).c_str());
+  std::printf("model:          %s\n", HostUtf8(work->modelName).c_str());
+  std::printf("store file:     %s\n", HostUtf8(GetDescriptionText(ctx->description, DD_STORE_FILE)).c_str());
+  std::printf("driver INI:     %s\n", HostUtf8(GetDescriptionText(ctx->description, DD_DRIVER_INI)).c_str());
+  std::printf("install INI:    %s\n", HostUtf8(GetDescriptionText(ctx->description, DD_INSTALL_INI)).c_str());
+  std::printf("user store:     %s\n", HostUtf8(GetUserStorePath(ctx)).c_str());
+  std::printf("language:       %s\n", HostUtf8(work->languageSuffix).c_str());
   std::printf("kind:           %u\n", static_cast<unsigned>(work->kind));
   std::printf("mode:           0x%08X\n", static_cast<unsigned>(work->mode));
   std::printf("lock:           %s\n", work->mutexEnabled != 0 ? "takes the driver mutex" : "no lock");
@@ -98,7 +66,7 @@ static int RunContext(int argc, char **argv) {
     return 1;
   }
   CoreProcessAttach();
-  std::u16string name = Wide(argv[1]);
+  std::u16string name = HostWide(argv[1]);
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {

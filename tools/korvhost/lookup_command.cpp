@@ -10,6 +10,7 @@
 #include "driver_context.h"
 #include "driver_description.h"
 #include "host_command.h"
+#include "host_text.h"
 #include "static_tables.h"
 #include "template_tables.h"
 
@@ -104,17 +105,14 @@ static int ShowDescription() {
   for (int slot = 0; slot < DD_MODEL_LIST; ++slot) {
     LPCWSTR text = GetDescriptionText(d, slot);
     if (text != nullptr) {
-      std::string narrow;
-      for (const WCHAR *c = text; *c != 0; ++c) narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
-      std::printf("slot\t%d\t\"%s\"\n", slot, narrow.c_str());
+      std::printf("slot\t%d\t\"%s\"\n", slot, HostUtf8(text).c_str());
     } else {
       std::printf("slot\t%d\t%llu\n", slot, static_cast<unsigned long long>(GetDescriptionValue(d, slot)));
     }
   }
   const ModelNameList *models = GetDescriptionModelList(d);
   for (WORD i = 0; models != nullptr && i < models->count; ++i) {
-    std::string narrow;
-    for (const WCHAR *c = models->entries[i].name; *c != 0; ++c) narrow += *c < 0x80 ? static_cast<char>(*c) : '?';
+    const std::string narrow = HostUtf8(models->entries[i].name);
     const WORD *n = models->entries[i].modelNumbers;
     std::printf("model\t\"%s\"\t%u %u %u\tcapabilities\t0x%X\n", narrow.c_str(), n[0], n[1], n[2],
                 static_cast<unsigned>(models->entries[i].capabilityBits));

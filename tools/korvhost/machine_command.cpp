@@ -13,53 +13,9 @@
 #include <vector>
 
 #include "host_command.h"
+#include "host_text.h"
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
-
-static std::string Narrow(const std::u16string &text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-static std::u16string Widen(const std::string &text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    uint32_t c = b;
-    size_t n = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-    if (n > 0) c = b & (0x3F >> n);
-    for (size_t k = 1; k <= n && i + k < text.size(); ++k) c = (c << 6) | (text[i + k] & 0x3F);
-    i += n + 1;
-    if (c >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
 
 // The built libraries beside this program: <build>/bin/korvhost -> <build>/lib.
 static std::string LibDir() {
@@ -89,8 +45,8 @@ static int InstallSample() {
     std::fprintf(stderr, "korvhost: installing the sample printer failed: %s\n", error.c_str());
     return 1;
   }
-  std::printf("installed driver \"%s\" (%zu files) and printer \"%s\"\n", Narrow(result.driverName).c_str(),
-              result.files.size(), Narrow(result.printerName).c_str());
+  std::printf("installed driver \"%s\" (%zu files) and printer \"%s\"\n", HostUtf8(result.driverName).c_str(),
+              result.files.size(), HostUtf8(result.printerName).c_str());
   return 0;
 }
 
@@ -121,9 +77,9 @@ static int RunPrinters(int, char **) {
   for (const korvsetup::PrinterSpec &p : korvsetup::ListPrinters()) {
     std::vector<uint8_t> devmode;
     korvsetup::GetStoredDevmode(p.name, &devmode);
-    std::printf("%s\n  driver %s, port %s, attributes 0x%08X%s%s\n", Narrow(p.name).c_str(),
-                Narrow(p.driverName).c_str(), Narrow(p.portName).c_str(), p.attributes,
-                p.serverName.empty() ? "" : (", server " + Narrow(p.serverName)).c_str(),
+    std::printf("%s\n  driver %s, port %s, attributes 0x%08X%s%s\n", HostUtf8(p.name).c_str(),
+                HostUtf8(p.driverName).c_str(), HostUtf8(p.portName).c_str(), p.attributes,
+                p.serverName.empty() ? "" : (", server " + HostUtf8(p.serverName)).c_str(),
                 devmode.empty() ? ", no stored DEVMODE" : (", stored DEVMODE " + std::to_string(devmode.size()) + " bytes").c_str());
   }
   return 0;
@@ -143,7 +99,7 @@ static std::string Describe(const korvsetup::PrinterValue &v) {
   switch (v.type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-      return "\"" + Narrow(text(0)) + "\"";
+      return "\"" + HostUtf8(text(0)) + "\"";
     case REG_DWORD:
       if (v.data.size() == 4) {
         uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<uint32_t>(v.data[3]) << 24);
@@ -156,7 +112,7 @@ static std::string Describe(const korvsetup::PrinterValue &v) {
       for (size_t at = 0; at + 1 < v.data.size();) {
         std::u16string item = text(at);
         if (item.empty()) break;
-        out += (out.empty() ? "" : ", ") + ("\"" + Narrow(item) + "\"");
+        out += (out.empty() ? "" : ", ") + ("\"" + HostUtf8(item) + "\"");
         at += (item.size() + 1) * 2;
       }
       return "[" + out + "]";
@@ -191,12 +147,12 @@ static int RunPrinterData(int argc, char **argv) {
     return 2;
   }
   std::vector<korvsetup::PrinterValue> values;
-  if (!korvsetup::GetPrinterValues(Widen(argv[1]), &values)) {
+  if (!korvsetup::GetPrinterValues(HostWide(argv[1]), &values)) {
     std::fprintf(stderr, "korvhost: no printer \"%s\"\n", argv[1]);
     return 1;
   }
   for (const auto &v : values) {
-    std::printf("%s\\%s %s %s\n", Narrow(v.key).c_str(), Narrow(v.name).c_str(), TypeName(v.type),
+    std::printf("%s\\%s %s %s\n", HostUtf8(v.key).c_str(), HostUtf8(v.name).c_str(), TypeName(v.type),
                 Describe(v).c_str());
   }
   return 0;
@@ -208,18 +164,18 @@ static int RunConnect(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost connect \\\\SERVER\\PRINTER|\\\\CSR|SERVER\\PRINTER [DRIVER]\n");
     return 2;
   }
-  std::u16string driver = argc > 2 ? Widen(argv[2]) : std::u16string();
+  std::u16string driver = argc > 2 ? HostWide(argv[2]) : std::u16string();
   if (driver.empty()) {
     for (const korvsetup::PrinterSpec &p : korvsetup::ListPrinters()) {
       if (p.serverName.empty()) driver = p.driverName;
     }
   }
   std::string error;
-  if (!korvsetup::InstallConnection(Widen(argv[1]), driver, &error)) {
+  if (!korvsetup::InstallConnection(HostWide(argv[1]), driver, &error)) {
     std::fprintf(stderr, "korvhost: %s\n", error.c_str());
     return 1;
   }
-  std::printf("connected \"%s\" with driver \"%s\"\n", argv[1], Narrow(driver).c_str());
+  std::printf("connected \"%s\" with driver \"%s\"\n", argv[1], HostUtf8(driver).c_str());
   return 0;
 }
 
@@ -227,7 +183,7 @@ static int RunUsers(int, char **) {
   if (!NeedMachine()) return 1;
   WCHAR current[128];
   DWORD size = 128;
-  std::string me = GetUserNameW(current, &size) ? Narrow(current) : "";
+  std::string me = GetUserNameW(current, &size) ? HostUtf8(current) : "";
   for (const korvsetup::UserInfo &u : korvsetup::ListUsers()) {
     std::printf("%s %s %s%s%s\n", u.name == me ? "*" : " ", u.name.c_str(), u.sid.c_str(),
                 u.admin ? " administrator" : "", (" " + u.profileDir).c_str());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host_command.h"
+#include "host_text.h"
 #include "platform/windows.h"
 #include "settings/data_folders.h"
 #include "settings/context_create.h"
@@ -10,55 +11,8 @@
 #include "settings/platform_services.h"
 #include "settings/process_attach.h"
 
-static std::string Utf8(const WCHAR *text) {
-  std::string out;
-  for (size_t i = 0; text != nullptr && text[i] != 0; ++i) {
-    unsigned int c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// UTF-8 argument to UTF-16 (printer names may hold any character).
-static std::u16string Wide(const char *text) {
-  std::u16string out;
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  while (*p != 0) {
-    unsigned int c = *p++;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra > 0) c &= (0x3F >> extra);
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) c = (c << 6) | (*p++ & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
-
 static void Show(const char *label, const WCHAR *path) {
-  const std::string text = Utf8(path);
+  const std::string text = HostUtf8(path);
   std::printf("%-22s %s\n", label, text.empty() ? "(none)" : text.c_str());
 }
 
@@ -84,7 +38,7 @@ static int RunPaths(int argc, char **argv) {
     return 2;
   }
   CoreProcessAttach();
-  std::u16string name = Wide(argv[1]);
+  std::u16string name = HostWide(argv[1]);
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.c_str(), &printer, nullptr)) {

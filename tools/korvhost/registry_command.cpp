@@ -7,13 +7,8 @@
 #include <vector>
 
 #include "host_command.h"
+#include "host_text.h"
 #include "platform/windows.h"
-
-static std::u16string WideOf(const char *text) {
-  std::u16string out;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) out += static_cast<char16_t>(*p);
-  return out;
-}
 
 static std::string Printable(const char16_t *text, size_t count) {
   std::string out;
@@ -117,7 +112,7 @@ static int RunRegDump(int argc, char **argv) {
   int rc = 0;
   for (const Root *r : chosen) {
     HKEY key = nullptr;
-    LONG open = RegOpenKeyExW(r->key, WideOf(sub.c_str()).c_str(), 0, KEY_READ, &key);
+    LONG open = RegOpenKeyExW(r->key, HostWide(sub).c_str(), 0, KEY_READ, &key);
     if (open != ERROR_SUCCESS) {
       std::fprintf(stderr, "korvhost reg-dump: %s\\%s: error %ld\n", r->name, sub.c_str(), static_cast<long>(open));
       rc = 1;

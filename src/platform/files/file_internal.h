@@ -26,8 +26,12 @@ inline constexpr DWORD kStoredAttributeMask = FILE_ATTRIBUTE_READONLY | FILE_ATT
 // component must resolve inside the root; with `followLast`, a last component that is a link
 // must also resolve inside it. Wildcards and control characters are refused. Returns
 // ERROR_SUCCESS or the Windows error to report (ERROR_INVALID_NAME, ERROR_PATH_NOT_FOUND,
-// ERROR_ACCESS_DENIED ...). The standard folders of the machine exist afterwards.
+// ERROR_ACCESS_DENIED ...). The standard folders of the machine exist afterwards. A path that
+// ends in a separator names a folder: it maps only when that folder exists, an existing file so
+// named is ERROR_INVALID_NAME and a missing one ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND.
 DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host);
+// The same for the folder CreateDirectoryW is to make: a trailing separator may name it.
+DWORD MapFolderPath(LPCWSTR path, std::string *host);
 
 // True when `host` lies inside the machine root once links are resolved (the path must exist).
 bool HostPathInsideRoot(const std::string &host);

@@ -229,7 +229,7 @@ KORVAPI BOOL WINAPI MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName) {
 KORVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   if (pathName != nullptr && WideLen(pathName) >= kMaxDirectoryPath) return Fail(kFilenameExcedRange);
   std::string host;
-  DWORD error = MapFilePath(pathName, false, &host);
+  DWORD error = MapFolderPath(pathName, &host);
   if (error != ERROR_SUCCESS) return Fail(error);
   if (mkdir(host.c_str(), 0777) != 0) {
     if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);

@@ -65,7 +65,12 @@ void EnsureMachineFolders() {
   if (ok) doneFor = root;
 }
 
-DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host) {
+// A path that ends in a separator names a folder (MapWindowsPath drops the separator itself).
+static bool EndsInSeparator(LPCWSTR path, size_t len) {
+  return len > 0 && (path[len - 1] == u'\\' || path[len - 1] == u'/');
+}
+
+static DWORD MapPath(LPCWSTR path, bool followLast, bool newFolder, std::string *host) {
   host->clear();
   if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
   size_t len = WideLen(path);
@@ -91,9 +96,23 @@ DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host) {
       if (!IsInside(buf, realRoot)) return ERROR_ACCESS_DENIED;
     }
   }
+  if (EndsInSeparator(path, len)) {
+    // Only a folder may be named so: an existing file is no folder, and a missing entry is
+    // found only by the call that makes a folder.
+    struct stat st;
+    if (stat(mapped.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return ERROR_INVALID_NAME;
+    } else if (!newFolder) {
+      return ErrorFromErrno(ENOENT, mapped);
+    }
+  }
   *host = mapped;
   return ERROR_SUCCESS;
 }
+
+DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host) { return MapPath(path, followLast, false, host); }
+
+DWORD MapFolderPath(LPCWSTR path, std::string *host) { return MapPath(path, false, true, host); }
 
 DWORD ErrorFromErrno(int err, const std::string &host) {
   switch (err) {

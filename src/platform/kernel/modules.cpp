@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "files/file_internal.h"
 #include "kernel/builtin_modules.h"
 #include "machine/machine_root.h"
 #include "platform/kernel.h"
@@ -121,17 +122,6 @@ BuiltinLookupFn FindBuiltin(const std::u16string &file) {
   return it == r.modules.end() ? nullptr : it->second;
 }
 
-// True when the host path, links resolved, stays inside the machine root.
-bool InsideMachine(const std::string &host) {
-  std::string root = MachineRoot();
-  char realRoot[PATH_MAX];
-  char realFile[PATH_MAX];
-  if (root.empty() || realpath(root.c_str(), realRoot) == nullptr || realpath(host.c_str(), realFile) == nullptr)
-    return false;
-  size_t n = std::strlen(realRoot);
-  return std::strncmp(realRoot, realFile, n) == 0 && realFile[n] == '/';
-}
-
 bool ReadWholeFile(const std::string &host, std::string *text) {
   std::FILE *f = std::fopen(host.c_str(), "rb");
   if (f == nullptr) return false;
@@ -164,7 +154,7 @@ Module *LoadFromPath(ModuleTable &t, const std::u16string &windowsPath, const st
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  if (!InsideMachine(host)) {
+  if (!HostPathInsideRoot(host)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }

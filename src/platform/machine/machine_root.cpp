@@ -166,6 +166,7 @@ bool MapWindowsPath(LPCWSTR path, std::string *host) {
   std::string base;               // host folder the components hang below
   std::vector<std::string> parts;  // components below it
   size_t rest = 0;
+  size_t kept = 0;                 // leading parts ".." never removes (a UNC path's share)
   if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
     // UNC: \\server\share\... ; the server and the share are the first two parts.
     size_t s = p.find('\\', 2);
@@ -176,6 +177,7 @@ bool MapWindowsPath(LPCWSTR path, std::string *host) {
     for (char c : server) srv += LowerAscii(c);
     base += "/" + srv;
     rest = (s == std::string::npos) ? p.size() : s + 1;
+    kept = 1;
   } else if (p.size() >= 2 && p[1] == ':' &&
              ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z'))) {
     base = root + "/drives/";
@@ -199,7 +201,7 @@ bool MapWindowsPath(LPCWSTR path, std::string *host) {
     if (comp.empty() || comp == ".") {
       // skip
     } else if (comp == "..") {
-      if (!parts.empty()) parts.pop_back();
+      if (parts.size() > kept) parts.pop_back();
     } else {
       if (comp.find(':') != std::string::npos) return false;  // streams and stray drives
       parts.push_back(comp);

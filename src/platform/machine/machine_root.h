@@ -18,8 +18,10 @@ std::string MachineRoot();
 // path inside the machine root. Components are matched without regard to case
 // against what exists; a missing component keeps its spelling. "." and ".." are
 // resolved lexically and never climb above the drive or share. A relative path
-// is taken relative to "C:\". Returns false (host path left empty) when there is
-// no machine root or the path is empty, malformed or not a drive or UNC path.
+// is taken relative to "C:\". A trailing separator is dropped ("C:\x\" maps as
+// "C:\x"): a caller to whom it matters (a file call, a find pattern) checks it on
+// the Windows path. Returns false (host path left empty) when there is no machine
+// root or the path is empty, malformed or not a drive or UNC path.
 bool MapWindowsPath(LPCWSTR path, std::string *host);
 
 // Same for the folder part of a machine-internal store (registry, spooler, facts):

@@ -115,6 +115,18 @@ const RegKey *FindRefKey(const RegHive &hive, const KeyRef &ref, LONG *error, bo
   return &it->second;
 }
 
+// Reads the key a handle names for a query that needs `access`. The hive copy keeps the key
+// alive; a NULL key with ERROR_SUCCESS is a predefined key the store does not hold yet.
+LONG ReadRefKey(const KeyRef &ref, REGSAM access, std::shared_ptr<const RegHive> *hive, const RegKey **key) {
+  *key = nullptr;
+  if (!(ref.access & access)) return ERROR_ACCESS_DENIED;
+  LONG rc = ReadHive(ref.hive, hive);
+  if (rc != ERROR_SUCCESS) return rc;
+  bool virtualRoot = false;
+  *key = FindRefKey(**hive, ref, &rc, &virtualRoot);
+  return rc;
+}
+
 uint64_t NowFileTime() {
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
@@ -283,12 +295,9 @@ KORVAPI LSTATUS WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD res
   KeyRef ref;
   if (!ResolveHandle(key, &ref)) return ERROR_INVALID_HANDLE;
   if (reserved != nullptr || (data != nullptr && dataSize == nullptr)) return ERROR_INVALID_PARAMETER;
-  if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   std::shared_ptr<const RegHive> hive;
-  LONG rc = ReadHive(ref.hive, &hive);
-  if (rc != ERROR_SUCCESS) return rc;
-  bool virtualRoot = false;
-  const RegKey *k = FindRefKey(*hive, ref, &rc, &virtualRoot);
+  const RegKey *k = nullptr;
+  LONG rc = ReadRefKey(ref, KEY_QUERY_VALUE, &hive, &k);
   if (rc != ERROR_SUCCESS) return rc;
   const RegValue *v = FindValue(k, valueName == nullptr ? std::u16string() : std::u16string(valueName, WideLen(valueName)));
   if (v == nullptr) return ERROR_FILE_NOT_FOUND;
@@ -381,12 +390,9 @@ KORVAPI LSTATUS WINAPI RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD class
   KeyRef ref;
   if (!ResolveHandle(key, &ref)) return ERROR_INVALID_HANDLE;
   if (reserved != nullptr || (keyClass != nullptr && classChars == nullptr)) return ERROR_INVALID_PARAMETER;
-  if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   std::shared_ptr<const RegHive> hive;
-  LONG rc = ReadHive(ref.hive, &hive);
-  if (rc != ERROR_SUCCESS) return rc;
-  bool virtualRoot = false;
-  const RegKey *k = FindRefKey(*hive, ref, &rc, &virtualRoot);
+  const RegKey *k = nullptr;
+  LONG rc = ReadRefKey(ref, KEY_QUERY_VALUE, &hive, &k);
   if (rc != ERROR_SUCCESS) return rc;
   std::vector<const RegKey *> children;
   if (k != nullptr) children = RegChildren(*hive, FoldRegName(ref.path));
@@ -421,12 +427,9 @@ KORVAPI LSTATUS WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LP
   if (valueName == nullptr || valueNameChars == nullptr || reserved != nullptr ||
       (data != nullptr && dataSize == nullptr))
     return ERROR_INVALID_PARAMETER;
-  if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
   std::shared_ptr<const RegHive> hive;
-  LONG rc = ReadHive(ref.hive, &hive);
-  if (rc != ERROR_SUCCESS) return rc;
-  bool virtualRoot = false;
-  const RegKey *k = FindRefKey(*hive, ref, &rc, &virtualRoot);
+  const RegKey *k = nullptr;
+  LONG rc = ReadRefKey(ref, KEY_QUERY_VALUE, &hive, &k);
   if (rc != ERROR_SUCCESS) return rc;
   if (k == nullptr || index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
   const RegValue &v = k->values[index];
@@ -441,12 +444,9 @@ KORVAPI LSTATUS WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD
   if (!ResolveHandle(key, &ref)) return ERROR_INVALID_HANDLE;
   if (name == nullptr || nameChars == nullptr || reserved != nullptr || (keyClass != nullptr && classChars == nullptr))
     return ERROR_INVALID_PARAMETER;
-  if (!(ref.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
   std::shared_ptr<const RegHive> hive;
-  LONG rc = ReadHive(ref.hive, &hive);
-  if (rc != ERROR_SUCCESS) return rc;
-  bool virtualRoot = false;
-  const RegKey *k = FindRefKey(*hive, ref, &rc, &virtualRoot);
+  const RegKey *k = nullptr;
+  LONG rc = ReadRefKey(ref, KEY_ENUMERATE_SUB_KEYS, &hive, &k);
   if (rc != ERROR_SUCCESS) return rc;
   if (k == nullptr) return ERROR_NO_MORE_ITEMS;
   std::vector<const RegKey *> children = RegChildren(*hive, FoldRegName(ref.path));

@@ -288,19 +288,23 @@ bool IsLeadByteOf(UINT codePage, BYTE b) {
 
 using korvplat::CodePageInfo;
 
+// The code page of a conversion whose arguments hold together (a source, a length of -1 or
+// more than 0, a destination apart from the source when there is one); NULL with
+// ERROR_INVALID_PARAMETER set otherwise.
+static const CodePageInfo *ConversionCodePage(UINT codePage, const void *source, int sourceLength, const void *dest,
+                                              int destLength) {
+  const CodePageInfo *info = nullptr;
+  if (source != nullptr && sourceLength != 0 && sourceLength >= -1 && destLength >= 0 &&
+      (dest != nullptr || destLength == 0) && (dest == nullptr || dest != source))
+    info = korvplat::FindCodePage(korvplat::ResolveCodePage(codePage));
+  if (info == nullptr) SetLastError(ERROR_INVALID_PARAMETER);
+  return info;
+}
+
 KORVAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR dest,
                                        int destLength) {
-  if (source == nullptr || sourceLength == 0 || sourceLength < -1 || destLength < 0 ||
-      (dest == nullptr && destLength > 0) ||
-      (dest != nullptr && reinterpret_cast<const void *>(dest) == reinterpret_cast<const void *>(source))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  const CodePageInfo *info = korvplat::FindCodePage(korvplat::ResolveCodePage(codePage));
-  if (info == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  const CodePageInfo *info = ConversionCodePage(codePage, source, sourceLength, dest, destLength);
+  if (info == nullptr) return 0;
   DWORD allowed = info->codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS
                                             : (MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS);
   if ((flags & ~allowed) != 0 || ((flags & MB_PRECOMPOSED) && (flags & MB_COMPOSITE))) {
@@ -331,17 +335,8 @@ KORVAPI int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source
 
 KORVAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR dest,
                                        int destLength, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
-  if (source == nullptr || sourceLength == 0 || sourceLength < -1 || destLength < 0 ||
-      (dest == nullptr && destLength > 0) ||
-      (dest != nullptr && reinterpret_cast<const void *>(dest) == reinterpret_cast<const void *>(source))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  const CodePageInfo *info = korvplat::FindCodePage(korvplat::ResolveCodePage(codePage));
-  if (info == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  const CodePageInfo *info = ConversionCodePage(codePage, source, sourceLength, dest, destLength);
+  if (info == nullptr) return 0;
   bool utf8 = info->codePage == CP_UTF8;
   if (utf8 && (defaultChar != nullptr || usedDefaultChar != nullptr)) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -5,6 +5,7 @@
 #include "settings/context_create.h"
 #include "settings/platform_services.h"
 #include "settings/printer_names.h"
+#include "settings/text_conversion.h"
 #include "settings_item.h"
 
 struct CacheSlot {
@@ -30,14 +31,6 @@ static bool SameText(const WCHAR *a, const WCHAR *b, DWORD capacity) {
     if (a[i] == 0) return true;
   }
   return true;
-}
-
-static void CopyBounded(WCHAR *dst, DWORD capacity, const WCHAR *src) {
-  DWORD i = 0;
-  if (src != nullptr) {
-    for (; i + 1 < capacity && src[i] != 0; ++i) dst[i] = src[i];
-  }
-  dst[i] = 0;
 }
 
 void ResetContextCacheTables() {
@@ -76,7 +69,7 @@ static bool NameToMatch(HANDLE printer, const PRINTER_INFO_2W *info, WCHAR *name
     if (IsVistaOrLater()) {
       GetPrinterNameFromInfo(printer, name, capacity, info);
     } else {
-      CopyBounded(name, capacity, info->pPrinterName);
+      CopyWideBounded(name, capacity, info->pPrinterName);
     }
   } else {
     GetPrinterNameForHandle(printer, name, capacity);

@@ -17,12 +17,6 @@
 #define FILE_FULL_CONTROL 0x001F01FFu
 #define FILE_MODIFY (FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE)
 
-static size_t WideLength(LPCWSTR text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
 static WCHAR UpperAscii(WCHAR c) { return (c >= u'a' && c <= u'z') ? (WCHAR)(c - 32) : c; }
 
 // Length of `prefix` when `text` begins with it without regard to case, else 0.
@@ -37,9 +31,9 @@ static size_t MatchPrefix(LPCWSTR text, LPCWSTR prefix) {
 // out := parts joined, when the whole fits `size` with its terminator; else out
 // empty and false. The parts may not overlap `out` except the first, which may be `out` itself.
 static bool JoinParts(LPWSTR out, DWORD size, LPCWSTR a, LPCWSTR b, LPCWSTR c) {
-  size_t la = WideLength(a);
-  size_t lb = b != nullptr ? WideLength(b) : 0;
-  size_t lc = c != nullptr ? WideLength(c) : 0;
+  size_t la = WideTextLength(a);
+  size_t lb = b != nullptr ? WideTextLength(b) : 0;
+  size_t lc = c != nullptr ? WideTextLength(c) : 0;
   if (size == 0) return false;
   if (la + lb + lc + 1 > size) {
     out[0] = 0;
@@ -90,7 +84,7 @@ DWORD GetDefaultSharedDataDir(LPWSTR buffer, DWORD size) {
   }
   system[3] = 0;
   if (!JoinParts(buffer, size, system, KORV_DATA_DIR_NAME, nullptr)) return 0;
-  return (DWORD)WideLength(buffer);
+  return (DWORD)WideTextLength(buffer);
 }
 
 // ---- Path-valued printer data ----
@@ -100,7 +94,7 @@ DWORD GetDefaultSharedDataDir(LPWSTR buffer, DWORD size) {
 static DWORD UserDataDirNoFallback(HANDLE printer, const PRINTER_INFO_2W *info, LPWSTR buffer, DWORD size) {
   if (!GetUserProfileDirForInfoEx(printer, info, buffer, size, FALSE)) return 0;
   if (!JoinParts(buffer, size, buffer, DATA_DIR_SUFFIX, nullptr)) return 0;
-  return (DWORD)WideLength(buffer);
+  return (DWORD)WideTextLength(buffer);
 }
 
 static bool FolderFound(LPCWSTR path) {
@@ -124,7 +118,7 @@ int GetPrinterDataPath(HANDLE printer, LPCWSTR valueName, LPWSTR out, DWORD outS
     result = 1;
     if ((macro = MatchPrefix(raw, u"%SYSTEMROOT%")) != 0) {
       DWORD windowsLength = WindowsFolder(path, SCRATCH_CHARS);
-      size_t restLength = WideLength(raw + macro);
+      size_t restLength = WideTextLength(raw + macro);
       if (windowsLength == 0 || windowsLength + restLength >= SCRATCH_CHARS ||
           windowsLength + restLength + 47 >= SCRATCH_CHARS) {
         result = 0;
@@ -140,7 +134,7 @@ int GetPrinterDataPath(HANDLE printer, LPCWSTR valueName, LPWSTR out, DWORD outS
       }
       mustExist = false;
     } else {
-      if (WideLength(raw) + 47 >= SCRATCH_CHARS) {
+      if (WideTextLength(raw) + 47 >= SCRATCH_CHARS) {
         result = 0;
       } else {
         JoinParts(path, SCRATCH_CHARS, raw, nullptr, nullptr);
@@ -150,12 +144,12 @@ int GetPrinterDataPath(HANDLE printer, LPCWSTR valueName, LPWSTR out, DWORD outS
       if (!FolderFound(path)) {
         result = 0;
       } else {
-        size_t length = WideLength(path);
+        size_t length = WideTextLength(path);
         bool endsInSlash = length > 0 && path[length - 1] == u'\\';
         JoinParts(path, SCRATCH_CHARS, path, endsInSlash ? nullptr : u"\\", KORV_DATA_DIR_NAME);
       }
     }
-    if (result == 1 && out != nullptr && WideLength(path) < outSize) {
+    if (result == 1 && out != nullptr && WideTextLength(path) < outSize) {
       JoinParts(out, outSize, path, nullptr, nullptr);
     }
   }
@@ -199,10 +193,10 @@ static DWORD SharedDataDirCore(HANDLE printer, bool serverConnection, const PRIN
     folder[0] = 0;
     if (GetPrinterDataPath(printer, KORV_DIRECTORY_CLIENT_VALUE, folder, SCRATCH_CHARS, info) == 1 && folder[0] != 0) {
       if (!JoinParts(buffer, size, folder, nullptr, nullptr)) return 0;
-      return (DWORD)WideLength(buffer);
+      return (DWORD)WideTextLength(buffer);
     }
   }
-  if (ReadDirectoryRegValue(buffer, size)) return (DWORD)WideLength(buffer);
+  if (ReadDirectoryRegValue(buffer, size)) return (DWORD)WideTextLength(buffer);
   return GetDefaultSharedDataDir(buffer, size);
 }
 
@@ -296,7 +290,7 @@ static DWORD UserDataDirFromProfile(HANDLE printer, const PRINTER_INFO_2W *info,
   if (buffer == nullptr || size == 0) return 0;
   if (!GetUserProfileDirForInfoEx(printer, info, buffer, size, TRUE)) return 0;
   if (!JoinParts(buffer, size, buffer, DATA_DIR_SUFFIX, nullptr)) return 0;
-  return (DWORD)WideLength(buffer);
+  return (DWORD)WideTextLength(buffer);
 }
 
 // The folder of a store path already held by the context ("D:\x\y.ini" gives "D:\x").
@@ -358,7 +352,7 @@ BOOL GetLocalAppDataLowDir(LPWSTR buffer, DWORD size) {
   if (knownFolder != nullptr && taskFree != nullptr) {
     LPWSTR path = nullptr;
     if (knownFolder(&kLocalAppDataLow, 0, nullptr, &path) == 0 && path != nullptr) {
-      if (WideLength(path) < size) {
+      if (WideTextLength(path) < size) {
         JoinParts(buffer, size, path, nullptr, nullptr);
         copied = TRUE;
       }
@@ -482,7 +476,7 @@ LPWSTR BuildPathFromSystemDrive(LPWSTR buffer, DWORD size, LPCWSTR rest) {
   if (!BuilderArgumentsUsable(buffer, size, rest)) return buffer;
   WCHAR system[SCRATCH_CHARS];
   buffer[0] = 0;
-  if (size < WideLength(rest) + 4 || GetSystemDir(system, SCRATCH_CHARS, nullptr) < 3) return buffer;
+  if (size < WideTextLength(rest) + 4 || GetSystemDir(system, SCRATCH_CHARS, nullptr) < 3) return buffer;
   system[3] = 0;
   JoinParts(buffer, size, system, rest, nullptr);
   return buffer;
@@ -492,7 +486,7 @@ BOOL ExpandPathMacros(LPWSTR path, DWORD size, DriverContext *ctx) {
   (void)ctx;
   if (path == nullptr || size == 0 || path[0] == 0) return FALSE;
   if (path[1] == u':') return TRUE;
-  size_t length = WideLength(path);
+  size_t length = WideTextLength(path);
   WCHAR expanded[SCRATCH_CHARS];
   expanded[0] = 0;
   size_t macro = 0;

@@ -6,18 +6,11 @@
 #include "devmode_private.h"
 #include "driver_context.h"
 #include "driver_description.h"
+#include "settings/named_values.h"
 #include "settings/platform_services.h"
 #include "settings/text_conversion.h"
 #include "settings_block.h"
 #include "settings_item.h"
-
-// The registry test of an installed add-on (kind 2 the job binder, 8 the preview),
-// kept with the named printer-data and registry values. Bound weakly: without it
-// the add-ons count as not installed.
-BOOL IsAddOnInstalled(DWORD kind, DriverContext *ctx) __attribute__((weak));
-
-#define ADDON_KIND_DORVASK 2u
-#define ADDON_KIND_PREVIEW 8u
 
 DWORD GetDevmodePublicSize(void) { return KORV_DEVMODE_PUBLIC_SIZE; }
 DWORD GetDevmodePrivateSize(void) { return KORV_DEVMODE_PRIVATE_SIZE; }
@@ -229,7 +222,7 @@ STATUS_GET(DmBidiFuncFlags, DM_STATUS_BIDI_FUNC)
 STATUS_IN_DEVMODE(DmBidiFuncFlags, DM_STATUS_BIDI_FUNC)
 
 static DWORD AddOnFlag(DWORD kind, DriverContext *ctx) {
-  return IsAddOnInstalled != nullptr && IsAddOnInstalled(kind, ctx) ? 1u : 0u;
+  return IsAddOnInstalled(kind, ctx) ? 1u : 0u;
 }
 
 void InitDevmodeStatusBytes(DriverContext *ctx) {
@@ -247,7 +240,7 @@ void InitDevmodeStatusBytes(DriverContext *ctx) {
   SetDmServerPrinterFlag(ctx, IsServerPrinter(ctx) ? 1u : 0u);
   SetDmLogCodeUseFlag(ctx, GetSettingRaw(ctx, 10002, nullptr) != 0 ? 1u : 0u);
   SetDmDllUserCodeUseFlag(ctx, 0);
-  SetDmDorvaskAddOnFlag(ctx, AddOnFlag(ADDON_KIND_DORVASK, ctx));
+  SetDmDorvaskAddOnFlag(ctx, AddOnFlag(ADDON_KIND_JOB_BINDER, ctx));
   SetDmPreviewAddOnFlag(ctx, AddOnFlag(ADDON_KIND_PREVIEW, ctx));
   SetDmDeviceSheetFlag(ctx, 0);
   SetDmUserCodeProviderFlag(ctx, 0);

@@ -15,18 +15,12 @@
 #define FALLBACK_DRIVER_SUBDIR u"\\spool\\drivers\\w32x86\\2\\"
 #define HELP_NAME_CHARS 130  // "HelpFileName" is read with a limit of 260 bytes
 
-static size_t WideLength(LPCWSTR text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
 // out := a + b (+ c) when it fits `size` with the terminator; else out empty.
 static bool JoinParts(LPWSTR out, DWORD size, LPCWSTR a, LPCWSTR b, LPCWSTR c) {
   if (out == nullptr || size == 0) return false;
-  size_t la = a != nullptr ? WideLength(a) : 0;
-  size_t lb = b != nullptr ? WideLength(b) : 0;
-  size_t lc = c != nullptr ? WideLength(c) : 0;
+  size_t la = a != nullptr ? WideTextLength(a) : 0;
+  size_t lb = b != nullptr ? WideTextLength(b) : 0;
+  size_t lc = c != nullptr ? WideTextLength(c) : 0;
   if (la + lb + lc + 1 > size) {
     out[0] = 0;
     return false;
@@ -242,15 +236,23 @@ static LPCWSTR ResourceLibraryName(const DriverContext *ctx) {
   return GetDescriptionText(DescriptionOf(ctx), DD_RESOURCE_LIBRARY);
 }
 
-LPWSTR GetLanguageResourcePath(DriverContext *ctx) {
-  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+// `driverDir` := the driver folder followed by the resource-library name; the
+// name, or none when the path could not be built.
+static LPCWSTR PutResourceLibraryPath(DriverContext *ctx) {
   LPWSTR path = ctx->work->driverDir;
   LPCWSTR name = ResourceLibraryName(ctx);
   DriverFilePath(ctx->printer, ContextDriverInfo(ctx), name, false, path, KORV_PATH_CHARS);
-  if (path[0] == 0 || name == nullptr) return path;
+  return (path[0] == 0) ? nullptr : name;
+}
+
+LPWSTR GetLanguageResourcePath(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  LPWSTR path = ctx->work->driverDir;
+  LPCWSTR name = PutResourceLibraryPath(ctx);
+  if (name == nullptr) return path;
   // The two letters in front of the name's last "." become the language code.
-  size_t length = WideLength(path);
-  size_t nameStart = length - WideLength(name);
+  size_t length = WideTextLength(path);
+  size_t nameStart = length - WideTextLength(name);
   size_t dot = 0;
   for (size_t i = nameStart; i < length; ++i) {
     if (path[i] == u'.') dot = i;
@@ -266,11 +268,10 @@ LPWSTR GetLanguageResourcePath(DriverContext *ctx) {
 LPWSTR GetCommonResourcePath(DriverContext *ctx) {
   if (ctx == nullptr || ctx->work == nullptr) return nullptr;
   LPWSTR path = ctx->work->driverDir;
-  LPCWSTR name = ResourceLibraryName(ctx);
-  DriverFilePath(ctx->printer, ContextDriverInfo(ctx), name, false, path, KORV_PATH_CHARS);
-  if (path[0] == 0 || name == nullptr) return path;
-  size_t length = WideLength(path);
-  if (WideLength(name) >= 8) {
+  LPCWSTR name = PutResourceLibraryPath(ctx);
+  if (name == nullptr) return path;
+  size_t length = WideTextLength(path);
+  if (WideTextLength(name) >= 8) {
     path[length - 8] = u'C';
     path[length - 6] = u'X';
     path[length - 5] = u'X';
@@ -294,7 +295,7 @@ LPWSTR GetHelpFilePath(DriverContext *ctx) {
     return path;
   }
   GetLanguageResourcePath(ctx);
-  size_t length = WideLength(path);
+  size_t length = WideTextLength(path);
   if (length >= 3) {
     path[length - 3] = u'h';
     path[length - 2] = u'l';
@@ -306,7 +307,7 @@ LPWSTR GetHelpFilePath(DriverContext *ctx) {
 BOOL IsJapaneseResource(DriverContext *ctx) {
   LPCWSTR path = GetLanguageResourcePath(ctx);
   if (path == nullptr) return FALSE;
-  size_t length = WideLength(path);
+  size_t length = WideTextLength(path);
   if (length < 6) return FALSE;
   WCHAR a = path[length - 6];
   WCHAR b = path[length - 5];

@@ -8,19 +8,14 @@
 #include "platform/windows.h"
 #include "settings/data_folders.h"
 #include "settings/platform_services.h"
-
-static size_t WideLength(LPCWSTR text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
+#include "settings/text_conversion.h"
 
 static bool IsAbsolute(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
 
 // out := a + b when it fits `capacity` characters with the terminator; else empty.
 static bool Join(LPWSTR out, DWORD capacity, LPCWSTR a, LPCWSTR b) {
-  size_t la = WideLength(a);
-  size_t lb = WideLength(b);
+  size_t la = WideTextLength(a);
+  size_t lb = WideTextLength(b);
   if (la + lb + 1 > capacity) {
     if (capacity > 0) out[0] = 0;
     return false;
@@ -46,7 +41,7 @@ BOOL DeleteFileForce(LPCWSTR path) {
 
 BOOL DeleteFilesByPattern(LPCWSTR pattern) {
   if (pattern == nullptr) return FALSE;
-  size_t length = WideLength(pattern);
+  size_t length = WideTextLength(pattern);
   if (length + 1 > MAX_PATH) return FALSE;
   size_t folderLength = 0;
   for (size_t i = 0; i < length; ++i) {
@@ -60,7 +55,7 @@ BOOL DeleteFilesByPattern(LPCWSTR pattern) {
   do {
     LPCWSTR name = found.cFileName;
     if ((name[0] == u'.' && name[1] == 0) || (name[0] == u'.' && name[1] == u'.' && name[2] == 0)) continue;
-    size_t nameLength = WideLength(name);
+    size_t nameLength = WideTextLength(name);
     if (folderLength + nameLength + 1 > MAX_PATH) continue;
     std::memcpy(path, pattern, folderLength * sizeof(WCHAR));
     std::memcpy(path + folderLength, name, (nameLength + 1) * sizeof(WCHAR));
@@ -208,8 +203,8 @@ BOOL ReplaceExtension(LPWSTR buffer, DWORD capacity, LPCWSTR path, LPCWSTR exten
   LPCWSTR ext = FindExtension(path, &extLength);
   LPCWSTR namePart = FindFileNamePart(path);
   bool hasDot = ext != namePart && ext > path && ext[-1] == u'.';
-  size_t keep = hasDot ? (size_t)(ext - path) : WideLength(path);
-  size_t extChars = WideLength(extension);
+  size_t keep = hasDot ? (size_t)(ext - path) : WideTextLength(path);
+  size_t extChars = WideTextLength(extension);
   size_t total = keep + (hasDot ? 0 : 1) + extChars;
   if (total + 1 > capacity) {
     buffer[0] = 0;
@@ -244,7 +239,7 @@ LPCWSTR FindExtension(LPCWSTR path, DWORD *length) {
     if (*p == u'.') dot = p;
   }
   if (dot == nullptr) return part;
-  if (length != nullptr) *length = (DWORD)WideLength(dot + 1);
+  if (length != nullptr) *length = (DWORD)WideTextLength(dot + 1);
   return dot + 1;
 }
 

@@ -15,12 +15,6 @@
 #define INT_VALUE_CHARS 11
 #define VALUE_STACK_BYTES 1024u
 
-static size_t WideLength(LPCWSTR text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
 static char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; }
 
 // Compares `name` at the cursor without regard to case and requires `end` after
@@ -99,7 +93,7 @@ static WORD ReturnDefault(LPCWSTR defaultValue, LPWSTR out, DWORD size) {
   if (out == nullptr || size == 0) return 0;
   std::memset(out, 0, size * sizeof(WCHAR));
   if (defaultValue == nullptr) return 0;
-  size_t n = WideLength(defaultValue);
+  size_t n = WideTextLength(defaultValue);
   if (n > size - 1) n = size - 1;
   std::memcpy(out, defaultValue, n * sizeof(WCHAR));
   return (WORD)n;
@@ -143,7 +137,7 @@ WORD GetIniBufferString(LPCWSTR key, LPCWSTR defaultValue, LPWSTR out, DWORD siz
       if (temp != small) FreeIfNotNull(temp);
       // The next lookup starts on the line after the value (never past the terminator).
       *position = (DWORD)(NextIniLine(value + n) - body);
-      return (WORD)WideLength(out);
+      return (WORD)WideTextLength(out);
     }
     cur = NextIniLine(cur);
   }
@@ -160,8 +154,8 @@ INT GetIniBufferInt(LPCWSTR key, INT defaultValue, const char *body, DWORD *posi
 BOOL AppendIniBufferLine(DWORD *length, LPCWSTR key, LPCWSTR value, char *buffer, DWORD capacity) {
   if (length == nullptr || key == nullptr || value == nullptr || buffer == nullptr) return FALSE;
   if (key[0] == 0) return TRUE;
-  size_t keyChars = WideLength(key);
-  size_t valueChars = WideLength(value);
+  size_t keyChars = WideTextLength(key);
+  size_t valueChars = WideTextLength(value);
   // Each piece is converted into 2 x its length + 1 zero-filled bytes.
   size_t room = (2 * keyChars + 1) + 1 + (valueChars > 0 ? 2 * valueChars + 1 : 0) + 2 + 1;
   if (*length > capacity || room > capacity - *length) return FALSE;

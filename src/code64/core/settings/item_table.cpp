@@ -2,57 +2,17 @@
 // into a context, and the lookups by id, by rule feature and of key names.
 #include "settings/item_table.h"
 
-#include <atomic>
-
 #include "driver_context.h"
 #include "settings/generated/settings_catalogue.h"
 #include "settings_block.h"
 #include "template_tables.h"
 
-// Position of the last dense id, found once per process. Every context's table
-// is a copy of the template, so the template answers for all. 0 until computed.
-static std::atomic<DWORD> g_gapIndex{0};
-
-static DWORD ComputeGapIndex(const SettingItemTable *table) {
-  DWORD gap = table->count;
-  for (DWORD i = 1; i < table->count; ++i) {
-    if (table->items[i].id != table->items[i - 1].id + 1) {
-      // Item i (0-based) is the first that breaks the run; the run ends at position i.
-      gap = i;
-      break;
-    }
-  }
-  return gap;
-}
-
-static DWORD GapIndex() {
-  DWORD gap = g_gapIndex.load(std::memory_order_relaxed);
-  if (gap == 0) {
-    gap = ComputeGapIndex(&kTemplateItemTable);
-    g_gapIndex.store(gap, std::memory_order_relaxed);
-  }
-  return gap;
-}
-
-// Binary search over a sorted table for an id outside the dense ranges.
-static SettingItem *SearchItem(const SettingItemTable *table, DWORD id) {
-  SettingItem *items = table->items;
-  DWORD count = table->count;
-  if (items[0].id == id) return &items[0];
-  if (items[count - 1].id == id) return &items[count - 1];
-  DWORD low = 0;
-  DWORD high = count - 1;
-  while (low + 1 < high) {
-    DWORD mid = (low + high) / 2;
-    if (items[mid].id == id) return &items[mid];
-    if (items[mid].id < id) {
-      low = mid;
-    } else {
-      high = mid;
-    }
-  }
-  return nullptr;
-}
+// The gap index (the position of the last dense id) is fixed when the catalogue is
+// generated: it asserts ids 1-1558 and 10001-10434 without gaps, and every context's
+// table is a copy of it. So every item is found by its position, and an id outside
+// both ranges is in no table and needs no search.
+static_assert(KORV_LAST_DENSE_ID + (KORV_LAST_HIGH_ID - KORV_HIGH_ID_BASE) == KORV_ITEM_COUNT,
+              "the two dense id ranges fill the table");
 
 const SettingItemTable *GetTemplateItemTable(void) { return &kTemplateItemTable; }
 
@@ -69,19 +29,16 @@ void CopyTemplateItem(SettingItem *dst, ItemExtension *ext, const SettingItem *s
 }
 
 SettingItem *FindItemById(DriverContext *ctx, DWORD id) {
-  if (ctx == nullptr || ctx->items == nullptr || ctx->items->items == nullptr || ctx->items->count == 0) {
-    return nullptr;
-  }
+  if (ctx == nullptr || ctx->items == nullptr || ctx->items->items == nullptr) return nullptr;
   const SettingItemTable *table = ctx->items;
   id &= 0xFFFFu;
-  DWORD gap = GapIndex();
+  DWORD position = 0;  // 1-based; 0 for an id in neither range
   if (id > KORV_HIGH_ID_BASE) {
-    DWORD position = id - KORV_HIGH_ID_BASE + gap;
-    return position <= table->count ? &table->items[position - 1] : nullptr;
+    position = id - KORV_HIGH_ID_BASE + KORV_LAST_DENSE_ID;
+  } else if (id != 0 && id <= KORV_LAST_DENSE_ID) {
+    position = id;
   }
-  if (id == 0) return nullptr;
-  if (id <= gap) return id <= table->count ? &table->items[id - 1] : nullptr;
-  return SearchItem(table, id);
+  return position != 0 && position <= table->count ? &table->items[position - 1] : nullptr;
 }
 
 SettingItem *FindItemByFeature(DriverContext *ctx, DWORD featureIndex) {

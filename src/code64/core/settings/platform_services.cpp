@@ -13,6 +13,7 @@
 #include "settings/file_locations.h"
 #include "settings/memory.h"
 #include "settings/printer_names.h"
+#include "settings/text_conversion.h"
 
 #define CONFIG_LINK_KIND_NOT_RENAMED 17
 #define BUILD_OPTION_NO_TS_TEST 0x1u
@@ -25,21 +26,6 @@ static CRITICAL_SECTION g_cacheLocks[2];
 static DWORD g_cacheLockState[2];
 static std::atomic<int> g_nt5Cache{0};  // 0 unknown, 1 Windows 2000 or later, 2 older
 static std::atomic<int> g_tsCache{0};   // 0 unknown, 1 yes, 2 no
-
-static size_t WideLength(LPCWSTR text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
-static void CopyBounded(LPWSTR out, DWORD capacity, LPCWSTR text) {
-  if (out == nullptr || capacity == 0) return;
-  if (text == nullptr) {
-    out[0] = 0;
-    return;
-  }
-  lstrcpynW(out, text, (int)capacity);
-}
 
 // ---- Spooler information ----
 
@@ -79,7 +65,7 @@ LPWSTR GetPrinterNameAlloc(HANDLE printer) {
   PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
   LPWSTR copy = nullptr;
   if (info != nullptr && info->pPrinterName != nullptr) {
-    size_t chars = WideLength(info->pPrinterName) + 1;
+    size_t chars = WideTextLength(info->pPrinterName) + 1;
     copy = static_cast<LPWSTR>(AllocZero(chars * sizeof(WCHAR)));
     if (copy != nullptr) std::memcpy(copy, info->pPrinterName, chars * sizeof(WCHAR));
   }
@@ -118,18 +104,18 @@ void CachePrinterFacts(const PRINTER_INFO_2W *info, DriverContext *ctx) {
   WorkArea *work = ctx->work;
   if (work->serverPrinterState == 0) work->serverPrinterState = (info->pServerName != nullptr) ? 1 : 2;
   if (work->printerName[0] == 0 && info->pPrinterName != nullptr) {
-    CopyBounded(work->printerName, KORV_NAME_CHARS, info->pPrinterName);
+    CopyWideBounded(work->printerName, KORV_NAME_CHARS, info->pPrinterName);
     if (IsVistaOrLater()) ConvertToServerShortForm(ctx->printer, work->printerName, KORV_NAME_CHARS);
   }
   if (work->modelName[0] == 0 && info->pDriverName != nullptr) {
-    CopyBounded(work->modelName, KORV_NAME_CHARS, info->pDriverName);
+    CopyWideBounded(work->modelName, KORV_NAME_CHARS, info->pDriverName);
   }
   if (!work->attributesKnown) {
     work->attributes = info->Attributes;
     work->attributesKnown = 1;
   }
   if (work->rawPrinterName[0] == 0 && info->pPrinterName != nullptr) {
-    CopyBounded(work->rawPrinterName, KORV_NAME_CHARS, info->pPrinterName);
+    CopyWideBounded(work->rawPrinterName, KORV_NAME_CHARS, info->pPrinterName);
   }
 }
 
@@ -268,8 +254,8 @@ typedef int (*TsHelperFn)(void);
 static BOOL AskTerminalServerHelper(LPCWSTR driverDir) {
   if (driverDir == nullptr || driverDir[0] == 0) return FALSE;
   WCHAR path[MAX_PATH];
-  size_t dirLength = WideLength(driverDir);
-  size_t nameLength = WideLength(KORV_TS_HELPER_LIBRARY);
+  size_t dirLength = WideTextLength(driverDir);
+  size_t nameLength = WideTextLength(KORV_TS_HELPER_LIBRARY);
   if (dirLength + nameLength + 1 > MAX_PATH) return FALSE;
   std::memcpy(path, driverDir, dirLength * sizeof(WCHAR));
   std::memcpy(path + dirLength, KORV_TS_HELPER_LIBRARY, (nameLength + 1) * sizeof(WCHAR));

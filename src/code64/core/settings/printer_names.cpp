@@ -18,24 +18,9 @@
 #define CSR_PREFIX u"\\\\CSR|"
 #define CSR_PREFIX_CHARS 6
 
-static size_t WideLength(LPCWSTR text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
-static void CopyBounded(LPWSTR out, DWORD capacity, LPCWSTR text) {
-  if (out == nullptr || capacity == 0) return;
-  if (text == nullptr) {
-    out[0] = 0;
-    return;
-  }
-  lstrcpynW(out, text, (int)capacity);
-}
-
 // out := "\\" server "\" printer when it fits `capacity` with its terminator.
 static bool JoinServerForm(LPWSTR out, DWORD capacity, LPCWSTR server, size_t serverLength, LPCWSTR printer) {
-  size_t printerLength = WideLength(printer);
+  size_t printerLength = WideTextLength(printer);
   if (serverLength + printerLength + 3 >= capacity) return false;
   size_t at = 0;
   out[at++] = u'\\';
@@ -60,7 +45,7 @@ int ConvertToServerShortForm(HANDLE printer, LPWSTR name, DWORD capacity) {
       printerName[0] == 0) {
     return 0;
   }
-  return JoinServerForm(name, capacity, server, WideLength(server), printerName) ? 1 : 0;
+  return JoinServerForm(name, capacity, server, WideTextLength(server), printerName) ? 1 : 0;
 }
 
 static bool BeginsWithCsrPrefix(LPCWSTR name) {
@@ -109,7 +94,7 @@ LPWSTR GetServerFormPrinterName(HANDLE printer, LPWSTR buffer, DWORD capacity, c
     info = fetched;
   }
   if (BuildCsrServerFormName(printer, buffer, capacity, info) != nullptr && buffer[0] == 0) {
-    CopyBounded(buffer, capacity, info->pPrinterName);
+    CopyWideBounded(buffer, capacity, info->pPrinterName);
   }
   FreeIfNotNull(fetched);
   return buffer;
@@ -117,8 +102,8 @@ LPWSTR GetServerFormPrinterName(HANDLE printer, LPWSTR buffer, DWORD capacity, c
 
 LPWSTR GetPrinterNameFromInfo(HANDLE printer, LPWSTR buffer, DWORD capacity, const PRINTER_INFO_2W *info) {
   if (buffer == nullptr || capacity == 0 || info == nullptr || info->pPrinterName == nullptr) return buffer;
-  if (WideLength(info->pPrinterName) < capacity) {
-    CopyBounded(buffer, capacity, info->pPrinterName);
+  if (WideTextLength(info->pPrinterName) < capacity) {
+    CopyWideBounded(buffer, capacity, info->pPrinterName);
     ConvertToServerShortForm(printer, buffer, capacity);
   }
   return buffer;
@@ -142,7 +127,7 @@ LPWSTR GetPrinterNameUsingInfo(DriverContext *ctx, const PRINTER_INFO_2W *info) 
       info = fetched;
     }
     if (info != nullptr && info->pPrinterName != nullptr) {
-      CopyBounded(work->printerName, KORV_NAME_CHARS, info->pPrinterName);
+      CopyWideBounded(work->printerName, KORV_NAME_CHARS, info->pPrinterName);
       ConvertToServerShortForm(ctx->printer, work->printerName, KORV_NAME_CHARS);
       CachePrinterFacts(info, ctx);
     }
@@ -159,7 +144,7 @@ LPWSTR GetRawPrinterName(DriverContext *ctx) {
   if (work->rawPrinterName[0] == 0) {
     PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(ctx->printer, 2));
     if (info != nullptr && info->pPrinterName != nullptr) {
-      CopyBounded(work->rawPrinterName, KORV_NAME_CHARS, info->pPrinterName);
+      CopyWideBounded(work->rawPrinterName, KORV_NAME_CHARS, info->pPrinterName);
     }
     FreeIfNotNull(info);
   }
@@ -195,11 +180,11 @@ LPWSTR GetModelName(DriverContext *ctx) {
       info = fetched;
     }
     if (info != nullptr) {
-      if (info->pDriverName != nullptr) CopyBounded(work->modelName, MODEL_NAME_CHARS, info->pDriverName);
+      if (info->pDriverName != nullptr) CopyWideBounded(work->modelName, MODEL_NAME_CHARS, info->pDriverName);
       CachePrinterFacts(info, ctx);
     }
     FreeIfNotNull(fetched);
-    if (work->modelName[0] == 0) CopyBounded(work->modelName, MODEL_NAME_CHARS, FallbackModelName(ctx));
+    if (work->modelName[0] == 0) CopyWideBounded(work->modelName, MODEL_NAME_CHARS, FallbackModelName(ctx));
   }
   return work->modelName;
 }
@@ -208,9 +193,9 @@ LPWSTR GetModelNameForHandle(HANDLE printer, LPWSTR buffer, DWORD capacity) {
   if (buffer == nullptr || capacity == 0) return buffer;
   buffer[0] = 0;
   PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
-  if (info != nullptr && info->pDriverName != nullptr) CopyBounded(buffer, capacity, info->pDriverName);
+  if (info != nullptr && info->pDriverName != nullptr) CopyWideBounded(buffer, capacity, info->pDriverName);
   FreeIfNotNull(info);
-  if (buffer[0] == 0) CopyBounded(buffer, capacity, FallbackModelName(nullptr));
+  if (buffer[0] == 0) CopyWideBounded(buffer, capacity, FallbackModelName(nullptr));
   return buffer;
 }
 
@@ -218,18 +203,18 @@ void GetUiFontName(DriverContext *ctx, LPWSTR buffer, DWORD capacity) {
   if (buffer == nullptr || capacity == 0) return;
   // "ＭＳ Ｐゴシック" for the Japanese resources, else "Arial".
   static const WCHAR kJapaneseFont[] = {0xFF2D, 0xFF33, 0x0020, 0xFF30, 0x30B4, 0x30B7, 0x30C3, 0x30AF, 0};
-  CopyBounded(buffer, capacity, (ctx != nullptr && IsJapaneseResource(ctx)) ? kJapaneseFont : u"Arial");
+  CopyWideBounded(buffer, capacity, (ctx != nullptr && IsJapaneseResource(ctx)) ? kJapaneseFont : u"Arial");
 }
 
 LPWSTR LoadLanguageSuffix(DriverContext *ctx) {
   if (ctx == nullptr || ctx->work == nullptr) return nullptr;
-  CopyBounded(ctx->work->languageSuffix, KORV_LANGUAGE_SUFFIX_CHARS, GetDriverLanguageCode(ctx));
+  CopyWideBounded(ctx->work->languageSuffix, KORV_LANGUAGE_SUFFIX_CHARS, GetDriverLanguageCode(ctx));
   return ctx->work->languageSuffix;
 }
 
 LPWSTR LoadHelpLanguageSuffix(DriverContext *ctx) {
   if (ctx == nullptr || ctx->work == nullptr) return nullptr;
   LPCWSTR code = (ctx->work->kind == 1) ? GetDriverFileLanguageCode(ctx) : GetHelpFileLanguageCode(ctx);
-  CopyBounded(ctx->work->languageSuffix, KORV_LANGUAGE_SUFFIX_CHARS, code);
+  CopyWideBounded(ctx->work->languageSuffix, KORV_LANGUAGE_SUFFIX_CHARS, code);
   return ctx->work->languageSuffix;
 }

@@ -62,15 +62,9 @@ static_assert(sizeof(kEscapeRowKeys) == 2104, "three text rows and the zero row"
 
 const EscapeTextRow *GetEscapeTextRowKeys(void) { return kEscapeRowKeys; }
 
-static size_t WideLength(LPCWSTR text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
 // Appends `text` to the buffer's text, cut to the buffer.
 static void AppendBounded(LPWSTR buffer, int size, LPCWSTR text) {
-  size_t at = WideLength(buffer);
+  size_t at = WideTextLength(buffer);
   if (size <= 0 || at + 1 >= (size_t)size) return;
   lstrcpynW(buffer + at, text, (int)((size_t)size - at));
 }
@@ -116,7 +110,7 @@ int LoadResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size, BOOL dec
   if (library == nullptr) return 0;
   if (LoadStringW(library, id, buffer, size) <= 0) buffer[0] = 0;
   if (decorate) DecorateResString(ctx, id, buffer, size);
-  return (int)WideLength(buffer);
+  return (int)WideTextLength(buffer);
 }
 
 static const DecorationRun *FindDecoration(UINT id, DWORD *settingId) {
@@ -175,7 +169,7 @@ static void AppendCustomSize(DriverContext *ctx, DWORD widthSetting, LPWSTR buff
   wide[n] = 0;
   WCHAR unit[UNIT_NAME_CHARS];
   LoadResString(ctx, metric ? UNIT_NAME_METRIC : UNIT_NAME_INCH, unit, UNIT_NAME_CHARS, FALSE);
-  size_t start = WideLength(buffer);
+  size_t start = WideTextLength(buffer);
   AppendBounded(buffer, size, wide);
   AppendBounded(buffer, size, unit);
   AppendBounded(buffer, size, u")");
@@ -211,7 +205,7 @@ static void SubstitutePlaceholders(LPWSTR buffer, int size, LPCWSTR first, LPCWS
 static void LimitText(DriverContext *ctx, LONG limit, bool metric, LPWSTR out, int size) {
   LONG shown = (LONG)LengthForDisplay(limit > 0 ? (ULONGLONG)limit : 0, metric);
   FormatFixedPoint(out, size, metric ? 10 : 100, shown, ctx);
-  size_t n = WideLength(out);
+  size_t n = WideTextLength(out);
   if (metric && n >= 2 && out[n - 1] == u'0') out[n - 2] = 0;
 }
 
@@ -301,8 +295,8 @@ HMODULE LoadHelpStringDll(HANDLE printer, HMODULE *holder) {
   if (FindExtension(helpName, &extLength) == FindFileNamePart(helpName)) lstrcpynW(libraryName, u"dll", MAX_PATH);
   WCHAR folder[MAX_PATH];
   if (GetDriverDirForPrinter(printer, folder, 0) == nullptr || folder[0] == 0) return nullptr;
-  size_t folderLength = WideLength(folder);
-  size_t nameLength = WideLength(libraryName);
+  size_t folderLength = WideTextLength(folder);
+  size_t nameLength = WideTextLength(libraryName);
   if (folderLength + nameLength + 1 > MAX_PATH) return nullptr;
   WCHAR path[MAX_PATH];
   std::memcpy(path, folder, folderLength * sizeof(WCHAR));

@@ -6,6 +6,7 @@
 #include "devmode_private.h"
 #include "driver_context.h"
 #include "driver_description.h"
+#include "model/sheet_conditions.h"
 #include "settings/generated/settings_catalogue.h"
 #include "settings/item_table.h"
 #include "settings/resource_strings.h"
@@ -13,10 +14,6 @@
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"
-
-// Computed condition 819 of the rule evaluator's condition set (1 when the printed
-// sheet is landscape after layout). Bound weakly: without it the first half is used.
-DWORD IsSheetLandscapeAfterLayout(DriverContext *ctx) __attribute__((weak));
 
 // Ids used here.
 #define ID_DM_ORIENTATION 7u
@@ -236,7 +233,7 @@ static bool UsesSecondHalf(DriverContext *ctx, const SettingItem *item) {
     case ID_NUP_TYPE:
     case ID_DUPLEX_TYPE: return GetSettingRaw(ctx, ID_DM_ORIENTATION, nullptr) == 2;
     case ID_PUNCH_TYPE:
-    case ID_STAPLE_TYPE: return IsSheetLandscapeAfterLayout != nullptr && IsSheetLandscapeAfterLayout(ctx) == 1;
+    case ID_STAPLE_TYPE: return IsSheetLandscapeAfterLayout(ctx) == 1;
     default: return false;
   }
 }
@@ -469,18 +466,17 @@ BYTE *SetItemString(DriverContext *ctx, SettingItem *item, const WCHAR *text) {
     WriteItemValue(ctx, item, 0);
     DWORD type = ITEM_TYPE(item);
     DWORD size = ITEM_SIZE(item);
-    if (IsAnsiType(type) && size > 0 && size <= KORV_TEXT_FIELD_MAX) {
-      // Convert at most size - 1 characters into a roomy buffer (two bytes may
-      // come of one character), then keep what fits with its terminator.
+    if (IsAnsiType(type) && size > 1 && size <= KORV_TEXT_FIELD_MAX) {
+      // Convert at most size - 1 characters into the size - 1 bytes before the
+      // terminator; the conversion keeps whole characters only, so a double-byte
+      // character that does not fit is left out rather than cut after its lead byte.
       WCHAR wide[KORV_TEXT_FIELD_MAX];
-      CHAR ansi[2 * KORV_TEXT_FIELD_MAX];
+      CHAR ansi[KORV_TEXT_FIELD_MAX];
       DWORD n = 0;
       for (; n + 1 < size && text[n] != 0; ++n) wide[n] = text[n];
       wide[n] = 0;
-      ConvertWideToAnsi(ansi, wide, (int)sizeof(ansi));
-      ansi[sizeof(ansi) - 1] = '\0';
-      size_t bytes = strnlen(ansi, sizeof(ansi));
-      if (bytes > size - 1) bytes = size - 1;
+      ConvertWideToAnsi(ansi, wide, (int)(size - 1));
+      size_t bytes = strnlen(ansi, size - 1);
       memcpy(field, ansi, bytes);
       field[bytes] = 0;
     } else if (IsWideType(type) && size >= 2) {

@@ -26,10 +26,19 @@ static const WCHAR kDefaultCode[] = u"us";
 
 const LanguageRow *GetLanguageRows(void) { return kLanguageRows; }
 
-static size_t WideLength(LPCWSTR text) {
+size_t WideTextLength(LPCWSTR text) {
   size_t n = 0;
   while (text[n] != 0) ++n;
   return n;
+}
+
+void CopyWideBounded(LPWSTR out, DWORD capacity, LPCWSTR text) {
+  if (out == nullptr || capacity == 0) return;
+  if (text == nullptr) {
+    out[0] = 0;
+    return;
+  }
+  lstrcpynW(out, text, (int)capacity);
 }
 
 static WCHAR LowerAscii(WCHAR c) { return (c >= u'A' && c <= u'Z') ? (WCHAR)(c + 32) : c; }
@@ -92,7 +101,7 @@ LPSTR ConvertWideToAnsi(LPSTR bytes, LPCWSTR wide, int length) {
     if (length > 0) std::memset(bytes, 0, (size_t)length);
     return bytes;
   }
-  int sourceChars = (int)WideLength(wide) + 1;
+  int sourceChars = (int)WideTextLength(wide) + 1;
   if (length <= 0) length = sourceChars;
   std::memset(bytes, 0, (size_t)length);
   int needed = WideCharToMultiByte(CP_ACP, 0, wide, sourceChars, nullptr, 0, nullptr, nullptr);
@@ -144,7 +153,7 @@ void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverCon
 
 void FixDecimalSeparator(LPWSTR text) {
   if (text == nullptr) return;
-  size_t n = WideLength(text);
+  size_t n = WideTextLength(text);
   while (n > 0) {
     --n;
     if (text[n] == u'(') break;
@@ -170,7 +179,7 @@ static BOOL CopyDriverHelpFileName(DriverContext *ctx, LPWSTR out, DWORD capacit
     for (LPCWSTR p = name; *p != 0; ++p) {
       if (*p == u'\\') slash = p;
     }
-    if (slash != nullptr && WideLength(slash + 1) < capacity) {
+    if (slash != nullptr && WideTextLength(slash + 1) < capacity) {
       lstrcpynW(out, slash + 1, (int)capacity);
       found = TRUE;
     }

@@ -2,6 +2,8 @@
 // the driver's language table with its lookups by index, code and LANGID.
 #pragma once
 
+#include <cstddef>
+
 #include "driver_context.h"
 #include "platform/win_types.h"
 
@@ -21,6 +23,13 @@ struct LanguageRow {
 
 // The 19 rows in search order.
 const LanguageRow *GetLanguageRows(void);
+
+// ---- Plain UTF-16 text ----
+// Number of characters before the terminator.
+size_t WideTextLength(LPCWSTR text);
+// Copies `text` into `capacity` characters, cut to fit and always terminated; none
+// gives an empty text, and a capacity of 0 leaves `out` untouched.
+void CopyWideBounded(LPWSTR out, DWORD capacity, LPCWSTR text);
 
 // ---- Text conversion (system ANSI code page) ----
 // Converts the text with its NUL into at most `length` characters and always
