@@ -163,7 +163,8 @@ void SetSettingValueOrResourceText(DriverContext *ctx, DWORD id, ULONGLONG value
 
 // ---- Strings ----
 // The item's text into `buffer` (at least `size` characters of the item): ANSI
-// converted, UTF-16 copied, "wrong" for other types. Returns the field's address.
+// converted, UTF-16 copied, "wrong" for other types (cut to `size` characters).
+// Returns the field's address.
 BYTE *GetItemString(DriverContext *ctx, const SettingItem *item, WCHAR *buffer);
 // Clears the field (with bookkeeping) and stores the text, cut to fit and
 // terminated. Returns the field's address or none.
@@ -171,6 +172,13 @@ BYTE *SetItemString(DriverContext *ctx, SettingItem *item, const WCHAR *text);
 // The same for the item of the control with that dialog item id (searched over all pages).
 BYTE *GetControlString(DriverContext *ctx, DWORD dlgItemId, WCHAR *buffer);
 BYTE *SetControlString(DriverContext *ctx, DWORD dlgItemId, const WCHAR *text);
+
+// ---- Display text ----
+// The settings summary's text for a rule feature's current value, in `size` characters
+// (cut to fit, always terminated): by the model feature's kind an option's string, the
+// on/off string, a number with its unit, the text; for a feature without a node the
+// watermark kind or name, else the number.
+void FormatSettingText(DriverContext *ctx, DWORD featureIndex, WCHAR *buffer, DWORD size);
 
 // ---- Change classes and the store error code ----
 DWORD AddChangeClass(DriverContext *ctx, DWORD bits);
@@ -193,6 +201,13 @@ BOOL HasAnyLockBit(DriverContext *ctx);
 ULONGLONG GetLockInfo(DriverContext *ctx);
 ULONGLONG GetCustomFuncSetting(DriverContext *ctx, DWORD id);
 BOOL UsesDecimalComma(DriverContext *ctx);
+// TRUE when the available values of qdmSortType (119) are more than one, or one other
+// than 0.
+BOOL HasAvailableSortTypes(DriverContext *ctx);
+// Whether a control shows its alternate label: FALSE without feature kind 2 or an
+// alternate label; the control's rule (its option's third Judge, else its feature's)
+// when it has one; else TRUE when its flag setting's raw value is not 0.
+BOOL UsesAlternateLabel(DriverContext *ctx, const Control *control);
 // Bits 0-2 for the user name, password and network key that are set (and asked
 // for by `which`); 0 while authentication is off.
 DWORD GetAuthStringsPresent(DriverContext *ctx, DWORD which);

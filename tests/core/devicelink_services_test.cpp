@@ -2,6 +2,8 @@
 // its cache section, and the module and plug-in bindings on a machine without them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "driver_description.h"
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
+#include "services_fixture.h"
 #include "settings_fixture.h"
 #include "settings_item.h"
 #include "settings/data_folders.h"
@@ -139,6 +142,52 @@ TEST(DeviceLinkWithoutModules, QueriesReportNoDeviceLinkOrPlugin) {
   DriverContext bare{};
   EXPECT_EQ(QueryDeviceOptionsSilently(&bare), 0);
   ProbePrintNotification(nullptr, 0);
+}
+
+// The quiet device query asks nothing when the build or the model's driver INI switches
+// it off, and otherwise finds no device.
+class DeviceQuerySwitchTest : public korvtest::ServicesTest {
+ protected:
+  // Runs the query with both version texts set; whether it succeeded and whether it
+  // cleared them.
+  void Query(bool *succeeded, bool *cleared) {
+    SettingsContext sc;
+    sc.ctx()->printer = printer_;
+    for (DWORD id : {10271u, 10272u}) SetItemString(sc.ctx(), sc.item(id), u"V1.00");
+    *succeeded = QueryDeviceOptionsSilently(sc.ctx()) != 0;
+    *cleared = true;
+    for (DWORD id : {10271u, 10272u}) {
+      WCHAR text[32] = {};
+      GetItemString(sc.ctx(), sc.item(id), text);
+      if (text[0] != 0) *cleared = false;
+    }
+  }
+  HANDLE printer_ = nullptr;
+};
+
+TEST_F(DeviceQuerySwitchTest, ModelSwitchOfTheDriverIniTurnsTheQueryOff) {
+  ASSERT_FALSE(IsFeatureBitSet(37)) << "this build has the device query";
+  printer_ = AddPrinter(u"Laser");
+  const std::string ini = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LW172.ini");
+  struct Case {
+    const char *iniText;  // none: no driver INI
+    bool succeeded;       // nonzero without a query
+  } cases[] = {
+      {nullptr, false},
+      {"[KORV Model 93]\r\nbIsBIDISupportForKORV=1\r\n", false},
+      {"[KORV Model 93]\r\nDriverID=3\r\n", false},                          // switch missing: on
+      {"[Other Model]\r\nbIsBIDISupportForKORV=0\r\n", false},               // another model's switch
+      {"[KORV Model 93]\r\nbIsBIDISupportForKORV=0\r\n", true},
+  };
+  for (const Case &c : cases) {
+    std::remove(ini.c_str());
+    if (c.iniText != nullptr) std::ofstream(ini) << c.iniText;
+    bool succeeded = false, cleared = false;
+    Query(&succeeded, &cleared);
+    const char *label = c.iniText != nullptr ? c.iniText : "no INI";
+    EXPECT_EQ(succeeded, c.succeeded) << label;
+    EXPECT_EQ(cleared, !c.succeeded) << label << ": a failed query clears the versions, a skipped one keeps them";
+  }
 }
 
 TEST(DeviceLinkWithoutModules, BatchMaskClearsTheBoundCredentials) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devmode_private.h"
+#include "driver_description.h"
 #include "platform_test/kernel_controls.h"
 #include "services_fixture.h"
 #include "settings_block.h"
@@ -446,9 +447,21 @@ TEST(SettingValuesText, WideTextIsCutToHalfTheSizeLessOne) {
 
 TEST(SettingValuesText, NonTextItemsAndMissingArguments) {
   SettingsContext sc;
+  // "wrong" is kept to the item's size in characters, all the buffer is known to hold.
+  struct Case {
+    DWORD id;
+    DWORD size;
+    const char16_t *text;
+  } cases[] = {{35, 1, u""}, {12, 2, u"w"}, {6, 4, u"wro"}, {55, 4, u"wro"}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(ITEM_SIZE(sc.item(c.id)), c.size) << c.id;
+    WCHAR guarded[16];
+    for (WCHAR &ch : guarded) ch = u'#';
+    EXPECT_NE(GetItemString(sc.ctx(), sc.item(c.id), guarded), nullptr);
+    EXPECT_EQ(std::u16string(guarded), c.text) << c.id;
+    for (DWORD i = c.size; i < 16; ++i) EXPECT_EQ(guarded[i], u'#') << c.id << " written past its size at " << i;
+  }
   WCHAR text[16] = {};
-  EXPECT_NE(GetItemString(sc.ctx(), sc.item(12), text), nullptr);
-  EXPECT_EQ(std::u16string(text), u"wrong");
   SetSettingRaw(sc.ctx(), 12, 7);
   EXPECT_NE(SetItemString(sc.ctx(), sc.item(12), u"5"), nullptr);
   EXPECT_EQ(GetSettingRaw(sc.ctx(), 12, nullptr), 0u) << "a number item is cleared, nothing else";
@@ -532,6 +545,41 @@ TEST(SettingValuesHelpers, DecimalCommaLanguages) {
     SetSettingRaw(sc.ctx(), 169, language);
     EXPECT_EQ(UsesDecimalComma(sc.ctx()) != FALSE, comma) << language;
   }
+}
+
+TEST(SettingValuesHelpers, SortTypesNeedAnAvailableValueOtherThanOff) {
+  SettingsContext sc;
+  SetSettingRaw(sc.ctx(), 10058, 1);  // a finisher and a hard disk are installed
+  SetSettingRaw(sc.ctx(), 10070, 1);
+  EXPECT_FALSE(HasAvailableSortTypes(sc.ctx())) << "no model: no sort value is offered";
+  EXPECT_FALSE(HasAvailableSortTypes(nullptr));
+}
+
+TEST(SettingValuesHelpers, AlternateLabelFollowsTheFlagSettingWithoutARule) {
+  SettingsContext sc;
+  ASSERT_TRUE(IsFeatureKindEnabled(sc.ctx(), 2, 0));
+  struct Case {
+    SHORT altLabelId;
+    SHORT flagSettingId;
+    DWORD flagValue;
+    bool alternate;
+  } cases[] = {
+      {0, 61, 1, false},     // no alternate label
+      {1500, 0, 1, false},   // no flag setting
+      {1500, 61, 0, false},  // flag setting off
+      {1500, 61, 1, true},   {1500, 10058, 1, true},
+  };
+  for (const Case &c : cases) {
+    if (c.flagSettingId != 0) SetSettingRaw(sc.ctx(), (DWORD)c.flagSettingId, c.flagValue);
+    Control control{};
+    control.dlgItemId = 2001;
+    control.altLabelId = c.altLabelId;
+    control.flagSettingId = c.flagSettingId;
+    EXPECT_EQ(UsesAlternateLabel(sc.ctx(), &control) != FALSE, c.alternate)
+        << c.altLabelId << " " << c.flagSettingId << " " << c.flagValue;
+    if (c.flagSettingId != 0) SetSettingRaw(sc.ctx(), (DWORD)c.flagSettingId, 0);
+  }
+  EXPECT_FALSE(UsesAlternateLabel(sc.ctx(), nullptr));
 }
 
 class DriverIdTest : public korvtest::ServicesTest {};

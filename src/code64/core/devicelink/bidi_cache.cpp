@@ -5,12 +5,16 @@
 
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
+#include "driver_description.h"
 #include "settings/data_folders.h"
+#include "settings/file_locations.h"
+#include "settings/ini_access.h"
 #include "settings/memory.h"
 #include "settings/printer_names.h"
 
 #define SETTING_SYSTEM_VERSION 10271
 #define SETTING_EMULATION_VERSION 10272
+#define FEATURE_BIT_DEVICE_QUERY_OFF 37u
 
 int ApplyBidiCacheToPrinterData(DriverContext *) {
   // The stored items and the cached device items are loaded by the settings store once
@@ -18,7 +22,19 @@ int ApplyBidiCacheToPrinterData(DriverContext *) {
   return 1;
 }
 
+// Whether the driver INI lets the model ask its device: "bIsBIDISupportForKORV" in the
+// model's section, on unless it says 0 (and on without a driver INI).
+static bool IsDeviceQueryOnForModel(DriverContext *ctx) {
+  LPCWSTR ini = GetDriverIniPath(ctx);
+  LPCWSTR model = GetModelName(ctx);
+  if (ini == nullptr || ini[0] == 0 || model == nullptr) return true;
+  return ReadIniInt(model, u"bIsBIDISupportForKORV", 1, ini) != 0;
+}
+
 int QueryDeviceOptionsSilently(DriverContext *ctx) {
+  // A build without the device query, or a model whose driver INI switches it off:
+  // nothing to ask, and nothing fails.
+  if (IsFeatureBitSet(FEATURE_BIT_DEVICE_QUERY_OFF) || !IsDeviceQueryOnForModel(ctx)) return 1;
   // No bidirectional-communication module: the query cannot run and fails.
   ClearLinkSetting(ctx, SETTING_SYSTEM_VERSION);
   ClearLinkSetting(ctx, SETTING_EMULATION_VERSION);

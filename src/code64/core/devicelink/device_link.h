@@ -16,7 +16,8 @@
 // Loads the stored items and the device-query cache into the context; 1.
 int ApplyBidiCacheToPrinterData(DriverContext *ctx);
 // The quiet device-configuration query: nonzero on success, 0 on failure (settings
-// 10271 and 10272 cleared).
+// 10271 and 10272 cleared). Nonzero without asking when the build has the device query
+// off (feature bit 37) or the model's "bIsBIDISupportForKORV" in the driver INI is 0.
 int QueryDeviceOptionsSilently(DriverContext *ctx);
 // TRUE when printer data "BidiFlag" (4 bytes) can be read and written back.
 BOOL CanWritePrinterData(DriverContext *ctx);

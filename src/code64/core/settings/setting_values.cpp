@@ -6,6 +6,9 @@
 #include "devmode_private.h"
 #include "driver_context.h"
 #include "driver_description.h"
+#include "model/feature_lookup.h"
+#include "model/judge_eval.h"
+#include "model/option_availability.h"
 #include "model/sheet_conditions.h"
 #include "settings/generated/settings_catalogue.h"
 #include "settings/item_table.h"
@@ -25,6 +28,7 @@
 #define ID_DUPLEX_TYPE 94u
 #define ID_PUNCH_TYPE 120u
 #define ID_STAPLE_TYPE 121u
+#define ID_SORT_TYPE 119u
 #define ID_LANGUAGE 169u
 #define ID_PAPER_FREE_SIZE_TRAY 342u
 #define ID_PRINT_FREE_SIZE_TRAY 346u
@@ -452,8 +456,11 @@ BYTE *GetItemString(DriverContext *ctx, const SettingItem *item, WCHAR *buffer) 
       }
       buffer[i] = 0;
     } else {
+      // Not a text: "wrong", kept to the `size` characters the buffer is known to hold.
       static const WCHAR kWrong[] = u"wrong";
-      memcpy(buffer, kWrong, sizeof(kWrong));
+      DWORD i = 0;
+      for (; i + 1 < size && kWrong[i] != 0; ++i) buffer[i] = kWrong[i];
+      if (size != 0) buffer[i] = 0;
     }
   }
   return field;
@@ -577,4 +584,27 @@ ULONGLONG GetCustomFuncSetting(DriverContext *ctx, DWORD id) {
 BOOL UsesDecimalComma(DriverContext *ctx) {
   ULONGLONG language = GetSettingRaw(ctx, ID_LANGUAGE, nullptr);
   return language >= 2 && language <= 15;
+}
+
+BOOL HasAvailableSortTypes(DriverContext *ctx) {
+  // The sort row lists four values; a larger list only needs its count.
+  LONGLONG values[8] = {};
+  DWORD count = 0;
+  int answer = ListAllowedValues(ctx, ID_SORT_TYPE, 8, values, &count);
+  if (answer < 0 || count == 0) return FALSE;
+  return count > 1 || (answer == 0 && values[0] != 0) ? TRUE : FALSE;
+}
+
+BOOL UsesAlternateLabel(DriverContext *ctx, const Control *control) {
+  if (control == nullptr || !IsFeatureKindEnabled(ctx, 2, 0) || control->altLabelId == 0) return FALSE;
+  // The rules decide when the control's feature carries a third Judge: the one of the
+  // control's own option first, else the feature's.
+  const FeatureNode *node = static_cast<const FeatureNode *>(control->ruleNode);
+  if (node != nullptr) {
+    const JudgeToken *judge = FindOptionThirdJudge(node, control->dlgItemId);
+    if (judge == nullptr) judge = GetFeatureThirdJudge(node);
+    if (judge != nullptr) return EvaluateJudge(judge, ctx) != 0 ? TRUE : FALSE;
+  }
+  if (control->flagSettingId == 0) return FALSE;
+  return GetSettingRaw(ctx, (DWORD)(WORD)control->flagSettingId, nullptr) != 0 ? TRUE : FALSE;
 }
