@@ -95,6 +95,8 @@ static_assert(sizeof(DriverDescription) == 520, "DriverDescription is 65 slots o
 
 // The template's description, which every context copies.
 const DriverDescription *GetTemplateDriverDescription();
+// The context's own description, else (no context or none yet) the template's.
+const DriverDescription *GetContextDescription(const DriverContext *ctx);
 
 // Slot readers: 0 / none for a null description, a slot out of range, or a slot of the
 // other kind (a number read as text or the reverse).

@@ -1,5 +1,5 @@
-// Text conversion at the 8-bit borders, fixed-point number text with the
-// language's decimal separator, and the language table lookups.
+// Bounded joins of plain text, text conversion at the 8-bit borders, fixed-point number
+// and length text with the language's decimal separator, and the language table lookups.
 #include <cstring>
 #include <string>
 
@@ -66,6 +66,33 @@ TEST(TextFixedPoint, DecimalSeparatorAfterTheLastParenthesis) {
     FixDecimalSeparator(text.data());
     EXPECT_EQ(text, row.out);
   }
+}
+
+TEST(TextFixedPoint, LengthsNeverShowLessThanIsStored) {
+  struct Row {
+    ULONGLONG dots;
+    bool metric;
+    ULONGLONG shown;
+  };
+  // One dot more than a whole display unit shows the next unit; 9921 dots is the A4 width.
+  const Row rows[] = {{0, true, 0},  {1, true, 1},  {1200, true, 254}, {9921, true, 2100}, {0, false, 0},
+                      {1, false, 1}, {12, false, 1}, {13, false, 2},    {9921, false, 827}};
+  for (const Row &row : rows) {
+    EXPECT_EQ(LengthForDisplay(row.dots, row.metric), row.shown) << row.dots << " " << row.metric;
+  }
+}
+
+TEST(TextPlain, JoinFitsWithItsTerminatorOrLeavesTheBufferEmpty) {
+  WCHAR out[8];
+  EXPECT_TRUE(JoinWideBounded(out, 8, u"C:\\ab", u"cd"));
+  EXPECT_EQ(std::u16string(out), u"C:\\abcd");
+  EXPECT_FALSE(JoinWideBounded(out, 8, u"C:\\ab", u"cde"));
+  EXPECT_EQ(out[0], 0) << "a join that does not fit leaves no part behind";
+  CopyWideBounded(out, 8, u"dir");
+  EXPECT_TRUE(JoinWideBounded(out, 8, out, u"\\x"));
+  EXPECT_EQ(std::u16string(out), u"dir\\x") << "the buffer may be the first text";
+  EXPECT_TRUE(JoinWideBounded(out, 8, u"C:", nullptr, u"\\d"));
+  EXPECT_EQ(std::u16string(out), u"C:\\d") << "a missing part counts as empty";
 }
 
 TEST(TextConversion, WideToAnsiFillsFixedFieldsExactly) {

@@ -59,20 +59,10 @@ bool ReadSymbols(const std::string &command, std::vector<NmRow> *rows) {
 
 TEST(DriverLibraries, ExportOnlyTheirEntryPoints) {
   for (const char *lib : kLibraries) {
-    std::string cmd = "nm -D --defined-only --extern-only '" + LibraryPath(lib) + "'";
-    FILE *p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char line[512];
-    int rows = 0;
-    while (std::fgets(line, sizeof line, p) != nullptr) {
-      char type = 0;
-      char name[400] = {0};
-      if (std::sscanf(line, "%*s %c %399s", &type, name) != 2) continue;
-      ++rows;
-      EXPECT_TRUE(AllowedExports().count(name)) << lib << " exports " << name;
-    }
-    EXPECT_EQ(pclose(p), 0) << "nm failed on " << lib;
-    (void)rows;
+    std::vector<NmRow> rows;
+    EXPECT_TRUE(ReadSymbols("nm -P -D --defined-only --extern-only '" + LibraryPath(lib) + "'", &rows))
+        << "nm failed on " << lib;
+    for (const NmRow &row : rows) EXPECT_TRUE(AllowedExports().count(row.name)) << lib << " exports " << row.name;
   }
 }
 

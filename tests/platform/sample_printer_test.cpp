@@ -6,12 +6,13 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform_test_util.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ using IniFile = std::map<std::string, std::map<std::string, std::string>>;
 
 const fs::path kSampleDir = fs::path(KORV_SOURCE_DIR) / "samples" / "sample-printer";
 const fs::path kDriverDir = kSampleDir / "driver";
-
-std::string ReadWhole(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Trim(const std::string &text) {
   size_t first = text.find_first_not_of(" \t\r");
@@ -90,7 +84,7 @@ std::set<std::string> DriverFiles() {
 std::map<long, std::string> ReadResourceStrings(const fs::path &path,
                                                 std::vector<std::string> *faults) {
   std::map<long, std::string> strings;
-  std::stringstream stream(ReadWhole(path));
+  std::stringstream stream(ReadHost(path.string()));
   std::string line;
   if (!std::getline(stream, line) || Trim(line) != "KORVRES 1") {
     faults->push_back(path.filename().string() + ": first line is not KORVRES 1");
@@ -191,14 +185,14 @@ class SamplePrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<std::string> faults;
-    manifest_ = ParseIni(ReadWhole(kSampleDir / "install.ini"), &faults);
+    manifest_ = ParseIni(ReadHost((kSampleDir / "install.ini").string()), &faults);
     EXPECT_TRUE(faults.empty()) << faults.front();
   }
   const std::string &Get(const std::string &section, const std::string &key) {
     return manifest_[section][key];
   }
   std::vector<DescLine> Description(std::vector<std::string> *faults) {
-    return SplitDescription(ReadWhole(kDriverDir / Get("Driver", "DataFile")), faults);
+    return SplitDescription(ReadHost((kDriverDir / Get("Driver", "DataFile")).string()), faults);
   }
   IniFile manifest_;
 };
@@ -207,7 +201,7 @@ TEST_F(SamplePrinterTest, ManifestNamesFilesThatTheInstallationProvides) {
   for (const char *section : {"Driver", "Libraries", "Printer", "PrinterData"}) {
     EXPECT_TRUE(manifest_.count(section)) << section;
   }
-  std::string raw = ReadWhole(kSampleDir / "install.ini");
+  std::string raw = ReadHost((kSampleDir / "install.ini").string());
   for (char c : raw) ASSERT_TRUE(c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F)) << int(c);
 
   // Every library row is one of the three built libraries, each mapped once.
@@ -288,7 +282,7 @@ TEST_F(SamplePrinterTest, ResourceLibrariesCarryTheStringsTheDriverLoads) {
 
 TEST_F(SamplePrinterTest, DescriptionFeaturesAndCommandGroupsAreBalanced) {
   std::vector<std::string> faults;
-  std::string raw = ReadWhole(kDriverDir / Get("Driver", "DataFile"));
+  std::string raw = ReadHost((kDriverDir / Get("Driver", "DataFile")).string());
   ASSERT_FALSE(raw.empty());
   EXPECT_EQ(raw.back(), '\n') << "the last line is only read when a line end follows it";
   std::vector<DescLine> lines = SplitDescription(raw, &faults);

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
+#include "platform_test_util.h"
 #include "printer_fixture.h"
 
 namespace {
@@ -198,8 +198,7 @@ namespace {
 TEST_F(SpoolerDataTest, DamagedStoreLinesAreDropped) {
   std::filesystem::path file;
   for (const auto &e : std::filesystem::directory_iterator(machine_.HostPath("spooler/printers"))) {
-    std::ifstream in(e.path());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = ReadHost(e.path().string());
     if (text.find("devmode") == std::string::npos && text.find("port 004c005000540031003a") != std::string::npos)
       file = e.path();
   }
@@ -226,7 +225,7 @@ TEST_F(SpoolerDataTest, DamagedStoreLinesAreDropped) {
   ASSERT_TRUE(korvsetup::GetPrinterValues(printer_, &values));
   for (const auto &v : values) EXPECT_NE(v.key, u"A");
 
-  std::ofstream(file, std::ios::trunc) << "name zz\n";
+  WriteHost(file.string(), "name zz\n");
   HANDLE h = nullptr;
   EXPECT_FALSE(OpenPrinterW(printer_.c_str(), &h, nullptr)) << "a printer without a readable name is gone";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));

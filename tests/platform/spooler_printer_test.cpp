@@ -106,6 +106,21 @@ TEST_F(SpoolerPrinterTest, OpenGivesDistinctHandlesAndRefusesUnknownNames) {
   EXPECT_FALSE(ClosePrinter(c));
 }
 
+// Printer names fold by the same rule as file and registry names, past Latin-1 too.
+TEST_F(SpoolerPrinterTest, NamesMatchWithoutRegardToCaseBeyondLatin1) {
+  korvsetup::PrinterSpec spec;
+  spec.name = u"\u041b\u0430\u0437\u0435\u0440 \u03b1";  // Cyrillic and Greek lower case
+  spec.portName = u"LPT2:";
+  spec.driverName = driver_;
+  ASSERT_TRUE(korvsetup::AddPrinter(spec));
+  EXPECT_NE(Open(u"\u041b\u0410\u0417\u0415\u0420 \u0391"), nullptr);
+  EXPECT_EQ(Open(u"\u041b\u0410\u0417\u0415\u0420 \u0392"), nullptr) << "another letter";
+  size_t count = korvsetup::ListPrinters().size();
+  spec.name = u"\u041b\u0410\u0417\u0415\u0420 \u0391";
+  ASSERT_TRUE(korvsetup::AddPrinter(spec));
+  EXPECT_EQ(korvsetup::ListPrinters().size(), count) << "the upper-case spelling names the same printer";
+}
+
 TEST_F(SpoolerPrinterTest, PublishingThroughLevelSeven) {
   HANDLE h = Open(printer_);
   auto published = [&]() {

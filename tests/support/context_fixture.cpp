@@ -16,9 +16,7 @@ SettingsBlock *GiveContextSettingsBlock(DriverContext *ctx) {
   if (ctx == nullptr || ctx->settings != nullptr) return nullptr;
   SettingsBlock *block = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
   if (block == nullptr) return nullptr;
-  WriteLe16(block->bytes + KORV_SECTION1_START_AT, KORV_SECTION1_START);
-  WriteLe16(block->bytes + KORV_SECTION2_START_AT, KORV_SECTION2_START);
-  WriteLe16(block->bytes + KORV_SECTION3_START_AT, KORV_SECTION3_START);
+  DmWritePrivateSizes(block->bytes);
   ctx->settings = block;
   return block;
 }

@@ -1,6 +1,7 @@
-// Internal pieces shared by the file, INI and registry services: mapping a Windows path with
-// the rule that nothing outside the machine root is touched, host errors as Windows errors, the
-// attribute side store, time conversion, open-file sharing and whole-file replacement.
+// Internal pieces shared by the file, INI, registry, spooler and security services: mapping a
+// Windows path with the rule that nothing outside the machine root is touched, host errors as
+// Windows errors, the attribute side store, time conversion, open-file sharing, whole-file
+// replacement, machine-wide locks and name folding.
 #pragma once
 
 #include <sys/stat.h>
@@ -68,7 +69,7 @@ bool OpenHandleDeniesShare(dev_t dev, ino_t ino, DWORD needShare);
 DWORD ReplaceHostFile(const std::string &host, const std::string &bytes);
 
 // An exclusive lock shared by every process of the machine, named by a host path or a store
-// name: taken for the read-modify-write of one INI file or registry store.
+// name: taken for the read-modify-write of one INI file, registry hive or state store.
 class MachineLock {
  public:
   explicit MachineLock(const std::string &name);
@@ -80,9 +81,12 @@ class MachineLock {
   int fd_ = -1;
 };
 
-// Case folding of one UTF-16 unit for names (ASCII, Latin-1, Greek and Cyrillic letters).
+// Case folding of names (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and full-width
+// letters), one rule for files, INI, registry, spooler and security names.
 char16_t FoldCase(char16_t c);
+std::u16string FoldName(const std::u16string &name);
 bool SameNameNoCase(const std::u16string &a, const std::u16string &b);
+bool StartsWithNoCase(const std::u16string &text, const std::u16string &prefix);
 
 // The current user's profile folder as a Windows path ("C:\Users\korv").
 std::u16string CurrentUserProfileWide();

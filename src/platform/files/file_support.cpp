@@ -402,11 +402,21 @@ char16_t FoldCase(char16_t c) {
   return c;
 }
 
+std::u16string FoldName(const std::u16string &name) {
+  std::u16string out = name;
+  for (char16_t &c : out) c = FoldCase(c);
+  return out;
+}
+
 bool SameNameNoCase(const std::u16string &a, const std::u16string &b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   return true;
+}
+
+bool StartsWithNoCase(const std::u16string &text, const std::u16string &prefix) {
+  return text.size() >= prefix.size() && SameNameNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::u16string CurrentUserProfileWide() {

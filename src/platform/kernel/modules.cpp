@@ -70,15 +70,6 @@ ModuleTable &Table() {
   return *t;
 }
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool SameText(const std::u16string &a, const std::u16string &b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
 std::u16string DefaultImagePath() {
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -114,7 +105,7 @@ BuiltinLookupFn FindBuiltin(const std::u16string &file) {
   std::string lower;
   for (char16_t c : file) {
     if (c >= 0x80) return nullptr;
-    lower += static_cast<char>(Lower(c));
+    lower += static_cast<char>(FoldCase(c));
   }
   BuiltinRegistry &r = Builtins();
   std::lock_guard<std::mutex> guard(r.lock);
@@ -220,10 +211,10 @@ Module *LoadModule(LPCWSTR name, DWORD flags) {
   bool bare = IsBare(name);
   ModuleTable &t = Table();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
-  if (bare || SameText(folder, kSystemDir)) {
+  if (bare || SameNameNoCase(folder, kSystemDir)) {
     if (BuiltinLookupFn lookup = FindBuiltin(file)) {
       std::string key = "builtin:";
-      for (char16_t c : file) key += static_cast<char>(Lower(c));
+      for (char16_t c : file) key += static_cast<char>(FoldCase(c));
       auto it = t.byKey.find(key);
       if (it != t.byKey.end()) return AddRef(t, it->second);
       Module *m = new Module;
@@ -347,7 +338,7 @@ KORVAPI HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName) {
   std::u16string full = folder + u"\\" + file;
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   for (Module *m : t.live) {
-    if (bare ? korvplat::SameText(m->fileName, file) : korvplat::SameText(m->windowsPath, full))
+    if (bare ? korvplat::SameNameNoCase(m->fileName, file) : korvplat::SameNameNoCase(m->windowsPath, full))
       return reinterpret_cast<HMODULE>(m);
   }
   SetLastError(ERROR_MOD_NOT_FOUND);

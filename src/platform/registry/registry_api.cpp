@@ -97,7 +97,7 @@ LONG JoinPath(const KeyRef &ref, LPCWSTR subKey, std::u16string *out) {
 // key that the store does not hold yet reads as an empty key (`*virtualRoot` set).
 const RegKey *FindRefKey(const RegHive &hive, const KeyRef &ref, LONG *error, bool *virtualRoot) {
   *virtualRoot = false;
-  auto it = hive.keys.find(FoldRegName(ref.path));
+  auto it = hive.keys.find(FoldName(ref.path));
   if (it == hive.keys.end()) {
     if (ref.id == 0) {
       *virtualRoot = true;
@@ -142,7 +142,7 @@ RegKey *CreatePath(RegHive *hive, const std::u16string &path, bool *created) {
     size_t next = path.find(u'\\', pos);
     if (next == std::u16string::npos) next = path.size();
     std::u16string prefix = path.substr(0, next);
-    std::u16string folded = FoldRegName(prefix);
+    std::u16string folded = FoldName(prefix);
     auto it = hive->keys.find(folded);
     if (it == hive->keys.end()) {
       RegKey fresh;
@@ -227,7 +227,7 @@ KORVAPI LSTATUS WINAPI RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM des
     *result = key;  // a predefined key opened on itself is the predefined key
     return ERROR_SUCCESS;
   }
-  auto it = hive->keys.find(FoldRegName(path));
+  auto it = hive->keys.find(FoldName(path));
   if (it == hive->keys.end()) return ERROR_FILE_NOT_FOUND;
   *result = NewHandle(ref.hive, it->second.path, it->second.id, GrantedAccess(desired));
   return ERROR_SUCCESS;
@@ -373,7 +373,7 @@ KORVAPI LSTATUS WINAPI RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     bool virtualRoot = false;
     FindRefKey(*hive, ref, &error, &virtualRoot);
     if (error != ERROR_SUCCESS) return error;
-    std::u16string folded = FoldRegName(path);
+    std::u16string folded = FoldName(path);
     auto it = hive->keys.find(folded);
     if (it == hive->keys.end()) return static_cast<LONG>(ERROR_FILE_NOT_FOUND);
     if (!RegChildren(*hive, folded).empty()) return static_cast<LONG>(ERROR_ACCESS_DENIED);
@@ -395,7 +395,7 @@ KORVAPI LSTATUS WINAPI RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD class
   LONG rc = ReadRefKey(ref, KEY_QUERY_VALUE, &hive, &k);
   if (rc != ERROR_SUCCESS) return rc;
   std::vector<const RegKey *> children;
-  if (k != nullptr) children = RegChildren(*hive, FoldRegName(ref.path));
+  if (k != nullptr) children = RegChildren(*hive, FoldName(ref.path));
   DWORD maxChild = 0, maxName = 0, maxData = 0;
   for (const RegKey *c : children) maxChild = std::max<DWORD>(maxChild, static_cast<DWORD>(RegLeafName(c->path).size()));
   if (k != nullptr) {
@@ -449,7 +449,7 @@ KORVAPI LSTATUS WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD
   LONG rc = ReadRefKey(ref, KEY_ENUMERATE_SUB_KEYS, &hive, &k);
   if (rc != ERROR_SUCCESS) return rc;
   if (k == nullptr) return ERROR_NO_MORE_ITEMS;
-  std::vector<const RegKey *> children = RegChildren(*hive, FoldRegName(ref.path));
+  std::vector<const RegKey *> children = RegChildren(*hive, FoldName(ref.path));
   if (index >= children.size()) return ERROR_NO_MORE_ITEMS;
   const RegKey *child = children[index];
   rc = CopyName(RegLeafName(child->path), name, nameChars);

@@ -139,7 +139,7 @@ LONG Parse(const std::string &bytes, std::shared_ptr<RegHive> *out) {
     } else if (f[0] == "K" && f.size() == 4) {
       RegKey key;
       if (!ParseU64(f[1], &key.id) || !ParseU64(f[2], &key.lastWrite) || !Unescape(f[3], &key.path)) return ERROR_BADDB;
-      std::u16string folded = FoldRegName(key.path);
+      std::u16string folded = FoldName(key.path);
       if (key.id == 0 || hive->keys.count(folded) != 0) return ERROR_BADDB;
       if (key.id > maxId) maxId = key.id;
       current = &(hive->keys[folded] = key);
@@ -215,12 +215,6 @@ LONG LoadHiveFile(const std::string &file, struct stat *st, std::shared_ptr<RegH
 }
 
 }  // namespace
-
-std::u16string FoldRegName(const std::u16string &name) {
-  std::u16string out = name;
-  for (char16_t &c : out) c = FoldCase(c);
-  return out;
-}
 
 std::u16string RegLeafName(const std::u16string &path) {
   size_t slash = path.find_last_of(u'\\');

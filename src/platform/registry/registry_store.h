@@ -34,9 +34,6 @@ struct RegHive {
 
 enum RegHiveId { kHiveMachine = 0, kHiveUsers = 1, kHiveCount = 2 };
 
-// The path folded for comparison without regard to case.
-std::u16string FoldRegName(const std::u16string &name);
-
 // The hive as it is stored now (a missing file is an empty hive). ERROR_BADDB when the stored
 // file is damaged.
 LONG ReadHive(int hive, std::shared_ptr<const RegHive> *out);

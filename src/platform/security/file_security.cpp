@@ -142,7 +142,7 @@ DWORD ApplySecurity(LPCWSTR path, SECURITY_INFORMATION info, PSID owner, PSID gr
     return ERROR_INVALID_ACL;
 
   korvplat::UserRecord user = korvplat::EffectiveUser();
-  korvplat::StateLock lock(dir);
+  korvplat::MachineLock lock(dir);
   std::vector<FileRecord> records = LoadFiles(dir);
   bool found = false;
   FileRecord r = FindRecord(records, key, &found);
@@ -169,8 +169,8 @@ DWORD ApplySecurity(LPCWSTR path, SECURITY_INFORMATION info, PSID owner, PSID gr
   } else {
     records.push_back(r);
   }
-  return korvplat::WriteStateFile(FilesPath(dir), FormatFiles(records)) ? ERROR_SUCCESS
-                                                                                   : ERROR_WRITE_FAULT;
+  return korvplat::ReplaceHostFile(FilesPath(dir), FormatFiles(records)) == ERROR_SUCCESS ? ERROR_SUCCESS
+                                                                                         : ERROR_WRITE_FAULT;
 }
 
 }  // namespace

@@ -69,11 +69,11 @@ static std::string FormatUsers(const std::vector<UserRecord> &users, const std::
 static bool ReadUsersAt(const std::string &dir, std::vector<UserRecord> *users, std::string *current) {
   std::string text;
   if (ReadStateFile(UsersFile(dir), &text) && ParseUsers(text, users, current)) return true;
-  StateLock lock(dir);
+  MachineLock lock(dir);
   if (ReadStateFile(UsersFile(dir), &text) && ParseUsers(text, users, current)) return true;
   users->assign(1, DefaultUserRecord());
   *current = kDefaultUser;
-  WriteStateFile(UsersFile(dir), FormatUsers(*users, *current));
+  ReplaceHostFile(UsersFile(dir), FormatUsers(*users, *current));
   MakeProfileFolder(users->front());
   return true;
 }
@@ -94,15 +94,15 @@ bool ChangeUsers(bool (*change)(std::vector<UserRecord> *, std::string *, void *
   std::vector<UserRecord> users;
   std::string current;
   ReadUsersAt(dir, &users, &current);
-  StateLock lock(dir);
+  MachineLock lock(dir);
   std::string text;
   if (ReadStateFile(UsersFile(dir), &text)) ParseUsers(text, &users, &current);
   if (!change(&users, &current, arg)) return false;
-  return WriteStateFile(UsersFile(dir), FormatUsers(users, current));
+  return ReplaceHostFile(UsersFile(dir), FormatUsers(users, current)) == ERROR_SUCCESS;
 }
 
 static bool SameName(const std::string &a, const std::string &b) {
-  return EqualNoCase(Utf8ToWide(a), Utf8ToWide(b));
+  return SameNameNoCase(Utf8ToWide(a), Utf8ToWide(b));
 }
 
 UserRecord ProcessUser() {
@@ -181,7 +181,6 @@ bool GetTokenObject(HANDLE handle, TokenObject *token) {
 
 // ---- Current user for the other areas ----
 std::string CurrentUserSid() { return EffectiveUser().sid; }
-std::string CurrentUserName() { return EffectiveUser().name; }
 std::string CurrentUserProfileDir() { return EffectiveUser().profile; }
 bool CurrentUserIsAdmin() { return EffectiveUser().admin; }
 

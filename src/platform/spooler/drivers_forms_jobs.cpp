@@ -22,10 +22,10 @@ BOOL Fail(DWORD error) {
 DWORD CheckEnvironment(LPCWSTR environment) {
   if (environment == nullptr || environment[0] == 0) return ERROR_SUCCESS;
   std::u16string env = environment;
-  if (korvplat::EqualNoCase(env, KORV_SPOOL_ENVIRONMENT)) return ERROR_SUCCESS;
+  if (korvplat::SameNameNoCase(env, KORV_SPOOL_ENVIRONMENT)) return ERROR_SUCCESS;
   static const char16_t *const kKnown[] = {u"Windows NT x86", u"Windows IA64", u"Windows ARM64", u"Windows 4.0"};
   for (const char16_t *k : kKnown) {
-    if (korvplat::EqualNoCase(env, k)) return ERROR_UNKNOWN_PRINTER_DRIVER;
+    if (korvplat::SameNameNoCase(env, k)) return ERROR_UNKNOWN_PRINTER_DRIVER;
   }
   return ERROR_INVALID_ENVIRONMENT;
 }

@@ -44,7 +44,7 @@ struct SetValueArg {
 DWORD ApplySetValue(PrinterRecord *p, void *argPtr) {
   SetValueArg *arg = static_cast<SetValueArg *>(argPtr);
   for (auto &v : p->values) {
-    if (korvplat::EqualNoCase(v.key, arg->value.key) && korvplat::EqualNoCase(v.name, arg->value.name)) {
+    if (korvplat::SameNameNoCase(v.key, arg->value.key) && korvplat::SameNameNoCase(v.name, arg->value.name)) {
       v.type = arg->value.type;
       v.data = arg->value.data;
       return ERROR_SUCCESS;
@@ -77,7 +77,7 @@ struct DeleteValueArg {
 DWORD ApplyDeleteValue(PrinterRecord *p, void *argPtr) {
   DeleteValueArg *arg = static_cast<DeleteValueArg *>(argPtr);
   for (size_t i = 0; i < p->values.size(); ++i) {
-    if (korvplat::EqualNoCase(p->values[i].key, arg->key) && korvplat::EqualNoCase(p->values[i].name, arg->name)) {
+    if (korvplat::SameNameNoCase(p->values[i].key, arg->key) && korvplat::SameNameNoCase(p->values[i].name, arg->name)) {
       p->values.erase(p->values.begin() + static_cast<long>(i));
       return ERROR_SUCCESS;
     }
@@ -141,7 +141,7 @@ KORVAPI DWORD WINAPI EnumPrinterDataW(HANDLE printer, DWORD index, LPWSTR valueN
   if (nameNeeded == nullptr || dataNeeded == nullptr) return ERROR_INVALID_PARAMETER;
   std::vector<const PrinterValueRecord *> plain;
   for (const auto &v : p.values) {
-    if (korvplat::EqualNoCase(v.key, korvplat::kPrinterDriverDataKey)) plain.push_back(&v);
+    if (korvplat::SameNameNoCase(v.key, korvplat::kPrinterDriverDataKey)) plain.push_back(&v);
   }
   if (index >= plain.size()) return ERROR_NO_MORE_ITEMS;
   if (nameSize == 0 && dataSize == 0) {
@@ -182,7 +182,7 @@ KORVAPI DWORD WINAPI EnumPrinterKeyW(HANDLE printer, LPCWSTR keyName, LPWSTR sub
     std::u16string rest;
     if (parent.empty()) {
       rest = v.key;
-    } else if (korvplat::EqualNoCase(v.key, parent)) {
+    } else if (korvplat::SameNameNoCase(v.key, parent)) {
       exists = true;
       continue;
     } else if (korvplat::StartsWithNoCase(v.key, parent + u"\\")) {
@@ -192,7 +192,7 @@ KORVAPI DWORD WINAPI EnumPrinterKeyW(HANDLE printer, LPCWSTR keyName, LPWSTR sub
       continue;
     }
     std::u16string child = rest.substr(0, rest.find(u'\\'));
-    if (!child.empty() && seen.insert(korvplat::FoldWide(child)).second) children.push_back(child);
+    if (!child.empty() && seen.insert(korvplat::FoldName(child)).second) children.push_back(child);
   }
   if (!exists) return ERROR_FILE_NOT_FOUND;
   std::u16string list;

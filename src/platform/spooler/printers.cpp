@@ -171,7 +171,7 @@ DWORD ApplySetPrinter(PrinterRecord *p, void *argPtr) {
   switch (arg->level) {
     case 2: {
       const PRINTER_INFO_2W *r = reinterpret_cast<const PRINTER_INFO_2W *>(arg->info);
-      if (r->pDriverName != nullptr && !korvplat::EqualNoCase(r->pDriverName, p->driver)) {
+      if (r->pDriverName != nullptr && !korvplat::SameNameNoCase(r->pDriverName, p->driver)) {
         korvplat::DriverRecord d;
         if (!korvplat::LoadDriverRecord(r->pDriverName, &d)) return ERROR_UNKNOWN_PRINTER_DRIVER;
         p->driver = d.name;

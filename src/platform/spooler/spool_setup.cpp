@@ -108,7 +108,7 @@ bool GetStoredDevmode(const std::u16string &printer, std::vector<uint8_t> *bytes
 static DWORD ApplyValue(PrinterRecord *p, void *arg) {
   const PrinterValue *v = static_cast<const PrinterValue *>(arg);
   for (auto &x : p->values) {
-    if (korvplat::EqualNoCase(x.key, v->key) && korvplat::EqualNoCase(x.name, v->name)) {
+    if (korvplat::SameNameNoCase(x.key, v->key) && korvplat::SameNameNoCase(x.name, v->name)) {
       x.type = v->type;
       x.data = v->data;
       return ERROR_SUCCESS;

@@ -65,14 +65,14 @@ bool LoadDriverRecord(const std::u16string &name, DriverRecord *driver) {
   if (name.empty() || SpoolerDir().empty()) return false;
   std::string text;
   if (!ReadStateFile(DriverPath(name), &text)) return false;
-  return ParseDriver(text, driver) && EqualNoCase(driver->name, name);
+  return ParseDriver(text, driver) && SameNameNoCase(driver->name, name);
 }
 
 bool SaveDriverRecord(const DriverRecord &driver) {
   std::string dir = SpoolerDir();
   if (driver.name.empty() || dir.empty()) return false;
-  StateLock lock(dir);
-  return WriteStateFile(DriverPath(driver.name), FormatDriver(driver));
+  MachineLock lock(dir);
+  return ReplaceHostFile(DriverPath(driver.name), FormatDriver(driver)) == ERROR_SUCCESS;
 }
 
 // ---- Printers ----
@@ -148,7 +148,7 @@ bool LoadPrinterRecord(const std::u16string &name, PrinterRecord *printer) {
   if (name.empty() || SpoolerDir().empty()) return false;
   std::string text;
   if (!ReadStateFile(PrinterPath(name), &text)) return false;
-  return ParsePrinter(text, printer) && EqualNoCase(printer->name, name);
+  return ParsePrinter(text, printer) && SameNameNoCase(printer->name, name);
 }
 
 std::vector<PrinterRecord> LoadAllPrinters() {
@@ -170,7 +170,7 @@ std::vector<PrinterRecord> LoadAllPrinters() {
   }
   // Sorted by folded name, so that listings are stable.
   std::map<std::u16string, PrinterRecord> sorted;
-  for (auto &p : out) sorted[FoldWide(p.name)] = p;
+  for (auto &p : out) sorted[FoldName(p.name)] = p;
   out.clear();
   for (auto &e : sorted) out.push_back(e.second);
   return out;
@@ -179,11 +179,11 @@ std::vector<PrinterRecord> LoadAllPrinters() {
 DWORD ChangePrinterRecord(const std::u16string &name, bool create, PrinterChangeFn change, void *arg) {
   std::string dir = SpoolerDir();
   if (name.empty() || dir.empty()) return ERROR_INVALID_PRINTER_NAME;
-  StateLock lock(dir);
+  MachineLock lock(dir);
   PrinterRecord p;
   std::string text;
   bool exists = ReadStateFile(PrinterPath(name), &text) && ParsePrinter(text, &p);
-  if (exists && !EqualNoCase(p.name, name)) return ERROR_INVALID_PRINTER_NAME;  // another name of the same hash
+  if (exists && !SameNameNoCase(p.name, name)) return ERROR_INVALID_PRINTER_NAME;  // another name of the same hash
   if (!exists) {
     if (!create) return ERROR_INVALID_PRINTER_NAME;
     p = PrinterRecord();
@@ -191,23 +191,23 @@ DWORD ChangePrinterRecord(const std::u16string &name, bool create, PrinterChange
   }
   DWORD result = change(&p, arg);
   if (result != ERROR_SUCCESS) return result;
-  return WriteStateFile(PrinterPath(name), FormatPrinter(p)) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
+  return ReplaceHostFile(PrinterPath(name), FormatPrinter(p)) == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
 }
 
 bool RemovePrinterRecord(const std::u16string &name) {
   std::string dir = SpoolerDir();
   if (name.empty() || dir.empty()) return false;
-  StateLock lock(dir);
+  MachineLock lock(dir);
   PrinterRecord p;
   std::string text;
-  if (!ReadStateFile(PrinterPath(name), &text) || !ParsePrinter(text, &p) || !EqualNoCase(p.name, name)) return false;
+  if (!ReadStateFile(PrinterPath(name), &text) || !ParsePrinter(text, &p) || !SameNameNoCase(p.name, name)) return false;
   return unlink(PrinterPath(name).c_str()) == 0;
 }
 
 const PrinterValueRecord *FindValue(const PrinterRecord &printer, const std::u16string &key,
                                     const std::u16string &name) {
   for (const auto &v : printer.values) {
-    if (EqualNoCase(v.key, key) && EqualNoCase(v.name, name)) return &v;
+    if (SameNameNoCase(v.key, key) && SameNameNoCase(v.name, name)) return &v;
   }
   return nullptr;
 }

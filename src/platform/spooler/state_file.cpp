@@ -1,15 +1,12 @@
-// Machine-wide state files: hex fields, atomic whole-file writes and the state lock.
+// Machine-wide state files: hex fields, bounded whole-file reads and line records.
 #include "spooler/state_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <thread>
 
 namespace korvplat {
 
@@ -77,34 +74,9 @@ bool WideOfHex(const std::string &hex, std::u16string *text) {
   return true;
 }
 
-char16_t FoldChar(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
-  return c;
-}
-
-std::u16string FoldWide(const std::u16string &text) {
-  std::u16string out(text);
-  for (char16_t &c : out) c = FoldChar(c);
-  return out;
-}
-
-bool EqualNoCase(const std::u16string &a, const std::u16string &b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldChar(a[i]) != FoldChar(b[i])) return false;
-  }
-  return true;
-}
-
-bool StartsWithNoCase(const std::u16string &text, const std::u16string &prefix) {
-  if (text.size() < prefix.size()) return false;
-  return EqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 std::string NameHash(const std::u16string &text) {
   uint64_t h = 0xcbf29ce484222325ull;
-  for (char16_t c : FoldWide(text)) {
+  for (char16_t c : FoldName(text)) {
     h ^= static_cast<uint64_t>(c & 0xFF);
     h *= 0x100000001b3ull;
     h ^= static_cast<uint64_t>(c >> 8);
@@ -137,30 +109,6 @@ bool ReadStateFile(const std::string &path, std::string *text) {
   return ok;
 }
 
-bool WriteStateFile(const std::string &path, const std::string &text) {
-  static std::atomic<unsigned> counter{0};
-  std::string temp = path + ".tmp." + std::to_string(getpid()) + "." +
-                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 100000) + "." +
-                     std::to_string(counter++);
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) unlink(temp.c_str());
-  return ok;
-}
-
 std::vector<std::vector<std::string>> SplitRecords(const std::string &text) {
   std::vector<std::vector<std::string>> out;
   std::vector<std::string> fields;
@@ -179,27 +127,6 @@ std::vector<std::vector<std::string>> SplitRecords(const std::string &text) {
     }
   }
   return out;
-}
-
-StateLock::StateLock(const std::string &dir) {
-  if (dir.empty()) return;
-  std::string path = dir + "/.lock";
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) return;
-  while (flock(fd_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      close(fd_);
-      fd_ = -1;
-      return;
-    }
-  }
-}
-
-StateLock::~StateLock() {
-  if (fd_ >= 0) {
-    flock(fd_, LOCK_UN);
-    close(fd_);
-  }
 }
 
 bool ParseDword(const std::string &text, DWORD *value) {

@@ -28,24 +28,6 @@ static size_t MatchPrefix(LPCWSTR text, LPCWSTR prefix) {
   return i;
 }
 
-// out := parts joined, when the whole fits `size` with its terminator; else out
-// empty and false. The parts may not overlap `out` except the first, which may be `out` itself.
-static bool JoinParts(LPWSTR out, DWORD size, LPCWSTR a, LPCWSTR b, LPCWSTR c) {
-  size_t la = WideTextLength(a);
-  size_t lb = b != nullptr ? WideTextLength(b) : 0;
-  size_t lc = c != nullptr ? WideTextLength(c) : 0;
-  if (size == 0) return false;
-  if (la + lb + lc + 1 > size) {
-    out[0] = 0;
-    return false;
-  }
-  if (out != a) std::memmove(out, a, la * sizeof(WCHAR));
-  if (lb > 0) std::memcpy(out + la, b, lb * sizeof(WCHAR));
-  if (lc > 0) std::memcpy(out + la + lb, c, lc * sizeof(WCHAR));
-  out[la + lb + lc] = 0;
-  return true;
-}
-
 // ---- Plain folders ----
 
 DWORD GetSystemDir(LPWSTR buffer, DWORD size, DriverContext *ctx) {
@@ -83,7 +65,7 @@ DWORD GetDefaultSharedDataDir(LPWSTR buffer, DWORD size) {
     return 0;
   }
   system[3] = 0;
-  if (!JoinParts(buffer, size, system, KORV_DATA_DIR_NAME, nullptr)) return 0;
+  if (!JoinWideBounded(buffer, size, system, KORV_DATA_DIR_NAME)) return 0;
   return (DWORD)WideTextLength(buffer);
 }
 
@@ -93,7 +75,7 @@ DWORD GetDefaultSharedDataDir(LPWSTR buffer, DWORD size) {
 // "\_korv". Used by "%USERPROFILE%" so that a missing profile cannot lead back here.
 static DWORD UserDataDirNoFallback(HANDLE printer, const PRINTER_INFO_2W *info, LPWSTR buffer, DWORD size) {
   if (!GetUserProfileDirForInfoEx(printer, info, buffer, size, FALSE)) return 0;
-  if (!JoinParts(buffer, size, buffer, DATA_DIR_SUFFIX, nullptr)) return 0;
+  if (!JoinWideBounded(buffer, size, buffer, DATA_DIR_SUFFIX)) return 0;
   return (DWORD)WideTextLength(buffer);
 }
 
@@ -123,7 +105,7 @@ int GetPrinterDataPath(HANDLE printer, LPCWSTR valueName, LPWSTR out, DWORD outS
           windowsLength + restLength + 47 >= SCRATCH_CHARS) {
         result = 0;
       } else {
-        JoinParts(path, SCRATCH_CHARS, path, raw + macro, nullptr);
+        JoinWideBounded(path, SCRATCH_CHARS, path, raw + macro);
       }
     } else if (MatchPrefix(raw, u"%USERPROFILE%") != 0) {
       DWORD length = UserDataDirNoFallback(printer, info, path, SCRATCH_CHARS);
@@ -137,7 +119,7 @@ int GetPrinterDataPath(HANDLE printer, LPCWSTR valueName, LPWSTR out, DWORD outS
       if (WideTextLength(raw) + 47 >= SCRATCH_CHARS) {
         result = 0;
       } else {
-        JoinParts(path, SCRATCH_CHARS, raw, nullptr, nullptr);
+        JoinWideBounded(path, SCRATCH_CHARS, raw);
       }
     }
     if (result == 1 && mustExist) {
@@ -146,11 +128,11 @@ int GetPrinterDataPath(HANDLE printer, LPCWSTR valueName, LPWSTR out, DWORD outS
       } else {
         size_t length = WideTextLength(path);
         bool endsInSlash = length > 0 && path[length - 1] == u'\\';
-        JoinParts(path, SCRATCH_CHARS, path, endsInSlash ? nullptr : u"\\", KORV_DATA_DIR_NAME);
+        JoinWideBounded(path, SCRATCH_CHARS, path, endsInSlash ? nullptr : u"\\", KORV_DATA_DIR_NAME);
       }
     }
     if (result == 1 && out != nullptr && WideTextLength(path) < outSize) {
-      JoinParts(out, outSize, path, nullptr, nullptr);
+      JoinWideBounded(out, outSize, path);
     }
   }
   FreeIfNotNull(raw);
@@ -192,7 +174,7 @@ static DWORD SharedDataDirCore(HANDLE printer, bool serverConnection, const PRIN
     WCHAR folder[SCRATCH_CHARS];
     folder[0] = 0;
     if (GetPrinterDataPath(printer, KORV_DIRECTORY_CLIENT_VALUE, folder, SCRATCH_CHARS, info) == 1 && folder[0] != 0) {
-      if (!JoinParts(buffer, size, folder, nullptr, nullptr)) return 0;
+      if (!JoinWideBounded(buffer, size, folder)) return 0;
       return (DWORD)WideTextLength(buffer);
     }
   }
@@ -289,7 +271,7 @@ BOOL GetUserProfileDirNoFallback(HANDLE printer, const PRINTER_INFO_2W *info, LP
 static DWORD UserDataDirFromProfile(HANDLE printer, const PRINTER_INFO_2W *info, LPWSTR buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
   if (!GetUserProfileDirForInfoEx(printer, info, buffer, size, TRUE)) return 0;
-  if (!JoinParts(buffer, size, buffer, DATA_DIR_SUFFIX, nullptr)) return 0;
+  if (!JoinWideBounded(buffer, size, buffer, DATA_DIR_SUFFIX)) return 0;
   return (DWORD)WideTextLength(buffer);
 }
 
@@ -353,7 +335,7 @@ BOOL GetLocalAppDataLowDir(LPWSTR buffer, DWORD size) {
     LPWSTR path = nullptr;
     if (knownFolder(&kLocalAppDataLow, 0, nullptr, &path) == 0 && path != nullptr) {
       if (WideTextLength(path) < size) {
-        JoinParts(buffer, size, path, nullptr, nullptr);
+        JoinWideBounded(buffer, size, path);
         copied = TRUE;
       }
     }
@@ -375,7 +357,7 @@ static LPWSTR FolderAndName(LPWSTR buffer, DWORD size, DWORD folderLength, LPCWS
     buffer[0] = 0;
     return buffer;
   }
-  JoinParts(buffer, size, folder, u"\\", name);
+  JoinWideBounded(buffer, size, folder, u"\\", name);
   return buffer;
 }
 
@@ -433,7 +415,7 @@ LPWSTR BuildPathInDriverDirForInfo(LPWSTR buffer, DWORD size, LPCWSTR name, HAND
     driverInfo = fetched;
   }
   WCHAR folder[SCRATCH_CHARS];
-  if (DriverFolderOf(driverInfo, folder, SCRATCH_CHARS)) JoinParts(buffer, size, folder, name, nullptr);
+  if (DriverFolderOf(driverInfo, folder, SCRATCH_CHARS)) JoinWideBounded(buffer, size, folder, name);
   FreeIfNotNull(fetched);
   return buffer;
 }
@@ -462,7 +444,7 @@ LPWSTR ResolvePathAgainstSystemDir(LPWSTR buffer, DWORD size, LPCWSTR relativePa
   }
   if (seen < ups) return buffer;
   system[cut] = 0;
-  JoinParts(buffer, size, system, u"\\", rest);
+  JoinWideBounded(buffer, size, system, u"\\", rest);
   return buffer;
 }
 
@@ -478,7 +460,7 @@ LPWSTR BuildPathFromSystemDrive(LPWSTR buffer, DWORD size, LPCWSTR rest) {
   buffer[0] = 0;
   if (size < WideTextLength(rest) + 4 || GetSystemDir(system, SCRATCH_CHARS, nullptr) < 3) return buffer;
   system[3] = 0;
-  JoinParts(buffer, size, system, rest, nullptr);
+  JoinWideBounded(buffer, size, system, rest);
   return buffer;
 }
 
@@ -498,7 +480,7 @@ BOOL ExpandPathMacros(LPWSTR path, DWORD size, DriverContext *ctx) {
     return FALSE;
   }
   if (expanded[0] == 0) return FALSE;
-  JoinParts(path, size, expanded, nullptr, nullptr);
+  JoinWideBounded(path, size, expanded);
   return TRUE;
 }
 
@@ -604,14 +586,14 @@ BOOL SecureSettingsStore(DriverContext *ctx) {
   if (folderAttributes == INVALID_FILE_ATTRIBUTES || IsLink(folderAttributes)) return FALSE;
   BOOL result = ApplyFolderSecurity(folder);
   WCHAR pattern[SCRATCH_CHARS];
-  if (!JoinParts(pattern, SCRATCH_CHARS, folder, u"\\*", nullptr)) return result;
+  if (!JoinWideBounded(pattern, SCRATCH_CHARS, folder, u"\\*")) return result;
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(pattern, &found);
   if (search == INVALID_HANDLE_VALUE) return result;
   WCHAR path[SCRATCH_CHARS];
   do {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsLink(found.dwFileAttributes)) continue;
-    if (!JoinParts(path, SCRATCH_CHARS, folder, u"\\", found.cFileName)) continue;
+    if (!JoinWideBounded(path, SCRATCH_CHARS, folder, u"\\", found.cFileName)) continue;
     if (HasOtherHardLinks(path)) continue;
     ApplyFolderSecurity(path);
   } while (FindNextFileW(search, &found));
@@ -627,7 +609,7 @@ static BOOL RemoveTree(LPCWSTR folder) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(folder) : DeleteFileW(folder);
   }
   WCHAR pattern[SCRATCH_CHARS];
-  if (JoinParts(pattern, SCRATCH_CHARS, folder, u"\\*", nullptr)) {
+  if (JoinWideBounded(pattern, SCRATCH_CHARS, folder, u"\\*")) {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern, &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -635,7 +617,7 @@ static BOOL RemoveTree(LPCWSTR folder) {
       do {
         LPCWSTR name = found.cFileName;
         if ((name[0] == u'.' && name[1] == 0) || (name[0] == u'.' && name[1] == u'.' && name[2] == 0)) continue;
-        if (!JoinParts(path, SCRATCH_CHARS, folder, u"\\", name)) continue;
+        if (!JoinWideBounded(path, SCRATCH_CHARS, folder, u"\\", name)) continue;
         DWORD entry = found.dwFileAttributes;
         if (IsLink(entry)) {
           if (entry & FILE_ATTRIBUTE_DIRECTORY) {

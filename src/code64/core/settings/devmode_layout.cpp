@@ -60,11 +60,6 @@ BYTE GetDriverTypeInDevmode(const BYTE *devmode) { return devmode != nullptr ? d
 
 // ---- Header and extension ----
 
-static const DriverDescription *DescriptionOf(const DriverContext *ctx) {
-  if (ctx != nullptr && ctx->description != nullptr) return ctx->description;
-  return GetTemplateDriverDescription();
-}
-
 void DmWritePrivateSizes(BYTE *devmode) {
   if (devmode == nullptr) return;
   WriteLe16(devmode + DM_OFS_SECTION1, (WORD)KORV_SECTION1_START);
@@ -74,7 +69,7 @@ void DmWritePrivateSizes(BYTE *devmode) {
 
 void WriteDevmodePrivateHeader(BYTE *devmode, DriverContext *ctx) {
   if (devmode == nullptr) return;
-  const DriverDescription *description = DescriptionOf(ctx);
+  const DriverDescription *description = GetContextDescription(ctx);
   memcpy(devmode + DM_OFS_SIGNATURE, KORV_DEVMODE_SIGNATURE, 5);  // with its NUL, which the next store overwrites
   WriteLe32(devmode + DM_OFS_RUN_MODE, 0);
   WriteLe32(devmode + DM_OFS_MODEL_TAG, (DWORD)GetDescriptionValue(description, DD_MODEL_TAG));
@@ -101,7 +96,7 @@ static void WriteAnsiField(BYTE *field, LPCWSTR text) {
 void InitDevmodeExtension(DriverContext *ctx) {
   BYTE *priv = GetDevmodePrivatePart(ctx);
   if (priv == nullptr) return;
-  const DriverDescription *description = DescriptionOf(ctx);
+  const DriverDescription *description = GetContextDescription(ctx);
   WriteAnsiField(priv + PRIV_OFS_INI_FILE_NAME, GetDescriptionText(description, DD_STORE_FILE));
   WriteAnsiField(priv + PRIV_OFS_CDC_VERSION, GetDescriptionText(description, DD_EXTENSION_VERSION_1));
   WriteAnsiField(priv + PRIV_OFS_PJL_VERSION, GetDescriptionText(description, DD_EXTENSION_VERSION_2));

@@ -1,6 +1,7 @@
 // The compiled-in driver description: identity, file names, versions, defaults of the
 // public DEVMODE fields, custom-size limits and the model-name list.
 #include <driver_description.h>
+#include <driver_context.h>
 
 static constexpr ModelNameEntry kModelEntries[] = {
     {KORV_MODEL_NAME, {3, 5, 1}, 0, 0},
@@ -73,6 +74,10 @@ static bool IsTextSlot(int slot) {
 }
 
 const DriverDescription *GetTemplateDriverDescription() { return &kDescription; }
+
+const DriverDescription *GetContextDescription(const DriverContext *ctx) {
+  return ctx != nullptr && ctx->description != nullptr ? ctx->description : &kDescription;
+}
 
 ULONGLONG GetDescriptionValue(const DriverDescription *description, int slot) {
   ULONGLONG value = 0;

@@ -15,29 +15,7 @@
 #define FALLBACK_DRIVER_SUBDIR u"\\spool\\drivers\\w32x86\\2\\"
 #define HELP_NAME_CHARS 130  // "HelpFileName" is read with a limit of 260 bytes
 
-// out := a + b (+ c) when it fits `size` with the terminator; else out empty.
-static bool JoinParts(LPWSTR out, DWORD size, LPCWSTR a, LPCWSTR b, LPCWSTR c) {
-  if (out == nullptr || size == 0) return false;
-  size_t la = a != nullptr ? WideTextLength(a) : 0;
-  size_t lb = b != nullptr ? WideTextLength(b) : 0;
-  size_t lc = c != nullptr ? WideTextLength(c) : 0;
-  if (la + lb + lc + 1 > size) {
-    out[0] = 0;
-    return false;
-  }
-  if (la > 0 && out != a) std::memmove(out, a, la * sizeof(WCHAR));
-  if (lb > 0) std::memcpy(out + la, b, lb * sizeof(WCHAR));
-  if (lc > 0) std::memcpy(out + la + lb, c, lc * sizeof(WCHAR));
-  out[la + lb + lc] = 0;
-  return true;
-}
-
 static bool IsFullPath(LPCWSTR name) { return name != nullptr && name[0] != 0 && name[1] == u':'; }
-
-static const DriverDescription *DescriptionOf(const DriverContext *ctx) {
-  if (ctx != nullptr && ctx->description != nullptr) return ctx->description;
-  return GetTemplateDriverDescription();
-}
 
 static const DRIVER_INFO_3W *ContextDriverInfo(const DriverContext *ctx) {
   return (ctx != nullptr && ctx->work != nullptr) ? ctx->work->driverInfo : nullptr;
@@ -77,7 +55,7 @@ static bool DriverFolderFor(HANDLE printer, const DRIVER_INFO_3W *info, LPWSTR o
   FreeIfNotNull(fetched);
   if (!done) {
     WCHAR system[MAX_PATH];
-    done = GetSystemDir(system, MAX_PATH, nullptr) > 0 && JoinParts(out, size, system, FALLBACK_DRIVER_SUBDIR, nullptr);
+    done = GetSystemDir(system, MAX_PATH, nullptr) > 0 && JoinWideBounded(out, size, system, FALLBACK_DRIVER_SUBDIR);
   }
   if (!done && size > 0) out[0] = 0;
   return done;
@@ -89,13 +67,13 @@ static LPWSTR StorePathCore(DriverContext *ctx, const PRINTER_INFO_2W *info, con
                             bool useInfo) {
   if (ctx == nullptr || ctx->work == nullptr) return nullptr;
   WorkArea *work = ctx->work;
-  LPCWSTR name = GetDescriptionText(DescriptionOf(ctx), DD_STORE_FILE);
+  LPCWSTR name = GetDescriptionText(GetContextDescription(ctx), DD_STORE_FILE);
   if (name == nullptr) {
     work->userStorePath[0] = 0;
     return work->userStorePath;
   }
   if (IsFullPath(name)) {
-    JoinParts(work->userStorePath, KORV_PATH_CHARS, name, nullptr, nullptr);
+    JoinWideBounded(work->userStorePath, KORV_PATH_CHARS, name);
     return work->userStorePath;
   }
   WCHAR folder[KORV_PATH_CHARS];
@@ -112,7 +90,7 @@ static LPWSTR StorePathCore(DriverContext *ctx, const PRINTER_INFO_2W *info, con
   if (length == 0) {
     work->userStorePath[0] = 0;
   } else {
-    JoinParts(work->userStorePath, KORV_PATH_CHARS, folder, u"\\", name);
+    JoinWideBounded(work->userStorePath, KORV_PATH_CHARS, folder, u"\\", name);
   }
   return work->userStorePath;
 }
@@ -138,7 +116,7 @@ static BOOL StorePathForPrinterCore(LPWSTR buffer, WORD scope, HANDLE printer, c
                      : GetDataDirForHandle(printer, folder, MAX_PATH);
   }
   if (length == 0) return FALSE;
-  return JoinParts(buffer, MAX_PATH, folder, u"\\", name) ? TRUE : FALSE;
+  return JoinWideBounded(buffer, MAX_PATH, folder, u"\\", name) ? TRUE : FALSE;
 }
 
 BOOL BuildStorePathForPrinter(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer) {
@@ -163,12 +141,12 @@ static LPWSTR DriverFilePath(HANDLE printer, const DRIVER_INFO_3W *info, LPCWSTR
     return out;
   }
   if (allowFullPath && IsFullPath(name)) {
-    JoinParts(out, size, name, nullptr, nullptr);
+    JoinWideBounded(out, size, name);
     return out;
   }
   WCHAR folder[KORV_PATH_CHARS];
   if (DriverFolderFor(printer, info, folder, KORV_PATH_CHARS)) {
-    JoinParts(out, size, folder, name, nullptr);
+    JoinWideBounded(out, size, folder, name);
   } else {
     out[0] = 0;
   }
@@ -180,7 +158,7 @@ LPWSTR GetDriverIniPath(DriverContext *ctx) { return GetDriverIniPathForInfo(ctx
 LPWSTR GetDriverIniPathForInfo(DriverContext *ctx, const DRIVER_INFO_3W *driverInfo) {
   if (ctx == nullptr || ctx->work == nullptr) return nullptr;
   const DRIVER_INFO_3W *info = driverInfo != nullptr ? driverInfo : ContextDriverInfo(ctx);
-  return DriverFilePath(ctx->printer, info, GetDescriptionText(DescriptionOf(ctx), DD_DRIVER_INI), true,
+  return DriverFilePath(ctx->printer, info, GetDescriptionText(GetContextDescription(ctx), DD_DRIVER_INI), true,
                         ctx->work->driverIniPath, KORV_PATH_CHARS);
 }
 
@@ -193,7 +171,7 @@ LPWSTR GetDriverIniPathForHandle(HANDLE printer, LPWSTR buffer, DWORD reserved) 
 
 LPWSTR GetInstallIniPath(DriverContext *ctx) {
   if (ctx == nullptr || ctx->work == nullptr) return nullptr;
-  return DriverFilePath(ctx->printer, ContextDriverInfo(ctx), GetDescriptionText(DescriptionOf(ctx), DD_INSTALL_INI),
+  return DriverFilePath(ctx->printer, ContextDriverInfo(ctx), GetDescriptionText(GetContextDescription(ctx), DD_INSTALL_INI),
                         false, ctx->work->installIniPath, KORV_PATH_CHARS);
 }
 
@@ -233,7 +211,7 @@ LPWSTR BuildDriverDirPathForHandle(HANDLE printer, LPWSTR buffer, LPCWSTR fileNa
 // The resource-library name. The model description names it; until its reader
 // hands the name over, the driver description's resource-library name stands in.
 static LPCWSTR ResourceLibraryName(const DriverContext *ctx) {
-  return GetDescriptionText(DescriptionOf(ctx), DD_RESOURCE_LIBRARY);
+  return GetDescriptionText(GetContextDescription(ctx), DD_RESOURCE_LIBRARY);
 }
 
 // `driverDir` := the driver folder followed by the resource-library name; the
@@ -290,7 +268,7 @@ LPWSTR GetHelpFilePath(DriverContext *ctx) {
     if (!IsBareFileName(helpName)) {
       path[0] = 0;
     } else {
-      JoinParts(path, KORV_PATH_CHARS, path, helpName, nullptr);
+      JoinWideBounded(path, KORV_PATH_CHARS, path, helpName);
     }
     return path;
   }

@@ -12,19 +12,6 @@
 
 static bool IsAbsolute(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
 
-// out := a + b when it fits `capacity` characters with the terminator; else empty.
-static bool Join(LPWSTR out, DWORD capacity, LPCWSTR a, LPCWSTR b) {
-  size_t la = WideTextLength(a);
-  size_t lb = WideTextLength(b);
-  if (la + lb + 1 > capacity) {
-    if (capacity > 0) out[0] = 0;
-    return false;
-  }
-  std::memmove(out, a, la * sizeof(WCHAR));
-  std::memcpy(out + la, b, (lb + 1) * sizeof(WCHAR));
-  return true;
-}
-
 BOOL FileExists(LPCWSTR path) {
   if (path == nullptr) return FALSE;
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -190,7 +177,7 @@ BOOL BuildQsrPathForFile(LPWSTR buffer, LPCWSTR fileName, DWORD capacity, Driver
   }
   if (length == 0) return FALSE;
   WCHAR withName[MAX_PATH];
-  if (!Join(withName, MAX_PATH, folder, u"\\") || !Join(withName, MAX_PATH, withName, FindFileNamePart(fileName))) {
+  if (!JoinWideBounded(withName, MAX_PATH, folder, u"\\", FindFileNamePart(fileName))) {
     buffer[0] = 0;
     return FALSE;
   }

@@ -254,11 +254,7 @@ typedef int (*TsHelperFn)(void);
 static BOOL AskTerminalServerHelper(LPCWSTR driverDir) {
   if (driverDir == nullptr || driverDir[0] == 0) return FALSE;
   WCHAR path[MAX_PATH];
-  size_t dirLength = WideTextLength(driverDir);
-  size_t nameLength = WideTextLength(KORV_TS_HELPER_LIBRARY);
-  if (dirLength + nameLength + 1 > MAX_PATH) return FALSE;
-  std::memcpy(path, driverDir, dirLength * sizeof(WCHAR));
-  std::memcpy(path + dirLength, KORV_TS_HELPER_LIBRARY, (nameLength + 1) * sizeof(WCHAR));
+  if (!JoinWideBounded(path, MAX_PATH, driverDir, KORV_TS_HELPER_LIBRARY)) return FALSE;
   BOOL answer = FALSE;
   HMODULE helper = LoadLibraryW(path);
   if (helper != nullptr) {

@@ -164,9 +164,7 @@ LPWSTR GetClientPrinterName(DriverContext *ctx) {
 }
 
 static LPCWSTR FallbackModelName(const DriverContext *ctx) {
-  const DriverDescription *description = (ctx != nullptr) ? ctx->description : nullptr;
-  if (description == nullptr) description = GetTemplateDriverDescription();
-  return GetDescriptionText(description, DD_FALLBACK_MODEL);
+  return GetDescriptionText(GetContextDescription(ctx), DD_FALLBACK_MODEL);
 }
 
 LPWSTR GetModelName(DriverContext *ctx) {

@@ -139,17 +139,6 @@ static bool SettingText(DriverContext *ctx, DWORD settingId, LPWSTR out) {
   return true;
 }
 
-// A 1/1200-inch length in display units: the smallest display value whose
-// length is at least the stored one.
-static ULONGLONG LengthForDisplay(ULONGLONG dots, bool metric) {
-  ULONGLONG shown = metric ? (dots / 1200) * 254 + (dots % 1200) * 254 / 1200 : dots / 12;
-  for (;;) {
-    ULONGLONG back = metric ? 1200 * (shown / 254) + 1200 * (shown % 254) / 254 : shown * 12;
-    if (back >= dots) return shown;
-    ++shown;
-  }
-}
-
 // Appends "(w x l unit)" for the two settings of a custom size.
 static void AppendCustomSize(DriverContext *ctx, DWORD widthSetting, LPWSTR buffer, int size) {
   if (ctx->settings == nullptr) return;
@@ -295,12 +284,8 @@ HMODULE LoadHelpStringDll(HANDLE printer, HMODULE *holder) {
   if (FindExtension(helpName, &extLength) == FindFileNamePart(helpName)) lstrcpynW(libraryName, u"dll", MAX_PATH);
   WCHAR folder[MAX_PATH];
   if (GetDriverDirForPrinter(printer, folder, 0) == nullptr || folder[0] == 0) return nullptr;
-  size_t folderLength = WideTextLength(folder);
-  size_t nameLength = WideTextLength(libraryName);
-  if (folderLength + nameLength + 1 > MAX_PATH) return nullptr;
   WCHAR path[MAX_PATH];
-  std::memcpy(path, folder, folderLength * sizeof(WCHAR));
-  std::memcpy(path + folderLength, libraryName, (nameLength + 1) * sizeof(WCHAR));
+  if (!JoinWideBounded(path, MAX_PATH, folder, libraryName)) return nullptr;
   *holder = LoadLibraryW(path);
   return *holder;
 }

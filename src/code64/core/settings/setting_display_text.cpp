@@ -50,30 +50,6 @@ static void FormatText(WCHAR *buffer, DWORD size, const char *format, long first
   buffer[i] = 0;
 }
 
-static void CopyText(WCHAR *buffer, DWORD size, const WCHAR *text) {
-  DWORD i = 0;
-  for (; i + 1 < size && text[i] != 0; ++i) buffer[i] = text[i];
-  buffer[i] = 0;
-}
-
-static DWORD TextLength(const WCHAR *text) {
-  DWORD n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
-// A 1/1200-inch length in display units (tenths of a millimetre or hundredths of an
-// inch), never showing less than is stored.
-static DWORD LengthForDisplay(bool metric, DWORD value) {
-  DWORD shown = metric ? (value / 1200) * 254 + (value % 1200) * 254 / 1200 : value / 12;
-  for (;;) {
-    ULONGLONG back = metric ? 1200ull * (shown / 254) + 1200ull * (shown % 254) / 254 : 12ull * shown;
-    if (back >= value) break;
-    ++shown;
-  }
-  return shown;
-}
-
 // Option ids through the display substitutions, then their decorated string.
 static void FormatOptionText(DriverContext *ctx, ULONGLONG value, WCHAR *buffer, DWORD size) {
   for (const DisplaySubstitution &row : kDisplaySubstitutions) {
@@ -89,7 +65,7 @@ static void FormatNumberText(DriverContext *ctx, const FeatureNode *node, const 
   if (item != nullptr && (item->uiFlags & ITEM_UI_LENGTH_1200) != 0) {
     bool metric = GetSettingRaw(ctx, ID_DSP_UNIT, nullptr) == 0;
     LONG length = (LONG)value;
-    DWORD shown = length < 0 ? 0 : LengthForDisplay(metric, (DWORD)length);
+    DWORD shown = length < 0 ? 0 : (DWORD)LengthForDisplay((ULONGLONG)length, metric);
     if (metric) {
       FormatText(buffer, size, "%ld.%01d", (long)(shown / 10), (int)(shown % 10));
     } else {
@@ -99,7 +75,7 @@ static void FormatNumberText(DriverContext *ctx, const FeatureNode *node, const 
   } else {
     FormatText(buffer, size, "%ld", (long)(LONG)value, 0);
   }
-  DWORD used = TextLength(buffer);
+  DWORD used = (DWORD)WideTextLength(buffer);
   WORD unit = GetFeatureNumericUnitId(node);
   if (unit != 0 && used + 1 < size) LoadResString(ctx, unit, buffer + used, (int)(size - used), TRUE);
 }
@@ -108,7 +84,7 @@ static void FormatNumberText(DriverContext *ctx, const FeatureNode *node, const 
 static void FormatStringText(DriverContext *ctx, const SettingItem *item, WCHAR *buffer, DWORD size) {
   DWORD chars = item != nullptr ? ITEM_SIZE(item) : 0;
   WCHAR *text = chars != 0 ? static_cast<WCHAR *>(AllocZero(((SIZE_T)chars + 1) * sizeof(WCHAR))) : nullptr;
-  if (text != nullptr && GetItemString(ctx, item, text) != nullptr) CopyText(buffer, size, text);
+  if (text != nullptr && GetItemString(ctx, item, text) != nullptr) CopyWideBounded(buffer, size, text);
   FreeIfNotNull(text);
 }
 
@@ -117,7 +93,7 @@ static void FormatOtherText(DriverContext *ctx, const SettingItem *item, ULONGLO
   DWORD id = item != nullptr ? (DWORD)item->id : 0;
   if (id == ID_WM_KIND) {
     if (value >= 1 && value <= 3) {
-      CopyText(buffer, size, kWatermarkKindNames[value - 1]);
+      CopyWideBounded(buffer, size, kWatermarkKindNames[value - 1]);
     } else {
       LoadResString(ctx, STRING_WM_NONE, buffer, (int)size, TRUE);
     }

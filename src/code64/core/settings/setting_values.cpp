@@ -457,10 +457,7 @@ BYTE *GetItemString(DriverContext *ctx, const SettingItem *item, WCHAR *buffer) 
       buffer[i] = 0;
     } else {
       // Not a text: "wrong", kept to the `size` characters the buffer is known to hold.
-      static const WCHAR kWrong[] = u"wrong";
-      DWORD i = 0;
-      for (; i + 1 < size && kWrong[i] != 0; ++i) buffer[i] = kWrong[i];
-      if (size != 0) buffer[i] = 0;
+      CopyWideBounded(buffer, size, u"wrong");
     }
   }
   return field;

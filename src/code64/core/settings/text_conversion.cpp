@@ -41,6 +41,22 @@ void CopyWideBounded(LPWSTR out, DWORD capacity, LPCWSTR text) {
   lstrcpynW(out, text, (int)capacity);
 }
 
+bool JoinWideBounded(LPWSTR out, DWORD capacity, LPCWSTR first, LPCWSTR second, LPCWSTR third) {
+  if (out == nullptr || capacity == 0) return false;
+  size_t la = first != nullptr ? WideTextLength(first) : 0;
+  size_t lb = second != nullptr ? WideTextLength(second) : 0;
+  size_t lc = third != nullptr ? WideTextLength(third) : 0;
+  if (la + lb + lc + 1 > capacity) {
+    out[0] = 0;
+    return false;
+  }
+  if (la > 0 && out != first) std::memmove(out, first, la * sizeof(WCHAR));
+  if (lb > 0) std::memcpy(out + la, second, lb * sizeof(WCHAR));
+  if (lc > 0) std::memcpy(out + la + lb, third, lc * sizeof(WCHAR));
+  out[la + lb + lc] = 0;
+  return true;
+}
+
 static WCHAR LowerAscii(WCHAR c) { return (c >= u'A' && c <= u'Z') ? (WCHAR)(c + 32) : c; }
 
 // Case-insensitive comparison of two-letter (or any) codes, ASCII letters only.
@@ -149,6 +165,15 @@ void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverCon
   if (n + 1 > (size_t)size) return;
   for (size_t i = 0; i <= n; ++i) buffer[i] = (WCHAR)(unsigned char)text[i];
   if (ctx != nullptr && UsesDecimalComma(ctx)) FixDecimalSeparator(buffer);
+}
+
+ULONGLONG LengthForDisplay(ULONGLONG dots, bool metric) {
+  ULONGLONG shown = metric ? (dots / 1200) * 254 + (dots % 1200) * 254 / 1200 : dots / 12;
+  for (;;) {
+    ULONGLONG back = metric ? 1200 * (shown / 254) + 1200 * (shown % 254) / 254 : shown * 12;
+    if (back >= dots) return shown;
+    ++shown;
+  }
 }
 
 void FixDecimalSeparator(LPWSTR text) {

@@ -30,6 +30,10 @@ size_t WideTextLength(LPCWSTR text);
 // Copies `text` into `capacity` characters, cut to fit and always terminated; none
 // gives an empty text, and a capacity of 0 leaves `out` untouched.
 void CopyWideBounded(LPWSTR out, DWORD capacity, LPCWSTR text);
+// out := the parts joined (none counts as empty) when the whole fits `capacity`
+// characters with its terminator; else FALSE with `out` emptied. Only the first part
+// may be `out` itself.
+bool JoinWideBounded(LPWSTR out, DWORD capacity, LPCWSTR first, LPCWSTR second = nullptr, LPCWSTR third = nullptr);
 
 // ---- Text conversion (system ANSI code page) ----
 // Converts the text with its NUL into at most `length` characters and always
@@ -45,6 +49,9 @@ LPSTR ConvertWideToAnsi(LPSTR bytes, LPCWSTR wide, int length);
 // otherwise the plain value), with a decimal comma in a decimal-comma language.
 // The text is bounded by `size` characters (empty when it does not fit).
 void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverContext *ctx);
+// A 1/1200-inch length in display units (tenths of a millimetre when metric, else
+// hundredths of an inch): the smallest display value whose length is at least `dots`.
+ULONGLONG LengthForDisplay(ULONGLONG dots, bool metric);
 // Replaces every "." after the last "(" by "," (all of them without "(").
 void FixDecimalSeparator(LPWSTR text);
 
