@@ -8,17 +8,15 @@
 #include <vector>
 
 #include "files/file_internal.h"
+#include "kernel/last_error.h"
 
 namespace korvplat {
+using korvplat::Fail;
+
 namespace {
 
 constexpr size_t kMaxDirectoryPath = 248;  // CreateDirectoryW leaves room for a file name
 constexpr DWORD kFilenameExcedRange = 206; // ERROR_FILENAME_EXCED_RANGE
-
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
 
 bool HostStat(const std::string &host, struct stat *st, bool follow) {
   return (follow ? stat(host.c_str(), st) : lstat(host.c_str(), st)) == 0;

@@ -4,6 +4,9 @@
 #include "platform/kernel.h"
 #include "platform/security.h"
 #include "security/security_internal.h"
+#include "kernel/last_error.h"
+
+using korvplat::Fail;
 
 namespace {
 
@@ -82,11 +85,6 @@ bool SidInList(const void *sid, const std::vector<std::vector<uint8_t>> &list) {
     if (s.size() == n && std::memcmp(s.data(), sid, n) == 0) return true;
   }
   return false;
-}
-
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "machine/machine_root.h"
 #include "platform/kernel.h"
 #include "platform/security.h"
+#include "spooler/state_file.h"
 #include "security/security_internal.h"
 
 namespace korvplat {
@@ -37,29 +38,6 @@ std::string SidTextOf(const void *sid) {
     out += "-" + std::to_string(sub);
   }
   return out;
-}
-
-static bool ParseNumber(const std::string &text, uint64_t limit, uint64_t *value) {
-  if (text.empty()) return false;
-  uint64_t v = 0;
-  size_t i = 0;
-  unsigned base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    i = 2;
-  }
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    unsigned d;
-    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-    else return false;
-    v = v * base + d;
-    if (v > limit) return false;
-  }
-  *value = v;
-  return true;
 }
 
 bool SidBytesOfText(const std::string &text, std::vector<uint8_t> *bytes) {

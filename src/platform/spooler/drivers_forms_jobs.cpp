@@ -5,18 +5,16 @@
 #include "platform/kernel.h"
 #include "spooler/spool_internal.h"
 #include "spooler/state_file.h"
+#include "kernel/last_error.h"
 
 using korvplat::DriverRecord;
 using korvplat::Packer;
 using korvplat::PrinterHandleInfo;
 using korvplat::PrinterRecord;
 
-namespace {
+using korvplat::Fail;
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
+namespace {
 
 // ERROR_SUCCESS for the one environment drivers exist for.
 DWORD CheckEnvironment(LPCWSTR environment) {

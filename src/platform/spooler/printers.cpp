@@ -12,17 +12,15 @@
 #include "security/security_internal.h"
 #include "spooler/spool_internal.h"
 #include "spooler/state_file.h"
+#include "kernel/last_error.h"
 
 using korvplat::Packer;
 using korvplat::PrinterHandleInfo;
 using korvplat::PrinterRecord;
 
-namespace {
+using korvplat::Fail;
 
-BOOL Fail(DWORD error) {
-  SetLastError(error);
-  return FALSE;
-}
+namespace {
 
 bool IsInfoLevel(DWORD level) {
   return level == 1 || level == 2 || level == 4 || level == 5 || level == 7 || level == 8 || level == 9;

@@ -129,7 +129,7 @@ std::vector<std::vector<std::string>> SplitRecords(const std::string &text) {
   return out;
 }
 
-bool ParseDword(const std::string &text, DWORD *value) {
+bool ParseNumber(const std::string &text, uint64_t limit, uint64_t *value) {
   if (text.empty()) return false;
   uint64_t v = 0;
   size_t i = 0;
@@ -142,8 +142,15 @@ bool ParseDword(const std::string &text, DWORD *value) {
     int d = HexValue(text[i]);
     if (d < 0 || static_cast<unsigned>(d) >= base) return false;
     v = v * base + static_cast<unsigned>(d);
-    if (v > 0xFFFFFFFFull) return false;
+    if (v > limit) return false;
   }
+  *value = v;
+  return true;
+}
+
+bool ParseDword(const std::string &text, DWORD *value) {
+  uint64_t v = 0;
+  if (!ParseNumber(text, 0xFFFFFFFFull, &v)) return false;
   *value = static_cast<DWORD>(v);
   return true;
 }

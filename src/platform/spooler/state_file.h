@@ -27,7 +27,9 @@ bool ReadStateFile(const std::string &path, std::string *text);
 // Splits text into lines and each line into blank-separated fields.
 std::vector<std::vector<std::string>> SplitRecords(const std::string &text);
 
-// Parses a decimal or 0x-hex unsigned 32-bit number; false on anything else.
+// Parses a decimal or "0x" hexadecimal number no larger than `limit`; false on anything else.
+bool ParseNumber(const std::string &text, uint64_t limit, uint64_t *value);
+// The same for an unsigned 32-bit number.
 bool ParseDword(const std::string &text, DWORD *value);
 
 }  // namespace korvplat
