@@ -7,9 +7,9 @@
 #include "context_fixture.h"
 #include "platform_test/kernel_controls.h"
 #include "platform_test/machine_setup.h"
-#include "settings/context_cache.h"
-#include "settings/context_create.h"
-#include "settings/process_attach.h"
+#include "context/context_cache.h"
+#include "context/context_create.h"
+#include "context/process_attach.h"
 #include "settings_item.h"
 
 namespace {

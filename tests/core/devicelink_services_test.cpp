@@ -15,7 +15,7 @@
 #include "services_fixture.h"
 #include "settings_fixture.h"
 #include "settings_item.h"
-#include "settings/data_folders.h"
+#include "services/data_folders.h"
 #include "temp_machine.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "services_fixture.h"
-#include "settings/file_primitives.h"
-#include "settings/ini_access.h"
+#include "services/file_primitives.h"
+#include "services/ini_access.h"
 
 using korvtest::HandContext;
 using korvtest::ServicesTest;

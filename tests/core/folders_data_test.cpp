@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "services_fixture.h"
-#include "settings/data_folders.h"
-#include "settings/file_primitives.h"
-#include "settings/ini_access.h"
+#include "services/data_folders.h"
+#include "services/file_primitives.h"
+#include "services/ini_access.h"
 
 using korvtest::HandContext;
 using korvtest::ServicesTest;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "services_fixture.h"
-#include "settings/ini_text.h"
-#include "settings/memory.h"
+#include "services/ini_text.h"
+#include "services/memory.h"
 
 using korvtest::ServicesTest;
 

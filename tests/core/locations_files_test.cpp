@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "services_fixture.h"
-#include "settings/file_locations.h"
+#include "services/file_locations.h"
 
 using korvtest::HandContext;
 using korvtest::kDriverFolder;

@@ -6,12 +6,12 @@
 
 #include "context_fixture.h"
 #include "modules/modules.h"
-#include "settings/context_cache.h"
-#include "settings/context_create.h"
-#include "settings/extension_modules.h"
-#include "settings/file_locations.h"
-#include "settings/ini_access.h"
-#include "settings/text_conversion.h"
+#include "context/context_cache.h"
+#include "context/context_create.h"
+#include "context/extension_modules.h"
+#include "services/file_locations.h"
+#include "services/ini_access.h"
+#include "services/text_conversion.h"
 #include "settings_item.h"
 #include "template_tables.h"
 

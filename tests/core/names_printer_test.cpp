@@ -1,8 +1,8 @@
 // Printer, driver and model names: the server form of a connection's name, the
 // client-side-rendering name, the fallback model name and the name caches.
 #include "services_fixture.h"
-#include "settings/memory.h"
-#include "settings/printer_names.h"
+#include "services/memory.h"
+#include "services/printer_names.h"
 
 using korvtest::HandContext;
 using korvtest::ServicesTest;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "services_fixture.h"
-#include "settings/memory.h"
+#include "services/memory.h"
 #include "settings/platform_services.h"
 
 using korvtest::HandContext;

@@ -7,10 +7,10 @@
 
 #include "context_fixture.h"
 #include "platform_test/kernel_controls.h"
-#include "settings/context_create.h"
+#include "context/context_create.h"
 #include "settings/font_lists.h"
-#include "settings/memory.h"
-#include "settings/snapshots.h"
+#include "services/memory.h"
+#include "context/snapshots.h"
 #include "settings_block.h"
 #include "settings_item.h"
 

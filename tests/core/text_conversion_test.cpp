@@ -5,7 +5,7 @@
 
 #include "platform/windows.h"
 #include "platform_test/kernel_controls.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 #include "settings_fixture.h"
 #include "settings_item.h"
 #include "temp_machine.h"

@@ -6,10 +6,10 @@
 
 #include "devmode_private.h"
 #include "platform_test/kernel_controls.h"
-#include "settings/context_cache.h"
-#include "settings/extension_modules.h"
+#include "context/context_cache.h"
+#include "context/extension_modules.h"
 #include "settings/font_lists.h"
-#include "settings/memory.h"
+#include "services/memory.h"
 #include "settings_block.h"
 
 SettingsBlock *GiveContextSettingsBlock(DriverContext *ctx) {

@@ -8,9 +8,9 @@
 #include "host_command.h"
 #include "host_text.h"
 #include "platform/windows.h"
-#include "settings/context_create.h"
-#include "settings/file_locations.h"
-#include "settings/process_attach.h"
+#include "context/context_create.h"
+#include "services/file_locations.h"
+#include "context/process_attach.h"
 
 static const char *const kModuleNames[KORV_MODULE_COUNT] = {
     "user presets", "watermarks", "colour profiles", "custom paper size", "chapters",

@@ -5,11 +5,11 @@
 #include "host_command.h"
 #include "host_text.h"
 #include "platform/windows.h"
-#include "settings/data_folders.h"
-#include "settings/context_create.h"
-#include "settings/file_locations.h"
+#include "services/data_folders.h"
+#include "context/context_create.h"
+#include "services/file_locations.h"
 #include "settings/platform_services.h"
-#include "settings/process_attach.h"
+#include "context/process_attach.h"
 
 static void Show(const char *label, const WCHAR *path) {
   const std::string text = HostUtf8(path);

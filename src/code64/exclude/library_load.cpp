@@ -1,5 +1,5 @@
 // Load and unload hooks of korvexc: process attach and detach of its copy of the core.
-#include "settings/process_attach.h"
+#include "context/process_attach.h"
 
 __attribute__((constructor)) static void LibraryLoad() { CoreProcessAttach(); }
 

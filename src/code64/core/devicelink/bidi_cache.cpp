@@ -6,11 +6,11 @@
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
 #include "driver_description.h"
-#include "settings/data_folders.h"
-#include "settings/file_locations.h"
-#include "settings/ini_access.h"
-#include "settings/memory.h"
-#include "settings/printer_names.h"
+#include "services/data_folders.h"
+#include "services/file_locations.h"
+#include "services/ini_access.h"
+#include "services/memory.h"
+#include "services/printer_names.h"
 
 #define SETTING_SYSTEM_VERSION 10271
 #define SETTING_EMULATION_VERSION 10272

@@ -2,9 +2,9 @@
 // limits it keeps in the per-user store, and the judge hooks the rules ask.
 #include "modules/modules.h"
 
-#include "settings/file_locations.h"
-#include "settings/ini_access.h"
-#include "settings/text_conversion.h"
+#include "services/file_locations.h"
+#include "services/ini_access.h"
+#include "services/text_conversion.h"
 
 #define MODULE_EVENT_STORE_CREATED 15
 #define JUDGE_PROFILES_FULL 1293

@@ -1,9 +1,9 @@
 // User presets: the module that keeps the user's named presets of document settings.
 #include "modules/modules.h"
 
-#include "settings/file_locations.h"
-#include "settings/ini_access.h"
-#include "settings/printer_names.h"
+#include "services/file_locations.h"
+#include "services/ini_access.h"
+#include "services/printer_names.h"
 
 int IgnoreModuleRequest(DriverContext *, WORD, void *) { return 0; }
 

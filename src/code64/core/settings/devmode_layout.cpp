@@ -6,9 +6,9 @@
 #include "devmode_private.h"
 #include "driver_context.h"
 #include "driver_description.h"
-#include "settings/named_values.h"
+#include "persistence/named_values.h"
 #include "settings/platform_services.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 #include "settings_block.h"
 #include "settings_item.h"
 

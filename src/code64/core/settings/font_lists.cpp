@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "settings/memory.h"
+#include "services/memory.h"
 #include "settings_block.h"
 #include "settings_item.h"
 

@@ -9,11 +9,11 @@
 #include "platform/windows.h"
 #include "devicelink/device_link.h"
 #include "driver_description.h"
-#include "settings/context_cache.h"
-#include "settings/file_locations.h"
-#include "settings/memory.h"
-#include "settings/printer_names.h"
-#include "settings/text_conversion.h"
+#include "context/context_cache.h"
+#include "services/file_locations.h"
+#include "services/memory.h"
+#include "services/printer_names.h"
+#include "services/text_conversion.h"
 
 #define CONFIG_LINK_KIND_NOT_RENAMED 17
 #define BUILD_OPTION_NO_TS_TEST 0x1u

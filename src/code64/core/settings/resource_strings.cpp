@@ -9,11 +9,11 @@
 #include "driver_description.h"
 #include "modules/modules.h"
 #include "platform/windows.h"
-#include "settings/extension_modules.h"
-#include "settings/file_locations.h"
-#include "settings/file_primitives.h"
+#include "context/extension_modules.h"
+#include "services/file_locations.h"
+#include "services/file_primitives.h"
 #include "settings/platform_services.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 #include "settings_item.h"
 
 #define DISPLAY_UNIT_SETTING 171u

@@ -5,9 +5,9 @@
 
 #include "driver_context.h"
 #include "model/feature_lookup.h"
-#include "settings/memory.h"
+#include "services/memory.h"
 #include "settings/resource_strings.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 #include "settings_item.h"
 #include "template_tables.h"
 

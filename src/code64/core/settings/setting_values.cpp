@@ -13,7 +13,7 @@
 #include "settings/generated/settings_catalogue.h"
 #include "settings/item_table.h"
 #include "settings/resource_strings.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"

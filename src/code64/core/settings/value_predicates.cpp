@@ -6,10 +6,10 @@
 #include "driver_context.h"
 #include "driver_description.h"
 #include "platform/windows.h"
-#include "settings/file_locations.h"
-#include "settings/ini_access.h"
-#include "settings/memory.h"
-#include "settings/printer_names.h"
+#include "services/file_locations.h"
+#include "services/ini_access.h"
+#include "services/memory.h"
+#include "services/printer_names.h"
 #include "settings_item.h"
 
 #define ID_AUTH_MODE 10354u

@@ -1,14 +1,14 @@
 // File primitives: existence tests, forced deletion, attribute-normalising
 // copies, last-write-time comparisons, support-file copies by policy, and the
 // handling of file names and extensions.
-#include "settings/file_primitives.h"
+#include "services/file_primitives.h"
 
 #include <cstring>
 
 #include "platform/windows.h"
-#include "settings/data_folders.h"
+#include "services/data_folders.h"
 #include "settings/platform_services.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 
 static bool IsAbsolute(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
 

@@ -1,16 +1,16 @@
 // The system, Windows, driver, shared and per-user data folders: which one
 // applies, paths built inside them (always bounded), the installation path
 // macros, and the creation, securing and removal of the shared data folder.
-#include "settings/data_folders.h"
+#include "services/data_folders.h"
 
 #include <cstring>
 
 #include "platform/windows.h"
-#include "settings/file_primitives.h"
-#include "settings/ini_access.h"
-#include "settings/memory.h"
+#include "services/file_primitives.h"
+#include "services/ini_access.h"
+#include "services/memory.h"
 #include "settings/platform_services.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 
 #define SCRATCH_CHARS MAX_PATH
 #define DATA_DIR_SUFFIX u"\\_korv"

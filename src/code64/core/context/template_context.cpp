@@ -1,6 +1,6 @@
 // The read-only template context: the shared tables every context copies or
 // points at, with empty handles and a zero-filled work area.
-#include "settings/template_context.h"
+#include "context/template_context.h"
 
 #include "driver_description.h"
 #include "settings_item.h"

@@ -1,14 +1,14 @@
 // An INI file held in memory as 8-bit text: loaded once, sections found by
 // header, keys looked up from the last position with one wrap to the section
 // start; and key=value lines appended to a buffer that is written as a whole.
-#include "settings/ini_text.h"
+#include "services/ini_text.h"
 
 #include <cstring>
 
 #include "platform/windows.h"
-#include "settings/file_primitives.h"
-#include "settings/memory.h"
-#include "settings/text_conversion.h"
+#include "services/file_primitives.h"
+#include "services/memory.h"
+#include "services/text_conversion.h"
 
 #define NAME_BYTES 522
 #define SMALL_FILE_LIMIT 65536u

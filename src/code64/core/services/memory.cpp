@@ -1,5 +1,5 @@
 // The driver's allocator over the global heap, used throughout the core.
-#include "settings/memory.h"
+#include "services/memory.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 // The two process-wide cache tables of parked contexts: parking on release,
 // handing out on create, and the purge of contexts parked longer than 500 ms.
-#include "settings/context_cache.h"
+#include "context/context_cache.h"
 
-#include "settings/context_create.h"
+#include "context/context_create.h"
 #include "settings/platform_services.h"
-#include "settings/printer_names.h"
-#include "settings/text_conversion.h"
+#include "services/printer_names.h"
+#include "services/text_conversion.h"
 #include "settings_item.h"
 
 struct CacheSlot {

@@ -1,12 +1,12 @@
 // INI keys through the profile API: the section name is escaped in a private
 // copy ("[" and "]" become ","), and every write is flushed for other processes.
-#include "settings/ini_access.h"
+#include "services/ini_access.h"
 
 #include <cstring>
 
 #include "platform/windows.h"
-#include "settings/ini_text.h"
-#include "settings/memory.h"
+#include "services/ini_text.h"
+#include "services/memory.h"
 
 #define SECTION_COPY_CHARS (KORV_INI_SECTION_CHARS + 1)
 

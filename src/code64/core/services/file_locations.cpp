@@ -1,16 +1,16 @@
 // Locations of the driver's own files: the per-user settings store, the driver
 // INI, the installer INI, the help file and the two resource libraries, built in
 // the work area (or a caller buffer) and always bounded by the buffer.
-#include "settings/file_locations.h"
+#include "services/file_locations.h"
 
 #include <cstring>
 
 #include "driver_description.h"
 #include "platform/windows.h"
-#include "settings/data_folders.h"
-#include "settings/memory.h"
+#include "services/data_folders.h"
+#include "services/memory.h"
 #include "settings/platform_services.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 
 #define FALLBACK_DRIVER_SUBDIR u"\\spool\\drivers\\w32x86\\2\\"
 #define HELP_NAME_CHARS 130  // "HelpFileName" is read with a limit of 260 bytes

@@ -1,20 +1,20 @@
 // Creation of a driver context as a copy of the template filled for one printer,
 // its release into the cache or destruction, and the small queries on it.
-#include "settings/context_create.h"
+#include "context/context_create.h"
 
 #include <cstring>
 
 #include "devmode_private.h"
 #include "model/description_load.h"
-#include "settings/context_cache.h"
-#include "settings/extension_modules.h"
+#include "context/context_cache.h"
+#include "context/extension_modules.h"
 #include "settings/font_lists.h"
-#include "settings/memory.h"
+#include "services/memory.h"
 #include "settings/platform_services.h"
-#include "settings/printer_names.h"
+#include "services/printer_names.h"
 #include "settings/resource_strings.h"
-#include "settings/snapshots.h"
-#include "settings/template_context.h"
+#include "context/snapshots.h"
+#include "context/template_context.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"

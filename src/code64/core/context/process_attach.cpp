@@ -1,8 +1,8 @@
 // Process attach and detach of the core: the process-wide state each library
 // sets up when it is loaded and tears down when it is unloaded.
-#include "settings/process_attach.h"
+#include "context/process_attach.h"
 
-#include "settings/context_cache.h"
+#include "context/context_cache.h"
 #include "settings/platform_services.h"
 
 void CoreProcessAttach() { InitLocks(); }

@@ -1,11 +1,11 @@
 // The static feature-module table, each context's copy of it with the modules'
 // private data, and the dispatch of requests, commands and events to them.
-#include "settings/extension_modules.h"
+#include "context/extension_modules.h"
 
 #include <cstring>
 
 #include "modules/modules.h"
-#include "settings/memory.h"
+#include "services/memory.h"
 
 static const ExtensionModule kModuleTable[KORV_MODULE_COUNT] = {
     {0, nullptr, IgnoreModuleRequest, OnPresetsCommand, OnPresetsEvent},

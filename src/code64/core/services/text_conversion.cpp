@@ -1,13 +1,13 @@
 // ANSI/UTF-16 conversion at the driver's few 8-bit borders, fixed-point number
 // text with the language's decimal separator, and the language table lookups.
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "platform/windows.h"
-#include "settings/file_primitives.h"
-#include "settings/memory.h"
+#include "services/file_primitives.h"
+#include "services/memory.h"
 #include "settings/platform_services.h"
 #include "settings_item.h"
 

@@ -1,13 +1,13 @@
 // The snapshot stack of a context's settings block. Each level owns its own
 // copies of the block's font lists, so a list replaced or freed in the current
 // block is never reached through a snapshot, and none is freed twice.
-#include "settings/snapshots.h"
+#include "context/snapshots.h"
 
 #include <cstring>
 
-#include "settings/extension_modules.h"
+#include "context/extension_modules.h"
 #include "settings/font_lists.h"
-#include "settings/memory.h"
+#include "services/memory.h"
 #include "settings_block.h"
 #include "settings_item.h"
 

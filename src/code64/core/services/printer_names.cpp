@@ -1,16 +1,16 @@
 // Printer, driver and model names of a context: the name caches of the work
 // area, the server form of a connection's name, the client-side-rendering name,
 // the UI font name and the language suffix.
-#include "settings/printer_names.h"
+#include "services/printer_names.h"
 
 #include <cstring>
 
 #include "driver_description.h"
 #include "platform/windows.h"
-#include "settings/file_locations.h"
-#include "settings/memory.h"
+#include "services/file_locations.h"
+#include "services/memory.h"
 #include "settings/platform_services.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 
 #define DIRECTORY_KEY u"DsSpooler"
 #define DIRECTORY_VALUE_CHARS 130  // 260 bytes: 129 characters and the NUL
