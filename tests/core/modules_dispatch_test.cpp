@@ -6,6 +6,7 @@
 
 #include "context_fixture.h"
 #include "modules/modules.h"
+#include "settings/free_size_limits.h"
 #include "context/context_cache.h"
 #include "context/context_create.h"
 #include "context/extension_modules.h"

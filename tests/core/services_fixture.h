@@ -16,7 +16,11 @@
 #include "platform/windows.h"
 #include "platform_test/kernel_controls.h"
 #include "platform_test/machine_setup.h"
-#include "settings/platform_services.h"
+#include "services/admin_test.h"
+#include "services/driver_mutex.h"
+#include "services/os_tests.h"
+#include "services/spooler_info.h"
+#include "services/terminal_server.h"
 #include "temp_machine.h"
 
 namespace korvtest {

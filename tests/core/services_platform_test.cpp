@@ -8,7 +8,12 @@
 
 #include "services_fixture.h"
 #include "services/memory.h"
-#include "settings/platform_services.h"
+#include "services/spooler_info.h"
+#include "services/os_tests.h"
+#include "services/terminal_server.h"
+#include "services/admin_test.h"
+#include "services/driver_mutex.h"
+#include "context/context_cache.h"
 
 using korvtest::HandContext;
 using korvtest::ServicesTest;

@@ -8,7 +8,8 @@
 #include "services/data_folders.h"
 #include "context/context_create.h"
 #include "services/file_locations.h"
-#include "settings/platform_services.h"
+#include "services/spooler_info.h"
+#include "services/terminal_server.h"
 #include "context/process_attach.h"
 
 static void Show(const char *label, const WCHAR *path) {

@@ -3,7 +3,10 @@
 #include "context/context_cache.h"
 
 #include "context/context_create.h"
-#include "settings/platform_services.h"
+#include "services/driver_mutex.h"
+#include "services/spooler_info.h"
+#include "services/terminal_server.h"
+#include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
 #include "settings_item.h"
@@ -145,4 +148,45 @@ DriverContext *ParkContext(DriverContext *ctx, DWORD releaseKind) {
   *target = CacheSlot{ctx, now};
   SysLeaveLock(LockOfTable(table));
   return evicted;
+}
+
+// ---- Critical sections of the cache tables ----
+
+#define CACHE_LOCK_SPIN_COUNT 4000
+
+static CRITICAL_SECTION g_cacheLocks[2];
+static DWORD g_cacheLockState[2];
+
+static void InitCacheLock(int i) {
+  g_cacheLockState[i] = InitializeCriticalSectionAndSpinCount(&g_cacheLocks[i], CACHE_LOCK_SPIN_COUNT) ? 1 : 0;
+}
+
+void InitLocks(void) {
+  ResetContextCacheTables();
+  InitCacheLock(0);
+  InitCacheLock(1);
+  ResetDriverMutex();
+}
+
+void FreeLocks(void) {
+  for (int i = 0; i < 2; ++i) {
+    if (g_cacheLockState[i] == 1) {
+      DeleteCriticalSection(&g_cacheLocks[i]);
+      g_cacheLockState[i] = 0;
+    }
+  }
+  CloseDriverMutex();
+}
+
+void SysEnterLock(int n) {
+  if (n != 1 && n != 2) return;
+  int i = n - 1;
+  if (g_cacheLockState[i] == 0) InitCacheLock(i);
+  if (g_cacheLockState[i] == 1) EnterCriticalSection(&g_cacheLocks[i]);
+}
+
+void SysLeaveLock(int n) {
+  if (n != 1 && n != 2) return;
+  int i = n - 1;
+  if (g_cacheLockState[i] == 1) LeaveCriticalSection(&g_cacheLocks[i]);
 }

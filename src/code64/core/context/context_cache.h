@@ -22,3 +22,12 @@ DWORD PurgeContextCache(BOOL force);
 // The process-wide busy flag of the printer-initialisation paths.
 void SetContextBusyFlag(DWORD value);
 DWORD GetContextBusyFlag();
+
+// Critical sections of the cache tables: set up at process attach (the tables reset),
+// freed at detach with the driver mutex.
+void InitLocks(void);
+void FreeLocks(void);
+// n is 1 or 2; any other n does nothing.
+void SysEnterLock(int n);
+void SysLeaveLock(int n);
+

@@ -10,7 +10,7 @@
 #include "context/extension_modules.h"
 #include "settings/font_lists.h"
 #include "services/memory.h"
-#include "settings/platform_services.h"
+#include "services/spooler_info.h"
 #include "services/printer_names.h"
 #include "settings/resource_strings.h"
 #include "context/snapshots.h"

@@ -3,7 +3,7 @@
 #include "context/process_attach.h"
 
 #include "context/context_cache.h"
-#include "settings/platform_services.h"
+
 
 void CoreProcessAttach() { InitLocks(); }
 

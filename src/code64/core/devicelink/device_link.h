@@ -31,17 +31,7 @@ BOOL WriteBidiExFlag(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteBidiFunc(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteCapabilityFlags(HANDLE printer, const DWORD *value, DriverContext *ctx);
 
-// ---- Terminal-server configuration link ----
-BOOL IsBevlonLinkAvailable(DriverContext *ctx);
-BOOL IsBevlonBidiLinkAvailable(DriverContext *ctx);
-// 0 no link, 1 connected, 2 available but not connected.
-DWORD GetConfigLinkState(DriverContext *ctx);
-BOOL ConnectConfigLink(DriverContext *ctx);
-BOOL RegisterPrinterWithConfigLink(DriverContext *ctx);
-BOOL QueryConfigServerType(HANDLE printer, LPCWSTR printerName, BYTE *serverType);
-BOOL GetConfigLinkPrinterKind(HANDLE printer, LPCWSTR printerName, BYTE *kind);
-BOOL FetchServerPrinterData(HANDLE printer, LPCWSTR valueName, DWORD *type, BYTE *buffer, DWORD size,
-                            DWORD *outSize, DWORD registryType, DWORD linkState);
+#include "devicelink/config_link.h"
 
 // ---- Print notification ----
 void ProbePrintNotification(DriverContext *ctx, DWORD mode);

@@ -6,7 +6,7 @@
 
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
-#include "settings/platform_services.h"
+#include "services/spooler_info.h"
 
 // Job-code items and the settings they are bound to (0: no setting of its own).
 struct JobCodeBinding {

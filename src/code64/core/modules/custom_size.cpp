@@ -2,7 +2,7 @@
 // paper of an inch free size for the paper geometry.
 #include "modules/modules.h"
 
-#include "settings/platform_services.h"
+#include "settings/free_size_limits.h"
 #include "settings_item.h"
 #include "static_tables.h"
 #include "template_tables.h"
@@ -21,48 +21,6 @@
 #define SETTING_PRINT_FREE_SIZE_ORIENT 347u
 #define PAGE_CUSTOM_SIZE 1017u
 #define PAGE_CUSTOM_SIZE_INPUT 1041u
-#define OS_CLASS_ANY 3u
-#define STORED_UNITS_PER_INCH 1200u
-
-// ---- Lengths in 1/1200 inch against the display units (tenths of a millimetre when
-// metric, hundredths of an inch otherwise) ----
-static DWORD ToDisplayUnits(bool metric, DWORD length) {
-  return metric ? (length / STORED_UNITS_PER_INCH) * 254 + (length % STORED_UNITS_PER_INCH) * 254 / STORED_UNITS_PER_INCH
-                : length / (STORED_UNITS_PER_INCH / 100);
-}
-
-static DWORD FromDisplayUnits(bool metric, DWORD value) {
-  return metric ? STORED_UNITS_PER_INCH * (value / 254) + STORED_UNITS_PER_INCH * (value % 254) / 254
-                : value * (STORED_UNITS_PER_INCH / 100);
-}
-
-// The display value of a length, never showing less than the length.
-static DWORD DisplayOf(bool metric, DWORD length) {
-  DWORD value = ToDisplayUnits(metric, length);
-  while (FromDisplayUnits(metric, value) < length) ++value;
-  return value;
-}
-
-// The largest even length that does not display larger than `value`.
-static DWORD LengthOf(bool metric, DWORD value) {
-  DWORD length = FromDisplayUnits(metric, value);
-  while (length != 0 && ((length & 1u) != 0 || ToDisplayUnits(metric, length) > value)) --length;
-  return length;
-}
-
-static LONG RoundMaximumDown(bool metric, LONG maximum) {
-  if (maximum <= 0) return maximum;
-  DWORD value = DisplayOf(metric, static_cast<DWORD>(maximum));
-  if (value > 0 && LengthOf(metric, value) > static_cast<DWORD>(maximum)) --value;
-  return static_cast<LONG>(LengthOf(metric, value));
-}
-
-static LONG RoundMinimumUp(bool metric, LONG minimum) {
-  if (minimum <= 0) return minimum;
-  DWORD value = DisplayOf(metric, static_cast<DWORD>(minimum));
-  if (LengthOf(metric, value) < static_cast<DWORD>(minimum)) ++value;
-  return static_cast<LONG>(LengthOf(metric, value));
-}
 
 static bool IsControlIn(DWORD id, const WORD *ids, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -73,32 +31,6 @@ static bool IsControlIn(DWORD id, const WORD *ids, size_t count) {
 
 static const WORD kLengthControls[] = {2220, 2221, 2392, 2393, 2400, 2401, 2682, 2683, 2684, 2685, 2686, 2687};
 static const WORD kWidthControls[] = {2224, 2225, 2394, 2395, 2398, 2399, 2689, 2690, 2691, 2692, 2693, 2694};
-
-BOOL GetFreeSizeLimits(DriverContext *ctx, DWORD tray, DWORD orientation, LONG *maximum, LONG *minimum,
-                       DWORD lengthFlag) {
-  if (ctx == nullptr || maximum == nullptr || minimum == nullptr) return FALSE;
-  // The model names no limit table of its own in this driver: the built-in one serves.
-  const FreeSizeLimitRow *row = GetDefaultFreeSizeLimitTable();
-  DWORD osClass = IsNt5OrLater() ? 2u : 1u;
-  for (; row != nullptr && row->source != 0; ++row) {
-    if ((row->osClass == osClass || row->osClass == OS_CLASS_ANY) && row->source == tray &&
-        row->orientation == orientation)
-      break;
-  }
-  if (row == nullptr || row->source == 0) return FALSE;
-  bool metric = GetSettingRaw(ctx, SETTING_DISPLAY_UNIT, nullptr) == 0;
-  LONG high, low;
-  if (metric) {
-    high = lengthFlag != 0 ? row->mmMaxLength : row->mmMaxWidth;
-    low = lengthFlag != 0 ? row->mmMinLength : row->mmMinWidth;
-  } else {
-    high = lengthFlag != 0 ? row->inchMaxLength : row->inchMaxWidth;
-    low = lengthFlag != 0 ? row->inchMinLength : row->inchMinWidth;
-  }
-  *maximum = RoundMaximumDown(metric, high);
-  *minimum = RoundMinimumUp(metric, low);
-  return TRUE;
-}
 
 BOOL GetFreeSizeControlLimits(DriverContext *ctx, const Control *control, LONG *maximum, LONG *minimum) {
   if (ctx == nullptr || control == nullptr) return FALSE;

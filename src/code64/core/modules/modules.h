@@ -81,11 +81,6 @@ void AppendPresetEntry(DriverContext *ctx, const WCHAR *path, const WCHAR *name,
 void ResetPresetCount(DriverContext *ctx);
 
 
-// Custom-size limits in 1/1200 inch for (tray, orientation): widths (lengthFlag 0) or
-// lengths (1), rounded inwards to lengths the display unit shows exactly. FALSE when
-// no limit row matches.
-BOOL GetFreeSizeLimits(DriverContext *ctx, DWORD tray, DWORD orientation, LONG *maximum, LONG *minimum,
-                       DWORD lengthFlag);
 // The limits of a custom-size edit control on the custom-size page (1017) or the
 // custom-size input page (1041), the active page; FALSE for any other page or control.
 BOOL GetFreeSizeControlLimits(DriverContext *ctx, const Control *control, LONG *maximum, LONG *minimum);

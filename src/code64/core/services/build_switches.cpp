@@ -2,7 +2,7 @@
 // word and the fixed callbacks and hooks.
 #include <driver_description.h>
 
-#include "devicelink/device_link.h"
+#include "devicelink/config_link.h"
 
 static const DWORD kFeatureBits[2] = {0xD80, 0};  // bits 7, 8, 10 and 11
 static const DWORD kBuildOptionWord = 2;

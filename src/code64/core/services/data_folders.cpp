@@ -9,7 +9,7 @@
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
-#include "settings/platform_services.h"
+#include "services/spooler_info.h"
 #include "services/text_conversion.h"
 
 #define SCRATCH_CHARS MAX_PATH

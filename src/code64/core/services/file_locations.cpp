@@ -9,7 +9,8 @@
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
-#include "settings/platform_services.h"
+#include "services/spooler_info.h"
+#include "services/terminal_server.h"
 #include "services/text_conversion.h"
 
 #define FALLBACK_DRIVER_SUBDIR u"\\spool\\drivers\\w32x86\\2\\"

@@ -7,7 +7,7 @@
 
 #include "platform/windows.h"
 #include "services/data_folders.h"
-#include "settings/platform_services.h"
+#include "services/terminal_server.h"
 #include "services/text_conversion.h"
 
 static bool IsAbsolute(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }

@@ -9,7 +9,8 @@
 #include "platform/windows.h"
 #include "services/file_locations.h"
 #include "services/memory.h"
-#include "settings/platform_services.h"
+#include "services/spooler_info.h"
+#include "services/os_tests.h"
 #include "services/text_conversion.h"
 
 #define DIRECTORY_KEY u"DsSpooler"

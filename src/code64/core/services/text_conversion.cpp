@@ -8,7 +8,7 @@
 #include "platform/windows.h"
 #include "services/file_primitives.h"
 #include "services/memory.h"
-#include "settings/platform_services.h"
+#include "services/spooler_info.h"
 #include "settings_item.h"
 
 #define LANGUAGE_SETTING_ID 169u

@@ -1,18 +1,16 @@
-// Resource libraries of a context and resource strings with their live
-// decorations; the escape text rows sent to the rendering library at the start
-// of a document; and the bitmap-file check.
+// Resource strings of a context with their live decorations.
 #include "settings/resource_strings.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "driver_description.h"
-#include "modules/modules.h"
 #include "platform/windows.h"
 #include "context/extension_modules.h"
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
-#include "settings/platform_services.h"
+#include "settings/free_size_limits.h"
+#include "services/spooler_info.h"
 #include "services/text_conversion.h"
 #include "settings_item.h"
 
@@ -21,9 +19,7 @@
 #define UNIT_NAME_INCH 154u
 #define UNIT_NAME_CHARS 17  // at most 16 characters
 #define MODULE_EVENT_DECORATE 16u
-#define HELP_NAME_CHARS 130
 #define SETTING_TEXT_CHARS 260
-#define BITMAP_INFO_HEADER_SIZE 40u
 #define CUSTOM_SIZE_PAGE 1017u
 #define CUSTOM_SIZE_INPUT_PAGE 1041u
 #define FREE_SIZE_TRAY 918u        // wdmFreeSizeTray, the orientation follows
@@ -55,50 +51,11 @@ static constexpr DWORD CountDecorationRows() {
 }
 static_assert(CountDecorationRows() == KORV_DECORATION_ROWS, "79 decoration rows");
 
-// Keys and string ids of the escape text rows.
-static const EscapeTextRow kEscapeRowKeys[KORV_ESCAPE_TEXT_ROWS + 1] = {
-    {731, 15000, {0}}, {733, 15001, {0}}, {735, 15002, {0}}, {0, 0, {0}}};
-static_assert(sizeof(kEscapeRowKeys) == 2104, "three text rows and the zero row");
-
-const EscapeTextRow *GetEscapeTextRowKeys(void) { return kEscapeRowKeys; }
-
 // Appends `text` to the buffer's text, cut to the buffer.
 static void AppendBounded(LPWSTR buffer, int size, LPCWSTR text) {
   size_t at = WideTextLength(buffer);
   if (size <= 0 || at + 1 >= (size_t)size) return;
   lstrcpynW(buffer + at, text, (int)((size_t)size - at));
-}
-
-// ---- Libraries ----
-
-HMODULE GetLanguageResourceDll(DriverContext *ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->languageResDll == nullptr) {
-    LPCWSTR path = GetLanguageResourcePath(ctx);
-    if (path != nullptr && path[0] != 0) ctx->languageResDll = LoadLibraryW(path);
-  }
-  return ctx->languageResDll;
-}
-
-HMODULE GetCommonResourceDll(DriverContext *ctx) {
-  if (ctx == nullptr) return nullptr;
-  if (ctx->commonResDll == nullptr) {
-    LPCWSTR path = GetCommonResourcePath(ctx);
-    if (path != nullptr && path[0] != 0) ctx->commonResDll = LoadLibraryW(path);
-  }
-  return ctx->commonResDll;
-}
-
-void FreeResourceDlls(DriverContext *ctx) {
-  if (ctx == nullptr) return;
-  if (ctx->languageResDll != nullptr) FreeLibrary(ctx->languageResDll);
-  if (ctx->commonResDll != nullptr) FreeLibrary(ctx->commonResDll);
-  ctx->languageResDll = nullptr;
-  ctx->commonResDll = nullptr;
-}
-
-void FreeLibraryIfLoaded(HMODULE module) {
-  if (module != nullptr) FreeLibrary(module);
 }
 
 // ---- Resource strings ----
@@ -264,71 +221,4 @@ void DecorateResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size) {
     default:
       break;
   }
-}
-
-// ---- Escape text rows ----
-
-HMODULE LoadHelpStringDll(HANDLE printer, HMODULE *holder) {
-  if (holder == nullptr) return nullptr;
-  if (*holder != nullptr) return *holder;
-  WCHAR helpName[HELP_NAME_CHARS];
-  // Printer data of a shared printer comes from whoever administers it: only a
-  // bare file name is loaded from the driver folder.
-  if (!ReadPrinterDataString(printer, nullptr, u"HelpFileName", helpName, HELP_NAME_CHARS) ||
-      !IsBareFileName(helpName)) {
-    return nullptr;
-  }
-  WCHAR libraryName[MAX_PATH];
-  if (!ReplaceExtension(libraryName, MAX_PATH, helpName, u"dll")) return nullptr;
-  DWORD extLength = 0;
-  if (FindExtension(helpName, &extLength) == FindFileNamePart(helpName)) lstrcpynW(libraryName, u"dll", MAX_PATH);
-  WCHAR folder[MAX_PATH];
-  if (GetDriverDirForPrinter(printer, folder, 0) == nullptr || folder[0] == 0) return nullptr;
-  WCHAR path[MAX_PATH];
-  if (!JoinWideBounded(path, MAX_PATH, folder, libraryName)) return nullptr;
-  *holder = LoadLibraryW(path);
-  return *holder;
-}
-
-void LoadEscapeText(HANDLE printer, HMODULE *holder, UINT id, LPWSTR buffer, int size) {
-  if (buffer == nullptr || size <= 0) return;
-  buffer[0] = 0;
-  HMODULE library = LoadHelpStringDll(printer, holder);
-  if (library != nullptr && LoadStringW(library, id, buffer, size) <= 0) buffer[0] = 0;
-}
-
-int SendEscapeTextRows(HANDLE printer, HDC dc) {
-  // The rows are built in a table of this call, so concurrent documents never share them.
-  EscapeTextRow rows[KORV_ESCAPE_TEXT_ROWS + 1];
-  std::memcpy(rows, kEscapeRowKeys, sizeof(rows));
-  HMODULE helpLibrary = nullptr;
-  int count = 0;
-  for (EscapeTextRow *row = rows; row->key != 0; ++row) {
-    LoadEscapeText(printer, &helpLibrary, row->stringId, row->text, (int)(sizeof(row->text) / sizeof(WCHAR)));
-    ++count;
-  }
-  int result = ExtEscape(dc, KORV_ESCAPE_TEXT, (int)((count + 1) * sizeof(EscapeTextRow)),
-                         reinterpret_cast<LPCSTR>(rows), 0, nullptr);
-  FreeLibraryIfLoaded(helpLibrary);
-  return result;
-}
-
-// ---- Bitmap files ----
-
-BOOL OpenBmpFile(LPCWSTR path, INT *file) {
-  if (path == nullptr || file == nullptr) return FALSE;
-  char ansi[MAX_PATH + 1];
-  ConvertWideToAnsi(ansi, path, MAX_PATH);
-  ansi[MAX_PATH] = 0;
-  if (std::strlen(ansi) >= MAX_PATH) return FALSE;  // does not fit with its terminator
-  HFILE handle = _lopen(ansi, OF_READ);
-  if (handle == HFILE_ERROR) return FALSE;
-  DWORD headerSize = 0;
-  if (_llseek(handle, 14, 0) == 14 && _lread(handle, &headerSize, sizeof(headerSize)) == sizeof(headerSize) &&
-      headerSize == BITMAP_INFO_HEADER_SIZE) {
-    *file = (INT)handle;
-    return TRUE;
-  }
-  _lclose(handle);
-  return FALSE;
 }

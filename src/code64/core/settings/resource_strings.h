@@ -1,25 +1,9 @@
-// The language and common resource libraries of a context, resource strings with
-// their live decorations, the escape text rows sent to the rendering library,
-// and the bitmap-file check.
+// Resource strings of a context with their live decorations.
 #pragma once
 
 #include "driver_context.h"
+#include "services/resource_libraries.h"
 #include "platform/win_types.h"
-
-// One row of the private escape 122: key, string id and its text.
-struct EscapeTextRow {
-  WORD key;
-  WORD stringId;
-  WCHAR text[261];
-};
-static_assert(sizeof(EscapeTextRow) == 526, "an escape text row is 526 bytes");
-static_assert(offsetof(EscapeTextRow, text) == 4);
-
-#define KORV_ESCAPE_TEXT_ROWS 3
-#define KORV_ESCAPE_TEXT 122
-
-// The keys and string ids of the text rows (731/15000, 733/15001, 735/15002).
-const EscapeTextRow *GetEscapeTextRowKeys(void);
 
 // Parameter of module event 16: a module may decorate the text in place.
 struct ResStringDecoration {
@@ -30,19 +14,6 @@ struct ResStringDecoration {
 
 #define KORV_DECORATION_ROWS 79
 
-HMODULE GetLanguageResourceDll(DriverContext *ctx);
-HMODULE GetCommonResourceDll(DriverContext *ctx);
-void FreeResourceDlls(DriverContext *ctx);
 // Loads string `id` into `buffer` (size characters, emptied first) and decorates it when asked.
 int LoadResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size, BOOL decorate);
 void DecorateResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size);
-
-// Fills the three text rows from the help string library and sends them with the
-// zero row (2,104 bytes) to the device context; the escape's result.
-int SendEscapeTextRows(HANDLE printer, HDC dc);
-void LoadEscapeText(HANDLE printer, HMODULE *holder, UINT id, LPWSTR buffer, int size);
-HMODULE LoadHelpStringDll(HANDLE printer, HMODULE *holder);
-void FreeLibraryIfLoaded(HMODULE module);
-
-// TRUE and the open file when the file is a bitmap with a 40-byte info header.
-BOOL OpenBmpFile(LPCWSTR path, INT *file);

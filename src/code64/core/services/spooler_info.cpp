@@ -1,0 +1,175 @@
+// Spooler wrappers and the printer facts cached in a context's work area.
+#include "services/spooler_info.h"
+
+#include <cstring>
+
+#include "platform/windows.h"
+#include "devicelink/config_link.h"
+#include "services/memory.h"
+#include "services/os_tests.h"
+#include "services/printer_names.h"
+#include "services/text_conversion.h"
+
+#define CONFIG_LINK_KIND_NOT_RENAMED 17
+
+// ---- Spooler information ----
+
+void *GetPrinterInfo(HANDLE printer, DWORD level) {
+  if (printer == nullptr) return nullptr;
+  DWORD needed = 0;
+  if (GetPrinterW(printer, level, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+      needed == 0) {
+    return nullptr;
+  }
+  void *block = AllocZero(needed);
+  if (block == nullptr) return nullptr;
+  if (!GetPrinterW(printer, level, static_cast<LPBYTE>(block), needed, &needed)) {
+    FreeIfNotNull(block);
+    return nullptr;
+  }
+  return block;
+}
+
+void *GetPrinterDriverInfo(HANDLE printer, DWORD level) {
+  if (printer == nullptr) return nullptr;
+  DWORD needed = 0;
+  if (GetPrinterDriverW(printer, nullptr, level, nullptr, 0, &needed) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) {
+    return nullptr;
+  }
+  void *block = AllocZero(needed);
+  if (block == nullptr) return nullptr;
+  if (!GetPrinterDriverW(printer, nullptr, level, static_cast<LPBYTE>(block), needed, &needed)) {
+    FreeIfNotNull(block);
+    return nullptr;
+  }
+  return block;
+}
+
+LPWSTR GetPrinterNameAlloc(HANDLE printer) {
+  PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
+  LPWSTR copy = nullptr;
+  if (info != nullptr && info->pPrinterName != nullptr) {
+    size_t chars = WideTextLength(info->pPrinterName) + 1;
+    copy = static_cast<LPWSTR>(AllocZero(chars * sizeof(WCHAR)));
+    if (copy != nullptr) std::memcpy(copy, info->pPrinterName, chars * sizeof(WCHAR));
+  }
+  FreeIfNotNull(info);
+  return copy;
+}
+
+BOOL ReadPrinterDataString(HANDLE printer, LPCWSTR key, LPCWSTR name, LPWSTR buffer, DWORD chars) {
+  if (buffer == nullptr || chars == 0) return FALSE;
+  buffer[0] = 0;
+  if (printer == nullptr || name == nullptr) return FALSE;
+  DWORD type = 0;
+  DWORD got = 0;
+  DWORD bytes = chars * (DWORD)sizeof(WCHAR);
+  DWORD rc = (key == nullptr)
+                 ? GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(buffer), bytes,
+                                   &got)
+                 : GetPrinterDataExW(printer, const_cast<LPWSTR>(key), const_cast<LPWSTR>(name), &type,
+                                     reinterpret_cast<LPBYTE>(buffer), bytes, &got);
+  BOOL ok = FALSE;
+  if (rc == ERROR_SUCCESS && got <= bytes) {
+    DWORD units = got / (DWORD)sizeof(WCHAR);
+    if (units < chars) {
+      buffer[units] = 0;
+      ok = TRUE;
+    } else if (buffer[chars - 1] == 0) {
+      ok = TRUE;  // the value filled the buffer and ends in its own terminator
+    }
+  }
+  if (!ok) buffer[0] = 0;
+  return ok;
+}
+
+void CachePrinterFacts(const PRINTER_INFO_2W *info, DriverContext *ctx) {
+  if (info == nullptr || ctx == nullptr || ctx->work == nullptr) return;
+  WorkArea *work = ctx->work;
+  if (work->serverPrinterState == 0) work->serverPrinterState = (info->pServerName != nullptr) ? 1 : 2;
+  if (work->printerName[0] == 0 && info->pPrinterName != nullptr) {
+    CopyWideBounded(work->printerName, KORV_NAME_CHARS, info->pPrinterName);
+    if (IsVistaOrLater()) ConvertToServerShortForm(ctx->printer, work->printerName, KORV_NAME_CHARS);
+  }
+  if (work->modelName[0] == 0 && info->pDriverName != nullptr) {
+    CopyWideBounded(work->modelName, KORV_NAME_CHARS, info->pDriverName);
+  }
+  if (!work->attributesKnown) {
+    work->attributes = info->Attributes;
+    work->attributesKnown = 1;
+  }
+  if (work->rawPrinterName[0] == 0 && info->pPrinterName != nullptr) {
+    CopyWideBounded(work->rawPrinterName, KORV_NAME_CHARS, info->pPrinterName);
+  }
+}
+
+BOOL HasPrinterAttribute(DWORD mask, DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+  if (!ctx->work->attributesKnown) {
+    PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(ctx->printer, 2));
+    if (info != nullptr) {
+      ctx->work->attributes = info->Attributes;
+      ctx->work->attributesKnown = 1;
+      CachePrinterFacts(info, ctx);
+    }
+    FreeIfNotNull(info);
+  }
+  return (ctx->work->attributesKnown && (ctx->work->attributes & mask) != 0) ? TRUE : FALSE;
+}
+
+BOOL IsBidiEnabledPrinter(DriverContext *ctx) { return HasPrinterAttribute(KORV_PRINTER_ATTRIBUTE_ENABLE_BIDI, ctx); }
+
+BOOL IsServerPrinter(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+  if (ctx->work->serverPrinterState == 0) {
+    PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(ctx->printer, 2));
+    if (info != nullptr) {
+      CachePrinterFacts(info, ctx);
+      ctx->work->serverPrinterState = (info->pServerName != nullptr) ? 1 : 2;
+    }
+    FreeIfNotNull(info);
+  }
+  return ctx->work->serverPrinterState == 1 ? TRUE : FALSE;
+}
+
+BOOL IsRemotePrinterInfo(const PRINTER_INFO_2W *info) {
+  return (info != nullptr && info->pServerName != nullptr) ? TRUE : FALSE;
+}
+
+BOOL IsLocalPrinterInfo(const PRINTER_INFO_2W *info) { return IsRemotePrinterInfo(info) ? FALSE : TRUE; }
+
+BOOL IsRemotePrinter(HANDLE printer) {
+  PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
+  BOOL remote = IsRemotePrinterInfo(info);
+  FreeIfNotNull(info);
+  return remote;
+}
+
+BOOL IsLocalPrinter(HANDLE printer) { return IsRemotePrinter(printer) ? FALSE : TRUE; }
+
+BOOL IsPrinterRenamed(HANDLE printer, const PRINTER_INFO_2W *info) {
+  if (info == nullptr || info->pServerName != nullptr) return FALSE;
+  WCHAR text[KORV_NAME_CHARS];
+  if (ReadPrinterDataString(printer, nullptr, u"ClientName", text, KORV_NAME_CHARS) && text[0] != 0) return FALSE;
+  BYTE kind = 0;
+  if (info->pPrinterName != nullptr && GetConfigLinkPrinterKind(printer, info->pPrinterName, &kind) &&
+      kind == CONFIG_LINK_KIND_NOT_RENAMED) {
+    return FALSE;
+  }
+  if (!ReadPrinterDataString(printer, nullptr, u"KORVPrinterName", text, KORV_NAME_CHARS)) return TRUE;
+  if (info->pPrinterName == nullptr) return TRUE;
+  return lstrcmpiW(text, info->pPrinterName) != 0 ? TRUE : FALSE;
+}
+
+BOOL IsAdminChangeAllowed(HANDLE printer, DWORD *value) {
+  if (printer == nullptr || value == nullptr) return FALSE;
+  DWORD type = 0;
+  DWORD got = 0;
+  DWORD data = 0;
+  DWORD rc = GetPrinterDataW(printer, const_cast<LPWSTR>(u"AdminChange"), &type, reinterpret_cast<LPBYTE>(&data),
+                             sizeof(data), &got);
+  if (rc != ERROR_SUCCESS || type != REG_DWORD || got != sizeof(data)) return FALSE;
+  *value = data;
+  return data != 0 ? TRUE : FALSE;
+}

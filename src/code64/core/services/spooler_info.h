@@ -1,0 +1,35 @@
+// Spooler wrappers and the printer facts cached in a context's work area.
+#pragma once
+
+#include "driver_context.h"
+#include "platform/win_types.h"
+
+#define KORV_PRINTER_ATTRIBUTE_ENABLE_BIDI 0x00000800u
+
+// ---- Spooler information ----
+// A zero-filled block holding PRINTER_INFO of `level` for the printer, or none;
+// free it with FreeIfNotNull.
+void *GetPrinterInfo(HANDLE printer, DWORD level);
+// The same for GetPrinterDriverW (environment none).
+void *GetPrinterDriverInfo(HANDLE printer, DWORD level);
+// A new zero-filled copy of the printer's PRINTER_INFO_2 pPrinterName, or none.
+LPWSTR GetPrinterNameAlloc(HANDLE printer);
+// Fills what is still empty of the printer facts in the context's work area.
+void CachePrinterFacts(const PRINTER_INFO_2W *info, DriverContext *ctx);
+// TRUE when `mask` intersects the printer's attributes (fetched and cached on first use).
+BOOL HasPrinterAttribute(DWORD mask, DriverContext *ctx);
+BOOL IsBidiEnabledPrinter(DriverContext *ctx);
+// TRUE for a connection to a print server (cached in the work area).
+BOOL IsServerPrinter(DriverContext *ctx);
+BOOL IsRemotePrinter(HANDLE printer);
+BOOL IsLocalPrinter(HANDLE printer);
+BOOL IsRemotePrinterInfo(const PRINTER_INFO_2W *info);
+BOOL IsLocalPrinterInfo(const PRINTER_INFO_2W *info);
+// TRUE when the printer's recorded name ("KORVPrinterName") is missing or differs.
+BOOL IsPrinterRenamed(HANDLE printer, const PRINTER_INFO_2W *info);
+// A text value of printer data (key none: plain printer data, else GetPrinterDataExW
+// under that key) into `chars` characters; FALSE, buffer empty, when it cannot be
+// read or does not fit with its terminator.
+BOOL ReadPrinterDataString(HANDLE printer, LPCWSTR key, LPCWSTR name, LPWSTR buffer, DWORD chars);
+// Reads printer data "AdminChange"; TRUE when it was read and is not 0.
+BOOL IsAdminChangeAllowed(HANDLE printer, DWORD *value);
