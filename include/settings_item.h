@@ -46,6 +46,10 @@ static_assert(sizeof(ItemExtension) == 16, "ItemExtension is two pointers");
 #define ITEM_TYPE_ANSI_TEXT 10u
 #define ITEM_TYPE_WIDE_TEXT 11u
 #define ITEM_TYPE_BLOCK2 12u
+// Text types 13 to 15: read as text, though no item of this driver has them.
+#define ITEM_TYPE_TEXT13 13u
+#define ITEM_TYPE_TEXT14 14u
+#define ITEM_TYPE_TEXT15 15u
 #define ITEM_TYPE_BIT0 16u
 #define ITEM_TYPE_BIT31 47u
 

@@ -24,6 +24,7 @@ allowed_include() {
     "services/build_switches.cpp devicelink/config_link.h") return 0 ;;
     "services/spooler_info.cpp devicelink/config_link.h") return 0 ;;
     "settings/resource_strings.cpp context/extension_modules.h") return 0 ;;
+    *" settings/generated/setting_ids.h") return 0 ;;  # names only, no code
   esac
   return 1
 }

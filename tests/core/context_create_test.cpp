@@ -15,6 +15,7 @@
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(ContextCreateTest, LightContextOwnsCopiesOfTheTemplateTables) {
   ASSERT_NE(ctx->items, nullptr);
   EXPECT_NE(ctx->items, tmpl->items);
   EXPECT_EQ(ctx->items->count, tmpl->items->count);
-  EXPECT_EQ(FindItemById(ctx, 10434)->id, 10434u);
+  EXPECT_EQ(FindItemById(ctx, kQdmLockDstResolutionBoth)->id, 10434u);
   ASSERT_NE(ctx->items->items[0].extension, nullptr);
   EXPECT_NE(ctx->items->items[0].extension, tmpl->items->items[0].extension);
   ASSERT_NE(ctx->pages, nullptr);
@@ -138,11 +139,11 @@ TEST_F(ContextCreateTest, FailedAllocationsLeaveMembersEmptyAndLeakNothing) {
     if (ctx != nullptr) {
       ++returned;
       // Every later call behaves on whatever members it got.
-      EXPECT_EQ(GetSettingRaw(ctx, 12, nullptr), 0u) << n;
+      EXPECT_EQ(GetSettingRaw(ctx, kDmCopies, nullptr), 0u) << n;
       NotifyModules(ctx, 42, nullptr);
       PushSettingsSnapshot(ctx);
       PopSettingsSnapshot(ctx, TRUE);
-      FindItemById(ctx, 1);
+      FindItemById(ctx, kDmDeviceName);
       ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
     }
     ASSERT_EQ(KorvLiveBlockCount(), baseline) << "leak with allocation " << n << " failing";

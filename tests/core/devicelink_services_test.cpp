@@ -17,6 +17,7 @@
 #include "settings_item.h"
 #include "services/data_folders.h"
 #include "temp_machine.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -199,16 +200,16 @@ TEST(DeviceLinkWithoutModules, BatchMaskClearsTheBoundCredentials) {
   } bound[] = {{203, false}, {204, true}, {207, true}, {202, true}, {206, true}, {231, false},
                {208, true},  {1112, true}, {1113, true}, {1114, true}};
   for (const Bound &b : bound) SetItemString(ctx, sc.item(b.id), u"x1");
-  SetSettingRaw(ctx, 232, 3);  // qdmTelLine, item 7, not in the mask
+  SetSettingRaw(ctx, kQdmTelLine, 3);  // qdmTelLine, item 7, not in the mask
   EXPECT_EQ(ClearJobCodeSettings(ctx, JOB_CODE_BATCH_CLEAR_MASK), 0);
   for (const Bound &b : bound) {
     WCHAR text[300] = {};
     GetItemString(ctx, sc.item(b.id), text);
     EXPECT_EQ(std::u16string(text), b.cleared ? u"" : u"x1") << b.id;
   }
-  EXPECT_EQ(GetSettingRaw(ctx, 232, nullptr), 3u);
+  EXPECT_EQ(GetSettingRaw(ctx, kQdmTelLine, nullptr), 3u);
   EXPECT_EQ(ClearJobCodeSettings(ctx, JOB_CODE_TEL_LINE | JOB_CODE_USER_CODE), 0);
-  EXPECT_EQ(GetSettingRaw(ctx, 232, nullptr), 0u);
+  EXPECT_EQ(GetSettingRaw(ctx, kQdmTelLine, nullptr), 0u);
   WCHAR text[16] = {};
   GetItemString(ctx, sc.item(203), text);
   EXPECT_EQ(std::u16string(text), u"");

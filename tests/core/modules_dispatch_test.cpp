@@ -15,6 +15,7 @@
 #include "services/text_conversion.h"
 #include "settings_item.h"
 #include "template_tables.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -145,21 +146,21 @@ TEST_F(FeatureModulesTest, ListAndPaperQueries) {
   EXPECT_EQ(resolutions, 0u);
   EXPECT_EQ(bins, 5u);  // untouched: the lists stay filtered by the rules
   EXPECT_EQ(fit, 1u);
-  ModuleFileItemQuery fileItem{FindItemById(ctx_, 37), 0};
+  ModuleFileItemQuery fileItem{FindItemById(ctx_, kQdmPresetNo), 0};
   NotifyModules(ctx_, MODULE_EVENT_FILE_ITEM, &fileItem);
   EXPECT_EQ(fileItem.answer, 0u);
   EXPECT_EQ(QueryModuleOption(ctx_), 1u);
 }
 
 TEST_F(FeatureModulesTest, VirtualSettingsOfTheJudgeHooks) {
-  SetSettingRaw(ctx_, 12, 3);    // dmCopies
-  SetSettingRaw(ctx_, 411, 5);   // separation-sheet cycle
-  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1404), 1u);
-  SetSettingRaw(ctx_, 12, 5);
-  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1404), 0u);
-  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1405), 0u);
-  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1308), 0u);
-  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1420), 0u);
+  SetSettingRaw(ctx_, kDmCopies, 3);    // dmCopies
+  SetSettingRaw(ctx_, kQdmSeparationSheetCycle, 5);   // separation-sheet cycle
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, kWdmJudgeHookUcf90), 1u);
+  SetSettingRaw(ctx_, kDmCopies, 5);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, kWdmJudgeHookUcf90), 0u);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, kWdmJudgeHookUcf91), 0u);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, kWdmJudgeHookUcf30), 0u);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, kWdmJudgeHookCore00), 0u);
 }
 
 TEST_F(FeatureModulesTest, LockInfoRequestCopiesTheLockedSettings) {
@@ -182,10 +183,10 @@ TEST_F(FeatureModulesTest, InchFreeSizeSetsThePaperFromTheInchSettings) {
     devmode.dmPaperSize = static_cast<SHORT>(c.paper);
     devmode.dmPaperLength = 11;
     devmode.dmPaperWidth = 22;
-    SetSettingRaw(ctx_, 171, c.unit);
-    SetSettingRaw(ctx_, 1019, c.inputType);
-    SetSettingRaw(ctx_, 594, 2794);
-    SetSettingRaw(ctx_, 595, 2159);
+    SetSettingRaw(ctx_, kQdmDspUnit, c.unit);
+    SetSettingRaw(ctx_, kWdmInputFreeSizeType, c.inputType);
+    SetSettingRaw(ctx_, kQdmPaperINCHLength, 2794);
+    SetSettingRaw(ctx_, kQdmPaperINCHWidth, 2159);
     ModulePaperGeometry geometry{&devmode, 0};
     NotifyModules(ctx_, MODULE_EVENT_PAPER_GEOMETRY, &geometry);
     EXPECT_EQ(geometry.veto != 0, c.veto) << c.unit << " " << c.paper << " " << c.inputType;
@@ -234,12 +235,12 @@ TEST_F(FeatureModulesTest, ProfileListFullHookFollowsTheStore) {
   folder.resize(folder.rfind(u'\\'));
   CreateDirectoryW(folder.c_str(), nullptr);
   LPCWSTR section = GetDriverLanguageCode(ctx_);
-  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1293), 0u);  // no store yet: 0 of 16
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, kWdmJudgeHookUcf21), 0u);  // no store yet: 0 of 16
   ASSERT_TRUE(WriteIniString(section, u"CmmMax", u"2", store));
   ASSERT_TRUE(WriteIniString(section, u"CmmCount", u"1", store));
-  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1293), 0u);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, kWdmJudgeHookUcf21), 0u);
   ASSERT_TRUE(WriteIniString(section, u"CmmCount", u"2", store));
-  EXPECT_EQ(GetModuleVirtualSetting(ctx_, 1293), 1u);
+  EXPECT_EQ(GetModuleVirtualSetting(ctx_, kWdmJudgeHookUcf21), 1u);
 }
 
 TEST_F(FeatureModulesTest, CustomSizeLimitsByTrayOrientationUnitAndControl) {
@@ -256,16 +257,16 @@ TEST_F(FeatureModulesTest, CustomSizeLimitsByTrayOrientationUnitAndControl) {
       {0, 5, 1, 0, FALSE, 0, 0},        // no row for tray 5
   };
   for (const Case &c : cases) {
-    SetSettingRaw(ctx_, 171, c.unit);
+    SetSettingRaw(ctx_, kQdmDspUnit, c.unit);
     LONG maximum = 0, minimum = 0;
     EXPECT_EQ(GetFreeSizeLimits(ctx_, c.tray, c.orientation, &maximum, &minimum, c.lengthFlag), c.found) << c.tray;
     EXPECT_EQ(maximum, c.maximum) << c.tray << " " << c.lengthFlag;
     EXPECT_EQ(minimum, c.minimum) << c.tray << " " << c.lengthFlag;
   }
 
-  SetSettingRaw(ctx_, 171, 0);
-  SetSettingRaw(ctx_, 918, 4);
-  SetSettingRaw(ctx_, 919, 1);
+  SetSettingRaw(ctx_, kQdmDspUnit, 0);
+  SetSettingRaw(ctx_, kWdmFreeSizeTray, 4);
+  SetSettingRaw(ctx_, kWdmFreeSizeOrient, 1);
   Control width{};
   width.dlgItemId = 2224;
   Control other{};
@@ -280,9 +281,9 @@ TEST_F(FeatureModulesTest, CustomSizeLimitsByTrayOrientationUnitAndControl) {
   EXPECT_EQ(minimum, 4724);
   // The input page takes the print size's tray unless the paper size is being entered.
   ctx_->activePageId = 1041;
-  SetSettingRaw(ctx_, 1019, 2);
-  SetSettingRaw(ctx_, 346, 1);
-  SetSettingRaw(ctx_, 347, 2);
+  SetSettingRaw(ctx_, kWdmInputFreeSizeType, 2);
+  SetSettingRaw(ctx_, kQdmPrintFreeSizeTray, 1);
+  SetSettingRaw(ctx_, kQdmPrintFreeSizeOrient, 2);
   Control length{};
   length.dlgItemId = 2682;
   ASSERT_TRUE(GetFreeSizeControlLimits(ctx_, &length, &maximum, &minimum));

@@ -9,6 +9,7 @@
 #include "settings/resource_strings.h"
 #include "settings_fixture.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
 using korvtest::ServicesTest;
 
@@ -148,7 +149,7 @@ TEST_F(ResourcesTest, ResourceStringsAndTheirDecorations) {
                "STRING 29 Output\nSTRING 153 mm\nSTRING 154 inch\nSTRING 752 Custom\nSTRING 400 Plain\n");
   SettingsContext settings;
   DriverContext *ctx = settings.ctx();
-  SetSettingRaw(ctx, 169, 1);  // English: the library ZT620dus.dll
+  SetSettingRaw(ctx, kQdmLanguageID, 1);  // English: the library ZT620dus.dll
   WCHAR text[64];
   EXPECT_EQ(LoadResString(ctx, 400, text, 64, TRUE), 5);
   EXPECT_EQ(std::u16string(text), u"Plain");
@@ -161,19 +162,19 @@ TEST_F(ResourcesTest, ResourceStringsAndTheirDecorations) {
   LoadResString(ctx, 813, text, 64, TRUE);
   EXPECT_EQ(std::u16string(text), u":Upper Bin") << "missing string, decorated all the same";
 
-  SetSettingRaw(ctx, 171, 0);  // millimetres
+  SetSettingRaw(ctx, kQdmDspUnit, 0);  // millimetres
   LoadResString(ctx, 154, text, 64, TRUE);
   EXPECT_EQ(std::u16string(text), u"mm");
-  SetSettingRaw(ctx, 171, 1);
+  SetSettingRaw(ctx, kQdmDspUnit, 1);
   LoadResString(ctx, 153, text, 64, TRUE);
   EXPECT_EQ(std::u16string(text), u"inch");
 
-  SetSettingRaw(ctx, 171, 0);
-  SetSettingRaw(ctx, 340, 9921);   // 210 mm in 1/1200 inch
-  SetSettingRaw(ctx, 341, 14031);  // 297 mm
+  SetSettingRaw(ctx, kQdmDspUnit, 0);
+  SetSettingRaw(ctx, kQdmPaperFreeSizeWidth, 9921);   // 210 mm in 1/1200 inch
+  SetSettingRaw(ctx, kQdmPaperFreeSizeLength, 14031);  // 297 mm
   LoadResString(ctx, 752, text, 64, TRUE);
   EXPECT_EQ(std::u16string(text), u"Custom(210.0 x 297.0mm)");
-  SetSettingRaw(ctx, 169, 4);  // a decimal-comma language (the library stays loaded)
+  SetSettingRaw(ctx, kQdmLanguageID, 4);  // a decimal-comma language (the library stays loaded)
   LoadResString(ctx, 752, text, 64, TRUE);
   EXPECT_EQ(std::u16string(text), u"Custom(210,0 x 297,0mm)");
   // Decorations are cut to the buffer.
@@ -188,19 +189,19 @@ TEST_F(ResourcesTest, CustomSizeRangeTexts) {
                "STRING 13273 Length %s to %s mm\nSTRING 13276 Width %s-%s in (%d%n%%)\n");
   SettingsContext settings;
   DriverContext *ctx = settings.ctx();
-  SetSettingRaw(ctx, 169, 1);
+  SetSettingRaw(ctx, kQdmLanguageID, 1);
   WCHAR text[64];
   // Outside the custom-size pages the placeholders show zero.
   LoadResString(ctx, 13273, text, 64, TRUE);
   EXPECT_EQ(std::u16string(text), u"Length 0 to 0 mm");
-  SetSettingRaw(ctx, 171, 1);
+  SetSettingRaw(ctx, kQdmDspUnit, 1);
   LoadResString(ctx, 13276, text, 64, TRUE);
   EXPECT_EQ(std::u16string(text), u"Width 0.00-0.00 in (%d%n%)") << "nothing but %s and %% is interpreted";
   // On the custom paper size page the limits of its tray and orientation.
-  SetSettingRaw(ctx, 171, 0);
+  SetSettingRaw(ctx, kQdmDspUnit, 0);
   ctx->activePageId = 1017;
-  SetSettingRaw(ctx, 918, 1);
-  SetSettingRaw(ctx, 919, 1);
+  SetSettingRaw(ctx, kWdmFreeSizeTray, 1);
+  SetSettingRaw(ctx, kWdmFreeSizeOrient, 1);
   LoadResString(ctx, 13273, text, 64, TRUE);
   std::string shown(text, text + std::u16string(text).size());
   int low = 0, high = 0;

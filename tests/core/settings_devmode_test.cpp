@@ -11,6 +11,7 @@
 #include "settings_fixture.h"
 #include "settings_item.h"
 #include "temp_machine.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ class DevmodeStatusSetUp : public MachineTest {};
 TEST_F(DevmodeStatusSetUp, StatusBytesGetTheirSetUpValues) {
   SettingsContext sc;
   memset(sc.bytes() + 1218, 0x77, 18);
-  SetSettingRaw(sc.ctx(), 36, 3);     // qdmUIModeChange on
-  SetSettingRaw(sc.ctx(), 10002, 0);  // qdmLogCodeUse off
+  SetSettingRaw(sc.ctx(), kQdmUIModeChange, 3);     // qdmUIModeChange on
+  SetSettingRaw(sc.ctx(), kQdmLogCodeUse, 0);  // qdmLogCodeUse off
   InitDevmodeStatusBytes(sc.ctx());
   const BYTE *dm = sc.bytes();
   EXPECT_EQ(dm[1219], 1) << "user default";
@@ -124,8 +125,8 @@ TEST_F(DevmodeStatusSetUp, StatusBytesGetTheirSetUpValues) {
   EXPECT_EQ(dm[1228], 0) << "copy of qdmLogCodeUse";
   for (DWORD ofs : {1218u, 1226u, 1227u, 1230u, 1233u, 1234u}) EXPECT_LE(dm[ofs], 1) << ofs;
   EXPECT_EQ(dm[1235], 0x77) << "the bidirectional-function flags are not set up";
-  SetSettingRaw(sc.ctx(), 10002, 1);
-  SetSettingRaw(sc.ctx(), 36, 0);
+  SetSettingRaw(sc.ctx(), kQdmLogCodeUse, 1);
+  SetSettingRaw(sc.ctx(), kQdmUIModeChange, 0);
   InitDevmodeStatusBytes(sc.ctx());
   EXPECT_EQ(dm[1228], 1);
   EXPECT_EQ(dm[1225], 0);

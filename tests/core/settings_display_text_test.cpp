@@ -9,6 +9,7 @@
 #include "settings_fixture.h"
 #include "settings_item.h"
 #include "template_tables.h"
+#include "settings/generated/setting_ids.h"
 
 using korvtest::ServicesTest;
 
@@ -36,7 +37,7 @@ class DisplayTextTest : public ServicesTest {
     // A context without a printer finds its language library under the system folder.
     WriteHostFile("C:\\Windows\\system32\\spool\\drivers\\w32x86\\2\\ZT620dus.dll",
                   "KORVRES 1\nSTRING 96 No watermark\n");
-    SetSettingRaw(sc_.ctx(), 169, 1);  // English
+    SetSettingRaw(sc_.ctx(), kQdmLanguageID, 1);  // English
   }
   SettingsContext sc_;
 };
@@ -46,10 +47,10 @@ TEST_F(DisplayTextTest, WatermarkKindNamesItsKindOrTheNoneString) {
   const std::pair<DWORD, std::u16string> cases[] = {
       {1, u"文字ｽﾀﾝﾌﾟ"}, {2, u"ｲﾒｰｼﾞｽﾀﾝﾌﾟ"}, {3, u"合成"}, {0, u"No watermark"}, {4, u"No watermark"}};
   for (const auto &[kind, text] : cases) {
-    SetSettingRaw(sc_.ctx(), 117, kind);
+    SetSettingRaw(sc_.ctx(), kQdmWmKind, kind);
     EXPECT_EQ(Format(sc_.ctx(), kFeatureWmKind), text) << kind;
   }
-  SetSettingRaw(sc_.ctx(), 117, 2);
+  SetSettingRaw(sc_.ctx(), kQdmWmKind, 2);
   EXPECT_EQ(Format(sc_.ctx(), kFeatureWmKind, 4), u"ｲﾒｰ") << "cut to the buffer, terminated";
 }
 
@@ -74,10 +75,10 @@ TEST_F(DisplayTextTest, WatermarkNameIsTheTextOfItsKindsControl) {
   const std::pair<DWORD, std::u16string> cases[] = {
       {1, u"SECRET"}, {2, u"logo"}, {3, u"mixed"}, {0, u"No watermark"}};
   for (const auto &[kind, text] : cases) {
-    SetSettingRaw(sc_.ctx(), 117, kind);
+    SetSettingRaw(sc_.ctx(), kQdmWmKind, kind);
     EXPECT_EQ(Format(sc_.ctx(), kFeatureWmId), text) << kind;
   }
-  SetSettingRaw(sc_.ctx(), 117, 1);
+  SetSettingRaw(sc_.ctx(), kQdmWmKind, 1);
   EXPECT_EQ(Format(sc_.ctx(), kFeatureWmId, 4), u"SEC") << "a long name is cut to the buffer";
   sc_.ctx()->pages = nullptr;
   EXPECT_EQ(Format(sc_.ctx(), kFeatureWmId), u"") << "no control: empty";
@@ -86,11 +87,11 @@ TEST_F(DisplayTextTest, WatermarkNameIsTheTextOfItsKindsControl) {
 TEST(DisplayText, OtherSettingsShowTheirNumber) {
   SettingsContext sc;
   DriverContext *ctx = sc.ctx();
-  SetSettingRaw(ctx, 12, 1234);
+  SetSettingRaw(ctx, kDmCopies, 1234);
   EXPECT_EQ(Format(ctx, kFeatureCopies), u"1234");
   EXPECT_EQ(Format(ctx, kFeatureCopies, 3), u"12");
   EXPECT_EQ(Format(ctx, kFeatureCopies, 1), u"");
-  SetSettingRaw(ctx, 12, 0xFFFF);  // a 16-bit signed field reads back as -1
+  SetSettingRaw(ctx, kDmCopies, 0xFFFF);  // a 16-bit signed field reads back as -1
   EXPECT_EQ(Format(ctx, kFeatureCopies), u"-1");
   EXPECT_EQ(Format(ctx, kFeatureOkButton), u"0") << "a feature without setting shows 0";
   // Missing arguments write nothing.

@@ -13,6 +13,7 @@
 #include "settings_block.h"
 #include "settings_fixture.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -42,29 +43,29 @@ TEST(SettingsItemLookup, EveryTemplateItemIsFoundAtItsOwnId) {
 }
 
 TEST(SettingsItemLookup, MissingContextOrTableGivesNone) {
-  EXPECT_EQ(FindItemById(nullptr, 1), nullptr);
+  EXPECT_EQ(FindItemById(nullptr, kDmDeviceName), nullptr);
   DriverContext empty{};
-  EXPECT_EQ(FindItemById(&empty, 1), nullptr);
+  EXPECT_EQ(FindItemById(&empty, kDmDeviceName), nullptr);
   EXPECT_EQ(FindItemByFeature(&empty, 79), nullptr);
-  EXPECT_EQ(GetItemKeyName(&empty, 1), nullptr);
+  EXPECT_EQ(GetItemKeyName(&empty, kDmDeviceName), nullptr);
   // A table shorter than the template: positions past its end are never read.
   SettingItem three[3] = {};
   for (int k = 0; k < 3; ++k) three[k].id = k + 1;
   SettingItemTable small{3, three};
   DriverContext shortCtx{};
   shortCtx.items = &small;
-  EXPECT_EQ(FindItemById(&shortCtx, 3), &three[2]);
-  EXPECT_EQ(FindItemById(&shortCtx, 4), nullptr);
-  EXPECT_EQ(FindItemById(&shortCtx, 10001), nullptr);
+  EXPECT_EQ(FindItemById(&shortCtx, kDmDriverVersion), &three[2]);
+  EXPECT_EQ(FindItemById(&shortCtx, kDmSize), nullptr);
+  EXPECT_EQ(FindItemById(&shortCtx, kQdmServerLogCode), nullptr);
   // Feature 79 names setting 1: without the index on this table, the rule table finds it.
   EXPECT_EQ(FindItemByFeature(&shortCtx, 79), &three[0]);
 }
 
 TEST(SettingsItemLookup, KeyNamesAreUtf16AndNamelessItemsHaveNone) {
   SettingsContext sc;
-  EXPECT_EQ(std::u16string(GetItemKeyName(sc.ctx(), 8)), u"dmPaperSize");
-  EXPECT_EQ(std::u16string(GetItemKeyName(sc.ctx(), 10434)), u"qdmLockDstResolutionBoth");
-  EXPECT_EQ(std::u16string(GetItemKeyName(sc.ctx(), 1001)), u"wdmChapterPage");
+  EXPECT_EQ(std::u16string(GetItemKeyName(sc.ctx(), kDmPaperSize)), u"dmPaperSize");
+  EXPECT_EQ(std::u16string(GetItemKeyName(sc.ctx(), kQdmLockDstResolutionBoth)), u"qdmLockDstResolutionBoth");
+  EXPECT_EQ(std::u16string(GetItemKeyName(sc.ctx(), kWdmChapterPage)), u"wdmChapterPage");
   for (DWORD id : {704u, 800u, 914u, 1544u, 1558u}) EXPECT_EQ(GetItemKeyName(sc.ctx(), id), nullptr) << id;
   EXPECT_EQ(GetItemKeyName(sc.ctx(), 1559), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "settings_item.h"
 #include "temp_machine.h"
 #include "template_tables.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -55,18 +56,18 @@ TEST(SettingValuesRaw, BitItemsAddressOneBitOfTheirWord) {
   BYTE *config = sc.bytes() + KORV_SECTION2_START;
   // qdmLock001InfoBitColor: bit 0 of printer-configuration byte 341.
   config[341] = 0xFE;
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 10426, nullptr), 0u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmLock001InfoBitColor, nullptr), 0u);
   config[341] = 0x01;
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 10426, nullptr), 1u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmLock001InfoBitColor, nullptr), 1u);
   // qdmLockInfoLockSmallPaperTray (type 47 at 336): bit 7 of byte 339.
-  SetSettingRaw(sc.ctx(), 10417, 5);
+  SetSettingRaw(sc.ctx(), kQdmLockInfoLockSmallPaperTray, 5);
   EXPECT_EQ(config[339], 0x80);
   EXPECT_EQ(config[336] | config[337] | config[338], 0);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 10417, nullptr), 1u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmLockInfoLockSmallPaperTray, nullptr), 1u);
   config[339] = 0xFF;
-  SetSettingRaw(sc.ctx(), 10417, 0);
+  SetSettingRaw(sc.ctx(), kQdmLockInfoLockSmallPaperTray, 0);
   EXPECT_EQ(config[339], 0x7F);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 10416, nullptr), 1u);  // its neighbour bit is untouched
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmLockInfo30, nullptr), 1u);  // its neighbour bit is untouched
 }
 
 TEST(SettingValuesRaw, ListPseudoIdsUseTheListSlotsWithoutBookkeeping) {
@@ -91,16 +92,16 @@ TEST(SettingValuesRaw, TextAndBlockItemsCopyOrClearExactlyTheirSize) {
   SettingsContext sc;
   SettingItem *name = sc.item(202);  // qdmUserID: 9 bytes at 597
   BYTE *field = sc.bytes() + 597;
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 202, nullptr), reinterpret_cast<ULONGLONG>(field));
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmUserID, nullptr), reinterpret_cast<ULONGLONG>(field));
   std::vector<BYTE> source(16, 'x');
-  SetSettingRaw(sc.ctx(), 202, reinterpret_cast<ULONGLONG>(source.data()));
+  SetSettingRaw(sc.ctx(), kQdmUserID, reinterpret_cast<ULONGLONG>(source.data()));
   for (int k = 0; k < 9; ++k) EXPECT_EQ(field[k], 'x') << k;
   EXPECT_EQ(field[9], 0) << "nothing copied beyond the field";
   WriteItemValue(sc.ctx(), name, 0);
   for (int k = 0; k < 9; ++k) EXPECT_EQ(field[k], 0) << k;
   // Writing a field onto itself leaves it as it is.
   memset(field, 'y', 9);
-  SetSettingRaw(sc.ctx(), 202, GetSettingRaw(sc.ctx(), 202, nullptr));
+  SetSettingRaw(sc.ctx(), kQdmUserID, GetSettingRaw(sc.ctx(), kQdmUserID, nullptr));
   EXPECT_EQ(field[0], 'y');
   EXPECT_EQ(field[8], 'y');
 }
@@ -124,9 +125,9 @@ TEST(SettingValuesRaw, ContextWithoutBlockReadsZero) {
   SettingsContext sc;
   sc.ctx()->settings = nullptr;
   WCHAR text[64] = {};
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 7, nullptr), 0u);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 10005, nullptr), 0u);
-  EXPECT_EQ(SetSettingRaw(sc.ctx(), 7, 2), 0u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kDmOrientation, nullptr), 0u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmFontTable, nullptr), 0u);
+  EXPECT_EQ(SetSettingRaw(sc.ctx(), kDmOrientation, 2), 0u);
   EXPECT_EQ(sc.item(7)->marks & ITEM_MARK_CHANGED_MASK, 0u);
   EXPECT_EQ(GetItemString(sc.ctx(), sc.item(202), text), nullptr);
   EXPECT_EQ(GetItemAddress(sc.ctx(), sc.item(7)), nullptr);
@@ -138,19 +139,19 @@ TEST(SettingValuesRaw, SectionStartsFromOutsideNeverReachBeyondTheBlock) {
   WriteLe16(sc.bytes() + KORV_SECTION2_START_AT, 0xFFFF);
   WriteLe16(sc.bytes() + KORV_SECTION3_START_AT, 9000);
   EXPECT_EQ(GetItemAddress(sc.ctx(), sc.item(10434)), nullptr);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 10434, nullptr), 0u);
-  SetSettingRaw(sc.ctx(), 10434, 3);                  // nothing happens
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmLockDstResolutionBoth, nullptr), 0u);
+  SetSettingRaw(sc.ctx(), kQdmLockDstResolutionBoth, 3);                  // nothing happens
   EXPECT_EQ(GetItemAddress(sc.ctx(), sc.item(1001)), nullptr);  // 513 bytes at 1976 would pass the end
   EXPECT_NE(GetItemAddress(sc.ctx(), sc.item(723)), nullptr);   // offset 0 still fits
 }
 
 TEST(SettingValuesRaw, OriginalAndDefaultCopiesAreAddressedApart) {
   SettingsContext sc;
-  SetOriginalSettingRaw(sc.ctx(), 12, 5);
+  SetOriginalSettingRaw(sc.ctx(), kDmCopies, 5);
   WriteItemValueInBlock(sc.defaults(), sc.item(12), 9);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 12, nullptr), 0u);
-  EXPECT_EQ(GetOriginalSettingRaw(sc.ctx(), 12, nullptr), 5u);
-  EXPECT_EQ(GetDefaultSettingRaw(sc.ctx(), 12, nullptr), 9u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kDmCopies, nullptr), 0u);
+  EXPECT_EQ(GetOriginalSettingRaw(sc.ctx(), kDmCopies, nullptr), 5u);
+  EXPECT_EQ(GetDefaultSettingRaw(sc.ctx(), kDmCopies, nullptr), 9u);
   EXPECT_EQ(sc.work()->dirty, 0u) << "writes to the original copy keep no books";
   EXPECT_EQ(sc.item(12)->marks & ITEM_MARK_CHANGED_MASK, 0u);
 }
@@ -160,34 +161,34 @@ TEST(SettingValuesRaw, OriginalAndDefaultCopiesAreAddressedApart) {
 TEST(SettingValuesBookkeeping, WritesMarkTheItemAndTheContext) {
   SettingsContext sc;
   SettingItem *copies = sc.item(12);
-  EXPECT_EQ(SetSettingRaw(sc.ctx(), 12, 3), 0u) << "no change-class bits: result 0";
+  EXPECT_EQ(SetSettingRaw(sc.ctx(), kDmCopies, 3), 0u) << "no change-class bits: result 0";
   EXPECT_EQ(copies->marks & ITEM_MARK_CHANGED_MASK, ITEM_MARK_CHANGED);
   EXPECT_EQ(sc.work()->dirty, 1u);
   EXPECT_EQ(sc.work()->changeClass, 0u);
   // Preset and other marks stay as they were.
   SettingItem *source = sc.item(13);
   ULONGLONG marks = source->marks;
-  SetSettingRaw(sc.ctx(), 13, 1);
+  SetSettingRaw(sc.ctx(), kDmDefaultSource, 1);
   EXPECT_EQ(source->marks, marks | ITEM_MARK_CHANGED);
 }
 
 TEST(SettingValuesBookkeeping, WritesAddTheItemsChangeClass) {
   SettingsContext sc;
   AssignItemBehaviourFlags(sc.ctx());
-  EXPECT_EQ(SetSettingRaw(sc.ctx(), 8, 9), 0x1030000u);
+  EXPECT_EQ(SetSettingRaw(sc.ctx(), kDmPaperSize, 9), 0x1030000u);
   EXPECT_EQ(sc.work()->changeClass, 0x1030000u);
-  EXPECT_EQ(SetSettingRaw(sc.ctx(), 10070, 1), 0x1130000u);
+  EXPECT_EQ(SetSettingRaw(sc.ctx(), kQdmOutputOptionTypeHDD, 1), 0x1130000u);
   EXPECT_EQ(sc.work()->changeClass, 0x1130000u);
-  EXPECT_EQ(SetSettingRaw(sc.ctx(), 96, 5), 0u) << "a length flag is no change class";
+  EXPECT_EQ(SetSettingRaw(sc.ctx(), kQdmShiftMarginX, 5), 0u) << "a length flag is no change class";
 }
 
 TEST(SettingValuesBookkeeping, HorizontalScaleFollowsIntoVerticalOnlyWithScaleType1) {
   SettingsContext sc;
-  SetSettingRaw(sc.ctx(), 89, 150);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 90, nullptr), 0u);
-  SetSettingRaw(sc.ctx(), 87, 1);
-  SetSettingRaw(sc.ctx(), 89, 175);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 90, nullptr), 175u);
+  SetSettingRaw(sc.ctx(), kQdmScaleH, 150);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmScaleV, nullptr), 0u);
+  SetSettingRaw(sc.ctx(), kQdmScaleType, 1);
+  SetSettingRaw(sc.ctx(), kQdmScaleH, 175);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmScaleV, nullptr), 175u);
   EXPECT_EQ(sc.item(90)->marks & ITEM_MARK_CHANGED_MASK, ITEM_MARK_CHANGED);
 }
 
@@ -231,36 +232,36 @@ TEST(SettingValuesBookkeeping, BehaviourFlagsByItem) {
 
 TEST(SettingValuesTranslation, ListValuesTranslateBothWays) {
   SettingsContext sc;
-  SetSettingRaw(sc.ctx(), 7, 1);
-  EXPECT_EQ(GetSettingValue(sc.ctx(), 7, nullptr), 2026u);
-  SetSettingValue(sc.ctx(), 7, 2027);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 7, nullptr), 2u);
+  SetSettingRaw(sc.ctx(), kDmOrientation, 1);
+  EXPECT_EQ(GetSettingValue(sc.ctx(), kDmOrientation, nullptr), 2026u);
+  SetSettingValue(sc.ctx(), kDmOrientation, 2027);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kDmOrientation, nullptr), 2u);
   // A raw value missing from the table, and an item without table, come back unchanged.
-  SetSettingRaw(sc.ctx(), 7, 5);
-  EXPECT_EQ(GetSettingValue(sc.ctx(), 7, nullptr), 5u);
-  SetSettingValue(sc.ctx(), 12, 3);
-  EXPECT_EQ(GetSettingValue(sc.ctx(), 12, nullptr), 3u);
+  SetSettingRaw(sc.ctx(), kDmOrientation, 5);
+  EXPECT_EQ(GetSettingValue(sc.ctx(), kDmOrientation, nullptr), 5u);
+  SetSettingValue(sc.ctx(), kDmCopies, 3);
+  EXPECT_EQ(GetSettingValue(sc.ctx(), kDmCopies, nullptr), 3u);
   // A logical value without a row is stored as it is.
-  SetSettingValue(sc.ctx(), 7, 4);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 7, nullptr), 4u);
+  SetSettingValue(sc.ctx(), kDmOrientation, 4);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kDmOrientation, nullptr), 4u);
 }
 
 TEST(SettingValuesTranslation, SecondHalfFollowsTheOrientation) {
   SettingsContext sc;
   SettingItem *nup = sc.item(92);
-  SetSettingRaw(sc.ctx(), 92, 33);
-  EXPECT_EQ(GetSettingValue(sc.ctx(), 92, nullptr), 6249u);
-  SetSettingRaw(sc.ctx(), 7, 2);
-  EXPECT_EQ(GetSettingValue(sc.ctx(), 92, nullptr), 6292u);
-  SetSettingValue(sc.ctx(), 92, 6295);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 92, nullptr), 38u);
+  SetSettingRaw(sc.ctx(), kQdmNUPType, 33);
+  EXPECT_EQ(GetSettingValue(sc.ctx(), kQdmNUPType, nullptr), 6249u);
+  SetSettingRaw(sc.ctx(), kDmOrientation, 2);
+  EXPECT_EQ(GetSettingValue(sc.ctx(), kQdmNUPType, nullptr), 6292u);
+  SetSettingValue(sc.ctx(), kQdmNUPType, 6295);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmNUPType, nullptr), 38u);
   EXPECT_EQ(ToRawValue(sc.ctx(), nup, 6249), 6249u) << "portrait logical values are not in the landscape half";
-  SetSettingRaw(sc.ctx(), 7, 1);
+  SetSettingRaw(sc.ctx(), kDmOrientation, 1);
   EXPECT_EQ(ToRawValue(sc.ctx(), nup, 6249), 33u);
   // Rows shared by both halves and the duplex table's own halves.
   EXPECT_EQ(ToLogicalValue(sc.ctx(), nup, 1), 6245u);
   EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(94), 1), 6329u);
-  SetSettingRaw(sc.ctx(), 7, 2);
+  SetSettingRaw(sc.ctx(), kDmOrientation, 2);
   EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(94), 1), 6343u);
   EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(94), 17), 6345u);
 }
@@ -275,7 +276,7 @@ TEST(SettingValuesTranslation, PunchAndStapleHalvesDoNotFollowTheOrientation) {
   } cases[] = {{120, 1, 6396}, {120, 65, 7502}, {121, 33, 6360}, {121, 68, 6382}};
   SettingsContext sc;
   for (DWORD orientation : {1u, 2u}) {
-    SetSettingRaw(sc.ctx(), 7, orientation);
+    SetSettingRaw(sc.ctx(), kDmOrientation, orientation);
     for (const Case &c : cases) {
       EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(c.id), c.raw), c.firstHalf) << c.id << " " << orientation;
       EXPECT_EQ(ToRawValue(sc.ctx(), sc.item(c.id), c.firstHalf), c.raw) << c.id << " " << orientation;
@@ -344,7 +345,7 @@ TEST(SettingValuesTranslation, EveryTableTranslatesAsItsRowsSay) {
     SettingItem copied = *item;
     copied.extension = &copyExt;
     for (int half = 0; half < (twoHalves ? 2 : 1); ++half) {
-      SetSettingRaw(sc.ctx(), 7, half == 1 ? 2 : 1);
+      SetSettingRaw(sc.ctx(), kDmOrientation, half == 1 ? 2 : 1);
       const ValueTranslation *start = rows;
       if (half == 1) {
         while (start->logicalValue != 0) ++start;
@@ -462,9 +463,9 @@ TEST(SettingValuesText, NonTextItemsAndMissingArguments) {
     for (DWORD i = c.size; i < 16; ++i) EXPECT_EQ(guarded[i], u'#') << c.id << " written past its size at " << i;
   }
   WCHAR text[16] = {};
-  SetSettingRaw(sc.ctx(), 12, 7);
+  SetSettingRaw(sc.ctx(), kDmCopies, 7);
   EXPECT_NE(SetItemString(sc.ctx(), sc.item(12), u"5"), nullptr);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 12, nullptr), 0u) << "a number item is cleared, nothing else";
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kDmCopies, nullptr), 0u) << "a number item is cleared, nothing else";
   EXPECT_EQ(GetItemString(sc.ctx(), nullptr, text), nullptr);
   EXPECT_EQ(GetItemString(sc.ctx(), sc.item(202), nullptr), nullptr);
   EXPECT_EQ(SetItemString(sc.ctx(), sc.item(202), nullptr), nullptr);
@@ -475,18 +476,18 @@ TEST(SettingValuesText, NonTextItemsAndMissingArguments) {
 TEST(SettingValuesLocks, LockBitsAndTheirTests) {
   SettingsContext sc;
   EXPECT_FALSE(HasAnyLockBit(sc.ctx()));
-  SetSettingRaw(sc.ctx(), 10433, 1);  // the last of the sixteen
+  SetSettingRaw(sc.ctx(), kQdmLock001InfoBit7, 1);  // the last of the sixteen
   EXPECT_TRUE(HasAnyLockBit(sc.ctx()));
   EXPECT_FALSE(IsColorLocked(sc.ctx()));
-  SetSettingRaw(sc.ctx(), 10426, 1);
+  SetSettingRaw(sc.ctx(), kQdmLock001InfoBitColor, 1);
   EXPECT_TRUE(IsColorLocked(sc.ctx()));
-  SetSettingRaw(sc.ctx(), 10419, 1);
+  SetSettingRaw(sc.ctx(), kQdmLock000InfoBitTray, 1);
   EXPECT_TRUE(IsTrayLocked(sc.ctx()));
   EXPECT_FALSE(IsMediaLocked(sc.ctx()));
   EXPECT_EQ(sc.bytes()[KORV_SECTION2_START + 340], 0x02);
-  EXPECT_EQ(GetCustomFuncSetting(sc.ctx(), 1461), 0u);
-  SetSettingRaw(sc.ctx(), 1462, 1);
-  EXPECT_EQ(GetCustomFuncSetting(sc.ctx(), 1462), 1u);
+  EXPECT_EQ(GetCustomFuncSetting(sc.ctx(), kWdmPrintPostTray9Name), 0u);
+  SetSettingRaw(sc.ctx(), kWdmCustomFunc0, 1);
+  EXPECT_EQ(GetCustomFuncSetting(sc.ctx(), kWdmCustomFunc0), 1u);
 }
 
 
@@ -496,10 +497,10 @@ TEST(SettingValuesHelpers, CredentialsCountOnlyWhileAuthenticationIsOn) {
   SetItemString(sc.ctx(), sc.item(1113), u"secret");
   SetItemString(sc.ctx(), sc.item(1114), u"key");
   EXPECT_EQ(GetAuthStringsPresent(sc.ctx(), 7), 0u) << "authentication off";
-  SetSettingRaw(sc.ctx(), 10354, 1);
+  SetSettingRaw(sc.ctx(), kQdmPrnFuncAuthenticationMode, 1);
   EXPECT_EQ(GetAuthStringsPresent(sc.ctx(), 7), 3u) << "the network key needs the secure mode";
   EXPECT_EQ(GetAuthStringsPresent(sc.ctx(), 2), 2u);
-  SetSettingRaw(sc.ctx(), 10355, 1);
+  SetSettingRaw(sc.ctx(), kQdmPrnFuncAuthenticationSecureMode, 1);
   EXPECT_EQ(GetAuthStringsPresent(sc.ctx(), 7), 7u);
   SetItemString(sc.ctx(), sc.item(1113), u"");
   EXPECT_EQ(GetAuthStringsPresent(sc.ctx(), 7), 5u);
@@ -533,24 +534,24 @@ TEST_F(SettingValuesMachine, CharsetCodesFollowTheAnsiCodePage) {
   ASSERT_TRUE(KorvSetAnsiCodePage(1251));
   SettingsContext sc;
   SetAuthCharsets(sc.ctx(), 2);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 613, nullptr), 0u) << "bit 0 not asked";
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 614, nullptr), 5u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmAuthUserNameCharSet, nullptr), 0u) << "bit 0 not asked";
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmAuthPasswordCharSet, nullptr), 5u);
   SetAuthCharsets(sc.ctx(), 3);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 613, nullptr), 5u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmAuthUserNameCharSet, nullptr), 5u);
 }
 
 TEST(SettingValuesHelpers, DecimalCommaLanguages) {
   SettingsContext sc;
   for (const auto &[language, comma] : {std::pair<DWORD, bool>{0, false}, {1, false}, {2, true}, {15, true}, {16, false}}) {
-    SetSettingRaw(sc.ctx(), 169, language);
+    SetSettingRaw(sc.ctx(), kQdmLanguageID, language);
     EXPECT_EQ(UsesDecimalComma(sc.ctx()) != FALSE, comma) << language;
   }
 }
 
 TEST(SettingValuesHelpers, SortTypesNeedAnAvailableValueOtherThanOff) {
   SettingsContext sc;
-  SetSettingRaw(sc.ctx(), 10058, 1);  // a finisher and a hard disk are installed
-  SetSettingRaw(sc.ctx(), 10070, 1);
+  SetSettingRaw(sc.ctx(), kQdmOutputOptionTypeFin2000, 1);  // a finisher and a hard disk are installed
+  SetSettingRaw(sc.ctx(), kQdmOutputOptionTypeHDD, 1);
   EXPECT_FALSE(HasAvailableSortTypes(sc.ctx())) << "no model: no sort value is offered";
   EXPECT_FALSE(HasAvailableSortTypes(nullptr));
 }
@@ -588,12 +589,12 @@ TEST_F(DriverIdTest, DriverIdComesFromTheModelSectionOfTheDriverIni) {
   SettingsContext sc;
   sc.ctx()->printer = AddPrinter(u"Laser");
   const std::string ini = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LW172.ini");
-  SetSettingRaw(sc.ctx(), 684, 5);
+  SetSettingRaw(sc.ctx(), kQdmDriverID, 5);
   LoadDriverIdSetting(sc.ctx());
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 684, nullptr), 0u) << "no driver INI";
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmDriverID, nullptr), 0u) << "no driver INI";
   std::ofstream(ini) << "[Other Model]\r\nDriverID=12\r\n[KORV Model 93]\r\nDriverID=77\r\n";
   LoadDriverIdSetting(sc.ctx());
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 684, nullptr), 77u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kQdmDriverID, nullptr), 77u);
   EXPECT_EQ(sc.item(684)->marks & ITEM_MARK_CHANGED_MASK, ITEM_MARK_CHANGED);
 }
 
@@ -612,7 +613,7 @@ TEST(SettingValuesBookkeeping, PageSetUpBindsControlsToTheContextsItems) {
   EXPECT_EQ(controls[0].item, sc.item(7));
   EXPECT_EQ(controls[1].item, nullptr);
   SetControlValue(sc.ctx(), &controls[0], 2027);
-  EXPECT_EQ(GetSettingRaw(sc.ctx(), 7, nullptr), 2u);
+  EXPECT_EQ(GetSettingRaw(sc.ctx(), kDmOrientation, nullptr), 2u);
   EXPECT_EQ(GetControlValue(sc.ctx(), &controls[0]), 2027u);
 }
 

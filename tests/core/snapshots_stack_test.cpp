@@ -13,6 +13,7 @@
 #include "context/snapshots.h"
 #include "settings_block.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class SnapshotsTest : public ContextTest {
   }
   const FontSubstitutionRecord *CurrentSubstitutions() {
     void *list = nullptr;
-    std::memcpy(&list, GetDevmodeListSlot(ctx_->settings, FONT_ID_SUBSTITUTION_LIST), sizeof(list));
+    std::memcpy(&list, GetDevmodeListSlot(ctx_->settings, kQdmFontTable), sizeof(list));
     return static_cast<const FontSubstitutionRecord *>(list);
   }
   ULONGLONG ChangedItems() {
@@ -94,7 +95,7 @@ TEST_F(SnapshotsTest, ReplacedSubstitutionListsAreFreedOnceAndTheOldOneReturns) 
   SetFontSubstitutionTable(ctx_, 1, MakeSubstitutionList(1, u'c'));
   PopSettingsSnapshot(ctx_, TRUE);
   ASSERT_NE(CurrentSubstitutions(), nullptr);
-  EXPECT_EQ(GetSettingRaw(ctx_, FONT_ID_SUBSTITUTION_COUNT, nullptr), 2u);
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmFontTableNum, nullptr), 2u);
   EXPECT_EQ(CurrentSubstitutions()[1].deviceFontName[1], u'a');
   EXPECT_EQ(FindFontSubstitute(ctx_, u"Ta1"), CurrentSubstitutions()[1].deviceFontName);
 }
@@ -126,7 +127,7 @@ TEST_F(SnapshotsTest, FailedListCopyLeavesTheLevelWithoutList) {
   SetFontSubstitutionTable(ctx_, 1, MakeSubstitutionList(1, u'b'));
   PopSettingsSnapshot(ctx_, TRUE);
   EXPECT_EQ(CurrentSubstitutions(), nullptr);
-  EXPECT_EQ(GetSettingRaw(ctx_, FONT_ID_SUBSTITUTION_COUNT, nullptr), 0u);
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmFontTableNum, nullptr), 0u);
 }
 
 TEST_F(SnapshotsTest, ItemTableRestoreUndoesMarks) {
@@ -145,10 +146,10 @@ TEST_F(SnapshotsTest, DeviceFontNamesRunThroughBothLists) {
   devices[0].name[0] = u'A';
   devices[1].name[0] = u'B';
   options[0].name[0] = u'C';
-  std::memcpy(GetDevmodeListSlot(ctx_->settings, FONT_ID_DEVICE_LIST), &devices, sizeof(devices));
-  std::memcpy(GetDevmodeListSlot(ctx_->settings, FONT_ID_OPTION_LIST), &options, sizeof(options));
-  SetSettingRaw(ctx_, FONT_ID_DEVICE_COUNT, 2);
-  SetSettingRaw(ctx_, FONT_ID_OPTION_COUNT, 1);
+  std::memcpy(GetDevmodeListSlot(ctx_->settings, kQdmDeviceFont), &devices, sizeof(devices));
+  std::memcpy(GetDevmodeListSlot(ctx_->settings, kQdmOptionFont), &options, sizeof(options));
+  SetSettingRaw(ctx_, kQdmDeviceFontNum, 2);
+  SetSettingRaw(ctx_, kQdmOptionFontNum, 1);
   EXPECT_EQ(GetFontCount(ctx_), 3u);
   const char16_t expected[] = {u'A', u'B', u'C', 0};
   for (DWORD i = 0; i < 4; ++i) EXPECT_EQ(GetDeviceFontNameByIndex(ctx_, i)[0], expected[i]) << i;

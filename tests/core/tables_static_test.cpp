@@ -7,6 +7,7 @@
 #include "settings_fixture.h"
 #include "settings_item.h"
 #include "static_tables.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -261,8 +262,8 @@ TEST(QuickSettings, FirstSetRowAndMacroBalance) {
   SettingsContext sc;
   DriverContext *ctx = sc.ctx();
   EXPECT_EQ(FindFirstSetQuickSetting(ctx)->settingId, 0xFFFF);
-  SetSettingRaw(ctx, 10075, 1);
-  SetSettingRaw(ctx, 10090, 1);
+  SetSettingRaw(ctx, kQdmOutputOptionTypeFin2000EU, 1);
+  SetSettingRaw(ctx, kQdmOutputOption2TypeFIN2NA, 1);
   EXPECT_EQ(FindFirstSetQuickSetting(ctx)->settingId, 10075);
 
   struct Case {
@@ -276,11 +277,11 @@ TEST(QuickSettings, FirstSetRowAndMacroBalance) {
       {0, 1, 1200, 32},  // the user macro keeps the value
   };
   for (const Case &c : cases) {
-    SetSettingRaw(ctx, 10425, c.lock);
-    SetSettingRaw(ctx, 176, c.userMacro);
-    SetSettingRaw(ctx, 178, 32);
+    SetSettingRaw(ctx, kQdmLock000InfoBitResolution, c.lock);
+    SetSettingRaw(ctx, kQdmUseUserMacro, c.userMacro);
+    SetSettingRaw(ctx, kQdmBalanceMacro, 32);
     GetMacroBalanceValue(c.resolution, ctx);
-    EXPECT_EQ(GetSettingRaw(ctx, 178, nullptr), c.expected) << c.resolution << " " << c.lock << c.userMacro;
+    EXPECT_EQ(GetSettingRaw(ctx, kQdmBalanceMacro, nullptr), c.expected) << c.resolution << " " << c.lock << c.userMacro;
   }
 }
 

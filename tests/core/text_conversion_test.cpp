@@ -9,6 +9,7 @@
 #include "settings_fixture.h"
 #include "settings_item.h"
 #include "temp_machine.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(TextFixedPoint, DecimalCommaLanguages) {
   };
   const Row rows[] = {{1, u"12.34"}, {0, u"12.34"}, {2, u"12,34"}, {4, u"12,34"}, {15, u"12,34"}, {16, u"12.34"}};
   for (const Row &row : rows) {
-    SetSettingRaw(settings.ctx(), 169, row.language);
+    SetSettingRaw(settings.ctx(), kQdmLanguageID, row.language);
     EXPECT_EQ(Fixed(100, 1234, settings.ctx()), row.text) << "language " << row.language;
   }
 }
@@ -179,8 +180,8 @@ TEST(TextLanguages, CodeFromFileName) {
 
 TEST(TextLanguages, DriverLanguageCodeFollowsTheSetting) {
   SettingsContext settings;
-  SetSettingRaw(settings.ctx(), 169, 15);
+  SetSettingRaw(settings.ctx(), kQdmLanguageID, 15);
   EXPECT_EQ(std::u16string(GetDriverLanguageCode(settings.ctx())), u"ru");
-  SetSettingRaw(settings.ctx(), 169, 30);
+  SetSettingRaw(settings.ctx(), kQdmLanguageID, 30);
   EXPECT_EQ(std::u16string(GetDriverLanguageCode(settings.ctx())), u"us");
 }

@@ -20,7 +20,7 @@ struct CacheSlot {
 static CacheSlot g_tables[2][CONTEXT_CACHE_SLOTS];
 static DWORD g_busyFlag;
 
-#define PASS_THROUGH_SETTING 704
+static constexpr DWORD kPassThroughSetting = 704;  // a nameless setting
 
 static int TableForMode(DWORD mode) { return mode == CTX_MODE_DEVICE_CAPS ? 0 : 1; }
 static int LockOfTable(int table) { return table + 1; }
@@ -125,7 +125,7 @@ DriverContext *FindCachedContext(HANDLE printer, HANDLE owner, void *reserved, D
 
 DriverContext *ParkContext(DriverContext *ctx, DWORD releaseKind) {
   if (ctx == nullptr) return nullptr;
-  if ((GetSettingRaw(ctx, PASS_THROUGH_SETTING, nullptr) & 1u) != 0) return ctx;
+  if ((GetSettingRaw(ctx, kPassThroughSetting, nullptr) & 1u) != 0) return ctx;
   int table = releaseKind == CTX_RELEASE_PARK_DEVCAPS ? 0 : 1;
   DriverContext *evicted = nullptr;
   DWORD now = GetTickCount();

@@ -11,9 +11,8 @@
 #include "services/ini_access.h"
 #include "services/memory.h"
 #include "services/printer_names.h"
+#include "settings/generated/setting_ids.h"
 
-#define SETTING_SYSTEM_VERSION 10271
-#define SETTING_EMULATION_VERSION 10272
 #define FEATURE_BIT_DEVICE_QUERY_OFF 37u
 
 int ApplyBidiCacheToPrinterData(DriverContext *) {
@@ -36,8 +35,8 @@ int QueryDeviceOptionsSilently(DriverContext *ctx) {
   // nothing to ask, and nothing fails.
   if (IsFeatureBitSet(FEATURE_BIT_DEVICE_QUERY_OFF) || !IsDeviceQueryOnForModel(ctx)) return 1;
   // No bidirectional-communication module: the query cannot run and fails.
-  ClearLinkSetting(ctx, SETTING_SYSTEM_VERSION);
-  ClearLinkSetting(ctx, SETTING_EMULATION_VERSION);
+  ClearLinkSetting(ctx, kQdmSystemVersion);
+  ClearLinkSetting(ctx, kQdmEmulationVersion);
   return 0;
 }
 

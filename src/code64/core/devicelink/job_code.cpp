@@ -7,6 +7,7 @@
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
 #include "services/spooler_info.h"
+#include "settings/generated/setting_ids.h"
 
 // Job-code items and the settings they are bound to (0: no setting of its own).
 struct JobCodeBinding {
@@ -22,11 +23,6 @@ static const JobCodeBinding kBindings[] = {
     {JOB_CODE_AUTH_PASSWORD, 1113}, {JOB_CODE_AUTH_NETWORK_KEY, 1114},
 };
 
-#define SETTING_LOG_CODE_USE 10002
-#define SETTING_LOG_CODE 10003
-#define SETTING_USER_CODE 203
-#define JOB_CODE_STATUS_PROVIDER_A 1229u
-#define JOB_CODE_STATUS_PROVIDER_B 1232u
 #define JOB_CODE_REFRESH_MASK 0x700u
 
 void OpenJobCodeSession(DriverContext *) {}
@@ -59,9 +55,9 @@ void RefreshJobCodeUserItems(DriverContext *ctx) {
   if (ctx == nullptr || ctx->settings == nullptr) return;
   // No session can be opened without the plug-in.
   ClearUserCodeProviderFlags(ctx);
-  SettingItem *logCode = FindItemById(ctx, SETTING_LOG_CODE);
-  SettingItem *userCode = FindItemById(ctx, SETTING_USER_CODE);
-  if (!IsServerPrinter(ctx) && GetSettingRaw(ctx, SETTING_LOG_CODE_USE, nullptr) != 0 &&
+  SettingItem *logCode = FindItemById(ctx, kQdmLogCode);
+  SettingItem *userCode = FindItemById(ctx, kQdmUserCode);
+  if (!IsServerPrinter(ctx) && GetSettingRaw(ctx, kQdmLogCodeUse, nullptr) != 0 &&
       logCode != nullptr && userCode != nullptr) {
     WCHAR text[KORV_NAME_CHARS] = {};
     if (ITEM_SIZE(logCode) < KORV_NAME_CHARS) GetItemString(ctx, logCode, text);
@@ -75,7 +71,7 @@ void RefreshJobCodeUserItems(DriverContext *ctx) {
 
 void ClearUserCodeProviderFlags(DriverContext *ctx) {
   if (ctx != nullptr && ctx->settings != nullptr) {
-    SetDmStatusByte(ctx, JOB_CODE_STATUS_PROVIDER_A, 0);
-    SetDmStatusByte(ctx, JOB_CODE_STATUS_PROVIDER_B, 0);
+    SetDmStatusByte(ctx, kWdmWorkFunc11, 0);
+    SetDmStatusByte(ctx, kWdmWorkFunc14, 0);
   }
 }

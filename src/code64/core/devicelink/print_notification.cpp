@@ -4,11 +4,10 @@
 
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
+#include "settings/generated/setting_ids.h"
 
-#define SETTING_NOTIFY_CAPABILITY_0 562
-#define SETTING_NOTIFY_CAPABILITY_1 563
 
 void ProbePrintNotification(DriverContext *ctx, DWORD) {
-  ClearLinkSetting(ctx, SETTING_NOTIFY_CAPABILITY_0);
-  ClearLinkSetting(ctx, SETTING_NOTIFY_CAPABILITY_1);
+  ClearLinkSetting(ctx, kQdmSupportFunc2SelectJobComplete);
+  ClearLinkSetting(ctx, kQdmSupportFunc2SelectJobErr);
 }

@@ -5,9 +5,8 @@
 
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
+#include "settings/generated/setting_ids.h"
 
-#define SETTING_UI_CTRL_COPY_GUARD 541
-#define SETTING_UI_CTRL_WATERMARK 542
 
 BOOL HasToolboxPluginId(DriverContext *) { return FALSE; }
 
@@ -15,8 +14,8 @@ BOOL GetToolboxPluginPath(DriverContext *, LPWSTR) { return FALSE; }
 
 void QueryUiControlPlugins(DriverContext *ctx) {
   // No UI-control plug-in takes over the copy-guard or watermark function.
-  ClearLinkSetting(ctx, SETTING_UI_CTRL_COPY_GUARD);
-  ClearLinkSetting(ctx, SETTING_UI_CTRL_WATERMARK);
+  ClearLinkSetting(ctx, kQdmFunc2SelectUICtrlCopyGuard);
+  ClearLinkSetting(ctx, kQdmFunc2SelectUICtrlWaterMark);
 }
 
 void ApplyUserCodeProvider(DriverContext *) {}

@@ -3,9 +3,8 @@
 #include "modules/modules.h"
 
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
-#define CHAPTER_FIRST_SETTING 996u
-#define CHAPTER_LAST_SETTING 1009u
 
 int OnChaptersRequest(DriverContext *, WORD, void *) { return 0; }
 
@@ -16,7 +15,7 @@ int OnChaptersCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, 
 static int AnswerItemQuery(ModuleItemQuery *query) {
   if (query == nullptr || query->item == nullptr) return 0;
   ULONGLONG id = query->item->id;
-  if (id >= CHAPTER_FIRST_SETTING && id <= CHAPTER_LAST_SETTING) return 0;
+  if (id >= kWdmChapterNum && id <= kWdmChapterUseTray8) return 0;
   query->answer = 1;
   return 1;
 }

@@ -5,9 +5,9 @@
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/text_conversion.h"
+#include "settings/generated/setting_ids.h"
 
 #define MODULE_EVENT_STORE_CREATED 15
-#define JUDGE_PROFILES_FULL 1293
 #define CMM_DEFAULT_MAX 16
 #define CMM_VALUE_CHARS 64
 
@@ -59,6 +59,6 @@ UINT GetCmmMax(DriverContext *ctx) { return ReadStoreInt(ctx, u"CmmMax", CMM_DEF
 // profile selected in the colour-matching page; without the page no profile is selected.
 ULONGLONG GetColorMatchingJudgeHook(DriverContext *ctx, WORD id) {
   if (ctx == nullptr) return 0;
-  if (id == JUDGE_PROFILES_FULL) return GetCmmCount(ctx) >= GetCmmMax(ctx) ? TRUE : FALSE;
+  if (id == kWdmJudgeHookUcf21) return GetCmmCount(ctx) >= GetCmmMax(ctx) ? TRUE : FALSE;
   return 0;
 }

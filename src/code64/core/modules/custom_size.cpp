@@ -6,19 +6,10 @@
 #include "settings_item.h"
 #include "static_tables.h"
 #include "template_tables.h"
+#include "settings/generated/setting_ids.h"
 
 #define FREE_SIZE_FIXED 256
-#define SETTING_DISPLAY_UNIT 171u
-#define SETTING_INPUT_FREE_SIZE_TYPE 1019u
-#define SETTING_PAPER_INCH_LENGTH 594u
-#define SETTING_PAPER_INCH_WIDTH 595u
 
-#define SETTING_FREE_SIZE_TRAY 918u
-#define SETTING_FREE_SIZE_ORIENT 919u
-#define SETTING_PAPER_FREE_SIZE_TRAY 342u
-#define SETTING_PAPER_FREE_SIZE_ORIENT 343u
-#define SETTING_PRINT_FREE_SIZE_TRAY 346u
-#define SETTING_PRINT_FREE_SIZE_ORIENT 347u
 #define PAGE_CUSTOM_SIZE 1017u
 #define PAGE_CUSTOM_SIZE_INPUT 1041u
 
@@ -36,12 +27,12 @@ BOOL GetFreeSizeControlLimits(DriverContext *ctx, const Control *control, LONG *
   if (ctx == nullptr || control == nullptr) return FALSE;
   DWORD trayId = 0, orientId = 0;
   if (ctx->activePageId == PAGE_CUSTOM_SIZE) {
-    trayId = SETTING_FREE_SIZE_TRAY;
-    orientId = SETTING_FREE_SIZE_ORIENT;
+    trayId = kWdmFreeSizeTray;
+    orientId = kWdmFreeSizeOrient;
   } else if (ctx->activePageId == PAGE_CUSTOM_SIZE_INPUT) {
-    bool paper = GetSettingRaw(ctx, SETTING_INPUT_FREE_SIZE_TYPE, nullptr) == 1;
-    trayId = paper ? SETTING_PAPER_FREE_SIZE_TRAY : SETTING_PRINT_FREE_SIZE_TRAY;
-    orientId = paper ? SETTING_PAPER_FREE_SIZE_ORIENT : SETTING_PRINT_FREE_SIZE_ORIENT;
+    bool paper = GetSettingRaw(ctx, kWdmInputFreeSizeType, nullptr) == 1;
+    trayId = paper ? kQdmPaperFreeSizeTray : kQdmPrintFreeSizeTray;
+    orientId = paper ? kQdmPaperFreeSizeOrient : kQdmPrintFreeSizeOrient;
   } else {
     return FALSE;
   }
@@ -66,11 +57,11 @@ int OnFreeSizeCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, 
 // settings, so the geometry is not rounded through millimetres.
 static int AnswerPaperGeometry(DriverContext *ctx, ModulePaperGeometry *geometry) {
   if (geometry == nullptr || geometry->devmode == nullptr) return 0;
-  if (GetSettingRaw(ctx, SETTING_DISPLAY_UNIT, nullptr) == 0) return 0;
+  if (GetSettingRaw(ctx, kQdmDspUnit, nullptr) == 0) return 0;
   if (geometry->devmode->dmPaperSize != FREE_SIZE_FIXED) return 0;
-  if (GetSettingRaw(ctx, SETTING_INPUT_FREE_SIZE_TYPE, nullptr) != 1) return 0;
-  geometry->devmode->dmPaperLength = static_cast<SHORT>(GetSettingRaw(ctx, SETTING_PAPER_INCH_LENGTH, nullptr));
-  geometry->devmode->dmPaperWidth = static_cast<SHORT>(GetSettingRaw(ctx, SETTING_PAPER_INCH_WIDTH, nullptr));
+  if (GetSettingRaw(ctx, kWdmInputFreeSizeType, nullptr) != 1) return 0;
+  geometry->devmode->dmPaperLength = static_cast<SHORT>(GetSettingRaw(ctx, kQdmPaperINCHLength, nullptr));
+  geometry->devmode->dmPaperWidth = static_cast<SHORT>(GetSettingRaw(ctx, kQdmPaperINCHWidth, nullptr));
   geometry->veto = 1;
   return 0;
 }

@@ -3,10 +3,8 @@
 #include "modules/modules.h"
 
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
-#define SETTING_COPIES 12u
-#define SETTING_SEPARATION_SHEET_CYCLE 411u
-#define JUDGE_COPIES_BELOW_CYCLE 1404u
 
 int OnJobOptionsRequest(DriverContext *, WORD, void *) { return 0; }
 
@@ -27,8 +25,8 @@ int OnJobOptionsEvent(DriverContext *, DWORD event, void *parameter, void *) {
 }
 
 ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id) {
-  if (id != JUDGE_COPIES_BELOW_CYCLE) return 0;
-  ULONGLONG copies = GetSettingRaw(ctx, SETTING_COPIES, nullptr);
-  ULONGLONG cycle = GetSettingRaw(ctx, SETTING_SEPARATION_SHEET_CYCLE, nullptr);
+  if (id != kWdmJudgeHookUcf90) return 0;
+  ULONGLONG copies = GetSettingRaw(ctx, kDmCopies, nullptr);
+  ULONGLONG cycle = GetSettingRaw(ctx, kQdmSeparationSheetCycle, nullptr);
   return copies < cycle ? TRUE : FALSE;
 }

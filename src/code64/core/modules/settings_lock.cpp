@@ -3,15 +3,16 @@
 #include "modules/modules.h"
 
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
 // Each locked setting and the work setting that keeps its value for the lock page.
 static const DWORD kLockInfoPairs[][2] = {
-    {13, 1202},     // dmDefaultSource -> wdmLock001Info
-    {54, 1203},     // qdmMediaType -> wdmLock002Info
-    {91, 1204},     // qdmNUPPOSTKind -> wdmLock003Info
-    {209, 1207},    // qdmPrnMethod -> wdmLock006Info
-    {10434, 1208},  // qdmLockDstResolutionBoth -> wdmLock007Info
-    {15, 1209},     // dmColor -> wdmLock008Info
+    {kDmDefaultSource, kWdmLock001Info},
+    {kQdmMediaType, kWdmLock002Info},
+    {kQdmNUPPOSTKind, kWdmLock003Info},
+    {kQdmPrnMethod, kWdmLock006Info},
+    {kQdmLockDstResolutionBoth, kWdmLock007Info},
+    {kDmColor, kWdmLock008Info},
 };
 
 int OnSettingsLockRequest(DriverContext *ctx, WORD request, void *) {

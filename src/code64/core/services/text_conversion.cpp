@@ -10,8 +10,8 @@
 #include "services/memory.h"
 #include "services/spooler_info.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
-#define LANGUAGE_SETTING_ID 169u
 
 static const LanguageRow kLanguageRows[KORV_LANGUAGE_COUNT] = {
     {0, 0x11, 0, u"jp"},  {1, 0x09, 0, u"us"},  {2, 0x05, 0, u"cz"},  {3, 0x06, 0, u"dn"},
@@ -270,7 +270,7 @@ LPCWSTR GetPrinterHelpFileLanguageCode(HANDLE printer) {
 
 LPCWSTR GetDriverLanguageCode(DriverContext *ctx) {
   if (ctx == nullptr || ctx->settings == nullptr || ctx->items == nullptr) return kDefaultCode;
-  return GetLanguageCodeByIndex((DWORD)GetSettingRaw(ctx, LANGUAGE_SETTING_ID, nullptr));
+  return GetLanguageCodeByIndex((DWORD)GetSettingRaw(ctx, kQdmLanguageID, nullptr));
 }
 
 DWORD FindLanguageIndexByCode(LPCWSTR code) {

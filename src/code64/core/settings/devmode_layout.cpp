@@ -14,6 +14,7 @@
 #include "services/text_conversion.h"
 #include "settings_block.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
 DWORD GetDevmodePublicSize(void) { return KORV_DEVMODE_PUBLIC_SIZE; }
 DWORD GetDevmodePrivateSize(void) { return KORV_DEVMODE_PRIVATE_SIZE; }
@@ -233,10 +234,10 @@ void InitDevmodeStatusBytes(DriverContext *ctx) {
   SetDmBatchUserCodeFlag(ctx, 0);
   SetDmBidiRetrievedFlag(ctx, 0);
   SetDmNoPermissionFlag(ctx, 0);
-  SetDmUiModeChangeFlag(ctx, GetSettingRaw(ctx, 36, nullptr) != 0 ? 1u : 0u);
+  SetDmUiModeChangeFlag(ctx, GetSettingRaw(ctx, kQdmUIModeChange, nullptr) != 0 ? 1u : 0u);
   SetDmBidiEnabledFlag(ctx, IsBidiEnabledPrinter(ctx) ? 1u : 0u);
   SetDmServerPrinterFlag(ctx, IsServerPrinter(ctx) ? 1u : 0u);
-  SetDmLogCodeUseFlag(ctx, GetSettingRaw(ctx, 10002, nullptr) != 0 ? 1u : 0u);
+  SetDmLogCodeUseFlag(ctx, GetSettingRaw(ctx, kQdmLogCodeUse, nullptr) != 0 ? 1u : 0u);
   SetDmDllUserCodeUseFlag(ctx, 0);
   SetDmDorvaskAddOnFlag(ctx, AddOnFlag(ADDON_KIND_JOB_BINDER, ctx));
   SetDmPreviewAddOnFlag(ctx, AddOnFlag(ADDON_KIND_PREVIEW, ctx));

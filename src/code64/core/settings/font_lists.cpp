@@ -7,6 +7,7 @@
 #include "services/memory.h"
 #include "settings_block.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
 // The three lists a block owns: count id, list id, record size.
 struct OwnedList {
@@ -15,9 +16,9 @@ struct OwnedList {
   SIZE_T recordSize;
 };
 static const OwnedList kOwnedLists[] = {
-    {FONT_ID_SUBSTITUTION_COUNT, FONT_ID_SUBSTITUTION_LIST, sizeof(FontSubstitutionRecord)},
-    {FONT_ID_DEVICE_COUNT, FONT_ID_DEVICE_LIST, sizeof(FontListRecord)},
-    {FONT_ID_OPTION_COUNT, FONT_ID_OPTION_LIST, sizeof(FontListRecord)},
+    {kQdmFontTableNum, kQdmFontTable, sizeof(FontSubstitutionRecord)},
+    {kQdmDeviceFontNum, kQdmDeviceFont, sizeof(FontListRecord)},
+    {kQdmOptionFontNum, kQdmOptionFont, sizeof(FontListRecord)},
 };
 
 static const WCHAR kEmptyText[1] = {0};
@@ -81,17 +82,17 @@ void DuplicateBlockFontLists(DriverContext *ctx, SettingsBlock *block) {
 
 DWORD GetFontCount(DriverContext *ctx) {
   if (ctx == nullptr || ctx->settings == nullptr) return 0;
-  return ReadCount(ctx, ctx->settings, FONT_ID_DEVICE_COUNT) + ReadCount(ctx, ctx->settings, FONT_ID_OPTION_COUNT);
+  return ReadCount(ctx, ctx->settings, kQdmDeviceFontNum) + ReadCount(ctx, ctx->settings, kQdmOptionFontNum);
 }
 
 const WCHAR *GetDeviceFontNameByIndex(DriverContext *ctx, DWORD index) {
   if (ctx == nullptr || ctx->settings == nullptr) return kEmptyText;
-  DWORD deviceCount = ReadCount(ctx, ctx->settings, FONT_ID_DEVICE_COUNT);
-  const FontListRecord *devices = static_cast<const FontListRecord *>(ReadSlot(ctx->settings, FONT_ID_DEVICE_LIST));
+  DWORD deviceCount = ReadCount(ctx, ctx->settings, kQdmDeviceFontNum);
+  const FontListRecord *devices = static_cast<const FontListRecord *>(ReadSlot(ctx->settings, kQdmDeviceFont));
   if (index < deviceCount) return devices != nullptr ? devices[index].name : kEmptyText;
   DWORD optionIndex = index - deviceCount;
-  DWORD optionCount = ReadCount(ctx, ctx->settings, FONT_ID_OPTION_COUNT);
-  const FontListRecord *options = static_cast<const FontListRecord *>(ReadSlot(ctx->settings, FONT_ID_OPTION_LIST));
+  DWORD optionCount = ReadCount(ctx, ctx->settings, kQdmOptionFontNum);
+  const FontListRecord *options = static_cast<const FontListRecord *>(ReadSlot(ctx->settings, kQdmOptionFont));
   if (optionIndex < optionCount && options != nullptr) return options[optionIndex].name;
   return kEmptyText;
 }
@@ -106,9 +107,9 @@ static bool SameName(const WCHAR *a, const WCHAR *b, SIZE_T capacity) {
 
 const WCHAR *FindFontSubstitute(DriverContext *ctx, const WCHAR *trueTypeName) {
   if (ctx == nullptr || ctx->settings == nullptr || trueTypeName == nullptr) return GetDeviceFontNameByIndex(ctx, 0);
-  DWORD count = ReadCount(ctx, ctx->settings, FONT_ID_SUBSTITUTION_COUNT);
+  DWORD count = ReadCount(ctx, ctx->settings, kQdmFontTableNum);
   const FontSubstitutionRecord *records =
-      static_cast<const FontSubstitutionRecord *>(ReadSlot(ctx->settings, FONT_ID_SUBSTITUTION_LIST));
+      static_cast<const FontSubstitutionRecord *>(ReadSlot(ctx->settings, kQdmFontTable));
   for (DWORD i = 0; records != nullptr && i < count; ++i) {
     if (SameName(records[i].trueTypeName, trueTypeName, 32)) return records[i].deviceFontName;
   }
@@ -124,18 +125,18 @@ void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionR
   SettingsBlock *block = ctx->settings;
   if (work->originalFontList == nullptr) {
     // Kept aside once; the snapshots hold copies of their own, so nothing else refers to it.
-    work->originalFontList = ReadSlot(block, FONT_ID_SUBSTITUTION_LIST);
-    work->originalFontCount = ReadCount(ctx, block, FONT_ID_SUBSTITUTION_COUNT);
-    WriteSlot(block, FONT_ID_SUBSTITUTION_LIST, nullptr);
+    work->originalFontList = ReadSlot(block, kQdmFontTable);
+    work->originalFontCount = ReadCount(ctx, block, kQdmFontTableNum);
+    WriteSlot(block, kQdmFontTable, nullptr);
   }
-  FreeIfNotNull(ReadSlot(block, FONT_ID_SUBSTITUTION_LIST));
-  WriteSlot(block, FONT_ID_SUBSTITUTION_LIST, nullptr);
+  FreeIfNotNull(ReadSlot(block, kQdmFontTable));
+  WriteSlot(block, kQdmFontTable, nullptr);
   if (records != nullptr) {
-    SetSettingRaw(ctx, FONT_ID_SUBSTITUTION_COUNT, count);
-    WriteSlot(block, FONT_ID_SUBSTITUTION_LIST, records);
+    SetSettingRaw(ctx, kQdmFontTableNum, count);
+    WriteSlot(block, kQdmFontTable, records);
   } else {
     // The printer's stored default table comes with the font lists of the
     // device-settings store; until then the list is left empty.
-    SetSettingRaw(ctx, FONT_ID_SUBSTITUTION_COUNT, 0);
+    SetSettingRaw(ctx, kQdmFontTableNum, 0);
   }
 }

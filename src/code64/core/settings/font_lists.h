@@ -3,6 +3,7 @@
 #pragma once
 
 #include <driver_context.h>
+#include "settings/generated/setting_ids.h"
 
 struct FontSubstitutionRecord {
   WCHAR trueTypeName[32];
@@ -16,14 +17,6 @@ struct FontListRecord {
 };
 static_assert(sizeof(FontListRecord) == 68, "FontListRecord is 68 bytes");
 
-#define FONT_ID_SUBSTITUTION_COUNT 10004
-#define FONT_ID_SUBSTITUTION_LIST 10005
-#define FONT_ID_DEVICE_COUNT 10006
-#define FONT_ID_DEVICE_LIST 10007
-#define FONT_ID_OPTION_COUNT 10008
-#define FONT_ID_OPTION_LIST 10009
-#define FONT_ID_INSTALLED_OPTION_COUNT 10010
-#define FONT_ID_INSTALLED_OPTION_LIST 10011
 
 // Device fonts plus option fonts.
 DWORD GetFontCount(DriverContext *ctx);

@@ -5,8 +5,8 @@
 #include "services/os_tests.h"
 #include "settings_item.h"
 #include "static_tables.h"
+#include "settings/generated/setting_ids.h"
 
-#define SETTING_DISPLAY_UNIT 171u
 #define OS_CLASS_ANY 3u
 #define STORED_UNITS_PER_INCH 1200u
 
@@ -62,7 +62,7 @@ BOOL GetFreeSizeLimits(DriverContext *ctx, DWORD tray, DWORD orientation, LONG *
       break;
   }
   if (row == nullptr || row->source == 0) return FALSE;
-  bool metric = GetSettingRaw(ctx, SETTING_DISPLAY_UNIT, nullptr) == 0;
+  bool metric = GetSettingRaw(ctx, kQdmDspUnit, nullptr) == 0;
   LONG high, low;
   if (metric) {
     high = lengthFlag != 0 ? row->mmMaxLength : row->mmMaxWidth;

@@ -6,6 +6,7 @@
 #include "settings/generated/settings_catalogue.h"
 #include "settings_block.h"
 #include "template_tables.h"
+#include "settings/generated/setting_ids.h"
 
 // The gap index (the position of the last dense id) is fixed when the catalogue is
 // generated: it asserts ids 1-1558 and 10001-10434 without gaps, and every context's
@@ -71,9 +72,9 @@ BYTE *GetDevmodeListSlot(SettingsBlock *block, DWORD pseudoId) {
   UINT_PTR base = ((UINT_PTR)block->bytes + KORV_LIST_SLOT_BASE) & ~(UINT_PTR)7;
   DWORD slot = 0;
   switch (pseudoId) {
-    case 10007: slot = 1; break;
-    case 10009: slot = 2; break;
-    case 10011: slot = 3; break;
+    case kQdmDeviceFont: slot = 1; break;
+    case kQdmOptionFont: slot = 2; break;
+    case kQdmInstOptionFont: slot = 3; break;
     default: slot = 0; break;
   }
   return (BYTE *)(base + 8u * slot);

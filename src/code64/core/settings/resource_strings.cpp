@@ -13,8 +13,8 @@
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
-#define DISPLAY_UNIT_SETTING 171u
 #define UNIT_NAME_METRIC 153u
 #define UNIT_NAME_INCH 154u
 #define UNIT_NAME_CHARS 17  // at most 16 characters
@@ -22,10 +22,6 @@
 #define SETTING_TEXT_CHARS 260
 #define CUSTOM_SIZE_PAGE 1017u
 #define CUSTOM_SIZE_INPUT_PAGE 1041u
-#define FREE_SIZE_TRAY 918u        // wdmFreeSizeTray, the orientation follows
-#define PAPER_FREE_SIZE_TRAY 342u  // qdmPaperFreeSizeTray, the orientation follows
-#define PRINT_FREE_SIZE_TRAY 346u  // qdmPrintFreeSizeTray, the orientation follows
-#define INPUT_FREE_SIZE_TYPE 1019u
 
 // Decoration rows as runs of consecutive string ids; the setting id (0 where
 // none) advances with the string id when `settingStep` is 1.
@@ -81,7 +77,7 @@ static const DecorationRun *FindDecoration(UINT id, DWORD *settingId) {
 }
 
 static bool IsMetric(DriverContext *ctx) {
-  return ctx->settings == nullptr || GetSettingRaw(ctx, DISPLAY_UNIT_SETTING, nullptr) == 0;
+  return ctx->settings == nullptr || GetSettingRaw(ctx, kQdmDspUnit, nullptr) == 0;
 }
 
 // Text of a text setting into `out` (SETTING_TEXT_CHARS); FALSE when it has no
@@ -164,9 +160,9 @@ static void FormatCustomSizeRange(DriverContext *ctx, UINT id, LPWSTR buffer, in
   lstrcpynW(high, low, 24);
   DWORD traySetting = 0;
   if (ctx->activePageId == CUSTOM_SIZE_PAGE) {
-    traySetting = FREE_SIZE_TRAY;
+    traySetting = kWdmFreeSizeTray;
   } else if (ctx->activePageId == CUSTOM_SIZE_INPUT_PAGE && ctx->settings != nullptr) {
-    traySetting = GetSettingRaw(ctx, INPUT_FREE_SIZE_TYPE, nullptr) == 1 ? PAPER_FREE_SIZE_TRAY : PRINT_FREE_SIZE_TRAY;
+    traySetting = GetSettingRaw(ctx, kWdmInputFreeSizeType, nullptr) == 1 ? kQdmPaperFreeSizeTray : kQdmPrintFreeSizeTray;
   }
   if (traySetting != 0 && ctx->settings != nullptr) {
     DWORD tray = (DWORD)GetSettingRaw(ctx, traySetting, nullptr);

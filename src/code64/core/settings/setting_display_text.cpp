@@ -10,10 +10,8 @@
 #include "services/text_conversion.h"
 #include "settings_item.h"
 #include "template_tables.h"
+#include "settings/generated/setting_ids.h"
 
-#define ID_DSP_UNIT 171u
-#define ID_WM_KIND 117u
-#define ID_WM_ID 118u
 #define STRING_BOOLEAN_ON 370u
 #define STRING_BOOLEAN_OFF 371u
 #define STRING_WM_NONE 96u
@@ -63,7 +61,7 @@ static void FormatOptionText(DriverContext *ctx, ULONGLONG value, WCHAR *buffer,
 static void FormatNumberText(DriverContext *ctx, const FeatureNode *node, const SettingItem *item, ULONGLONG value,
                              WCHAR *buffer, DWORD size) {
   if (item != nullptr && (item->uiFlags & ITEM_UI_LENGTH_1200) != 0) {
-    bool metric = GetSettingRaw(ctx, ID_DSP_UNIT, nullptr) == 0;
+    bool metric = GetSettingRaw(ctx, kQdmDspUnit, nullptr) == 0;
     LONG length = (LONG)value;
     DWORD shown = length < 0 ? 0 : (DWORD)LengthForDisplay((ULONGLONG)length, metric);
     if (metric) {
@@ -91,14 +89,14 @@ static void FormatStringText(DriverContext *ctx, const SettingItem *item, WCHAR 
 // Settings whose model feature has no list, switch, number or text form.
 static void FormatOtherText(DriverContext *ctx, const SettingItem *item, ULONGLONG value, WCHAR *buffer, DWORD size) {
   DWORD id = item != nullptr ? (DWORD)item->id : 0;
-  if (id == ID_WM_KIND) {
+  if (id == kQdmWmKind) {
     if (value >= 1 && value <= 3) {
       CopyWideBounded(buffer, size, kWatermarkKindNames[value - 1]);
     } else {
       LoadResString(ctx, STRING_WM_NONE, buffer, (int)size, TRUE);
     }
-  } else if (id == ID_WM_ID) {
-    ULONGLONG kind = GetSettingValue(ctx, ID_WM_KIND, nullptr);
+  } else if (id == kQdmWmID) {
+    ULONGLONG kind = GetSettingValue(ctx, kQdmWmKind, nullptr);
     if (kind >= 1 && kind <= 3) {
       // The text of the control that holds this kind's name (nothing without the control).
       const Control *control = FindControlByDlgItem(ctx, nullptr, kWatermarkNameControls[kind - 1]);

@@ -17,27 +17,9 @@
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"
+#include "settings/generated/setting_ids.h"
 
 // Ids used here.
-#define ID_DM_ORIENTATION 7u
-#define ID_DEFAULT_SOURCE 13u
-#define ID_SCALE_TYPE 87u
-#define ID_SCALE_H 89u
-#define ID_SCALE_V 90u
-#define ID_NUP_TYPE 92u
-#define ID_DUPLEX_TYPE 94u
-#define ID_PUNCH_TYPE 120u
-#define ID_STAPLE_TYPE 121u
-#define ID_SORT_TYPE 119u
-#define ID_LANGUAGE 169u
-#define ID_PAPER_FREE_SIZE_TRAY 342u
-#define ID_PRINT_FREE_SIZE_TRAY 346u
-#define ID_FREE_SIZE_TRAY 918u
-#define ID_LOCK_SMALL_PAPER_TRAY 10417u
-#define ID_LOCK_INFO 10386u
-#define ID_FIRST_LOCK_BIT 10418u
-#define ID_FIRST_CUSTOM_FUNC 1462u
-#define ID_LAST_CUSTOM_FUNC 1493u
 
 // ---- Value substitution (tray values shown under another value when a setting
 // enables it). The table is empty in this driver; rows end with an empty row. ----
@@ -202,8 +184,8 @@ DWORD WriteItemValue(DriverContext *ctx, SettingItem *item, ULONGLONG raw) {
   DWORD result = 0;
   item->marks = (item->marks & ~(ULONGLONG)ITEM_MARK_CHANGED_MASK) | ITEM_MARK_CHANGED;
   if (ctx->work != nullptr) ctx->work->dirty = 1;
-  if (item->id == ID_SCALE_H && GetSettingRaw(ctx, ID_SCALE_TYPE, nullptr) == 1) {
-    SetSettingRaw(ctx, ID_SCALE_V, raw);
+  if (item->id == kQdmScaleH && GetSettingRaw(ctx, kQdmScaleType, nullptr) == 1) {
+    SetSettingRaw(ctx, kQdmScaleV, raw);
   }
   DWORD classBits = (DWORD)(item->uiFlags & ITEM_UI_CHANGE_CLASS_MASK);
   if (classBits != 0) result = AddChangeClass(ctx, classBits);
@@ -234,10 +216,10 @@ void SetSettingUnlessLocked(DWORD mode, DWORD id, ULONGLONG value, DriverContext
 // landscape, for 120 and 121 when the sheet is landscape after layout.
 static bool UsesSecondHalf(DriverContext *ctx, const SettingItem *item) {
   switch (item->id) {
-    case ID_NUP_TYPE:
-    case ID_DUPLEX_TYPE: return GetSettingRaw(ctx, ID_DM_ORIENTATION, nullptr) == 2;
-    case ID_PUNCH_TYPE:
-    case ID_STAPLE_TYPE: return IsSheetLandscapeAfterLayout(ctx) == 1;
+    case kQdmNUPType:
+    case kQdmDuplexType: return GetSettingRaw(ctx, kDmOrientation, nullptr) == 2;
+    case kQdmPunchType:
+    case kQdmStapleType: return IsSheetLandscapeAfterLayout(ctx) == 1;
     default: return false;
   }
 }
@@ -332,10 +314,10 @@ static ULONGLONG SubstituteValue(DriverContext *ctx, const SettingItem *item, UL
   for (const ValueSubstitution *row = kValueSubstitutions; row->value != 0; ++row) {
     if (row->value != result || row->enablingSettingId == 0) continue;
     DWORD id = (DWORD)item->id;
-    bool trayItem = id == ID_DEFAULT_SOURCE || id == ID_FREE_SIZE_TRAY || id == ID_PAPER_FREE_SIZE_TRAY ||
-                    id == ID_PRINT_FREE_SIZE_TRAY;
+    bool trayItem = id == kDmDefaultSource || id == kWdmFreeSizeTray || id == kQdmPaperFreeSizeTray ||
+                    id == kQdmPrintFreeSizeTray;
     if (IsFeatureKindEnabled(ctx, 2, 0) && trayItem && IsTrayLocked(ctx)) {
-      return GetSettingRaw(ctx, ID_LOCK_SMALL_PAPER_TRAY, nullptr) != 0 ? row->substitute : result;
+      return GetSettingRaw(ctx, kQdmLockInfoLockSmallPaperTray, nullptr) != 0 ? row->substitute : result;
     }
     if (GetSettingRaw(ctx, row->enablingSettingId, nullptr) != 0) return row->substitute;
   }
@@ -374,9 +356,9 @@ BOOL HasLogicalValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw)
 
 BOOL HasValueSubstitution(DWORD id) {
   switch (id) {
-    case 13: case 123: case 125: case 127: case 342: case 346: case 408: case 918: case 923:
-    case 997: case 998: case 999: case 1003: case 1005: case 1006: case 1007: case 1008: case 1009:
-    case 10276: case 10277: case 10278: case 10279: case 10280: case 10288:
+    case kDmDefaultSource: case kQdmMPInputTray: case kQdmCoverInputTray: case kQdmBackCoverInputTray: case kQdmPaperFreeSizeTray: case kQdmPrintFreeSizeTray: case kQdmReverseCoverInputTray: case kWdmFreeSizeTray: case kWdmSrcFreeSizeTray:
+    case kWdmChapterUseTray1: case kWdmChapterUseTray2: case kWdmChapterUseTray3: case kWdmChapterTray: case kWdmChapterUseTray4: case kWdmChapterUseTray5: case kWdmChapterUseTray6: case kWdmChapterUseTray7: case kWdmChapterUseTray8:
+    case kQdmCoverDefTray: case kQdmMPDefTray: case kQdmChapterDefTray1: case kQdmChapterDefTray2: case kQdmChapterDefTray3: case kQdmReverseCoverDefTray:
       return TRUE;
     default: break;
   }
@@ -507,7 +489,8 @@ void SetSettingValueOrResourceText(DriverContext *ctx, DWORD id, ULONGLONG value
   SettingItem *item = FindItemById(ctx, id);
   if (item == nullptr) return;
   DWORD type = ITEM_TYPE(item);
-  bool textType = type == 7 || type == 8 || type == 10 || type == 11 || (type >= 13 && type <= 15);
+  bool textType = type == ITEM_TYPE_ANSI || type == ITEM_TYPE_WIDE || type == ITEM_TYPE_ANSI_TEXT ||
+                  type == ITEM_TYPE_WIDE_TEXT || (type >= ITEM_TYPE_TEXT13 && type <= ITEM_TYPE_TEXT15);
   if (textType && ctx->work != nullptr) {
     ctx->work->scratchText[0] = 0;
     LoadResString(ctx, (UINT)value, ctx->work->scratchText, KORV_SCRATCH_CHARS, TRUE);
@@ -554,32 +537,32 @@ DWORD GetContextLastError(DriverContext *ctx) {
 
 static BOOL IsSettingOn(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr) != 0; }
 
-BOOL IsDefaultLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10418); }
-BOOL IsTrayLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10419); }
-BOOL IsMediaLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10420); }
-BOOL IsNupLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10421); }
-BOOL IsNupAllLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10422); }
-BOOL IsDuplexLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10423); }
-BOOL IsPrintTypeLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10424); }
-BOOL IsResolutionLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10425); }
-BOOL IsColorLocked(DriverContext *ctx) { return IsSettingOn(ctx, 10426); }
+BOOL IsDefaultLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock000InfoBitDefault); }
+BOOL IsTrayLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock000InfoBitTray); }
+BOOL IsMediaLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock000InfoBitMedia); }
+BOOL IsNupLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock000InfoBitNupKind); }
+BOOL IsNupAllLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock000InfoBitNupKindAll); }
+BOOL IsDuplexLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock000InfoBitDuplex); }
+BOOL IsPrintTypeLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock000InfoBitPrintType); }
+BOOL IsResolutionLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock000InfoBitResolution); }
+BOOL IsColorLocked(DriverContext *ctx) { return IsSettingOn(ctx, kQdmLock001InfoBitColor); }
 
 BOOL HasAnyLockBit(DriverContext *ctx) {
-  for (DWORD id = ID_FIRST_LOCK_BIT; id < ID_FIRST_LOCK_BIT + 16; ++id) {
+  for (DWORD id = kQdmLock000InfoBitDefault; id < kQdmLock000InfoBitDefault + 16; ++id) {
     if (IsSettingOn(ctx, id)) return TRUE;
   }
   return FALSE;
 }
 
-ULONGLONG GetLockInfo(DriverContext *ctx) { return GetSettingRaw(ctx, ID_LOCK_INFO, nullptr); }
+ULONGLONG GetLockInfo(DriverContext *ctx) { return GetSettingRaw(ctx, kQdmLockInfoLockInfo, nullptr); }
 
 ULONGLONG GetCustomFuncSetting(DriverContext *ctx, DWORD id) {
-  if (id < ID_FIRST_CUSTOM_FUNC || id > ID_LAST_CUSTOM_FUNC) return 0;
+  if (id < kWdmCustomFunc0 || id > kWdmCustomFunc31) return 0;
   return GetSettingRaw(ctx, id, nullptr);
 }
 
 BOOL UsesDecimalComma(DriverContext *ctx) {
-  ULONGLONG language = GetSettingRaw(ctx, ID_LANGUAGE, nullptr);
+  ULONGLONG language = GetSettingRaw(ctx, kQdmLanguageID, nullptr);
   return language >= 2 && language <= 15;
 }
 
@@ -587,7 +570,7 @@ BOOL HasAvailableSortTypes(DriverContext *ctx) {
   // The sort row lists four values; a larger list only needs its count.
   LONGLONG values[8] = {};
   DWORD count = 0;
-  int answer = ListAllowedValues(ctx, ID_SORT_TYPE, 8, values, &count);
+  int answer = ListAllowedValues(ctx, kQdmSortType, 8, values, &count);
   if (answer < 0 || count == 0) return FALSE;
   return count > 1 || (answer == 0 && values[0] != 0) ? TRUE : FALSE;
 }

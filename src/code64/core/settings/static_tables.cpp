@@ -3,6 +3,7 @@
 #include <settings_item.h>
 
 #include "settings/static_tables_data.h"
+#include "settings/generated/setting_ids.h"
 
 // ---- Allowed values ----
 
@@ -194,15 +195,12 @@ const ValueSubstitutionRow *GetValueSubstitutionTable() {
 
 // ---- Small tests of the static data ----
 
-#define SETTING_LOCK_INFO_RESOLUTION 10425
-#define SETTING_USE_USER_MACRO 176
-#define SETTING_BALANCE_MACRO 178
 
 void GetMacroBalanceValue(DWORD resolution, DriverContext *ctx) {
-  if (ctx != nullptr && GetSettingRaw(ctx, SETTING_LOCK_INFO_RESOLUTION, nullptr) == 0 &&
-      GetSettingRaw(ctx, SETTING_USE_USER_MACRO, nullptr) == 0) {
+  if (ctx != nullptr && GetSettingRaw(ctx, kQdmLock000InfoBitResolution, nullptr) == 0 &&
+      GetSettingRaw(ctx, kQdmUseUserMacro, nullptr) == 0) {
     const bool standard = resolution == 200 || resolution == 300 || resolution == 400 || resolution == 600;
-    SetSettingRaw(ctx, SETTING_BALANCE_MACRO, standard ? 17 : 18);
+    SetSettingRaw(ctx, kQdmBalanceMacro, standard ? 17 : 18);
   }
 }
 

@@ -11,15 +11,8 @@
 #include "services/memory.h"
 #include "services/printer_names.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
-#define ID_AUTH_MODE 10354u
-#define ID_AUTH_SECURE_MODE 10355u
-#define ID_AUTH_USER_NAME 1112u
-#define ID_AUTH_PASSWORD 1113u
-#define ID_AUTH_NETWORK_KEY 1114u
-#define ID_AUTH_USER_NAME_CHARSET 613u
-#define ID_AUTH_PASSWORD_CHARSET 614u
-#define ID_DRIVER_ID 684u
 
 // TRUE when the credential text of `id` is not empty. The text goes through a
 // temporary buffer of `chars` characters that is wiped and released at once.
@@ -34,12 +27,12 @@ static bool CredentialPresent(DriverContext *ctx, DWORD id, DWORD chars) {
 }
 
 DWORD GetAuthStringsPresent(DriverContext *ctx, DWORD which) {
-  if (GetSettingRaw(ctx, ID_AUTH_MODE, nullptr) == 0) return 0;
+  if (GetSettingRaw(ctx, kQdmPrnFuncAuthenticationMode, nullptr) == 0) return 0;
   DWORD present = 0;
-  if ((which & 1u) != 0 && CredentialPresent(ctx, ID_AUTH_USER_NAME, 129)) present |= 1u;
-  if ((which & 2u) != 0 && CredentialPresent(ctx, ID_AUTH_PASSWORD, 193)) present |= 2u;
-  if ((which & 4u) != 0 && GetSettingRaw(ctx, ID_AUTH_SECURE_MODE, nullptr) != 0 &&
-      CredentialPresent(ctx, ID_AUTH_NETWORK_KEY, 33)) {
+  if ((which & 1u) != 0 && CredentialPresent(ctx, kWdmAuthenticationUserName, 129)) present |= 1u;
+  if ((which & 2u) != 0 && CredentialPresent(ctx, kWdmAuthenticationPassword, 193)) present |= 2u;
+  if ((which & 4u) != 0 && GetSettingRaw(ctx, kQdmPrnFuncAuthenticationSecureMode, nullptr) != 0 &&
+      CredentialPresent(ctx, kWdmAuthenticationNetworkKey, 33)) {
     present |= 4u;
   }
   return present;
@@ -72,8 +65,8 @@ DWORD GetAnsiCharsetCode(void) {
 void SetCharsetSetting(DriverContext *ctx, DWORD id) { SetSettingRaw(ctx, id, GetAnsiCharsetCode()); }
 
 void SetAuthCharsets(DriverContext *ctx, DWORD which) {
-  if ((which & 1u) != 0) SetCharsetSetting(ctx, ID_AUTH_USER_NAME_CHARSET);
-  if ((which & 2u) != 0) SetCharsetSetting(ctx, ID_AUTH_PASSWORD_CHARSET);
+  if ((which & 1u) != 0) SetCharsetSetting(ctx, kQdmAuthUserNameCharSet);
+  if ((which & 2u) != 0) SetCharsetSetting(ctx, kQdmAuthPasswordCharSet);
 }
 
 void LoadDriverIdSetting(DriverContext *ctx) {
@@ -84,7 +77,7 @@ void LoadDriverIdSetting(DriverContext *ctx) {
     LPCWSTR model = GetModelName(ctx);
     if (model != nullptr) driverId = ReadIniInt(model, u"DriverID", 0, ini);
   }
-  SetSettingRaw(ctx, ID_DRIVER_ID, driverId);
+  SetSettingRaw(ctx, kQdmDriverID, driverId);
 }
 
 BOOL IsValidInputChar(DWORD ch, DWORD kind) {

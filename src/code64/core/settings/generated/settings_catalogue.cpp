@@ -2,6 +2,8 @@
 // marks, key name and value translation. Do not edit by hand; regenerate instead.
 #include "settings/generated/settings_catalogue.h"
 
+#include "settings/generated/setting_ids.h"
+
 namespace {
 
 // item 7
@@ -5581,6 +5583,19 @@ static_assert(CatalogueHasSecondHalf(kTemplateItems[91]) && CatalogueHasSecondHa
 static_assert(CatalogueCount(kTemplateItems, CountStoreKind0) == 120, "120 items never stored");
 static_assert(CatalogueCount(kTemplateItems, CountStoreKind2) == 33, "33 items stored as INI keys");
 static_assert(CatalogueCount(kTemplateItems, CountNameless) == 226, "226 nameless items");
+
+// The named setting ids: one per item with a key name, each naming such an item.
+constexpr bool NamedIdsMatchCatalogue() {
+  if (sizeof(korv_setting_ids::kNamed) / sizeof(DWORD) != 1992 - 226) return false;
+  for (DWORD id : korv_setting_ids::kNamed) {
+    size_t at = id <= KORV_LAST_DENSE_ID ? id - 1 : KORV_LAST_DENSE_ID + (id - KORV_HIGH_ID_BASE - 1);
+    if (id == 0 || at >= sizeof(kTemplateItems) / sizeof(kTemplateItems[0]) || kTemplateItems[at].id != id ||
+        kTemplateItems[at].extension->keyName == nullptr)
+      return false;
+  }
+  return true;
+}
+static_assert(NamedIdsMatchCatalogue(), "1,766 named setting ids, each a named item");
 static_assert(CatalogueCount(kTemplateItems, CountAnsiText) == 78, "78 items of type 10");
 static_assert(CatalogueCount(kTemplateItems, CountCommandKind) == 13, "13 items with a command kind");
 static_assert(CatalogueCount(kTemplateItems, CountFeatureIndex) == 593, "593 items with a feature index");
