@@ -110,39 +110,55 @@ TEST_F(PrinterDataTest, CacheSectionOfThePrinterIsDeleted) {
   EXPECT_TRUE(DeleteBidiCacheSection(nullptr));
 }
 
-TEST(DeviceLinkWithoutModules, QueriesReportNoDeviceLinkOrPlugin) {
+TEST(DeviceLinkWithoutModules, QueriesClearTheLinkSettings) {
   SettingsContext sc;
   DriverContext *ctx = sc.ctx();
-  for (DWORD id : {562u, 563u, 541u, 542u}) SetSettingRaw(ctx, id, 1);
-  for (DWORD id : {10271u, 10272u}) SetItemString(ctx, sc.item(id), u"V1.00");  // system and emulation versions
+  const DWORD flags[] = {kQdmSupportFunc2SelectJobComplete, kQdmSupportFunc2SelectJobErr,
+                         kQdmFunc2SelectUICtrlCopyGuard, kQdmFunc2SelectUICtrlWaterMark};
+  const DWORD versions[] = {kQdmSystemVersion, kQdmEmulationVersion};
+  for (DWORD id : flags) SetSettingRaw(ctx, id, 1);
+  for (DWORD id : versions) SetItemString(ctx, sc.item(id), u"V1.00");
   EXPECT_EQ(QueryDeviceOptionsSilently(ctx), 0);
   ProbePrintNotification(ctx, 0);
   QueryUiControlPlugins(ctx);
-  for (DWORD id : {562u, 563u, 541u, 542u}) EXPECT_EQ(GetSettingRaw(ctx, id, nullptr), 0u) << id;
-  for (DWORD id : {10271u, 10272u}) {
+  for (DWORD id : flags) EXPECT_EQ(GetSettingRaw(ctx, id, nullptr), 0u) << id;
+  for (DWORD id : versions) {
     WCHAR text[32] = {};
     GetItemString(ctx, sc.item(id), text);
     EXPECT_EQ(std::u16string(text), u"") << id;
   }
-
-  EXPECT_EQ(ApplyBidiCacheToPrinterData(ctx), 1);
-  EXPECT_FALSE(IsBevlonLinkAvailable(ctx));
-  EXPECT_FALSE(IsBevlonBidiLinkAvailable(ctx));
-  EXPECT_EQ(GetConfigLinkState(ctx), 0u);
-  EXPECT_FALSE(ConnectConfigLink(ctx));
-  BYTE kind = 0;
-  EXPECT_FALSE(GetConfigLinkPrinterKind(nullptr, u"Laser", &kind));
-  EXPECT_FALSE(LoadJobCodeItems(ctx, JOB_CODE_USER_CODE));
-  EXPECT_FALSE(SaveJobCodeItems(ctx, JOB_CODE_USER_CODE));
-  EXPECT_EQ(DeleteJobCodeItem(ctx, 1), 0);
-  EXPECT_FALSE(HasToolboxPluginId(ctx));
-  EXPECT_FALSE(GetToolboxPluginPath(ctx, nullptr));
-  EXPECT_TRUE(RefreshUserCodeIfEnabled(ctx));
-  EXPECT_EQ(SaveUserCodeStore(ctx), 0);
   // Nothing to do without settings.
   DriverContext bare{};
   EXPECT_EQ(QueryDeviceOptionsSilently(&bare), 0);
   ProbePrintNotification(nullptr, 0);
+}
+
+// Until the device link binds its modules every query answers "no device, no link, no
+// plug-in". One row per stand-in answer; the table goes when the link lands.
+TEST(DeviceLinkWithoutModules, StandInAnswersSayNoLinkOrPlugin) {
+  SettingsContext sc;
+  DriverContext *ctx = sc.ctx();
+  BYTE kind = 0;
+  struct Row {
+    const char *call;
+    long long answer;
+    long long expected;
+  } rows[] = {
+      {"ApplyBidiCacheToPrinterData", ApplyBidiCacheToPrinterData(ctx), 1},
+      {"IsBevlonLinkAvailable", IsBevlonLinkAvailable(ctx), FALSE},
+      {"IsBevlonBidiLinkAvailable", IsBevlonBidiLinkAvailable(ctx), FALSE},
+      {"GetConfigLinkState", GetConfigLinkState(ctx), 0},
+      {"ConnectConfigLink", ConnectConfigLink(ctx), FALSE},
+      {"GetConfigLinkPrinterKind", GetConfigLinkPrinterKind(nullptr, u"Laser", &kind), FALSE},
+      {"LoadJobCodeItems", LoadJobCodeItems(ctx, JOB_CODE_USER_CODE), FALSE},
+      {"SaveJobCodeItems", SaveJobCodeItems(ctx, JOB_CODE_USER_CODE), FALSE},
+      {"DeleteJobCodeItem", DeleteJobCodeItem(ctx, 1), 0},
+      {"HasToolboxPluginId", HasToolboxPluginId(ctx), FALSE},
+      {"GetToolboxPluginPath", GetToolboxPluginPath(ctx, nullptr), FALSE},
+      {"RefreshUserCodeIfEnabled", RefreshUserCodeIfEnabled(ctx), TRUE},
+      {"SaveUserCodeStore", SaveUserCodeStore(ctx), 0},
+  };
+  for (const Row &row : rows) EXPECT_EQ(row.answer, row.expected) << row.call;
 }
 
 // The quiet device query asks nothing when the build or the model's driver INI switches

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -109,17 +111,38 @@ TEST_F(MutexTest, AnotherProcessWaitsWhileItIsHeld) {
   for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
 }
 
-TEST_F(MutexTest, CacheLocksIgnoreOtherNumbersAndRetryAFailedInit) {
+// True when another thread cannot get lock `n` while this one holds it: the other
+// thread's enter only returns once this thread has left.
+static bool LockExcludesASecondThread(int n) {
+  std::atomic<int> step{0};
+  SysEnterLock(n);
+  std::thread other([&] {
+    step.store(1);
+    SysEnterLock(n);
+    step.store(2);
+    SysLeaveLock(n);
+  });
+  while (step.load() == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bool blocked = step.load() == 1;
+  SysLeaveLock(n);
+  other.join();
+  return blocked && step.load() == 2;
+}
+
+TEST_F(MutexTest, CacheLocksExcludeOtherThreadsAndRetryAFailedInit) {
+  EXPECT_TRUE(LockExcludesASecondThread(1));
+  EXPECT_TRUE(LockExcludesASecondThread(2));
+  // Other numbers name no lock: they neither block nor fail.
   SysEnterLock(3);
   SysLeaveLock(3);
   SysEnterLock(0);
+  SysLeaveLock(0);
   FreeLocks();
   KorvFailCriticalSectionInits(1);
-  InitLocks();  // the first lock could not be made
-  SysEnterLock(1);  // made now, and entered
-  SysLeaveLock(1);
-  SysEnterLock(2);
-  SysLeaveLock(2);
+  InitLocks();  // the first lock could not be made; it is made at its first use
+  EXPECT_TRUE(LockExcludesASecondThread(1));
+  EXPECT_TRUE(LockExcludesASecondThread(2));
 }
 
 TEST_F(ServicesTest, ServerOsForHelperByVersionAndProductType) {

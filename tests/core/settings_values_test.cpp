@@ -13,6 +13,7 @@
 #include "services_fixture.h"
 #include "settings_block.h"
 #include "settings_fixture.h"
+#include "model_stand_in.h"
 #include "settings_item.h"
 #include "temp_machine.h"
 #include "template_tables.h"
@@ -550,10 +551,28 @@ TEST(SettingValuesHelpers, DecimalCommaLanguages) {
 
 TEST(SettingValuesHelpers, SortTypesNeedAnAvailableValueOtherThanOff) {
   SettingsContext sc;
-  SetSettingRaw(sc.ctx(), kQdmOutputOptionTypeFin2000, 1);  // a finisher and a hard disk are installed
-  SetSettingRaw(sc.ctx(), kQdmOutputOptionTypeHDD, 1);
   EXPECT_FALSE(HasAvailableSortTypes(sc.ctx())) << "no model: no sort value is offered";
   EXPECT_FALSE(HasAvailableSortTypes(nullptr));
+  struct Case {
+    std::vector<LONGLONG> values;  // the allowed sort values
+    int answer;                    // nonzero: the query answers this with `count`
+    DWORD count;
+    bool available;
+  } cases[] = {
+      {{}, 0, 0, false},         // nothing offered
+      {{0}, 0, 0, false},        // only "off"
+      {{2}, 0, 0, true},         // one value other than off
+      {{0, 1}, 0, 0, true},      // off and another
+      {{}, 1, 9, true},          // more values than the buffer holds
+      {{}, -1, 0, false},        // out of memory
+  };
+  for (const Case &c : cases) {
+    korvtest::ModelStandIn model;
+    model.allowed[kQdmSortType] = c.values;
+    model.allowedAnswer = c.answer;
+    model.allowedCount = c.count;
+    EXPECT_EQ(HasAvailableSortTypes(sc.ctx()) != FALSE, c.available) << c.values.size() << " " << c.answer;
+  }
 }
 
 TEST(SettingValuesHelpers, AlternateLabelFollowsTheFlagSettingWithoutARule) {
@@ -581,6 +600,64 @@ TEST(SettingValuesHelpers, AlternateLabelFollowsTheFlagSettingWithoutARule) {
     if (c.flagSettingId != 0) SetSettingRaw(sc.ctx(), (DWORD)c.flagSettingId, 0);
   }
   EXPECT_FALSE(UsesAlternateLabel(sc.ctx(), nullptr));
+}
+
+TEST(SettingValuesHelpers, AlternateLabelFollowsTheRuleJudgeBeforeTheFlag) {
+  SettingsContext sc;
+  const DWORD feature = 686;
+  korvtest::FakeJudge yes{1}, no{0};
+  struct Case {
+    const korvtest::FakeJudge *optionJudge;   // the Judge of the control's own option
+    const korvtest::FakeJudge *featureJudge;  // the feature's Judge
+    DWORD flagValue;
+    bool alternate;
+  } cases[] = {
+      {&yes, &no, 0, true},       // the option's Judge first
+      {&no, &yes, 1, false},      // ... and it wins over the feature's and the flag
+      {nullptr, &yes, 0, true},   // else the feature's
+      {nullptr, &no, 1, false},   // a Judge answers even against the flag
+      {nullptr, nullptr, 1, true},  // no Judge: the flag setting
+      {nullptr, nullptr, 0, false},
+  };
+  for (const Case &c : cases) {
+    korvtest::ModelStandIn model;
+    korvtest::FakeNode &node = model.nodes[feature];
+    if (c.optionJudge != nullptr) node.optionJudges[2001] = c.optionJudge;
+    node.featureJudge = c.featureJudge;
+    SetSettingRaw(sc.ctx(), kQdmMediaType, c.flagValue);
+    Control control{};
+    control.dlgItemId = 2001;
+    control.altLabelId = 1500;
+    control.flagSettingId = (SHORT)kQdmMediaType;
+    control.ruleNode = FindFeatureByIndex(feature, sc.ctx());
+    EXPECT_EQ(UsesAlternateLabel(sc.ctx(), &control) != FALSE, c.alternate)
+        << (c.optionJudge ? c.optionJudge->value : -1) << " " << (c.featureJudge ? c.featureJudge->value : -1)
+        << " " << c.flagValue;
+    control.altLabelId = 0;
+    EXPECT_FALSE(UsesAlternateLabel(sc.ctx(), &control)) << "no alternate label, no question";
+  }
+}
+
+TEST(SettingValuesTranslation, PunchAndStapleUseTheirSecondHalfOnALandscapeSheet) {
+  struct Case {
+    DWORD id;
+    DWORD raw;
+    WORD firstHalf;
+    WORD secondHalf;
+  } cases[] = {{kQdmPunchType, 1, 6396, 6403},
+               {kQdmPunchType, 65, 7502, 7503},
+               {kQdmStapleType, 33, 6360, 6378},
+               {kQdmStapleType, 68, 6382, 6364}};
+  SettingsContext sc;
+  korvtest::ModelStandIn model;
+  for (DWORD landscape : {0u, 1u}) {
+    model.sheetLandscape = landscape;
+    for (const Case &c : cases) {
+      WORD want = landscape ? c.secondHalf : c.firstHalf;
+      EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(c.id), c.raw), want) << c.id << " " << landscape;
+      EXPECT_EQ(ToRawValue(sc.ctx(), sc.item(c.id), want), c.raw) << c.id << " " << landscape;
+    }
+  }
 }
 
 class DriverIdTest : public korvtest::ServicesTest {};

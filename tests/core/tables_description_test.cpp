@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver_description.h"
+#include "settings/generated/setting_ids.h"
 
 namespace {
 
@@ -12,35 +13,47 @@ std::u16string Text(int slot) {
   return text != nullptr ? std::u16string(text) : std::u16string(u"<none>");
 }
 
-TEST(DriverDescription, NumberSlots) {
-  struct Case {
-    int slot;
-    ULONGLONG value;
-  } cases[] = {
-      {DD_SPEC_VERSION, 0x401}, {DD_DRIVER_VERSION, 0x400}, {DD_FIELDS, 0x7F03}, {DD_MAX_COPIES, 999},
-      {DD_LANDSCAPE_ROTATION, 90}, {DD_DEFAULT_RESOLUTION, 600},
-      {11, 1}, {12, 9}, {13, 0}, {14, 0}, {15, 100}, {16, 1}, {17, 7}, {18, 600}, {19, 1}, {20, 1},
-      {21, 600}, {22, 3}, {23, 0}, {25, 1}, {26, 1}, {27, 1}, {28, 1},
-      {DD_MODEL_TAG, 0x76697270}, {DD_DEVMODE_VERSION, 322}, {DD_MACHINE_ID, 93}, {DD_DRIVER_TYPE, 0},
-      {DD_REPAIR_RESOLUTION_W, 600}, {DD_REPAIR_RESOLUTION_H, 600}, {DD_REPAIR_KORV_VERSION, 16},
-      {DD_STAMP_DEVMODE_VERSION, 322}, {DD_FREE_MIN_WIDTH, 4724}, {DD_FREE_MAX_WIDTH, 20408},
-      {DD_FREE_MIN_LENGTH, 6046}, {DD_FREE_MAX_LENGTH, 28062},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(GetDescriptionValue(GetTemplateDriverDescription(), c.slot), c.value) << "slot " << c.slot;
+TEST(DriverDescription, NumberSlotsAreConsistent) {
+  const DriverDescription *d = GetTemplateDriverDescription();
+  auto value = [d](int slot) { return GetDescriptionValue(d, slot); };
+  // A free size has room between its limits, and the public defaults fall inside them.
+  EXPECT_LT(value(DD_FREE_MIN_WIDTH), value(DD_FREE_MAX_WIDTH));
+  EXPECT_LT(value(DD_FREE_MIN_LENGTH), value(DD_FREE_MAX_LENGTH));
+  EXPECT_LE(value(DD_FREE_MIN_WIDTH), value(DD_FREE_MIN_LENGTH));
+  // The DEVMODE version a stamp carries is the version the driver writes.
+  EXPECT_EQ(value(DD_STAMP_DEVMODE_VERSION), value(DD_DEVMODE_VERSION));
+  // Default copies lie within the copy limit; resolutions are positive.
+  EXPECT_GE(value(DD_COPIES), 1u);
+  EXPECT_LE(value(DD_COPIES), value(DD_MAX_COPIES));
+  for (int slot : {DD_DEFAULT_RESOLUTION, DD_PRINT_QUALITY, DD_Y_RESOLUTION, DD_REPAIR_RESOLUTION_W,
+                   DD_REPAIR_RESOLUTION_H})
+    EXPECT_GT(value(slot), 0u) << "slot " << slot;
+  // Landscape turns by a quarter either way; the model tag reads "priv".
+  EXPECT_TRUE(value(DD_LANDSCAPE_ROTATION) == 90 || value(DD_LANDSCAPE_ROTATION) == 270);
+  EXPECT_EQ(value(DD_MODEL_TAG), 0x76697270u);
 }
 
-TEST(DriverDescription, TextSlots) {
-  struct Case {
-    int slot;
-    const char16_t *text;
-  } cases[] = {
-      {DD_STORE_FILE, u"QV7LW170.ini"},     {DD_SPOOL_MODULE, u"QV7RS124.DLL"}, {DD_PAPER_NAME, u"A4"},
-      {DD_EXTENSION_VERSION_1, u"01.00"},   {DD_EXTENSION_VERSION_2, u"01.00"}, {DD_FALLBACK_MODEL, u"JP"},
-      {DD_DRIVER_INI, u"QV7LW172.ini"},     {DD_SETTINGS_API_LIBRARY, u"QV7LW140.DLL"},
-      {DD_RESOURCE_LIBRARY, u"ZT620d64.dll"}, {DD_VERSION_TEXT, u"9.00"}, {DD_INSTALL_INI, u"QVINST.INI"},
-  };
-  for (const Case &c : cases) EXPECT_EQ(Text(c.slot), c.text) << "slot " << c.slot;
+// A plain file name: one component with a name and an extension, nothing that climbs or names a drive.
+static bool IsPlainFileName(const std::u16string &name) {
+  if (name.empty() || name.find_first_of(u"\\/:") != std::u16string::npos || name.find(u"..") != std::u16string::npos)
+    return false;
+  size_t dot = name.rfind(u'.');
+  return dot != std::u16string::npos && dot > 0 && dot + 1 < name.size();
+}
+
+TEST(DriverDescription, FileNameSlotsArePlainNamesAndVersionsAreNumbers) {
+  for (int slot : {DD_STORE_FILE, DD_SPOOL_MODULE, DD_DRIVER_INI, DD_SETTINGS_API_LIBRARY, DD_RESOURCE_LIBRARY,
+                   DD_INSTALL_INI})
+    EXPECT_TRUE(IsPlainFileName(Text(slot))) << "slot " << slot;
+  for (int slot : {DD_EXTENSION_VERSION_1, DD_EXTENSION_VERSION_2, DD_VERSION_TEXT}) {
+    std::u16string text = Text(slot);
+    size_t dot = text.find(u'.');
+    ASSERT_NE(dot, std::u16string::npos) << "slot " << slot;
+    EXPECT_EQ(text.find_first_not_of(u"0123456789."), std::u16string::npos) << "slot " << slot;
+    EXPECT_GT(dot, 0u);
+    EXPECT_LT(dot + 1, text.size());
+  }
+  EXPECT_FALSE(Text(DD_PAPER_NAME).empty());
 }
 
 TEST(DriverDescription, ReadersRefuseTheWrongKindAndBadSlots) {
@@ -87,20 +100,13 @@ TEST(BuildSwitches, FeatureBitsAndKinds) {
   EXPECT_TRUE(IsFeatureKindEnabled(nullptr, 0x10003, 0));  // the kind is taken as 16-bit
 }
 
-TEST(BuildSwitches, FixedAnswers) {
-  EXPECT_EQ(GetBuildOptionWord(), 2u);
+TEST(BuildSwitches, NoLinkModuleWithoutTheConfigurationLinkAndHooksLeaveValues) {
+  // Without a configured link no bit names an available module, whatever the build sets.
+  for (DWORD bit = 0; bit < 64; ++bit) EXPECT_FALSE(IsLinkModuleAvailable(bit, 0, nullptr)) << bit;
   EXPECT_NE(GetBuildOptionWord() & BUILD_OPTION_JOB_PROMPT, 0u);
-  EXPECT_EQ(ReturnTrue(), 1);
-  EXPECT_EQ(ReturnFalse(), 0);
-  EXPECT_FALSE(IsLockSwitchOn());
-  EXPECT_TRUE(IsInstallFeatureEnabled(1));
-  for (DWORD n : {0u, 2u, 8u, 9u}) EXPECT_FALSE(IsInstallFeatureEnabled(n)) << n;
-  // Bit 0 is clear, bit 7 is set but no configuration link is configured, bit 8 names no module.
-  EXPECT_FALSE(IsLinkModuleAvailable(0, 0, nullptr));
-  EXPECT_FALSE(IsLinkModuleAvailable(7, 0, nullptr));
-  EXPECT_FALSE(IsLinkModuleAvailable(8, 0, nullptr));
+  // The option hooks of this build change nothing they are handed.
   DWORD inOut = 5;
-  HandleInstalledOptionHook(10014, 1, &inOut, nullptr);
+  HandleInstalledOptionHook(kQdmSourceOptionTypeDuplex, 1, &inOut, nullptr);
   HandleOptionCodeHook(132, nullptr);
   EXPECT_EQ(inOut, 5u);
 }

@@ -16,8 +16,8 @@
 #define FEATURE_BIT_DEVICE_QUERY_OFF 37u
 
 int ApplyBidiCacheToPrinterData(DriverContext *) {
-  // The stored items and the cached device items are loaded by the settings store once
-  // it binds here; with no device answer cached there is nothing more to apply.
+  // Not built yet: the settings store (persistence) and the device link load the stored
+  // and cached device items here; with no device answer cached there is nothing to apply.
   return 1;
 }
 
@@ -34,7 +34,8 @@ int QueryDeviceOptionsSilently(DriverContext *ctx) {
   // A build without the device query, or a model whose driver INI switches it off:
   // nothing to ask, and nothing fails.
   if (IsFeatureBitSet(FEATURE_BIT_DEVICE_QUERY_OFF) || !IsDeviceQueryOnForModel(ctx)) return 1;
-  // No bidirectional-communication module: the query cannot run and fails.
+  // Not built yet: the device link binds the bidirectional-communication module. Without
+  // it the query cannot run and fails.
   ClearLinkSetting(ctx, kQdmSystemVersion);
   ClearLinkSetting(ctx, kQdmEmulationVersion);
   return 0;

@@ -1,5 +1,6 @@
-// The terminal-server configuration link. Its two link modules are bound by the device
-// link; until then no link is configured, so every test answers "no link".
+// The terminal-server configuration link.
+// Not built yet: the device link binds its two link modules. Until then no link is
+// configured, so every test answers "no link".
 #include "devicelink/config_link.h"
 
 BOOL IsBevlonLinkAvailable(DriverContext *) { return FALSE; }

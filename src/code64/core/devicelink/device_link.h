@@ -5,7 +5,8 @@
 // The services that only read or write printer data, INI files and settings work in full.
 // Those that need the bidirectional-communication module, a configuration-link module,
 // the print-notification module or a plug-in behave as a machine without that module
-// does (no device, no link, no plug-in) until the device-link subsystem binds them.
+// does (no device, no link, no plug-in).
+// Not built yet: the device-link subsystem binds those modules.
 #pragma once
 
 #include <driver_context.h>

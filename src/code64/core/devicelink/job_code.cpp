@@ -1,6 +1,7 @@
-// The job-code (credentials and accounting) plug-in binding. The plug-in is bound by the
-// device link; until then no session can be opened, so reads and writes through the
-// plug-in do nothing and report failure. Clearing the bound settings needs no plug-in.
+// The job-code (credentials and accounting) plug-in binding. Clearing the bound settings
+// needs no plug-in.
+// Not built yet: the device link binds the plug-in. Until then no session can be opened,
+// so reads and writes through the plug-in do nothing and report failure.
 #include <devmode_private.h>
 #include <settings_item.h>
 
@@ -16,11 +17,11 @@ struct JobCodeBinding {
 };
 
 static const JobCodeBinding kBindings[] = {
-    {JOB_CODE_USER_CODE, 203},      {JOB_CODE_OWNER_NAME, 204},     {JOB_CODE_JOB_PASSWORD, 207},
-    {JOB_CODE_USER_ID, 202},        {JOB_CODE_DOCUMENT_NAME, 206},  {JOB_CODE_TEL_NO, 231},
-    {JOB_CODE_TEL_LINE, 232},       {JOB_CODE_STORED_PASSWORD, 208}, {JOB_CODE_LANGUAGE_TEXT, 0},
-    {JOB_CODE_ITEM_257, 1250},      {JOB_CODE_CODE_PAGE, 0},        {JOB_CODE_AUTH_USER, 1112},
-    {JOB_CODE_AUTH_PASSWORD, 1113}, {JOB_CODE_AUTH_NETWORK_KEY, 1114},
+    {JOB_CODE_USER_CODE, kQdmUserCode},      {JOB_CODE_OWNER_NAME, kQdmOwnerName},     {JOB_CODE_JOB_PASSWORD, kQdmJOBPassword},
+    {JOB_CODE_USER_ID, kQdmUserID},        {JOB_CODE_DOCUMENT_NAME, kQdmDocumentName},  {JOB_CODE_TEL_NO, kQdmTelNo},
+    {JOB_CODE_TEL_LINE, kQdmTelLine},       {JOB_CODE_STORED_PASSWORD, kQdmStoredPassword}, {JOB_CODE_LANGUAGE_TEXT, 0},
+    {JOB_CODE_ITEM_257, kWdmDriverVersion},      {JOB_CODE_CODE_PAGE, 0},        {JOB_CODE_AUTH_USER, kWdmAuthenticationUserName},
+    {JOB_CODE_AUTH_PASSWORD, kWdmAuthenticationPassword}, {JOB_CODE_AUTH_NETWORK_KEY, kWdmAuthenticationNetworkKey},
 };
 
 #define JOB_CODE_REFRESH_MASK 0x700u

@@ -1,5 +1,6 @@
-// The print-notification probe. The notification module is bound by the device link;
-// until then the probe finds no module and reports no capability.
+// The print-notification probe.
+// Not built yet: the device link binds the notification module. Until then the probe
+// finds no module and reports no capability.
 #include <settings_item.h>
 
 #include "devicelink/device_link.h"

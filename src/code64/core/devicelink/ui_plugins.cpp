@@ -1,6 +1,7 @@
-// The UI plug-ins and the user-code store. The plug-in registry is read by the device
-// link; until then no toolbox or UI-control plug-in is found. The user-code store is
-// switched off in this driver.
+// The UI plug-ins and the user-code store. The user-code store is switched off in this
+// driver.
+// Not built yet: the device link reads the plug-in registry. Until then no toolbox or
+// UI-control plug-in is found.
 #include <settings_item.h>
 
 #include "devicelink/device_link.h"

@@ -209,8 +209,9 @@ LPWSTR BuildDriverDirPathForHandle(HANDLE printer, LPWSTR buffer, LPCWSTR fileNa
 
 // ---- Help file and resource libraries ----
 
-// The resource-library name. The model description names it; until its reader
-// hands the name over, the driver description's resource-library name stands in.
+// The resource-library name.
+// Not built yet: the model description's reader supplies the name; until then the
+// driver description's resource-library name stands in.
 static LPCWSTR ResourceLibraryName(const DriverContext *ctx) {
   return GetDescriptionText(GetContextDescription(ctx), DD_RESOURCE_LIBRARY);
 }

@@ -116,6 +116,12 @@ const WCHAR *FindFontSubstitute(DriverContext *ctx, const WCHAR *trueTypeName) {
   return GetDeviceFontNameByIndex(ctx, 0);
 }
 
+void LoadDefaultFontSubstitutionList(DriverContext *ctx) {
+  // Not built yet: the printer's stored default table comes with the font lists of the
+  // device-settings store (persistence); until then the list is left empty.
+  SetSettingRaw(ctx, kQdmFontTableNum, 0);
+}
+
 void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records) {
   if (ctx == nullptr || ctx->settings == nullptr || ctx->work == nullptr) {
     FreeIfNotNull(records);
@@ -135,8 +141,6 @@ void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionR
     SetSettingRaw(ctx, kQdmFontTableNum, count);
     WriteSlot(block, kQdmFontTable, records);
   } else {
-    // The printer's stored default table comes with the font lists of the
-    // device-settings store; until then the list is left empty.
-    SetSettingRaw(ctx, kQdmFontTableNum, 0);
+    LoadDefaultFontSubstitutionList(ctx);
   }
 }

@@ -190,7 +190,8 @@ void DecorateResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size) {
       if (SettingText(ctx, settingId, text)) AppendBounded(buffer, size, text);
       break;
     case 2:
-      // The named custom-size slots (109-118) need the slot store; their text is kept as loaded.
+      // Not built yet: the named custom-size slots (109-118) need the slot store of the
+      // settings-persistence subsystem; their text is kept as loaded.
       if (settingId != 0) AppendCustomSize(ctx, settingId, buffer, size);
       break;
     case 3: {
