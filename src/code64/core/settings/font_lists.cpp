@@ -8,7 +8,7 @@
 #include "settings_block.h"
 #include "settings_item.h"
 
-// The three lists a block owns: count id, list id, record size.
+// The four lists a block owns: count id, list id, record size.
 struct OwnedList {
   DWORD countId;
   DWORD listId;
@@ -18,6 +18,7 @@ static const OwnedList kOwnedLists[] = {
     {FONT_ID_SUBSTITUTION_COUNT, FONT_ID_SUBSTITUTION_LIST, sizeof(FontSubstitutionRecord)},
     {FONT_ID_DEVICE_COUNT, FONT_ID_DEVICE_LIST, sizeof(FontListRecord)},
     {FONT_ID_OPTION_COUNT, FONT_ID_OPTION_LIST, sizeof(FontListRecord)},
+    {FONT_ID_INSTALLED_OPTION_COUNT, FONT_ID_INSTALLED_OPTION_LIST, sizeof(FontListRecord)},
 };
 
 static const WCHAR kEmptyText[1] = {0};
