@@ -104,17 +104,31 @@ TEST_F(MutexTest, AnotherProcessWaitsWhileItIsHeld) {
   for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
 }
 
-TEST_F(MutexTest, CacheLocksIgnoreOtherNumbersAndRetryAFailedInit) {
-  SysEnterLock(3);
+// A lock is set up once: one that could not be made at attach stays unmade (no
+// later set-up races with users of the table), until the next attach.
+TEST_F(MutexTest, CacheLocksIgnoreOtherNumbersAndAreSetUpOnce) {
+  EXPECT_FALSE(SysEnterLock(3));
   SysLeaveLock(3);
-  SysEnterLock(0);
+  EXPECT_FALSE(SysEnterLock(0));
   FreeLocks();
   KorvFailCriticalSectionInits(1);
   InitLocks();  // the first lock could not be made
-  SysEnterLock(1);  // made now, and entered
+  EXPECT_FALSE(SysEnterLock(1)) << "a failed lock is not set up again";
   SysLeaveLock(1);
-  SysEnterLock(2);
+  EXPECT_TRUE(SysEnterLock(2));
   SysLeaveLock(2);
+  FreeLocks();
+  InitLocks();
+  EXPECT_TRUE(SysEnterLock(1)) << "the next attach makes it";
+  SysLeaveLock(1);
+  // Never set up (no attach): the first user sets it up, once.
+  FreeLocks();
+  EXPECT_TRUE(SysEnterLock(2));
+  SysLeaveLock(2);
+  KorvFailCriticalSectionInits(1);
+  EXPECT_TRUE(SysEnterLock(2)) << "a made lock is not set up again";
+  SysLeaveLock(2);
+  KorvFailCriticalSectionInits(0);
 }
 
 TEST_F(ServicesTest, ServerOsForHelperByVersionAndProductType) {

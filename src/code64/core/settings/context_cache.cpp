@@ -48,7 +48,8 @@ DWORD PurgeContextCache(BOOL force) {
   DWORD count = 0;
   DWORD now = GetTickCount();
   for (int table = 0; table < 2; ++table) {
-    SysEnterLock(LockOfTable(table));
+    // A table whose lock could not be made never holds a context.
+    if (!SysEnterLock(LockOfTable(table))) continue;
     for (CacheSlot &slot : g_tables[table]) {
       if (slot.ctx == nullptr) continue;
       if (force || Elapsed(now, slot.stamp) > CONTEXT_CACHE_LIFETIME_MS) {
@@ -104,7 +105,8 @@ DriverContext *FindCachedContext(HANDLE printer, HANDLE owner, void *reserved, D
 
   int table = TableForMode(mode);
   DriverContext *found = nullptr;
-  SysEnterLock(LockOfTable(table));
+  // Without its lock the table is never touched: the create builds a fresh context.
+  if (!SysEnterLock(LockOfTable(table))) return nullptr;
   for (CacheSlot &slot : g_tables[table]) {
     if (slot.ctx != nullptr && SlotMatches(slot.ctx, printer, kindFlags, mode, cacheKey, name)) {
       found = slot.ctx;
@@ -126,7 +128,8 @@ DriverContext *ParkContext(DriverContext *ctx, DWORD releaseKind) {
   int table = releaseKind == CTX_RELEASE_PARK_DEVCAPS ? 0 : 1;
   DriverContext *evicted = nullptr;
   DWORD now = GetTickCount();
-  SysEnterLock(LockOfTable(table));
+  // Without its lock the table is never touched: the release destroys the context.
+  if (!SysEnterLock(LockOfTable(table))) return ctx;
   CacheSlot *target = nullptr;
   for (CacheSlot &slot : g_tables[table]) {
     if (slot.ctx == nullptr) {

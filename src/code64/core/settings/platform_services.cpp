@@ -23,7 +23,10 @@
 // Process-wide state.
 static std::atomic<HANDLE> g_driverMutex{nullptr};
 static CRITICAL_SECTION g_cacheLocks[2];
-static DWORD g_cacheLockState[2];
+// Set-up state of each cache lock: one thread moves it out of "none", and a lock
+// that could not be made stays unmade until the next attach.
+enum CacheLockState { LOCK_NONE = 0, LOCK_SETTING_UP = 1, LOCK_MADE = 2, LOCK_FAILED = 3 };
+static std::atomic<int> g_cacheLockState[2];
 static std::atomic<int> g_nt5Cache{0};  // 0 unknown, 1 Windows 2000 or later, 2 older
 static std::atomic<int> g_tsCache{0};   // 0 unknown, 1 yes, 2 no
 
@@ -439,37 +442,52 @@ void UnlockDriverMutex(DriverContext *ctx) {
 
 // ---- Critical sections ----
 
-static void InitCacheLock(int i) {
-  g_cacheLockState[i] = InitializeCriticalSectionAndSpinCount(&g_cacheLocks[i], CACHE_LOCK_SPIN_COUNT) ? 1 : 0;
+// Sets the lock up when nobody has tried yet; a thread arriving while another sets
+// it up waits for the outcome. The state is then LOCK_MADE or LOCK_FAILED.
+static int SetUpCacheLock(int i) {
+  int state = LOCK_NONE;
+  if (g_cacheLockState[i].compare_exchange_strong(state, LOCK_SETTING_UP, std::memory_order_acq_rel)) {
+    BOOL made = InitializeCriticalSectionAndSpinCount(&g_cacheLocks[i], CACHE_LOCK_SPIN_COUNT);
+    state = made ? LOCK_MADE : LOCK_FAILED;
+    g_cacheLockState[i].store(state, std::memory_order_release);
+    return state;
+  }
+  while (state == LOCK_SETTING_UP) {
+    Sleep(0);
+    state = g_cacheLockState[i].load(std::memory_order_acquire);
+  }
+  return state;
 }
 
 void InitLocks(void) {
   ResetContextCacheTables();
-  InitCacheLock(0);
-  InitCacheLock(1);
+  SetUpCacheLock(0);
+  SetUpCacheLock(1);
   g_driverMutex.store(nullptr);
 }
 
 void FreeLocks(void) {
   for (int i = 0; i < 2; ++i) {
-    if (g_cacheLockState[i] == 1) {
-      DeleteCriticalSection(&g_cacheLocks[i]);
-      g_cacheLockState[i] = 0;
-    }
+    if (g_cacheLockState[i].load(std::memory_order_acquire) == LOCK_MADE) DeleteCriticalSection(&g_cacheLocks[i]);
+    g_cacheLockState[i].store(LOCK_NONE, std::memory_order_release);
   }
   HANDLE mutex = g_driverMutex.exchange(nullptr);
   if (mutex != nullptr) CloseHandle(mutex);
 }
 
-void SysEnterLock(int n) {
-  if (n != 1 && n != 2) return;
+BOOL SysEnterLock(int n) {
+  if (n != 1 && n != 2) return FALSE;
   int i = n - 1;
-  if (g_cacheLockState[i] == 0) InitCacheLock(i);
-  if (g_cacheLockState[i] == 1) EnterCriticalSection(&g_cacheLocks[i]);
+  int state = g_cacheLockState[i].load(std::memory_order_acquire);
+  if (state == LOCK_NONE || state == LOCK_SETTING_UP) state = SetUpCacheLock(i);
+  if (state != LOCK_MADE) return FALSE;
+  EnterCriticalSection(&g_cacheLocks[i]);
+  return TRUE;
 }
 
 void SysLeaveLock(int n) {
   if (n != 1 && n != 2) return;
   int i = n - 1;
-  if (g_cacheLockState[i] == 1) LeaveCriticalSection(&g_cacheLocks[i]);
+  if (g_cacheLockState[i].load(std::memory_order_acquire) == LOCK_MADE) LeaveCriticalSection(&g_cacheLocks[i]);
 }
+

@@ -70,8 +70,9 @@ void UnlockDriverMutex(DriverContext *ctx);
 // ---- Critical sections of the context-cache tables, process attach and detach ----
 void InitLocks(void);
 void FreeLocks(void);
-// n is 1 or 2; any other n does nothing.
-void SysEnterLock(int n);
+// n is 1 or 2; any other n does nothing. TRUE when the lock is held; FALSE when
+// it could not be made (the table it guards must then be left alone).
+BOOL SysEnterLock(int n);
 void SysLeaveLock(int n);
 
 // Forgets the process-wide OS and terminal-server answers (used when a machine's
