@@ -4,6 +4,9 @@
 // printer name and handle; full tables evict the oldest; detach destroys all.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "context_fixture.h"
 #include "platform_test/kernel_controls.h"
 #include "platform_test/machine_setup.h"
@@ -213,6 +216,55 @@ TEST_F(ContextCacheTest, ProcessDetachPurgesBeforeItDeletesTheLocks) {
   EXPECT_FALSE(probeMade) << "a cache lock was set up again during detach";
   EXPECT_EQ(KorvLiveBlockCount(), baseline);
   CoreProcessAttach();
+}
+
+// Cache locks that could not be made at attach (every set-up failing, or the first
+// of each): the tables are never touched, so two threads creating and releasing on
+// one printer each get a context of their own, every create builds a fresh one and
+// every release destroys it, and nothing is destroyed twice or left behind.
+TEST_F(ContextCacheTest, TablesWithoutTheirLocksAreLeftAlone) {
+  // Every create here is a cold one; the sanitizer builds run fewer of them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  const int kRounds = 1000;
+#else
+  const int kRounds = 2500;
+#endif
+  const DWORD failures[] = {1000000, 2};
+  for (DWORD failing : failures) {
+    LONG baseline = KorvLiveBlockCount();
+    CoreProcessDetach();
+    KorvFailCriticalSectionInits(failing);
+    CoreProcessAttach();
+    DriverContext *parked = Make();
+    ASSERT_NE(parked, nullptr);
+    parked->work->okPressed = 9;
+    ReleaseContext(parked);
+    DriverContext *next = Make();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->work->okPressed, 0u) << failing << ": a context was parked in a table without its lock";
+    ReleaseContextEx(next, CTX_RELEASE_DESTROY);
+
+    std::atomic<int> shared{0};
+    auto run = [&](DWORD mark) {
+      for (int i = 0; i < kRounds; ++i) {
+        DriverContext *ctx = Make();
+        if (ctx == nullptr) continue;
+        if (ctx->work->okPressed != 0) shared.fetch_add(1);
+        ctx->work->okPressed = mark;
+        if (ctx->work->okPressed != mark) shared.fetch_add(1);
+        ReleaseContext(ctx);
+      }
+    };
+    std::thread first(run, 1u), second(run, 2u);
+    first.join();
+    second.join();
+    EXPECT_EQ(shared.load(), 0) << failing << ": a context was handed out twice";
+    EXPECT_EQ(PurgeContextCache(TRUE), 0u) << failing;
+    EXPECT_EQ(KorvLiveBlockCount(), baseline) << failing;
+    KorvFailCriticalSectionInits(0);
+    CoreProcessDetach();
+    CoreProcessAttach();
+  }
 }
 
 // Through the spooler: the information is fetched for the handle (and not kept),

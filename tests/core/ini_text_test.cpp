@@ -107,6 +107,32 @@ TEST(IniTextAppend, LinesAndTheirRoom) {
   EXPECT_FALSE(AppendIniBufferLine(&length, u"k", nullptr, buffer, sizeof(buffer)));
 }
 
+// "key=value\r\n" takes 11 bytes and its NUL one more: every buffer from 12 bytes
+// up takes the line, a smaller one takes nothing, and no byte past the room is touched.
+TEST(IniTextAppend, LineFitsExactlyTheBytesItTakes) {
+  for (DWORD capacity = 8; capacity <= 24; ++capacity) {
+    char buffer[32];
+    std::memset(buffer, '#', sizeof(buffer));
+    DWORD length = 0;
+    BOOL ok = AppendIniBufferLine(&length, u"key", u"value", buffer, capacity);
+    EXPECT_EQ(ok, capacity >= 12 ? TRUE : FALSE) << capacity;
+    if (ok) {
+      EXPECT_EQ(std::string(buffer, length + 1), std::string("key=value\r\n", 12)) << capacity;
+    }
+    EXPECT_EQ(length, ok ? 11u : 0u) << capacity;
+    for (DWORD i = capacity; i < sizeof(buffer); ++i) ASSERT_EQ(buffer[i], '#') << capacity << " byte " << i;
+  }
+  // Appending after text already there: the room left is what counts.
+  char buffer[24];
+  std::memset(buffer, '#', sizeof(buffer));
+  DWORD length = 0;
+  ASSERT_TRUE(AppendIniBufferLine(&length, u"a", u"b", buffer, 6));
+  EXPECT_EQ(length, 5u);
+  EXPECT_FALSE(AppendIniBufferLine(&length, u"c", u"", buffer, 9));
+  EXPECT_TRUE(AppendIniBufferLine(&length, u"c", u"", buffer, 10));
+  EXPECT_EQ(std::string(buffer, length + 1), std::string("a=b\r\nc=\r\n", 10));
+}
+
 TEST(IniTextAppend, EscapeSectionName) {
   std::u16string text = u"[x] Printer [A]";
   EXPECT_EQ(std::u16string(EscapeSectionName(text.data())), u",x, Printer ,A,");

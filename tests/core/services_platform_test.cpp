@@ -130,19 +130,36 @@ static bool LockExcludesASecondThread(int n) {
   return blocked && step.load() == 2;
 }
 
-TEST_F(MutexTest, CacheLocksExcludeOtherThreadsAndRetryAFailedInit) {
+TEST_F(MutexTest, CacheLocksExcludeOtherThreads) {
   EXPECT_TRUE(LockExcludesASecondThread(1));
   EXPECT_TRUE(LockExcludesASecondThread(2));
-  // Other numbers name no lock: they neither block nor fail.
-  SysEnterLock(3);
+}
+
+// A lock is set up once: one that could not be made at attach stays unmade (no
+// later set-up races with users of the table), until the next attach.
+TEST_F(MutexTest, CacheLocksIgnoreOtherNumbersAndAreSetUpOnce) {
+  EXPECT_FALSE(SysEnterLock(3));
   SysLeaveLock(3);
-  SysEnterLock(0);
-  SysLeaveLock(0);
+  EXPECT_FALSE(SysEnterLock(0));
   FreeLocks();
   KorvFailCriticalSectionInits(1);
-  InitLocks();  // the first lock could not be made; it is made at its first use
-  EXPECT_TRUE(LockExcludesASecondThread(1));
-  EXPECT_TRUE(LockExcludesASecondThread(2));
+  InitLocks();  // the first lock could not be made
+  EXPECT_FALSE(SysEnterLock(1)) << "a failed lock is not set up again";
+  SysLeaveLock(1);
+  EXPECT_TRUE(SysEnterLock(2));
+  SysLeaveLock(2);
+  FreeLocks();
+  InitLocks();
+  EXPECT_TRUE(SysEnterLock(1)) << "the next attach makes it";
+  SysLeaveLock(1);
+  // Never set up (no attach): the first user sets it up, once.
+  FreeLocks();
+  EXPECT_TRUE(SysEnterLock(2));
+  SysLeaveLock(2);
+  KorvFailCriticalSectionInits(1);
+  EXPECT_TRUE(SysEnterLock(2)) << "a made lock is not set up again";
+  SysLeaveLock(2);
+  KorvFailCriticalSectionInits(0);
 }
 
 TEST_F(ServicesTest, ServerOsForHelperByVersionAndProductType) {

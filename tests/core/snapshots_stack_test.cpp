@@ -119,6 +119,40 @@ TEST_F(SnapshotsTest, ListsFreedInTheBlockStayValidInEverySnapshot) {
   EXPECT_EQ(CurrentSubstitutions()[0].deviceFontName[1], u'a');
 }
 
+// Each of the four lists: a snapshot holds a copy of its own, so the block's list
+// can be freed under it, the restore brings back a readable list, and every list
+// is freed exactly once (the fixture counts the blocks left at the end).
+TEST_F(SnapshotsTest, EveryFontListIsOwnedByEachLevel) {
+  const DWORD lists[][2] = {{kQdmFontTableNum, kQdmFontTable},
+                            {kQdmDeviceFontNum, kQdmDeviceFont},
+                            {kQdmOptionFontNum, kQdmOptionFont},
+                            {kQdmInstOptionFontNum, kQdmInstOptionFont}};
+  auto slotOf = [&](SettingsBlock *block, DWORD listId) {
+    void *list = nullptr;
+    std::memcpy(&list, GetDevmodeListSlot(block, listId), sizeof(list));
+    return static_cast<BYTE *>(list);
+  };
+  for (const auto &ids : lists) {
+    // 128 bytes hold one record of any of the lists; the first byte tells them apart.
+    auto *list = static_cast<BYTE *>(AllocZero(128));
+    ASSERT_NE(list, nullptr);
+    list[0] = static_cast<BYTE>(ids[1]);
+    SetSettingRaw(ctx_, ids[1], reinterpret_cast<ULONGLONG>(list));
+    SetSettingRaw(ctx_, ids[0], 1);
+    PushSettingsSnapshot(ctx_);
+    BYTE *kept = slotOf(ctx_->work->snapshots[0], ids[1]);
+    ASSERT_NE(kept, nullptr) << ids[1];
+    EXPECT_NE(kept, list) << ids[1] << ": the snapshot shares the block's list";
+    FreeBlockFontLists(ctx_, ctx_->settings);
+    EXPECT_EQ(slotOf(ctx_->settings, ids[1]), nullptr) << ids[1];
+    PopSettingsSnapshot(ctx_, TRUE);
+    BYTE *back = slotOf(ctx_->settings, ids[1]);
+    ASSERT_NE(back, nullptr) << ids[1];
+    EXPECT_EQ(back[0], static_cast<BYTE>(ids[1]));
+    EXPECT_EQ(GetSettingRaw(ctx_, ids[0], nullptr), 1u) << ids[1];
+  }
+}
+
 TEST_F(SnapshotsTest, FailedListCopyLeavesTheLevelWithoutList) {
   SetFontSubstitutionTable(ctx_, 2, MakeSubstitutionList(2, u'a'));
   KorvFailAllocationAfter(1);  // the snapshot's copy of the list

@@ -229,6 +229,7 @@ TEST_F(PageContext, PagesOfTheContext) {
   EXPECT_EQ(FindPageById(nullptr, 1001), nullptr);
   EXPECT_EQ(FindPageByHwnd(&ctx_, Window(9)), &pages_[2]);
   EXPECT_EQ(FindPageByHwnd(&ctx_, Window(8)), nullptr);
+  EXPECT_EQ(FindPageByHwnd(&ctx_, nullptr), nullptr) << "pages not shown have no window";
   EXPECT_EQ(FindPageByName(&ctx_, "QPD_IDD_EDIT"), &pages_[2]);
   EXPECT_EQ(FindPageByName(&ctx_, "QPD_IDD_FINISH"), nullptr);
   DriverContext empty{};
@@ -248,6 +249,8 @@ TEST_F(PageContext, ControlsOfOnePageOrOfAll) {
   EXPECT_EQ(FindControlByDlgItem(&ctx_, &pages_[2], 2001), &second_[0]);
   EXPECT_EQ(FindControlByHwnd(&ctx_, nullptr, Window(2)), &first_[1]);
   EXPECT_EQ(FindControlByHwnd(&ctx_, &pages_[1], Window(2)), nullptr);
+  EXPECT_EQ(FindControlByHwnd(&ctx_, nullptr, nullptr), nullptr) << "controls not shown have no window";
+  EXPECT_EQ(FindControlByHwnd(&ctx_, &pages_[2], nullptr), nullptr);
   EXPECT_EQ(FindControlByRuleName(&ctx_, nullptr, "QPD_IDC_PRESET_ICONLIST"), &first_[1]);  // index 528
   EXPECT_EQ(FindControlByRuleName(&ctx_, nullptr, "QPD_NO_SUCH"), nullptr);
   EXPECT_EQ(GetControlAt(&pages_[0], 1), &first_[1]);

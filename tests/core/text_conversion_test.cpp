@@ -1,6 +1,7 @@
 // Bounded joins of plain text, text conversion at the 8-bit borders, fixed-point number
 // and length text with the language's decimal separator, and the language table lookups.
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/windows.h"
@@ -77,7 +78,11 @@ TEST(TextFixedPoint, LengthsNeverShowLessThanIsStored) {
   };
   // One dot more than a whole display unit shows the next unit; 9921 dots is the A4 width.
   const Row rows[] = {{0, true, 0},  {1, true, 1},  {1200, true, 254}, {9921, true, 2100}, {0, false, 0},
-                      {1, false, 1}, {12, false, 1}, {13, false, 2},    {9921, false, 827}};
+                      {1, false, 1}, {12, false, 1}, {13, false, 2},    {9921, false, 827},
+                      // The largest lengths: their display units stand for more dots than a ULONGLONG holds.
+                      {0xFFFFFFFFFFFFFFFFull, false, 1537228672809129302ull},
+                      {0xFFFFFFFFFFFFFFFFull, true, 3904560828935188426ull},
+                      {0xFFFFFFFFFFFFFFF4ull, false, 1537228672809129301ull}};
   for (const Row &row : rows) {
     EXPECT_EQ(LengthForDisplay(row.dots, row.metric), row.shown) << row.dots << " " << row.metric;
   }
@@ -176,6 +181,21 @@ TEST(TextLanguages, CodeFromFileName) {
   for (const Row &row : rows) EXPECT_EQ(std::u16string(LanguageCodeFromFileName(row.name, nullptr)), row.code) << (int)row.code[0];
   EXPECT_EQ(LanguageIndexFromFileName(u"QV7LWfr.hlp", nullptr), 6);
   EXPECT_EQ(LanguageIndexFromFileName(nullptr, nullptr), 1);
+}
+
+// A name without a file part (a folder), or one whose only dot is in a folder name,
+// has no two letters in front of an extension: the default, and nothing read before
+// the name (each name sits at the start of its own heap block, so the address
+// sanitizer catches a read in front of it).
+TEST(TextLanguages, CodeFromNameWithoutFilePart) {
+  const char16_t *names[] = {u"C:\\help\\", u"\\", u"gm.\\", u"C:\\x\\.hlp", u"C:\\ab.c\\", u"a.", u"."};
+  for (const char16_t *name : names) {
+    std::u16string text(name);
+    std::unique_ptr<WCHAR[]> copy(new WCHAR[text.size() + 1]);
+    std::memcpy(copy.get(), text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+    EXPECT_EQ(std::u16string(LanguageCodeFromFileName(copy.get(), nullptr)), u"us");
+    EXPECT_EQ(LanguageIndexFromFileName(copy.get(), nullptr), 1);
+  }
 }
 
 TEST(TextLanguages, DriverLanguageCodeFollowsTheSetting) {

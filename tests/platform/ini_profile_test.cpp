@@ -202,6 +202,65 @@ TEST_F(IniProfile, FileOnDiskIsAnsiText) {
   EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/_korv/u.ini")), unicode + std::string("m\0=\0\xE9\0\r\0\n\0", 10));
 }
 
+// Damaged last lines: after a successful write the value always reads back, and a second
+// write of the same key changes that line instead of adding another.
+TEST_F(IniProfile, WritesAfterADamagedLastLineReadBack) {
+  struct Row {
+    const char *what;
+    std::string bytes;
+  };
+  const Row rows[] = {
+      {"UTF-16 of odd length", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0" "1\0\r\0\n\0\x7F", 23)},
+      {"UTF-16 of odd length, no line end", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0" "1\0\x7F", 19)},
+      {"UTF-16 ending in a bare CR", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0" "1\0\r\0", 20)},
+      {"ANSI ending in a bare CR", "[A]\r\nx=1\r"},
+      {"ANSI without a line end", "[A]\r\nx=1"},
+  };
+  for (const Row &row : rows) {
+    WriteHost(HostIni(), row.bytes);
+    EXPECT_EQ(Get(u"A", u"x"), u"1") << row.what;
+    for (const char16_t *value : {u"one", u"two"}) {
+      ASSERT_TRUE(WritePrivateProfileStringW(u"B", u"k", value, kIni)) << row.what;
+      EXPECT_EQ(Get(u"B", u"k"), value) << row.what;
+      ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"y", value, kIni)) << row.what;
+      EXPECT_EQ(Get(u"A", u"y"), value) << row.what;
+    }
+    EXPECT_EQ(Get(u"A", u"x"), u"1") << row.what;
+    WCHAR list[64];
+    DWORD n = GetPrivateProfileStringW(u"B", nullptr, u"", list, 64, kIni);
+    EXPECT_EQ(ListText(list, n), u"k|") << row.what << ": one line per key";
+    n = GetPrivateProfileSectionNamesW(list, 64, kIni);
+    EXPECT_EQ(ListText(list, n), u"A|B|") << row.what;
+  }
+}
+
+// Names a read could never find again are refused, and the file is left as it was.
+TEST_F(IniProfile, NamesThatCannotBeReadBackAreRefused) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", kIni));
+  const std::string before = ReadHost(HostIni());
+  struct Row {
+    const char16_t *section, *key;
+  };
+  const Row rows[] = {{u"S", u"[X]"}, {u"S", u" [X]"}, {u"S", u";k"}, {u"S", u"a=b"}, {u"S", u"="},
+                      {u"a]b", u"k"}, {u"S]", u"k"}};
+  for (const Row &row : rows) {
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileStringW(row.section, row.key, u"1", kIni));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  const char16_t *entries[] = {u"[X]=1\0", u"ok=1\0;c=2\0"};
+  for (const char16_t *entry : entries) {
+    SetLastError(0);
+    EXPECT_FALSE(WritePrivateProfileSectionW(u"T", entry, kIni));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(WritePrivateProfileSectionW(u"T]", u"k=1\0", kIni));
+  EXPECT_EQ(ReadHost(HostIni()), before);
+  // Brackets and semicolons inside a key, and "[" inside a section name, read back.
+  ASSERT_TRUE(WritePrivateProfileStringW(u"a[b", u"k[1];x", u"v", kIni));
+  EXPECT_EQ(Get(u"a[b", u"k[1];x"), u"v");
+}
+
 TEST_F(IniProfile, ReadOnlyFileRefusesWrites) {
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", kIni));
   ASSERT_TRUE(SetFileAttributesW(kIni, FILE_ATTRIBUTE_READONLY));

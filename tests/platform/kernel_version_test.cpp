@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/windows.h"
@@ -127,6 +129,28 @@ TEST_F(VersionTest, FactsAreSharedByEveryProcessOfTheMachine) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(GetUserDefaultLCID(), 0x0411u);
   EXPECT_EQ(GetACP(), 936u);
+}
+
+// A hand-edited facts file: a value the setter would refuse reads as the default,
+// the other lines still count.
+TEST_F(VersionTest, StoredValuesTheSetterRefusesReadAsTheDefault) {
+  struct Row {
+    const char *line;
+    UINT codePage;
+  };
+  const Row rows[] = {{"codepage 9", 1252}, {"codepage 65001", 1252}, {"codepage 0", 1252},
+                      {"codepage 4294967295", 1252}, {"codepage 932", 932}, {"codepage 1251", 1251}};
+  for (const Row &row : rows) {
+    TempMachine machine;  // a machine of its own per file, so no cached copy is reused
+    std::filesystem::create_directories(machine.HostPath("facts"));
+    std::ofstream(machine.HostPath("facts/facts.txt"), std::ios::binary) << "major 5\n" << row.line << "\nlcid 1041\n";
+    EXPECT_EQ(GetACP(), row.codePage) << row.line;
+    EXPECT_EQ(GetUserDefaultLCID(), 0x0411u) << row.line;
+    KorvMachineFacts f;
+    ASSERT_TRUE(KorvGetMachineFacts(&f));
+    EXPECT_EQ(f.majorVersion, 5u) << row.line;
+    EXPECT_TRUE(KorvSetMachineFacts(&f)) << row.line << ": what is read back can be stored";
+  }
 }
 
 TEST(VersionNoMachineTest, WithoutAMachineRootTheDefaultsHoldAndSettersFail) {

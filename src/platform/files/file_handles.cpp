@@ -152,7 +152,11 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
     SetLastError(ERROR_INVALID_PARAMETER);
     return result;
   }
-  error = MapFilePath(fileName, true, &host);
+  // A call that may make the file resolves and makes it under the name lock of its folder.
+  std::unique_ptr<MachineLock> nameLock;
+  bool mayCreate = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS ||
+                   creationDisposition == OPEN_ALWAYS;
+  error = mayCreate ? MapPathForCreate(fileName, true, false, &nameLock, &host) : MapFilePath(fileName, true, &host);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return result;

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kernel/handles.h"
@@ -80,6 +81,16 @@ class MachineLock {
  private:
   int fd_ = -1;
 };
+
+// The name of the machine-wide lock under which a name in the folder of `host` is looked up
+// and made: two spellings of one new name, made at the same time, make one entry.
+std::string NameLockOf(const std::string &host);
+
+// Maps `path` as MapFilePath does (MapFolderPath with `newFolder`), takes the name lock of the
+// folder it lies in into `lock`, and maps it again under that lock, so that a last component
+// made meanwhile under another spelling is found. The lock is held on return whatever the result.
+DWORD MapPathForCreate(LPCWSTR path, bool followLast, bool newFolder, std::unique_ptr<MachineLock> *lock,
+                       std::string *host);
 
 // Case folding of names (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic and full-width
 // letters), one rule for files, INI, registry, spooler and security names.

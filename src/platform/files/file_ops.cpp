@@ -165,7 +165,8 @@ KORVAPI BOOL WINAPI CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOO
   std::string from, to;
   DWORD error = MapFilePath(existingFileName, true, &from);
   if (error != ERROR_SUCCESS) return Fail(error);
-  error = MapFilePath(newFileName, true, &to);
+  std::unique_ptr<MachineLock> nameLock;
+  error = MapPathForCreate(newFileName, true, false, &nameLock, &to);
   if (error != ERROR_SUCCESS) return Fail(error);
   struct stat src, dst;
   if (!HostStat(from, &src, true)) return Fail(ErrorFromErrno(errno, from));
@@ -194,7 +195,8 @@ KORVAPI BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, D
   DWORD error = MapFilePath(existingFileName, false, &from);
   if (error != ERROR_SUCCESS) return Fail(error);
   if (newFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER);
-  error = MapFilePath(newFileName, false, &to);
+  std::unique_ptr<MachineLock> nameLock;
+  error = MapPathForCreate(newFileName, false, false, &nameLock, &to);
   if (error != ERROR_SUCCESS) return Fail(error);
   struct stat src, dst;
   if (!HostStat(from, &src, false)) return Fail(ErrorFromErrno(errno, from));
@@ -227,7 +229,8 @@ KORVAPI BOOL WINAPI MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName) {
 KORVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   if (pathName != nullptr && WideLen(pathName) >= kMaxDirectoryPath) return Fail(kFilenameExcedRange);
   std::string host;
-  DWORD error = MapFolderPath(pathName, &host);
+  std::unique_ptr<MachineLock> nameLock;
+  DWORD error = MapPathForCreate(pathName, false, true, &nameLock, &host);
   if (error != ERROR_SUCCESS) return Fail(error);
   if (mkdir(host.c_str(), 0777) != 0) {
     if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);

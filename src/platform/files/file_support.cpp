@@ -114,6 +114,18 @@ DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host) { return Map
 
 DWORD MapFolderPath(LPCWSTR path, std::string *host) { return MapPath(path, false, true, host); }
 
+std::string NameLockOf(const std::string &host) { return "names:" + ParentOf(host); }
+
+DWORD MapPathForCreate(LPCWSTR path, bool followLast, bool newFolder, std::unique_ptr<MachineLock> *lock,
+                       std::string *host) {
+  DWORD error = MapPath(path, followLast, newFolder, host);
+  if (error == ERROR_SUCCESS) {
+    lock->reset(new MachineLock(NameLockOf(*host)));
+    error = MapPath(path, followLast, newFolder, host);
+  }
+  return error;
+}
+
 DWORD ErrorFromErrno(int err, const std::string &host) {
   switch (err) {
     case 0:

@@ -164,6 +164,9 @@ DWORD LoadIni(const std::string &host, IniFile *ini) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     ini->unicode = true;
     pos = 2;
+    // A stray last byte is half a character: dropped, so what is written after it stays
+    // on whole characters.
+    if (bytes.size() % 2 != 0) bytes.pop_back();
   }
   while (pos < bytes.size()) {
     IniLine line;
@@ -295,7 +298,14 @@ BOOL ChangeIni(LPCWSTR fileName, Change change) {
     SetLastError(error);
     return FALSE;
   }
-  MachineLock lock(host);
+  // The lock of the folder the file lies in, under which names in it are made: another
+  // spelling of the same new file, written at the same time, finds this one.
+  MachineLock lock(NameLockOf(host));
+  error = ResolveIniPath(fileName, &host);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
+    return FALSE;
+  }
   IniFile ini;
   error = LoadIni(host, &ini);
   if (error == ERROR_SUCCESS && ini.existed) {
@@ -312,11 +322,23 @@ BOOL ChangeIni(LPCWSTR fileName, Change change) {
   return TRUE;
 }
 
-// Gives the last line a line end before lines are added after it.
+// Gives the last line a full line end before lines are added after it: none, or a bare
+// CR (which ends no line when the file is read again), becomes CR LF.
 void EndLastLine(IniFile *ini) {
-  if (!ini->lines.empty() && ini->lines.back().ending.empty())
-    ini->lines.back().ending = ini->unicode ? std::string("\r\0\n\0", 4) : std::string("\r\n");
+  if (ini->lines.empty()) return;
+  std::string &ending = ini->lines.back().ending;
+  bool ended = !ending.empty() && ending[ending.size() - (ini->unicode ? 2 : 1)] == '\n';
+  if (!ended) ending = ini->unicode ? std::string("\r\0\n\0", 4) : std::string("\r\n");
 }
+
+// Names a write could store but no read could find again: a key that would read as a
+// section header or a comment, or that holds the "=" ending it; a section name holding
+// the "]" ending it.
+bool KeyReadsBack(const std::u16string &key) {
+  return !(!key.empty() && (key[0] == u'[' || key[0] == u';')) && key.find(u'=') == std::u16string::npos;
+}
+
+bool SectionReadsBack(const std::u16string &section) { return section.find(u']') == std::u16string::npos; }
 
 bool DeleteSection(IniFile *ini, const std::u16string &section) {
   bool changed = false;
@@ -414,9 +436,13 @@ KORVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName,
     return FALSE;
   }
   std::u16string section = OneLine(Wide(appName));
+  std::u16string key = keyName != nullptr ? Trim(OneLine(Wide(keyName))) : std::u16string();
+  if (string != nullptr && keyName != nullptr && (!SectionReadsBack(Trim(section)) || !KeyReadsBack(key))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   return ChangeIni(fileName, [&](IniFile *ini) {
     if (keyName == nullptr) return DeleteSection(ini, section);
-    std::u16string key = Trim(OneLine(Wide(keyName)));
     long header = FindSection(*ini, section);
     if (string == nullptr) {
       if (header < 0) return false;
@@ -466,6 +492,15 @@ KORVAPI BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR appName, LPCWSTR string,
   std::u16string section = OneLine(Wide(appName));
   std::vector<std::u16string> entries;
   for (LPCWSTR p = string; p != nullptr && *p != 0; p += WideLen(p) + 1) entries.push_back(OneLine(Wide(p)));
+  bool readsBack = string == nullptr || SectionReadsBack(Trim(section));
+  for (const std::u16string &entry : entries) {
+    std::u16string t = Trim(entry);
+    if (!t.empty() && (t[0] == u'[' || t[0] == u';')) readsBack = false;
+  }
+  if (!readsBack) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
   return ChangeIni(fileName, [&](IniFile *ini) {
     if (string == nullptr) return DeleteSection(ini, section);
     long header = FindSection(*ini, section);

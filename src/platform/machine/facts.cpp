@@ -68,6 +68,18 @@ unsigned long LoadField(const KorvMachineFacts &facts, const FactField &f) {
 
 unsigned long FieldLimit(const FactField &f) { return f.size == 1 ? 0xFFul : f.size == 2 ? 0xFFFFul : 0xFFFFFFFFul; }
 
+// The ANSI code pages the setter accepts (UTF-8 is no ANSI code page of the machine).
+bool IsAnsiCodePage(unsigned long value) {
+  return value <= 0xFFFFFFFFul && IsSupportedCodePage(static_cast<UINT>(value)) && value != 65001ul;
+}
+
+// A stored value the setter would refuse is malformed: its field keeps the default.
+bool AcceptedValue(const FactField &f, unsigned long value) {
+  if (value > FieldLimit(f)) return false;
+  if (f.offset == offsetof(KorvMachineFacts, ansiCodePage)) return IsAnsiCodePage(value);
+  return true;
+}
+
 void ParseFacts(const std::string &text, KorvMachineFacts *facts) {
   size_t pos = 0;
   while (pos < text.size()) {
@@ -84,7 +96,7 @@ void ParseFacts(const std::string &text, KorvMachineFacts *facts) {
     unsigned long value = std::strtoul(num, &stop, 0);
     if (errno != 0 || stop == num || (*stop != 0 && *stop != '\r') || num[0] == '-') continue;
     for (const FactField &f : kFields) {
-      if (key == f.key && value <= FieldLimit(f)) StoreField(facts, f, value);
+      if (key == f.key && AcceptedValue(f, value)) StoreField(facts, f, value);
     }
   }
 }
@@ -185,8 +197,7 @@ KORVAPI BOOL KorvGetMachineFacts(KorvMachineFacts *facts) {
 }
 
 KORVAPI BOOL KorvSetMachineFacts(const KorvMachineFacts *facts) {
-  if (facts == nullptr || !korvplat::IsSupportedCodePage(facts->ansiCodePage) || facts->ansiCodePage == 65001u)
-    return FALSE;
+  if (facts == nullptr || !korvplat::IsAnsiCodePage(facts->ansiCodePage)) return FALSE;
   return korvplat::WriteMachineFacts(*facts) ? TRUE : FALSE;
 }
 

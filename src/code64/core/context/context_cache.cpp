@@ -2,6 +2,8 @@
 // handing out on create, and the purge of contexts parked longer than 500 ms.
 #include "context/context_cache.h"
 
+#include <atomic>
+
 #include "context/context_create.h"
 #include "services/driver_mutex.h"
 #include "services/spooler_info.h"
@@ -51,7 +53,8 @@ DWORD PurgeContextCache(BOOL force) {
   DWORD count = 0;
   DWORD now = GetTickCount();
   for (int table = 0; table < 2; ++table) {
-    SysEnterLock(LockOfTable(table));
+    // A table whose lock could not be made never holds a context.
+    if (!SysEnterLock(LockOfTable(table))) continue;
     for (CacheSlot &slot : g_tables[table]) {
       if (slot.ctx == nullptr) continue;
       if (force || Elapsed(now, slot.stamp) > CONTEXT_CACHE_LIFETIME_MS) {
@@ -107,7 +110,8 @@ DriverContext *FindCachedContext(HANDLE printer, HANDLE owner, void *reserved, D
 
   int table = TableForMode(mode);
   DriverContext *found = nullptr;
-  SysEnterLock(LockOfTable(table));
+  // Without its lock the table is never touched: the create builds a fresh context.
+  if (!SysEnterLock(LockOfTable(table))) return nullptr;
   for (CacheSlot &slot : g_tables[table]) {
     if (slot.ctx != nullptr && SlotMatches(slot.ctx, printer, kindFlags, mode, cacheKey, name)) {
       found = slot.ctx;
@@ -129,7 +133,8 @@ DriverContext *ParkContext(DriverContext *ctx, DWORD releaseKind) {
   int table = releaseKind == CTX_RELEASE_PARK_DEVCAPS ? 0 : 1;
   DriverContext *evicted = nullptr;
   DWORD now = GetTickCount();
-  SysEnterLock(LockOfTable(table));
+  // Without its lock the table is never touched: the release destroys the context.
+  if (!SysEnterLock(LockOfTable(table))) return ctx;
   CacheSlot *target = nullptr;
   for (CacheSlot &slot : g_tables[table]) {
     if (slot.ctx == nullptr) {
@@ -155,38 +160,55 @@ DriverContext *ParkContext(DriverContext *ctx, DWORD releaseKind) {
 #define CACHE_LOCK_SPIN_COUNT 4000
 
 static CRITICAL_SECTION g_cacheLocks[2];
-static DWORD g_cacheLockState[2];
+// Set-up state of each cache lock: one thread moves it out of "none", and a lock
+// that could not be made stays unmade until the next attach.
+enum CacheLockState { LOCK_NONE = 0, LOCK_SETTING_UP = 1, LOCK_MADE = 2, LOCK_FAILED = 3 };
+static std::atomic<int> g_cacheLockState[2];
 
-static void InitCacheLock(int i) {
-  g_cacheLockState[i] = InitializeCriticalSectionAndSpinCount(&g_cacheLocks[i], CACHE_LOCK_SPIN_COUNT) ? 1 : 0;
+// Sets the lock up when nobody has tried yet; a thread arriving while another sets
+// it up waits for the outcome. The state is then LOCK_MADE or LOCK_FAILED.
+static int SetUpCacheLock(int i) {
+  int state = LOCK_NONE;
+  if (g_cacheLockState[i].compare_exchange_strong(state, LOCK_SETTING_UP, std::memory_order_acq_rel)) {
+    BOOL made = InitializeCriticalSectionAndSpinCount(&g_cacheLocks[i], CACHE_LOCK_SPIN_COUNT);
+    state = made ? LOCK_MADE : LOCK_FAILED;
+    g_cacheLockState[i].store(state, std::memory_order_release);
+    return state;
+  }
+  while (state == LOCK_SETTING_UP) {
+    Sleep(0);
+    state = g_cacheLockState[i].load(std::memory_order_acquire);
+  }
+  return state;
 }
 
 void InitLocks(void) {
   ResetContextCacheTables();
-  InitCacheLock(0);
-  InitCacheLock(1);
+  SetUpCacheLock(0);
+  SetUpCacheLock(1);
   ResetDriverMutex();
 }
 
 void FreeLocks(void) {
   for (int i = 0; i < 2; ++i) {
-    if (g_cacheLockState[i] == 1) {
-      DeleteCriticalSection(&g_cacheLocks[i]);
-      g_cacheLockState[i] = 0;
-    }
+    if (g_cacheLockState[i].load(std::memory_order_acquire) == LOCK_MADE) DeleteCriticalSection(&g_cacheLocks[i]);
+    g_cacheLockState[i].store(LOCK_NONE, std::memory_order_release);
   }
   CloseDriverMutex();
 }
 
-void SysEnterLock(int n) {
-  if (n != 1 && n != 2) return;
+BOOL SysEnterLock(int n) {
+  if (n != 1 && n != 2) return FALSE;
   int i = n - 1;
-  if (g_cacheLockState[i] == 0) InitCacheLock(i);
-  if (g_cacheLockState[i] == 1) EnterCriticalSection(&g_cacheLocks[i]);
+  int state = g_cacheLockState[i].load(std::memory_order_acquire);
+  if (state == LOCK_NONE || state == LOCK_SETTING_UP) state = SetUpCacheLock(i);
+  if (state != LOCK_MADE) return FALSE;
+  EnterCriticalSection(&g_cacheLocks[i]);
+  return TRUE;
 }
 
 void SysLeaveLock(int n) {
   if (n != 1 && n != 2) return;
   int i = n - 1;
-  if (g_cacheLockState[i] == 1) LeaveCriticalSection(&g_cacheLocks[i]);
+  if (g_cacheLockState[i].load(std::memory_order_acquire) == LOCK_MADE) LeaveCriticalSection(&g_cacheLocks[i]);
 }

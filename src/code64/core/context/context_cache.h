@@ -27,7 +27,8 @@ DWORD GetContextBusyFlag();
 // freed at detach with the driver mutex.
 void InitLocks(void);
 void FreeLocks(void);
-// n is 1 or 2; any other n does nothing.
-void SysEnterLock(int n);
+// n is 1 or 2; any other n does nothing. TRUE when the lock is held; FALSE when
+// it could not be made (the table it guards must then be left alone).
+BOOL SysEnterLock(int n);
 void SysLeaveLock(int n);
 

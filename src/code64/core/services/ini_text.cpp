@@ -154,17 +154,20 @@ INT GetIniBufferInt(LPCWSTR key, INT defaultValue, const char *body, DWORD *posi
 BOOL AppendIniBufferLine(DWORD *length, LPCWSTR key, LPCWSTR value, char *buffer, DWORD capacity) {
   if (length == nullptr || key == nullptr || value == nullptr || buffer == nullptr) return FALSE;
   if (key[0] == 0) return TRUE;
-  size_t keyChars = WideTextLength(key);
-  size_t valueChars = WideTextLength(value);
-  // Each piece is converted into 2 x its length + 1 zero-filled bytes.
-  size_t room = (2 * keyChars + 1) + 1 + (valueChars > 0 ? 2 * valueChars + 1 : 0) + 2 + 1;
+  // Measure both pieces first: the conversion zero-fills all the room it is given,
+  // so it is given exactly what the piece takes plus its terminator.
+  int keyBytes = WideCharToMultiByte(CP_ACP, 0, key, -1, nullptr, 0, nullptr, nullptr);
+  int valueBytes = value[0] != 0 ? WideCharToMultiByte(CP_ACP, 0, value, -1, nullptr, 0, nullptr, nullptr) : 1;
+  if (keyBytes <= 1 || valueBytes <= 0) return FALSE;
+  // key "=" value "\r\n" and the closing NUL (each measure counts its own NUL).
+  size_t room = (size_t)(keyBytes - 1) + 1 + (size_t)(valueBytes - 1) + 2 + 1;
   if (*length > capacity || room > capacity - *length) return FALSE;
   char *at = buffer + *length;
-  ConvertWideToAnsi(at, key, (int)(2 * keyChars + 1));
+  ConvertWideToAnsi(at, key, keyBytes);
   at += std::strlen(at);
   *at++ = '=';
-  if (valueChars > 0) {
-    ConvertWideToAnsi(at, value, (int)(2 * valueChars + 1));
+  if (valueBytes > 1) {
+    ConvertWideToAnsi(at, value, valueBytes);
     at += std::strlen(at);
   }
   *at++ = '\r';

@@ -167,13 +167,30 @@ void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverCon
   if (ctx != nullptr && UsesDecimalComma(ctx)) FixDecimalSeparator(buffer);
 }
 
+// The dots `shown` display units stand for, or false when that number is past the
+// range of a ULONGLONG (and so past any stored length).
+static bool DotsOfShown(ULONGLONG shown, bool metric, ULONGLONG *dots) {
+  const ULONGLONG most = ~0ULL;
+  if (metric) {
+    ULONGLONG whole = shown / 254, part = 1200 * (shown % 254) / 254;
+    if (whole > most / 1200 || 1200 * whole > most - part) return false;
+    *dots = 1200 * whole + part;
+  } else {
+    if (shown > most / 12) return false;
+    *dots = shown * 12;
+  }
+  return true;
+}
+
 ULONGLONG LengthForDisplay(ULONGLONG dots, bool metric) {
   ULONGLONG shown = metric ? (dots / 1200) * 254 + (dots % 1200) * 254 / 1200 : dots / 12;
-  for (;;) {
-    ULONGLONG back = metric ? 1200 * (shown / 254) + 1200 * (shown % 254) / 254 : shown * 12;
-    if (back >= dots) return shown;
+  // The first guess is at most a unit short; a few steps always reach the length.
+  for (int step = 0; step < 4; ++step) {
+    ULONGLONG back = 0;
+    if (!DotsOfShown(shown, metric, &back) || back >= dots) break;
     ++shown;
   }
+  return shown;
 }
 
 void FixDecimalSeparator(LPWSTR text) {
@@ -231,9 +248,10 @@ LPCWSTR LanguageCodeFromFileName(LPCWSTR fileName, DriverContext *ctx) {
   DWORD extLength = 0;
   LPCWSTR namePart = FindFileNamePart(fileName);
   LPCWSTR ext = FindExtension(fileName, &extLength);
-  if (namePart == nullptr || ext == nullptr) return kDefaultCode;
-  // The extension starts after a "."; the two letters stand in front of that ".".
-  if (ext == namePart || ext[-1] != u'.' || ext - namePart < 3) return kDefaultCode;
+  if (namePart == nullptr || ext == nullptr || namePart[0] == 0) return kDefaultCode;
+  // The extension starts after a "." inside the file part; the two letters stand in
+  // front of that ".". A name without a file part has nothing in front to read.
+  if (ext <= namePart || ext - namePart < 3 || ext[-1] != u'.') return kDefaultCode;
   WCHAR code[3] = {ext[-3], ext[-2], 0};
   const LanguageRow *row = RowByCode(code);
   return row != nullptr ? row->code : kDefaultCode;

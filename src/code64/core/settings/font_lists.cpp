@@ -9,7 +9,7 @@
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"
 
-// The three lists a block owns: count id, list id, record size.
+// The four lists a block owns: count id, list id, record size.
 struct OwnedList {
   DWORD countId;
   DWORD listId;
@@ -19,6 +19,7 @@ static const OwnedList kOwnedLists[] = {
     {kQdmFontTableNum, kQdmFontTable, sizeof(FontSubstitutionRecord)},
     {kQdmDeviceFontNum, kQdmDeviceFont, sizeof(FontListRecord)},
     {kQdmOptionFontNum, kQdmOptionFont, sizeof(FontListRecord)},
+    {kQdmInstOptionFontNum, kQdmInstOptionFont, sizeof(FontListRecord)},
 };
 
 static const WCHAR kEmptyText[1] = {0};

@@ -33,11 +33,11 @@ const WCHAR *FindFontSubstitute(DriverContext *ctx, const WCHAR *trueTypeName);
 
 // ---- Ownership of the lists of one settings block (any copy: the settings, a
 // snapshot, the original settings) ----
-// Frees the font-substitution, device-font and option-font lists of `block` and
-// zeroes their slots and counts.
+// Frees the font-substitution, device-font, option-font and installed-option-font
+// lists of `block` and zeroes their slots and counts.
 void FreeBlockFontLists(DriverContext *ctx, SettingsBlock *block);
-// Gives `block` its own copies of those three lists (after a byte copy that
+// Gives `block` its own copies of those four lists (after a byte copy that
 // shares them); a list that cannot be copied is left empty with count 0.
 void DuplicateBlockFontLists(DriverContext *ctx, SettingsBlock *block);
-// Forgets (does not free) the three lists of `block`: slots and counts zeroed.
+// Forgets (does not free) the four lists of `block`: slots and counts zeroed.
 void DetachBlockFontLists(DriverContext *ctx, SettingsBlock *block);

@@ -137,7 +137,8 @@ Page *FindPageById(const DriverContext *ctx, DWORD pageId) {
 Page *FindPageByHwnd(const DriverContext *ctx, HWND window) {
   Page *result = nullptr;
   const PageTable *table = ctx != nullptr ? ctx->pages : nullptr;
-  const int count = PageCount(table);
+  // A page not shown has no window: no window finds no page.
+  const int count = window != nullptr ? PageCount(table) : 0;
   for (int i = 0; i < count; ++i) {
     if (table->pages[i].window == window) {
       result = &table->pages[i];
@@ -213,7 +214,8 @@ Control *FindControlByDlgItem(const DriverContext *ctx, Page *page, DWORD dlgIte
 }
 
 Control *FindControlByHwnd(const DriverContext *ctx, Page *page, HWND window) {
-  return FindControl(ctx, page, KEY_WINDOW, 0, window);
+  // A control not shown has no window: no window finds no control.
+  return window != nullptr ? FindControl(ctx, page, KEY_WINDOW, 0, window) : nullptr;
 }
 
 Control *FindControlById(const DriverContext *ctx, Page *page, DWORD controlId) {
