@@ -170,6 +170,7 @@ struct JudgeCode {
   DWORD count;
   DWORD capacity;
   bool failed;
+  bool outOfMemory;
 };
 
 static void Emit(JudgeCode *code, WORD kind, WORD value) {
@@ -183,6 +184,7 @@ static void Emit(JudgeCode *code, WORD kind, WORD value) {
     JudgeToken *bigger = static_cast<JudgeToken *>(AllocZero(grown * sizeof(JudgeToken)));
     if (bigger == nullptr) {
       code->failed = true;
+      code->outOfMemory = true;
       return;
     }
     if (code->count > 0) std::memcpy(bigger, code->tokens, code->count * sizeof(JudgeToken));
@@ -253,12 +255,13 @@ static GroupEnd CompileGroup(DescriptionParseState *state, RuleScanner *s, Judge
 
 JudgeToken *CompileJudgeExpression(DescriptionParseState *state, const BYTE *text, DWORD length, DWORD *tokenCount) {
   JudgeToken *result = nullptr;
-  JudgeCode code = {nullptr, 0, 0, false};
+  JudgeCode code = {nullptr, 0, 0, false, false};
   RuleScanner scanner = {text, text != nullptr ? length : 0, 0};
   if (CompileGroup(state, &scanner, &code, 0) == GROUP_END) {
     result = static_cast<JudgeToken *>(ParseAlloc(state, code.count * sizeof(JudgeToken)));
     if (result != nullptr) std::memcpy(result, code.tokens, code.count * sizeof(JudgeToken));
   }
+  if (code.outOfMemory && state != nullptr) state->outOfMemory = true;
   if (tokenCount != nullptr) *tokenCount = result != nullptr ? code.count : 0;
   FreeIfNotNull(code.tokens);
   return result;
