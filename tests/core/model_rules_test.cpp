@@ -61,6 +61,8 @@ TEST(ModelRules, JudgesCompileLeftToRightIntoPostfixCode) {
       {"QPD_OptionDuplex >= 2 && QPD_OptionDuplex <= 3", "{1,10014}{2,2}{3,8}{1,10014}{3,3}{2,3}{3,9}{3,10}"},
       {"QPD_OptionDuplex > 2 || QPD_OptionDuplex < 1", "{1,10014}{2,2}{3,6}{1,10014}{3,4}{2,1}{3,7}{3,10}"},
       {"70000", "{2,4464}{3,10}"},
+      // An operator that meets a waiting one appends it first.
+      {"(QPD_OptionDuplex) (QPD_RADIOLIST_1) && !", "{1,10014}{1,7}{3,3}{3,5}{3,10}"},
       {"((((QPD_OptionDuplex))))", "{1,10014}{3,10}"},
   };
   for (const Row &row : rows) EXPECT_EQ(Compile(row.expression), row.code) << row.expression;
