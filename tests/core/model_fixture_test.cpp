@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 
 #include "model_test_util.h"
+#include "printer_fixture.h"
+#include "settings/memory.h"
 #include "temp_machine.h"
 
 namespace {
@@ -135,4 +137,53 @@ TEST(ModelFixture, CheckModelReportsRefusedLinesAndExitStatus) {
   std::string missing;
   EXPECT_EQ(RunHost("check-model " + kSample + " --judge NoSuchJudge", &missing), 1);
   EXPECT_EQ(RunHost("check-model", &missing), 2);
+}
+
+namespace {
+
+class ModelSamplePrinter : public korvtest::SamplePrinterTest {};
+
+}  // namespace
+
+TEST_F(ModelSamplePrinter, TheDataFileOfThePrinterIsFoundAndParsed) {
+  HANDLE printer = Open(printer_);
+  ASSERT_NE(printer, nullptr);
+  LPWSTR path = DescGetDataFilePath(printer);
+  ASSERT_NE(path, nullptr);
+  std::u16string text(path);
+  EXPECT_EQ(text.substr(text.size() - 12), u"QV7LWM93.QPD") << std::string(text.begin(), text.end());
+  DescriptionParseState *state = DescParseFile(path);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(std::u16string(state->header->fileVersion), u"9.00");
+  FreeDescriptionParseState(state);
+  WCHAR version[15] = u"";
+  ReadDescriptionFileVersion(path, version);
+  EXPECT_EQ(std::u16string(version), u"9.00");
+  FreeIfNotNull(path);
+  EXPECT_EQ(DescGetDataFilePath(nullptr), nullptr);
+}
+
+TEST(ModelFixture, DamagedTextsNeverBreakTheReader) {
+  // Bytes of the sample replaced by the reader's special characters, and cut short.
+  const std::string sample = ReadHostText(kSample);
+  const char specials[] = "{}()\"%<>*:\n |=&!-0\x83";
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) & 0xFFFFFF;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::string text = sample.substr(0, sample.size() - next() % 200);
+    for (int k = 0; k < 40; ++k) text[next() % text.size()] = specials[next() % (sizeof(specials) - 1)];
+    ParsedModel model(text);
+    ASSERT_NE(model.state(), nullptr) << round;
+    for (const FeatureNode *n = model.header()->firstNode; n != nullptr; n = n->next) {
+      if ((n->type & FEATURE_TYPE_FLAGS_OFF) == FEATURE_TYPE_PICK_SLOT && n->variant == 0) {
+        for (const FeatureOption *o = static_cast<const FeatureOption *>(n->payload); o != nullptr; o = o->next)
+          EXPECT_GE(reinterpret_cast<const SlotOption *>(o)->paperCount, 0);
+      }
+    }
+    for (const JudgeProgram *j = model.state()->judges; j != nullptr; j = j->next)
+      EXPECT_TRUE(CheckJudgeProgram(j->code, j->codeLength / sizeof(JudgeToken))) << round;
+  }
 }

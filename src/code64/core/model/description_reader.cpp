@@ -8,6 +8,7 @@
 #include "model/rule_compiler.h"
 #include "platform/windows.h"
 #include "settings/memory.h"
+#include "settings/platform_services.h"
 #include "settings/text_conversion.h"
 
 struct ParseAllocation {
@@ -660,20 +661,13 @@ BOOL ReadDescriptionFileVersion(LPCWSTR path, LPWSTR text) {
 
 LPWSTR DescGetDataFilePath(HANDLE printer) {
   LPWSTR path = nullptr;
-  DWORD needed = 0;
-  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
-  if (needed >= sizeof(DRIVER_INFO_2W)) {
-    BYTE *buffer = static_cast<BYTE *>(AllocZero(needed));
-    if (buffer != nullptr && GetPrinterDriverW(printer, nullptr, 2, buffer, needed, &needed)) {
-      const DRIVER_INFO_2W *info = reinterpret_cast<const DRIVER_INFO_2W *>(buffer);
-      if (info->pDataFile != nullptr) {
-        const size_t chars = WideTextLength(info->pDataFile) + 1;
-        path = static_cast<LPWSTR>(AllocZero(chars * sizeof(WCHAR)));
-        if (path != nullptr) CopyWideBounded(path, static_cast<DWORD>(chars), info->pDataFile);
-      }
-    }
-    FreeIfNotNull(buffer);
+  DRIVER_INFO_2W *info = static_cast<DRIVER_INFO_2W *>(GetPrinterDriverInfo(printer, 2));
+  if (info != nullptr && info->pDataFile != nullptr) {
+    const size_t chars = WideTextLength(info->pDataFile) + 1;
+    path = static_cast<LPWSTR>(AllocZero(chars * sizeof(WCHAR)));
+    if (path != nullptr) CopyWideBounded(path, static_cast<DWORD>(chars), info->pDataFile);
   }
+  FreeIfNotNull(info);
   return path;
 }
 
