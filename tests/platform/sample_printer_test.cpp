@@ -1,5 +1,5 @@
 // Well-formedness of the sample printer's installation files in samples/sample-printer:
-// the manifest, the resource libraries and the structure of the model description.
+// the manifest, the resource libraries and the model description as the driver reads it.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "model/description_reader.h"
+#include "model/rule_compiler.h"
 #include "platform_test_util.h"
 
 namespace {
@@ -105,72 +107,62 @@ std::map<long, std::string> ReadResourceStrings(const fs::path &path,
   return strings;
 }
 
-// One keyword line of the description: keyword, the text before the colon and the value.
+// Each keyword line of the description as the driver's reader splits it: keyword, options
+// and value, with the reader's result for the line (0 read, 3 malformed).
 struct DescLine {
+  int result;
   std::string keyword;
   std::string options;
   std::string value;
 };
 
-// Splits the description into its keyword lines as the reader does: "*%" lines and lines that
-// do not begin with "*" are passed over; a value runs to the first line end outside quotes,
-// parentheses and braces. Grouping faults are recorded.
-std::vector<DescLine> SplitDescription(const std::string &text, std::vector<std::string> *faults) {
+std::vector<DescLine> ReadDescriptionLines(const std::string &text) {
   std::vector<DescLine> lines;
-  size_t i = 0;
-  const size_t n = text.size();
-  auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
-  while (i < n) {
-    if (isLineEnd(text[i])) { ++i; continue; }
-    if (text[i] != '*' || (i + 1 < n && text[i + 1] == '%')) {
-      while (i < n && !isLineEnd(text[i])) ++i;
-      continue;
-    }
-    size_t start = ++i;
-    while (i < n && !isLineEnd(text[i])) {
-      if (text[i] == ':') break;
-      ++i;
-    }
-    DescLine line;
-    std::string head = text.substr(start, i - start);
-    size_t blank = head.find_first_of(" \t");
-    line.keyword = head.substr(0, blank);
-    line.options = blank == std::string::npos ? "" : Trim(head.substr(blank));
-    if (i >= n || isLineEnd(text[i])) {
-      if (!line.options.empty()) faults->push_back("line without colon: *" + head);
-      lines.push_back(line);
-      continue;
-    }
-    size_t valueStart = ++i;
-    bool quoted = false;
-    int parens = 0;
-    int braces = 0;
-    for (; i < n; ++i) {
-      char c = text[i];
-      if (quoted) {
-        if (c == '%') {
-          ++i;
-          if (i >= n || isLineEnd(text[i])) faults->push_back("% before line end in *" + head);
-        } else if (c == '"') {
-          quoted = false;
-        } else if (c == '(' || c == ')' || c == '{' || c == '}') {
-          faults->push_back("bracket inside quotes in *" + head);
-        }
-        continue;
-      }
-      if (c == '"') quoted = true;
-      else if (c == '(') ++parens;
-      else if (c == ')' && --parens < 0) faults->push_back("unopened ) in *" + head);
-      else if (c == '{' && parens > 0) faults->push_back("{ inside ( in *" + head);
-      else if (c == '{') ++braces;
-      else if (c == '}' && --braces < 0) faults->push_back("unopened } in *" + head);
-      else if (isLineEnd(c) && parens <= 0 && braces <= 0) break;
-    }
-    if (i >= n) faults->push_back("value of *" + head + " not ended by a line end");
-    line.value = Trim(text.substr(valueStart, i - valueStart));
-    lines.push_back(line);
+  LineTokens tokens;
+  if (!InitLineTokens(&tokens)) return lines;
+  DescriptionReader reader;
+  InitDescriptionReader(&reader, reinterpret_cast<const BYTE *>(text.data()), text.size());
+  auto text_of = [](const DescriptionToken &t) { return std::string(reinterpret_cast<char *>(t.bytes), t.used); };
+  for (;;) {
+    const int result = ReadDescriptionLine(&tokens, &reader);
+    if (result == DESC_LINE_END_OF_FILE || result == DESC_LINE_NO_MEMORY) break;
+    std::string options = text_of(tokens.option1);
+    if (tokens.option2.used > 0) options += " " + text_of(tokens.option2);
+    lines.push_back({result, text_of(tokens.keyword), options, text_of(tokens.value)});
   }
+  FreeLineTokens(&tokens);
   return lines;
+}
+
+// The whole parse, with every line the reader refuses or ignores recorded as a fault.
+struct ParsedDescription {
+  explicit ParsedDescription(const std::string &text) {
+    DescriptionDiagnostics sink = {&ParsedDescription::Collect, this};
+    state = DescParseBytes(reinterpret_cast<const BYTE *>(text.data()), text.size(), nullptr, &sink);
+  }
+  ~ParsedDescription() { FreeDescriptionParseState(state); }
+  static void Collect(void *user, DWORD line, const char *reason) {
+    static_cast<ParsedDescription *>(user)->faults.push_back("line " + std::to_string(line) + ": " + reason);
+  }
+  DescriptionParseState *state = nullptr;
+  std::vector<std::string> faults;
+};
+
+std::string Narrow(const WCHAR *text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) out += static_cast<char>(*text);
+  return out;
+}
+
+// Every statement of a block and of the blocks nested in it.
+void CollectStatements(const CommandBlock *block, std::vector<const CommandStatement *> *out) {
+  if (block == nullptr) return;
+  for (const CommandStatement *list : {block->thenStatements, block->elseStatements}) {
+    for (const CommandStatement *s = list; s != nullptr; s = s->next) {
+      out->push_back(s);
+      if (s->kind == STATEMENT_COMMAND) CollectStatements(reinterpret_cast<const CommandTypeStatement *>(s)->block, out);
+    }
+  }
 }
 
 std::vector<std::string> Words(const std::string &text) {
@@ -191,9 +183,7 @@ class SamplePrinterTest : public ::testing::Test {
   const std::string &Get(const std::string &section, const std::string &key) {
     return manifest_[section][key];
   }
-  std::vector<DescLine> Description(std::vector<std::string> *faults) {
-    return SplitDescription(ReadHost((kDriverDir / Get("Driver", "DataFile")).string()), faults);
-  }
+  std::string DescriptionText() { return ReadHost((kDriverDir / Get("Driver", "DataFile")).string()); }
   IniFile manifest_;
 };
 
@@ -234,12 +224,10 @@ TEST_F(SamplePrinterTest, ResourceLibrariesCarryTheStringsTheDriverLoads) {
   // The language library is the description's UIResDLLName; the escape-row texts come from the
   // library named after the help file with the extension "dll".
   std::vector<std::string> faults;
-  std::string resName;
-  for (const DescLine &line : Description(&faults)) {
-    if (line.keyword == "UIResDLLName") resName = line.value;
-  }
+  ParsedDescription description(DescriptionText());
+  ASSERT_NE(description.state, nullptr);
+  std::string resName = Narrow(description.state->header->uiResDllName);
   ASSERT_GE(resName.size(), 2u);
-  resName = resName.substr(1, resName.size() - 2);
   std::string help = Get("Driver", "HelpFile");
   std::string helpLibrary = help.substr(0, help.rfind('.') + 1) + "dll";
 
@@ -280,64 +268,59 @@ TEST_F(SamplePrinterTest, ResourceLibrariesCarryTheStringsTheDriverLoads) {
   }
 }
 
-TEST_F(SamplePrinterTest, DescriptionFeaturesAndCommandGroupsAreBalanced) {
-  std::vector<std::string> faults;
-  std::string raw = ReadHost((kDriverDir / Get("Driver", "DataFile")).string());
+TEST_F(SamplePrinterTest, DescriptionReadsCleanAndItsCommandGroupsResolve) {
+  std::string raw = DescriptionText();
   ASSERT_FALSE(raw.empty());
   EXPECT_EQ(raw.back(), '\n') << "the last line is only read when a line end follows it";
-  std::vector<DescLine> lines = SplitDescription(raw, &faults);
-  for (const std::string &fault : faults) ADD_FAILURE() << fault;
+  ParsedDescription description(raw);
+  ASSERT_NE(description.state, nullptr);
+  for (const std::string &fault : description.faults) ADD_FAILURE() << fault;
+  const DescriptionParseState *state = description.state;
+  EXPECT_EQ(state->openKeyword, nullptr) << "feature left open";
+  // The compiled cache is written only for a description of the driver's own version.
+  EXPECT_EQ(Narrow(state->header->fileVersion), "9.00");
 
-  std::set<std::pair<std::string, int>> features;
-  std::set<long> strings;
   std::map<std::string, int> groups;
-  std::string open;
-  std::string version;
-  for (const DescLine &line : lines) {
-    if (line.keyword == "FileVersion" && version.empty()) version = line.value;
-    if (line.keyword == "OpenUI") {
-      EXPECT_TRUE(open.empty()) << "OpenUI " << line.options << " inside " << open;
-      std::vector<std::string> opts = Words(line.options);
-      ASSERT_FALSE(opts.empty());
-      ASSERT_EQ(opts[0][0], '*') << opts[0];
-      EXPECT_LE(opts.size(), 2u) << line.options;
-      open = opts[0].substr(1);
-      features.insert({open, opts.size() > 1 ? std::atoi(opts[1].c_str()) : 0});
-    } else if (line.keyword == "CloseUI") {
-      EXPECT_FALSE(open.empty()) << "CloseUI without OpenUI";
-      open.clear();
-    } else if (line.keyword == "CommandString") {
-      EXPECT_TRUE(strings.insert(std::atol(line.options.c_str())).second) << line.options;
-    } else if (line.keyword == "CommandGroup") {
-      std::vector<std::string> words = Words(line.value);
-      ASSERT_GE(words.size(), 2u);
-      ++groups[words[0]];
+  for (const DescLine &line : ReadDescriptionLines(raw)) {
+    EXPECT_EQ(line.result, 0) << line.keyword;
+    if (line.keyword != "CommandGroup") continue;
+    std::vector<std::string> words = Words(line.value);
+    ASSERT_GE(words.size(), 2u);
+    ++groups[words[0]];
+    // A statement word written against its colon is misread without a report.
+    for (const std::string &word : words) {
+      EXPECT_TRUE(word != "Type:" && word != "Command:" && word != "ElseIf:") << "the colon must stand apart: " << word;
     }
   }
-  EXPECT_TRUE(open.empty()) << "feature left open: " << open;
-  // The compiled cache is written only for a description of the driver's own version.
-  EXPECT_EQ(version, "9.00");
   for (const char *group : {"JobStart", "JobEnd", "PageStart", "PageEnd", "DocReset"}) {
     EXPECT_EQ(groups[group], 1) << group;
+  }
+  const DescriptionHeader *h = state->header;
+  for (const CommandBlock *block : {h->jobStart, h->jobEnd, h->pageStart, h->pageEnd, h->docReset}) {
+    EXPECT_NE(block, nullptr);
   }
 
   // A statement that names a feature the description lacks, or a string it does not carry,
   // makes the rendering library fail the page; check every reference in the groups.
-  for (const DescLine &line : lines) {
-    if (line.keyword != "CommandGroup") continue;
-    std::vector<std::string> words = Words(line.value);
-    for (size_t w = 0; w + 1 < words.size(); ++w) {
-      if (words[w] == "GroupType") {
-        ASSERT_LT(w + 2, words.size());
-        std::pair<std::string, int> ref{words[w + 1], std::atoi(words[w + 2].c_str())};
-        EXPECT_TRUE(features.count(ref)) << ref.first << " variant " << ref.second;
-      } else if (words[w] == "StringType") {
-        EXPECT_TRUE(strings.count(std::atol(words[w + 1].c_str()))) << words[w + 1];
-      } else if (words[w] == "Type" || words[w] == "Command" || words[w] == "ElseIf") {
-        EXPECT_EQ(words[w + 1], ":") << "the colon must stand apart from " << words[w];
-      } else if (words[w] == "Type:" || words[w] == "Command:" || words[w] == "ElseIf:") {
-        ADD_FAILURE() << "the colon must stand apart from the word: " << words[w];
-      }
+  std::vector<const CommandStatement *> statements;
+  for (const CommandBlock *block : {h->jobStart, h->jobEnd, h->pageStart, h->pageEnd, h->docReset})
+    CollectStatements(block, &statements);
+  EXPECT_GT(statements.size(), 20u);
+  for (const CommandStatement *s : statements) {
+    if (s->kind == STATEMENT_GROUP_TYPE) {
+      const GroupTypeStatement *g = reinterpret_cast<const GroupTypeStatement *>(s);
+      bool found = false;
+      for (const FeatureNode *n = h->firstNode; n != nullptr && !found; n = n->next)
+        found = n->featureIndex == g->featureIndex && n->variant == g->number;
+      EXPECT_TRUE(found) << "feature " << g->featureIndex << " variant " << g->number;
+    } else if (s->kind == STATEMENT_STRING_TYPE) {
+      const DWORD id = static_cast<DWORD>(reinterpret_cast<const StringTypeStatement *>(s)->stringIdOrLength);
+      bool found = false;
+      for (const CommandString *c = state->commandStrings; c != nullptr && !found; c = c->next) found = c->id == id;
+      EXPECT_TRUE(found) << "command string " << id;
+    } else if (s->kind == STATEMENT_COMMAND) {
+      const CommandBlock *block = reinterpret_cast<const CommandTypeStatement *>(s)->block;
+      EXPECT_NE(FindJudgeByNumber(state, static_cast<DWORD>(block->judge)), nullptr) << "Judge " << block->judge;
     }
   }
 }
