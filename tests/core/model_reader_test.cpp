@@ -11,7 +11,7 @@
 #include "model_test_util.h"
 #include "platform/windows.h"
 #include "platform_test/kernel_controls.h"
-#include "settings/memory.h"
+#include "services/memory.h"
 #include "temp_machine.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "model/description_handlers.h"
 #include "model/rule_compiler.h"
-#include "settings/text_conversion.h"
+#include "services/text_conversion.h"
 #include "template_tables.h"
 
 static const KeywordValue kFeatureTypes[] = {

@@ -7,9 +7,9 @@
 #include "model/description_handlers.h"
 #include "model/rule_compiler.h"
 #include "platform/windows.h"
-#include "settings/memory.h"
-#include "settings/platform_services.h"
-#include "settings/text_conversion.h"
+#include "services/memory.h"
+#include "services/spooler_info.h"
+#include "services/text_conversion.h"
 
 struct ParseAllocation {
   ParseAllocation *next;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "model/description_handlers.h"
-#include "settings/memory.h"
+#include "services/memory.h"
 #include "template_tables.h"
 
 #define RULE_TOKEN_CHARS 143
