@@ -195,6 +195,12 @@ TEST(PageDraw, RopsAndPatterns) {
   EXPECT_EQ(Runs(opaque, 1, 0x00FF00u), "0-31");
   Page transparent = Draw(Cat({ColorRec(0x09, {kRed, 0x00FF00}), Mix(1), pat, RectRec(1, 0, 0, 32, 2)}));
   EXPECT_EQ(Runs(transparent, 0, kWhite), "8-15 24-99");
+  // A 24-bit pattern of B, G, R pixels, tiled from the page origin.
+  Bytes colourBits(16 * 16 * 3, 0xFF);
+  colourBits[0] = 0x11; colourBits[1] = 0x22; colourBits[2] = 0x33;
+  Page tiled = Draw(Cat({Pattern(0x81, 16, colourBits), RectRec(1, 8, 0, 40, 1)}));
+  EXPECT_EQ(Runs(tiled, 0, 0x332211u), "16-16 32-32");
+  EXPECT_EQ(tiled.rgbAt(8, 0), kWhite);
   // Back to solid.
   Page solid = Draw(Cat({Solid(kRed), pat, Bytes{0x40, 0, 0, 1, 0, 0, 0, 0}, RectRec(1, 0, 0, 32, 2)}));
   EXPECT_EQ(Runs(solid, 1, kRed), "0-31");

@@ -291,6 +291,8 @@ TEST(StreamRecords, FieldChecks) {
       {"glyph flags 0x0C", GlyphBitmap(0x0C, 'a', 0, 0, 8, 1, Bytes(1, 0xFF), 0), false},
       {"glyph definition without data", GlyphDef(0x08, 'a', 8, 1, {}, 0), false},
       {"run-length glyph no longer than the raw size padded", GlyphDef(0x08, 'a', 8, 2, {0x01, 1, 2}, 2), true},
+      {"run-length glyph longer than the raw size padded",
+       GlyphDef(0x08, 'a', 8, 20, [] { Bytes b; for (int i = 0; i < 12; ++i) b.insert(b.end(), {0x00, 1}); return b; }(), 2), false},
       {"run-length glyph expanding past the glyph", GlyphDef(0x08, 'a', 8, 2, {0x92, 5}, 2), false},
       {"run-length glyph cut short", GlyphDef(0x08, 'a', 8, 4, {0x03, 1, 2}, 2), false},
   };
