@@ -1,0 +1,144 @@
+// korvhost decode and view as a person runs them on stream files.
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "stream_writer.h"
+#include "temp_machine.h"
+
+namespace {
+
+struct HostRun {
+  int code = -1;
+  std::string out;
+};
+
+HostRun RunKorvhost(const std::string &args) {
+  HostRun run;
+  std::string command = "'" + BuildPath("bin/korvhost") + "' " + args + " 2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
+  int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+struct Png {
+  bool ok = false;
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+Png ReadPng(const std::string &path) {
+  Png png;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+  image.format = PNG_FORMAT_RGB;
+  png.rgb.resize(PNG_IMAGE_SIZE(image));
+  png.ok = png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) != 0;
+  png.width = image.width;
+  png.height = image.height;
+  return png;
+}
+
+class KorvhostStreamTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    FILE *probe = std::fopen(BuildPath("bin/korvhost").c_str(), "rb");
+    if (probe == nullptr) GTEST_SKIP() << "korvhost is not built in this tree";
+    std::fclose(probe);
+  }
+  std::string Write(const std::string &name, const Bytes &bytes) {
+    std::string path = machine_.root() + "/" + name;
+    FILE *f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f != nullptr) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
+    return path;
+  }
+  static Bytes TwoPageJob() {
+    return JobOf({PageOf(Cat({PageBegin(40, 30), Solid(0xFF0000), RectRec(1, 0, 0, 20, 30), PageEnd()})),
+                  PageOf(Cat({PageBegin(40, 30), Solid(0x0000FF), RectRec(1, 20, 0, 40, 30), PageEnd()}))});
+  }
+};
+
+TEST_F(KorvhostStreamTest, HelpListsTheCommands) {
+  HostRun help = RunKorvhost("--help");
+  EXPECT_NE(help.out.find("decode FILE"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("view FILE OUT.png"), std::string::npos) << help.out;
+}
+
+TEST_F(KorvhostStreamTest, DecodeListsAJobAndNamesTheOffsetOfAFault) {
+  Bytes job = TwoPageJob();
+  HostRun listed = RunKorvhost("decode '" + Write("job.bin", job) + "'");
+  ASSERT_EQ(listed.code, 0) << listed.out;
+  EXPECT_NE(listed.out.find("2 pages, 8 records, no errors"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("record page 2 offset"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("rect op=1 (20,0)-(40,30)"), std::string::npos) << listed.out;
+
+  // Page 2's colour record (block at 80 + 8 + 8 + 8, record after its 16-byte 0x60) gets flags 0x03.
+  Bytes bad = job;
+  size_t colour = 8 + (8 + 8 + 8 + 16 + 8 + 40 + 4 + 8) + 8 + 8 + 8 + 16;
+  ASSERT_EQ(bad[colour], 0x30);
+  bad[colour + 2] = 0x03;
+  HostRun failed = RunKorvhost("decode '" + Write("bad.bin", bad) + "'");
+  EXPECT_EQ(failed.code, 1) << failed.out;
+  EXPECT_NE(failed.out.find("error page 2 offset " + std::to_string(colour)), std::string::npos) << failed.out;
+
+  HostRun usage = RunKorvhost("decode");
+  EXPECT_EQ(usage.code, 2);
+  HostRun missing = RunKorvhost("decode '" + machine_.root() + "/none.bin'");
+  EXPECT_EQ(missing.code, 2);
+}
+
+TEST_F(KorvhostStreamTest, ViewWritesEachPageAndOnePageOnRequest) {
+  std::string job = Write("job.bin", TwoPageJob());
+  std::string out = machine_.root() + "/page.png";
+  HostRun view = RunKorvhost("view '" + job + "' '" + out + "'");
+  ASSERT_EQ(view.code, 0) << view.out;
+  Png first = ReadPng(out), second = ReadPng(machine_.root() + "/page-2.png");
+  ASSERT_TRUE(first.ok);
+  ASSERT_TRUE(second.ok);
+  EXPECT_EQ(first.width, 40u);
+  EXPECT_EQ(first.rgb[0], 0xFF);                 // page 1: red left half
+  EXPECT_EQ(first.rgb[(39) * 3], 0xFF);          // white right edge
+  EXPECT_EQ(second.rgb[0], 0xFF);                // page 2: white left
+  EXPECT_EQ(second.rgb[39 * 3 + 0], 0x00);       // blue right half
+  EXPECT_EQ(second.rgb[39 * 3 + 2], 0xFF);
+
+  std::string only = machine_.root() + "/only.png";
+  HostRun page2 = RunKorvhost("view '" + job + "' '" + only + "' --page 2");
+  ASSERT_EQ(page2.code, 0) << page2.out;
+  Png got = ReadPng(only);
+  ASSERT_TRUE(got.ok);
+  EXPECT_EQ(got.rgb[39 * 3 + 0], 0x00);
+  EXPECT_FALSE(ReadPng(machine_.root() + "/only-2.png").ok);
+  EXPECT_EQ(RunKorvhost("view '" + job + "' '" + only + "' --scale 3").code, 2);
+}
+
+TEST_F(KorvhostStreamTest, ViewScalesAnA4PageByFour) {
+  Bytes page = JobOf({PageOf(Cat({PageBegin(4960, 7016), Solid(0x00FF00), RectRec(1, 0, 0, 400, 400), PageEnd()}))});
+  std::string out = machine_.root() + "/a4.png";
+  HostRun view = RunKorvhost("view '" + Write("a4.bin", page) + "' '" + out + "' --scale 4");
+  ASSERT_EQ(view.code, 0) << view.out;
+  Png png = ReadPng(out);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 1240u);
+  EXPECT_EQ(png.height, 1754u);
+  EXPECT_EQ(png.rgb[1], 0xFF);                     // green corner
+  EXPECT_EQ(png.rgb[0], 0x00);
+  EXPECT_EQ(png.rgb[(100 * 1240 + 100) * 3], 0xFF);  // white past the square
+}
+
+}  // namespace
