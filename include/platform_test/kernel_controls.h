@@ -23,6 +23,9 @@ KORVAPI void KorvSetTickCount(DWORD value);
 KORVAPI void KorvAdvanceTickCount(DWORD milliseconds);
 // Back to the real monotonic clock.
 KORVAPI void KorvUseRealTickCount(void);
+// Fixes the local time GetLocalTime and EngQueryLocalTime report (it does not move);
+// NULL returns to the real clock. Per process.
+KORVAPI void KorvSetLocalTime(const SYSTEMTIME *localTime);
 
 // ---- The program ----
 // The Windows path GetModuleFileNameW(NULL) reports (default "C:\Windows\system32\<program>.exe").
