@@ -73,7 +73,10 @@ bool InstallDriverPrinter(const std::string &hostLibrary, const std::u16string &
     return false;
   }
   std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
-  std::filesystem::copy_file(hostLibrary, host, std::filesystem::copy_options::overwrite_existing, ec);
+  // Copied beside and renamed over: a loaded copy keeps its own file.
+  std::string temp = host + ".new";
+  std::filesystem::copy_file(hostLibrary, temp, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) std::filesystem::rename(temp, host, ec);
   if (ec) {
     if (error != nullptr) *error = "cannot copy " + hostLibrary + ": " + ec.message();
     return false;
