@@ -32,6 +32,11 @@ KORVAPI void KorvSetLocalTime(const SYSTEMTIME *localTime);
 // NULL restores the default.
 KORVAPI void KorvSetProcessImagePath(LPCWSTR windowsPath);
 
+// ---- Modules ----
+// Makes every LoadLibrary of that file name (last component, any case) fail with
+// ERROR_MOD_NOT_FOUND, or load again (fail FALSE). NULL clears the list. Per process.
+KORVAPI void KorvFailModuleLoad(LPCWSTR fileName, BOOL fail);
+
 // ---- Machine facts (kept in the machine root, read by every process of the machine) ----
 typedef struct KorvMachineFacts {
   DWORD majorVersion;
