@@ -161,6 +161,7 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
       r = r && configure != nullptr;
       r = r && player->Load(printer, PlayerOptions{DDI_DRIVER_VERSION_NT5_01_SP1, sizeof(DRVENABLEDATA), journaled});
       if (m != nullptr) FreeLibrary(m);
+      if (!r && report != nullptr && !err.empty()) *report += "(" + err + ") ";
     } else if (l.verb == "journaled") {
       journaled = true;
       r = true;
