@@ -83,7 +83,9 @@ int RunPlay(int argc, char **argv) {
       std::string name = referenceOut;
       if (i > 0) {
         size_t dot = name.rfind('.');
-        name.insert(dot == std::string::npos ? name.size() : dot, "-" + std::to_string(i + 1));
+        std::string suffix = "-";
+        suffix += std::to_string(i + 1);
+        name.insert(dot == std::string::npos ? name.size() : dot, suffix);
       }
       if (!korvengine::WriteBmp(pages[i], name)) {
         std::fprintf(stderr, "korvhost play: cannot write %s\n", name.c_str());
