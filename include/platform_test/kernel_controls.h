@@ -23,11 +23,19 @@ KORVAPI void KorvSetTickCount(DWORD value);
 KORVAPI void KorvAdvanceTickCount(DWORD milliseconds);
 // Back to the real monotonic clock.
 KORVAPI void KorvUseRealTickCount(void);
+// Fixes the local time GetLocalTime and EngQueryLocalTime report (it does not move);
+// NULL returns to the real clock. Per process.
+KORVAPI void KorvSetLocalTime(const SYSTEMTIME *localTime);
 
 // ---- The program ----
 // The Windows path GetModuleFileNameW(NULL) reports (default "C:\Windows\system32\<program>.exe").
 // NULL restores the default.
 KORVAPI void KorvSetProcessImagePath(LPCWSTR windowsPath);
+
+// ---- Modules ----
+// Makes every LoadLibrary of that file name (last component, any case) fail with
+// ERROR_MOD_NOT_FOUND, or load again (fail FALSE). NULL clears the list. Per process.
+KORVAPI void KorvFailModuleLoad(LPCWSTR fileName, BOOL fail);
 
 // ---- Machine facts (kept in the machine root, read by every process of the machine) ----
 typedef struct KorvMachineFacts {

@@ -1,11 +1,13 @@
 // The machine's fixed folders, temporary file names, full path names, the environment
 // variables the driver uses, and the clock with its FILETIME and SYSTEMTIME conversions.
+#include <atomic>
 #include <time.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "files/file_internal.h"
+#include "platform_test/kernel_controls.h"
 
 namespace korvplat {
 namespace {
@@ -278,7 +280,19 @@ KORVAPI void WINAPI GetSystemTime(LPSYSTEMTIME systemTime) {
   if (systemTime != nullptr) TicksToSystemTime(NowTicks(), systemTime);
 }
 
+static std::atomic<bool> g_fixedLocal{false};
+static SYSTEMTIME g_fixedLocalTime{};
+
+KORVAPI void KorvSetLocalTime(const SYSTEMTIME *localTime) {
+  if (localTime != nullptr) g_fixedLocalTime = *localTime;
+  g_fixedLocal = localTime != nullptr;
+}
+
 KORVAPI void WINAPI GetLocalTime(LPSYSTEMTIME systemTime) {
+  if (systemTime != nullptr && g_fixedLocal) {
+    *systemTime = g_fixedLocalTime;
+    return;
+  }
   if (systemTime != nullptr) TicksToSystemTime(static_cast<uint64_t>(static_cast<int64_t>(NowTicks()) + LocalOffsetTicks()), systemTime);
 }
 

@@ -11,6 +11,8 @@ typedef void *(*BuiltinLookupFn)(const char *procName);
 // that name in any case, bare or in "C:\Windows\system32", then gives a module whose
 // GetProcAddress goes through `lookup`. Safe to call from static initialisers; a second
 // registration of a name replaces the lookup. False for an empty name or NULL lookup.
+// A name with a folder ("c:\\windows\\...\\x.dll") is a module at that full path:
+// LoadLibraryW of that path in any case finds it before any file.
 bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup);
 
 }  // namespace korvplat

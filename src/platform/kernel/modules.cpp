@@ -113,6 +113,24 @@ BuiltinLookupFn FindBuiltin(const std::u16string &file) {
   return it == r.modules.end() ? nullptr : it->second;
 }
 
+// File names (folded) whose loads fail, for tests.
+std::unordered_set<std::string> &FailingLoads() {
+  static std::unordered_set<std::string> *names = new std::unordered_set<std::string>;
+  return *names;
+}
+
+std::string Folded(const std::u16string &name) {
+  std::string out;
+  for (char16_t c : name) out += c < 0x80 ? static_cast<char>(FoldCase(c)) : '?';
+  return out;
+}
+
+bool FailsToLoad(const std::u16string &file) {
+  BuiltinRegistry &r = Builtins();
+  std::lock_guard<std::mutex> guard(r.lock);
+  return !FailingLoads().empty() && FailingLoads().count(Folded(file)) != 0;
+}
+
 bool ReadWholeFile(const std::string &host, std::string *text) {
   std::FILE *f = std::fopen(host.c_str(), "rb");
   if (f == nullptr) return false;
@@ -209,6 +227,10 @@ Module *LoadModule(LPCWSTR name, DWORD flags) {
   bool asData = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE |
                           LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
   bool bare = IsBare(name);
+  if (FailsToLoad(file)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   ModuleTable &t = Table();
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   if (bare || SameNameNoCase(folder, kSystemDir)) {
@@ -234,6 +256,22 @@ Module *LoadModule(LPCWSTR name, DWORD flags) {
     bool drive = path.size() >= 2 && path[1] == u':';
     bool unc = path.size() >= 2 && path[0] == u'\\' && path[1] == u'\\';
     if (!drive && !unc) path = (path[0] == u'\\' ? u"C:" : u"C:\\") + path;
+  }
+  // A built-in module registered at a full path comes before any file there.
+  if (!bare) {
+    if (BuiltinLookupFn lookup = FindBuiltin(path)) {
+      std::string key = "builtin:";
+      for (char16_t c : path) key += static_cast<char>(FoldCase(c));
+      auto it = t.byKey.find(key);
+      if (it != t.byKey.end()) return AddRef(t, it->second);
+      Module *m = new Module;
+      m->kind = kBuiltin;
+      m->key = key;
+      m->lookup = lookup;
+      m->fileName = file;
+      m->windowsPath = path;
+      return AddRef(t, m);
+    }
   }
   return LoadFromPath(t, path, file, asData);
 }
@@ -375,6 +413,18 @@ KORVAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD s
   std::memcpy(fileName, path.data(), path.size() * sizeof(WCHAR));
   fileName[path.size()] = 0;
   return static_cast<DWORD>(path.size());
+}
+
+KORVAPI void KorvFailModuleLoad(LPCWSTR fileName, BOOL fail) {
+  korvplat::BuiltinRegistry &r = korvplat::Builtins();
+  std::lock_guard<std::mutex> guard(r.lock);
+  if (fileName == nullptr) {
+    korvplat::FailingLoads().clear();
+    return;
+  }
+  std::string name = korvplat::Folded(fileName);
+  if (fail) korvplat::FailingLoads().insert(name);
+  else korvplat::FailingLoads().erase(name);
 }
 
 KORVAPI void KorvSetProcessImagePath(LPCWSTR windowsPath) {

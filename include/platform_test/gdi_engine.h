@@ -1,0 +1,274 @@
+// Test and host-tool controls of the stand-in printer graphics engine: the call log and
+// its overrides, the leak check, factories of engine objects, the GDI player that drives
+// a printer's graphics driver, and the capture of what a driver writes to its spool
+// module or filter. Only tests and korvhost include this header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ddi.h"
+
+#ifndef KORV_TEST_API
+#define KORV_TEST_API __attribute__((visibility("default")))
+#endif
+
+namespace korvengine {
+
+// ---- Call log ----
+// Every engine service and every driver hook the engine calls is logged with a few key
+// arguments (documented per service below) and its result (BOOL, count, or 0/1 for
+// NULL/non-NULL pointers).
+struct EngineCall {
+  uint32_t number = 0;  // 1 for the first call after ClearCallLog
+  std::string service;  // "EngCreateBitmap", "DrvBitBlt", ...
+  std::vector<int64_t> args;
+  int64_t result = 0;
+};
+
+KORV_TEST_API std::vector<EngineCall> CallLog();
+// The services of the log in order, only those whose name begins with `prefix`.
+KORV_TEST_API std::vector<std::string> CallNames(const std::string &prefix = "");
+KORV_TEST_API void ClearCallLog();
+// Off: nothing is logged (overrides still apply). On by default.
+KORV_TEST_API void SetCallLogging(bool on);
+
+// Key arguments: EngCreateBitmap {cx, cy, format, flags}; EngCreateDeviceSurface {cx, cy,
+// format}; EngAssociateSurface {hooks}; EngCreatePalette {mode, count};
+// EngStrokePath/EngFillPath/EngStrokeAndFillPath {surface type}; EngBitBlt {rop4, left,
+// top, right, bottom}; driver hooks: see the player.
+
+// ---- Overrides ----
+// Makes a service give `result` (pointers: NULL) instead of doing its work: on its
+// `nth` call from now (1 = the next one; 0 = every call) among the calls that match
+// `when` (none: all). The call is still logged, with the forced result.
+struct Override {
+  std::string service;
+  uint32_t nth = 0;
+  std::function<bool(const EngineCall &)> when;
+  int64_t result = 0;
+};
+KORV_TEST_API void AddOverride(const Override &rule);
+KORV_TEST_API void ClearOverrides();
+
+// ---- Leak check ----
+// What the engine holds now: surfaces, locks, palettes, paths and realized brushes, each
+// with the service that made it and that call's number.
+struct LiveObject {
+  std::string kind;     // "surface", "lock", "palette", "path", "realized brush"
+  std::string creator;  // "EngCreateBitmap", "CLIPOBJ_ppoGetPath", ...
+  uint32_t call = 0;
+};
+KORV_TEST_API std::vector<LiveObject> LiveObjects();
+// One line per live object ("surface from EngCreateBitmap (call 3)"); empty when none.
+KORV_TEST_API std::string LeakReport();
+// Frees every engine object, clears the log, overrides and the player's devices.
+KORV_TEST_API void ResetEngine();
+
+// ---- Factories ----
+// A bitmap of 1, 4, 8, 16, 24 or 32 bits a pixel, zero-filled, rows DWORD-aligned; top-down
+// (pvScan0 = first row, lDelta > 0) or bottom-up (pvScan0 = the top row at the end of the
+// bits, lDelta < 0). Locked; free with FreeBitmap. NULL for a bad size or format.
+KORV_TEST_API SURFOBJ *MakeBitmap(LONG cx, LONG cy, ULONG format, bool topDown = true);
+KORV_TEST_API void FreeBitmap(SURFOBJ *surface);
+// The pixel value of (x, y) in the bitmap's own format (24/32 bpp: 0x00RRGGBB).
+KORV_TEST_API ULONG ReadPixel(const SURFOBJ *surface, LONG x, LONG y);
+KORV_TEST_API void WritePixel(SURFOBJ *surface, LONG x, LONG y, ULONG value);
+
+enum class XlateKind { kIndexed, kRgb555, kRgb32, kTrivial };
+// Indexed: source index i -> table[i]; 16-bpp 5-5-5 and 32-bpp: to 0x00RRGGBB;
+// trivial: unchanged. `hostIcm` adds XO_HOST_ICM.
+KORV_TEST_API XLATEOBJ *MakeXlate(XlateKind kind, const std::vector<ULONG> &table = {}, bool hostIcm = false);
+KORV_TEST_API void FreeXlate(XLATEOBJ *xlate);
+
+KORV_TEST_API BRUSHOBJ *MakeSolidBrush(ULONG color, FLONG colorType = 0);
+// A hatch (HS_*) or an 8 x 8 pattern bitmap (any format, copied); fore and back are the
+// colours of set and clear hatch bits. Realized through `target`'s driver.
+KORV_TEST_API BRUSHOBJ *MakeHatchBrush(ULONG hatch, ULONG fore, ULONG back);
+KORV_TEST_API BRUSHOBJ *MakePatternBrush(const SURFOBJ *pattern, XLATEOBJ *xlate);
+// The surface whose driver realizes the brush (its hdev's DrvRealizeBrush), or a hook
+// given directly (then `target` is what the hook receives).
+KORV_TEST_API void SetBrushTarget(BRUSHOBJ *brush, SURFOBJ *target, PFN_DrvRealizeBrush realize = nullptr);
+KORV_TEST_API void FreeBrush(BRUSHOBJ *brush);
+
+// No rectangles: DC_TRIVIAL; one: DC_RECT; more: DC_COMPLEX. iUniq 0: not cacheable.
+KORV_TEST_API CLIPOBJ *MakeClip(const std::vector<RECTL> &rects, ULONG iUniq = 1);
+KORV_TEST_API void FreeClip(CLIPOBJ *clip);
+
+struct PathSegment {
+  bool bezier = false;             // three points a curve
+  std::vector<POINTFIX> points;
+};
+struct PathFigure {
+  POINTFIX start{};
+  std::vector<PathSegment> segments;
+  bool closed = false;
+};
+struct PathSpec {
+  std::vector<PathFigure> figures;
+  ULONG batch = 0;     // at most this many points a PATHDATA (0: one run a batch)
+  LONG cCurves = -1;   // -1: lines + curves + closing lines
+};
+// Free with EngDeletePath.
+KORV_TEST_API PATHOBJ *MakePath(const PathSpec &spec);
+// A closed polygon of whole-pixel corners.
+KORV_TEST_API PathSpec PolygonPath(const std::vector<POINTL> &corners, bool closed = true);
+
+struct GlyphSpec {
+  HGLYPH hg = 0;
+  POINTL origin{};               // of the bitmap's top-left, from the glyph position
+  LONG cx = 0;
+  LONG cy = 0;
+  std::vector<uint8_t> bits;     // cy rows of (cx + 7) / 8 bytes
+  PathSpec outline;              // for FO_PATHOBJ
+};
+struct FontSpec {
+  std::u16string family = u"Stand Sans";
+  std::u16string face = u"Stand Sans";
+  USHORT fsType = 0;
+  FWORD unitsPerEm = 2048;
+  FWORD ascender = 1638;
+  FWORD descender = 410;
+  USHORT weight = 400;
+  BYTE charSet = 0;
+  BYTE pitchAndFamily = 0x22;
+  WCHAR defaultChar = u' ';
+  FLONG fontType = FO_TYPE_TRUETYPE;
+  ULONG iUniq = 1;
+  ULONG xformKind = GX_SCALE;
+  XFORML xform{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+  std::vector<GlyphSpec> glyphs;
+  HGLYPH failing = HGLYPH_INVALID;  // FONTOBJ_cGetGlyphs of it fails
+};
+KORV_TEST_API FONTOBJ *MakeFont(const FontSpec &spec);
+// Glyphs of box shapes (cx x cy, one-pixel frame) for hg = 0 .. count - 1.
+KORV_TEST_API std::vector<GlyphSpec> BoxGlyphs(ULONG count, LONG cx, LONG cy);
+KORV_TEST_API void FreeFont(FONTOBJ *font);
+
+struct StringSpec {
+  std::u16string text;
+  std::vector<HGLYPH> glyphs;     // one a character (empty: the characters' values)
+  std::vector<POINTL> positions;  // one a glyph
+  ULONG batch = 0;                // glyphs a STROBJ_bEnum (0: all)
+  bool withPgp = true;            // pgp set, or NULL
+  FLONG flAccel = SO_HORIZONTAL;
+  ULONG ulCharInc = 0;
+  RECTL background{};
+};
+KORV_TEST_API STROBJ *MakeString(const StringSpec &spec);
+KORV_TEST_API void FreeString(STROBJ *text);
+
+// ---- The local time engine services and GetLocalTime see ----
+// (KorvSetLocalTime in platform_test/kernel_controls.h.)
+
+// ---- The GDI player ----
+struct PlayerOptions {
+  ULONG engineVersion = DDI_DRIVER_VERSION_NT5_01_SP1;
+  ULONG enableDataSize = sizeof(DRVENABLEDATA);
+  bool journaled = false;  // a journaled playback: no DrvStartPage before banding
+};
+
+// One drawing call of a page, in page coordinates.
+struct SceneOp {
+  enum Kind { kFill, kBlit, kStretch, kStretchRop, kCopy, kStroke, kFillPath, kStrokeFill, kText };
+  Kind kind = kFill;
+  RECTL rect{};          // destination
+  RECTL source{};        // stretch: the source rectangle
+  POINTL origin{};       // blit and copy: the source origin; text: the first glyph
+  ULONG color = 0;       // 0x00RRGGBB, turned into the device's colour by its palette
+  ULONG rop4 = 0xCCCC;
+  ULONG mode = COLORONCOLOR;
+  FLONG fillMode = FP_ALTERNATEMODE;
+  SURFOBJ *bitmap = nullptr;  // blit, stretch, copy source (not owned)
+  PathSpec path;
+  std::u16string text;
+};
+
+class KORV_TEST_API GdiPlayer {
+ public:
+  GdiPlayer();
+  ~GdiPlayer();
+  GdiPlayer(const GdiPlayer &) = delete;
+  GdiPlayer &operator=(const GdiPlayer &) = delete;
+
+  // GetPrinterDriverW level 2, LoadLibraryW of the driver path, DrvQueryDriverInfo(1),
+  // DrvEnableDriver; FALSE when any fails or the table has no DrvEnablePDEV.
+  bool Load(const std::u16string &printer, const PlayerOptions &options = PlayerOptions());
+  // OpenPrinterW, DrvEnablePDEV, DrvCompletePDEV.
+  bool CreateDC(const DEVMODEW *devmode = nullptr);
+  bool StartDoc(const std::u16string &document);
+  bool StartPage();
+  bool Draw(const SceneOp &op);
+  ULONG Escape(ULONG escape, const std::vector<uint8_t> &input, std::vector<uint8_t> *output);
+  bool EndPage();
+  bool EndDoc();
+  bool Reset(const DEVMODEW *devmode);
+  // DrvDisablePDEV (ending a document first), ClosePrinter, FreeLibrary.
+  void Close();
+
+  // The current surface (NULL between documents), its size and the device palette.
+  SURFOBJ *Surface() const;
+  SIZEL PageSize() const;
+  // The last fault ("DrvNextBand did not end after 15 bands", ...); empty when none.
+  std::string Fault() const;
+  // The engine's own rendering of every page so far (24 bpp, white), for references.
+  const std::vector<SURFOBJ *> &ReferencePages() const;
+  void SetReference(bool on);
+
+  struct Impl;
+
+ private:
+  Impl *impl_;
+};
+
+// A scene file: one call a line ("#" comments). Lines:
+//   printer NAME | probe [banding] | journaled | createDC | startDoc NAME | startPage
+//   fill L T R B RRGGBB | blit L T R B RRGGBB | stretch L T R B W H [halftone]
+//   stretchRop L T R B W H ROP4 | copy L T R B RRGGBB | stroke RRGGBB X Y X Y ...
+//   fillPath RRGGBB X Y ... | strokeFill RRGGBB X Y ... | text X Y TEXT | escape N
+//   endPage | endDoc | reset | close
+// Blit, stretch and copy sources are checkered bitmaps of the given colour and white.
+struct SceneLine {
+  int line = 0;
+  std::string verb;
+  std::vector<std::string> args;
+};
+KORV_TEST_API bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::string *error);
+// Runs the lines through a player; `probeLib` is the probe driver's host path for
+// "probe" lines. Each call's result goes to `report` ("line 3 fill: TRUE").
+KORV_TEST_API bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib,
+                             std::string *report);
+// Copies a host shared library into the driver folder as `driverFile` and installs a
+// driver of that file and a printer of it. False with a message on failure.
+KORV_TEST_API bool InstallDriverPrinter(const std::string &hostLibrary, const std::u16string &driverFile,
+                                        const std::u16string &printer, std::string *error);
+// Writes a 24-bpp surface as a BMP file.
+KORV_TEST_API bool WriteBmp(const SURFOBJ *surface, const std::string &hostPath);
+
+// ---- Capture of the driver's output ----
+struct CaptureCall {
+  std::string name;            // "StartDocEx", "StartPage", "Write", "EndPage", "EndDoc", "Close", "Open", ...
+  std::vector<int64_t> args;   // StartDocEx {printer, job}; Write {count, written}
+  uint64_t offset = 0;         // bytes captured before the call
+};
+struct CaptureKnobs {
+  uint64_t shortWriteAt = UINT64_MAX;  // a write crossing this byte reports only the bytes before it
+  std::string failCall;                // this call fails (FALSE, or 0 for a handle)
+  std::string missingExport;           // GetProcAddress does not find this export
+  bool endPageFalse = false;           // the filter's endPage answers FALSE
+  bool getInterfaceFails = false;      // IKORVGetInterface answers 0
+  bool countOnly = false;              // bytes are counted, not kept
+};
+// The spool module at `windowsPath` (default: the driver folder's "QV7RS124.DLL") and
+// a filter plug-in at its path, both answering from the capture.
+KORV_TEST_API bool InstallSpoolCapture(const std::u16string &windowsPath = u"");
+KORV_TEST_API bool InstallFilterCapture(const std::u16string &windowsPath);
+KORV_TEST_API void SetCaptureKnobs(const CaptureKnobs &knobs);
+KORV_TEST_API void ClearCapture();
+KORV_TEST_API std::vector<uint8_t> CapturedBytes();
+KORV_TEST_API uint64_t CapturedCount();
+KORV_TEST_API std::vector<CaptureCall> CapturedCalls();
+
+}  // namespace korvengine

@@ -1,0 +1,153 @@
+// Inside the stand-in graphics engine: the engine objects behind the public records,
+// the device (HDEV) records of loaded drivers, the call log and the object registry.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ddi.h"
+#include "platform_test/gdi_engine.h"
+
+namespace korvplat {
+
+enum class ObjKind : uint8_t { kSurface, kPalette, kXlate, kClip, kPath, kBrush, kFont, kString, kDevice };
+
+struct EngSurface : SURFOBJ {
+  std::vector<uint8_t> store;  // the bits, when the engine owns them
+  FLONG hooks = 0;
+  bool banding = false;
+  int locks = 0;
+  uint32_t lockCall = 0;
+};
+
+struct EngPalette {
+  ULONG mode = 0;
+  std::vector<ULONG> colors;
+};
+
+struct EngXlate : XLATEOBJ {
+  korvengine::XlateKind kind = korvengine::XlateKind::kTrivial;
+  std::vector<ULONG> table;
+};
+
+struct EngClip : CLIPOBJ {
+  std::vector<RECTL> rects;
+  size_t next = 0;
+};
+
+struct PathBatch {
+  FLONG flags = 0;
+  std::vector<POINTFIX> points;
+};
+
+struct EngPath : PATHOBJ {
+  std::vector<PathBatch> batches;
+  size_t next = 0;
+  korvengine::PathSpec spec;
+};
+
+struct EngBrush : BRUSHOBJ {
+  ULONG hatch = 0xFFFFFFFF;  // HS_*, or none
+  ULONG fore = 0;
+  ULONG back = 0xFFFFFF;
+  EngSurface *pattern = nullptr;  // owned copy
+  EngXlate patternXlate;          // {background, foreground} for hatches
+  XLATEOBJ *xlate = nullptr;
+  SURFOBJ *target = nullptr;
+  PFN_DrvRealizeBrush realize = nullptr;
+  std::vector<uint8_t> block;  // BRUSHOBJ_pvAllocRbrush
+  bool realized = false;
+  uint32_t blockCall = 0;
+  ~EngBrush() { delete pattern; }
+};
+
+struct EngXform : XFORMOBJ {
+  ULONG kind = GX_IDENTITY;
+  XFORML m{};
+};
+
+struct EngGlyph {
+  korvengine::GlyphSpec spec;
+  std::vector<uint8_t> bits;  // GLYPHBITS header + rows
+  EngPath *path = nullptr;
+  GLYPHDATA data{};
+};
+
+struct EngFont : FONTOBJ {
+  std::vector<uint8_t> ifi;  // IFIMETRICS and its names
+  EngXform xform;
+  std::unordered_map<HGLYPH, EngGlyph> glyphs;
+  HGLYPH failing = HGLYPH_INVALID;
+  ~EngFont() {
+    for (auto &g : glyphs) delete g.second.path;
+  }
+};
+
+struct EngString : STROBJ {
+  std::vector<GLYPHPOS> glyphs;
+  std::u16string text;
+  ULONG batch = 0;
+  size_t next = 0;
+};
+
+// A device the player opened: its driver's hooks by index, and the PDEV.
+struct EngDevice {
+  void *hooks[INDEX_LAST] = {};  // by INDEX_ value
+  DHPDEV dhpdev = nullptr;
+  HPALETTE palette = nullptr;
+};
+
+// A hook of the device's driver as its own type, or NULL.
+template <class F>
+F DeviceHookOf(const EngDevice *d, ULONG index) {
+  return d != nullptr && index < INDEX_LAST ? reinterpret_cast<F>(d->hooks[index]) : nullptr;
+}
+
+// ---- Registry of live objects ----
+void Register(const void *object, ObjKind kind, const char *creator, uint32_t call);
+void Unregister(const void *object);
+bool IsLive(const void *object, ObjKind kind);
+EngSurface *LiveSurface(const void *handle);
+EngDevice *LiveDevice(HDEV hdev);
+EngDevice *NewDevice();
+void FreeDevice(EngDevice *device);
+
+// ---- Call log ----
+struct CallScope {
+  size_t index = SIZE_MAX;  // log entry (SIZE_MAX: logging off)
+  uint32_t number = 0;
+  bool forced = false;
+  int64_t result = 0;
+};
+// Logs a call; `forced` tells whether an override decides its result.
+CallScope BeginCall(const char *service, std::initializer_list<int64_t> args);
+// Records the result and returns it.
+int64_t EndCall(const CallScope &scope, int64_t result);
+// The call number most recently handed out.
+uint32_t LastCallNumber();
+
+// ---- Pixels (engine_pixels.cpp) ----
+ULONG GetPix(const SURFOBJ *s, LONG x, LONG y);
+void PutPix(SURFOBJ *s, LONG x, LONG y, ULONG v);
+ULONG ToRgb(ULONG format, ULONG v);
+ULONG FromRgb(ULONG format, ULONG rgb);
+ULONG FormatBits(ULONG format);
+LONG StrideOf(ULONG format, LONG cx);
+// Fills (clipped) a rectangle with a value of the surface's format.
+void FillRect(SURFOBJ *s, const RECTL &r, CLIPOBJ *clip, ULONG value);
+// The clip rectangles intersected with the surface: none clip -> the surface bounds.
+void ClipRects(const SURFOBJ *s, CLIPOBJ *clip, std::vector<RECTL> *out);
+// Draws a path onto a bitmap: fill (even-odd or winding) and/or a one-pixel stroke.
+void RasterPath(SURFOBJ *s, EngPath *path, CLIPOBJ *clip, bool fill, FLONG fillMode, ULONG fillValue, bool stroke,
+                ULONG strokeValue);
+ULONG BrushValue(BRUSHOBJ *brush, ULONG format, LONG x, LONG y);
+
+// ---- Factories shared by the player ----
+EngSurface *CreateBitmapSurface(LONG cx, LONG cy, ULONG format, bool topDown, const char *creator, uint32_t call);
+EngPath *BuildPath(const korvengine::PathSpec &spec, const char *creator, uint32_t call);
+
+}  // namespace korvplat

@@ -1,0 +1,264 @@
+// Scene files for the GDI player (one drawing call a line), the installation of a host
+// library as a printer's graphics driver, and BMP output of reference pages.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "gdi/engine_internal.h"
+#include "machine/machine_root.h"
+#include "platform/kernel.h"
+#include "platform_test/machine_setup.h"
+
+namespace korvengine {
+namespace {
+
+bool Number(const std::string &text, LONG *value) {
+  char *end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 0);
+  if (text.empty() || *end != 0 || v < -(1L << 24) || v > (1L << 24)) return false;
+  *value = static_cast<LONG>(v);
+  return true;
+}
+
+bool Color(const std::string &text, ULONG *value) {
+  char *end = nullptr;
+  unsigned long v = std::strtoul(text.c_str(), &end, 16);
+  if (text.size() != 6 || *end != 0) return false;
+  *value = static_cast<ULONG>(v);
+  return true;
+}
+
+bool Rect(const std::vector<std::string> &a, size_t at, RECTL *r) {
+  return a.size() >= at + 4 && Number(a[at], &r->left) && Number(a[at + 1], &r->top) && Number(a[at + 2], &r->right) &&
+         Number(a[at + 3], &r->bottom);
+}
+
+bool Points(const std::vector<std::string> &a, size_t at, std::vector<POINTL> *pts) {
+  if (a.size() < at + 4 || (a.size() - at) % 2 != 0) return false;
+  for (size_t i = at; i + 1 < a.size(); i += 2) {
+    POINTL p;
+    if (!Number(a[i], &p.x) || !Number(a[i + 1], &p.y)) return false;
+    pts->push_back(p);
+  }
+  return true;
+}
+
+// A checkered 24-bpp source of 8-pixel squares: the colour and white.
+SURFOBJ *Checkers(LONG w, LONG h, ULONG color) {
+  SURFOBJ *s = MakeBitmap(w, h, BMF_24BPP, true);
+  if (s == nullptr) return nullptr;
+  for (LONG y = 0; y < h; ++y)
+    for (LONG x = 0; x < w; ++x) WritePixel(s, x, y, ((x / 8 + y / 8) % 2) ? 0xFFFFFF : color);
+  return s;
+}
+
+std::u16string Wide(const std::string &s) {
+  std::u16string out;
+  for (unsigned char c : s) out += static_cast<char16_t>(c);
+  return out;
+}
+
+}  // namespace
+
+bool InstallDriverPrinter(const std::string &hostLibrary, const std::u16string &driverFile, const std::u16string &printer,
+                          std::string *error) {
+  std::u16string path = std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + driverFile;
+  std::string host;
+  std::error_code ec;
+  if (!korvplat::MapWindowsPath(path.c_str(), &host)) {
+    if (error != nullptr) *error = "no machine root";
+    return false;
+  }
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ec);
+  // Copied beside and renamed over: a loaded copy keeps its own file.
+  std::string temp = host + ".new";
+  std::filesystem::copy_file(hostLibrary, temp, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) std::filesystem::rename(temp, host, ec);
+  if (ec) {
+    if (error != nullptr) *error = "cannot copy " + hostLibrary + ": " + ec.message();
+    return false;
+  }
+  korvsetup::DriverSpec d;
+  d.name = printer + u" Driver";
+  d.driverFile = driverFile;
+  d.configFile = driverFile;
+  d.dataFile = u"probe.dat";
+  korvsetup::PrinterSpec p;
+  p.name = printer;
+  p.portName = u"FILE:";
+  p.driverName = d.name;
+  if (!korvsetup::AddDriver(d) || !korvsetup::AddPrinter(p)) {
+    if (error != nullptr) *error = "cannot add the driver or printer";
+    return false;
+  }
+  return true;
+}
+
+bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::string *error) {
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    size_t hash = raw.find('#');
+    if (hash != std::string::npos) raw.erase(hash);
+    std::istringstream words(raw);
+    SceneLine l;
+    l.line = number;
+    if (!(words >> l.verb)) continue;
+    std::string w;
+    while (words >> w) l.args.push_back(w);
+    if (l.verb == "text" || l.verb == "startDoc" || l.verb == "printer") {
+      // The rest of the line is one argument after the numbers.
+      size_t keep = l.verb == "text" ? 2 : 0;
+      if (l.args.size() > keep) {
+        std::string rest;
+        for (size_t i = keep; i < l.args.size(); ++i) rest += (i > keep ? " " : "") + l.args[i];
+        l.args.resize(keep);
+        l.args.push_back(rest);
+      }
+    }
+    lines->push_back(l);
+  }
+  (void)error;
+  return true;
+}
+
+bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib, std::string *report) {
+  std::u16string printer;
+  bool journaled = false;
+  bool ok = true;
+  std::vector<std::unique_ptr<SURFOBJ, void (*)(SURFOBJ *)>> sources;
+  for (const SceneLine &l : lines) {
+    const auto &a = l.args;
+    bool r = false;
+    bool known = true;
+    SceneOp op;
+    ULONG color = 0;
+    if (l.verb == "printer" && a.size() == 1) {
+      printer = Wide(a[0]);
+      r = true;
+    } else if (l.verb == "probe") {
+      std::string err;
+      printer = u"Probe";
+      r = InstallDriverPrinter(probeLib, u"probe.dll", printer, &err);
+      HMODULE m = r ? LoadLibraryW((std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + u"probe.dll").c_str()) : nullptr;
+      auto configure = m != nullptr ? reinterpret_cast<void (*)(const void *)>(reinterpret_cast<void *>(GetProcAddress(m, "ProbeConfigure")))
+                                    : nullptr;
+      struct {
+        int banding;
+        ULONG hooks;
+        int neverEnding;
+        int noEnablePdev;
+        LONG width;
+        LONG height;
+      } knobs{!a.empty() && a[0] == "banding", 0, 0, 0, 1240, 1754};
+      if (configure != nullptr) configure(&knobs);
+      r = r && configure != nullptr;
+      r = r && player->Load(printer, PlayerOptions{DDI_DRIVER_VERSION_NT5_01_SP1, sizeof(DRVENABLEDATA), journaled});
+      if (m != nullptr) FreeLibrary(m);
+      if (!r && report != nullptr && !err.empty()) *report += "(" + err + ") ";
+    } else if (l.verb == "journaled") {
+      journaled = true;
+      r = true;
+    } else if (l.verb == "load") {
+      r = player->Load(printer, PlayerOptions{DDI_DRIVER_VERSION_NT5_01_SP1, sizeof(DRVENABLEDATA), journaled});
+    } else if (l.verb == "createDC") {
+      r = player->CreateDC(nullptr);
+    } else if (l.verb == "startDoc") {
+      r = player->StartDoc(a.empty() ? u"" : Wide(a[0]));
+    } else if (l.verb == "startPage") {
+      r = player->StartPage();
+    } else if (l.verb == "endPage") {
+      r = player->EndPage();
+    } else if (l.verb == "endDoc") {
+      r = player->EndDoc();
+    } else if (l.verb == "reset") {
+      r = player->Reset(nullptr);
+    } else if (l.verb == "close") {
+      player->Close();
+      r = true;
+    } else if (l.verb == "escape" && a.size() == 1) {
+      LONG n = 0;
+      r = Number(a[0], &n) && player->Escape(static_cast<ULONG>(n), {}, nullptr) != 0;
+    } else if ((l.verb == "fill" || l.verb == "blit" || l.verb == "copy") && Rect(a, 0, &op.rect) && a.size() == 5 &&
+               Color(a[4], &color)) {
+      op.kind = l.verb == "fill" ? SceneOp::kFill : l.verb == "blit" ? SceneOp::kBlit : SceneOp::kCopy;
+      op.color = color;
+      if (op.kind != SceneOp::kFill) {
+        sources.emplace_back(Checkers(std::max<LONG>(op.rect.right - op.rect.left, 1), std::max<LONG>(op.rect.bottom - op.rect.top, 1), color),
+                             FreeBitmap);
+        op.bitmap = sources.back().get();
+      }
+      r = player->Draw(op);
+    } else if ((l.verb == "stretch" || l.verb == "stretchRop") && Rect(a, 0, &op.rect) && a.size() >= 6) {
+      LONG w = 0, h = 0;
+      op.kind = l.verb == "stretch" ? SceneOp::kStretch : SceneOp::kStretchRop;
+      if (Number(a[4], &w) && Number(a[5], &h) && w > 0 && h > 0) {
+        sources.emplace_back(Checkers(w, h, 0x0000FF), FreeBitmap);
+        op.bitmap = sources.back().get();
+        op.source = RECTL{0, 0, w, h};
+        if (a.size() == 7 && a[6] == "halftone") op.mode = HALFTONE;
+        LONG rop = 0;
+        if (op.kind == SceneOp::kStretchRop && a.size() == 7 && Number(a[6], &rop)) op.rop4 = static_cast<ULONG>(rop);
+        r = op.bitmap != nullptr && player->Draw(op);
+      }
+    } else if ((l.verb == "stroke" || l.verb == "fillPath" || l.verb == "strokeFill") && !a.empty() && Color(a[0], &color)) {
+      std::vector<POINTL> pts;
+      if (Points(a, 1, &pts)) {
+        op.kind = l.verb == "stroke" ? SceneOp::kStroke : l.verb == "fillPath" ? SceneOp::kFillPath : SceneOp::kStrokeFill;
+        op.color = color;
+        op.path = PolygonPath(pts, l.verb != "stroke");
+        r = player->Draw(op);
+      }
+    } else if (l.verb == "text" && a.size() == 3 && Number(a[0], &op.origin.x) && Number(a[1], &op.origin.y)) {
+      op.kind = SceneOp::kText;
+      op.text = Wide(a[2]);
+      r = player->Draw(op);
+    } else {
+      known = false;
+    }
+    if (report != nullptr) {
+      *report += "line " + std::to_string(l.line) + " " + l.verb + ": " + (known ? (r ? "TRUE" : "FALSE") : "not understood");
+      if (!r && !player->Fault().empty()) *report += " (" + player->Fault() + ")";
+      *report += "\n";
+    }
+    ok = ok && known && r;
+  }
+  return ok;
+}
+
+bool WriteBmp(const SURFOBJ *surface, const std::string &hostPath) {
+  if (surface == nullptr || surface->iBitmapFormat != BMF_24BPP || surface->pvScan0 == nullptr) return false;
+  LONG w = surface->sizlBitmap.cx, h = surface->sizlBitmap.cy;
+  uint32_t stride = static_cast<uint32_t>(((w * 3) + 3) / 4 * 4);
+  uint32_t size = 54 + stride * static_cast<uint32_t>(h);
+  std::FILE *f = std::fopen(hostPath.c_str(), "wb");
+  if (f == nullptr) return false;
+  uint8_t head[54] = {'B', 'M'};
+  auto put32 = [&head](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) head[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(2, size);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  head[26] = 1;
+  head[28] = 24;
+  put32(34, stride * static_cast<uint32_t>(h));
+  bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
+  std::vector<uint8_t> row(stride, 0);
+  for (LONG y = h - 1; ok && y >= 0; --y) {  // bottom-up rows
+    const uint8_t *src = static_cast<const uint8_t *>(surface->pvScan0) + static_cast<ptrdiff_t>(y) * surface->lDelta;
+    std::memcpy(row.data(), src, static_cast<size_t>(w) * 3);
+    ok = std::fwrite(row.data(), 1, stride, f) == stride;
+  }
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace korvengine

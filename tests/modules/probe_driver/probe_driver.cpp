@@ -1,0 +1,260 @@
+// A probe graphics driver: thirty hooks handed over in reverse order, a vector device
+// surface or banding bitmaps (filled with FF, blits left to EngBitBlt), and a report of
+// what the engine made it see. Knobs come from ProbeConfigure.
+#include <cstring>
+#include <vector>
+
+#include "platform/ddi.h"
+#include "platform/kernel.h"
+#include "probe_knobs.h"
+
+#define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+struct Pdev {
+  HDEV hdev = nullptr;
+  HSURF surface = nullptr;
+  HPALETTE palette = nullptr;
+  LONG bandY = 0;
+};
+
+ProbeKnobs g_knobs{};
+ProbeReport g_report{};
+std::vector<BYTE> g_band0, g_band1;
+
+LONG Width() { return g_knobs.width > 0 ? g_knobs.width : 4960; }
+LONG Height() { return g_knobs.height > 0 ? g_knobs.height : 7016; }
+
+void FillWhite(SURFOBJ *so) {
+  BYTE *base = static_cast<BYTE *>(so->pvScan0);
+  for (LONG y = 0; y < so->sizlBitmap.cy; ++y) std::memset(base + y * so->lDelta, 0xFF, static_cast<size_t>(so->sizlBitmap.cx) * 3);
+}
+
+DHPDEV WINAPI EnablePDEV(DEVMODEW *, LPWSTR, ULONG, HSURF *, ULONG gdiSize, ULONG *gdiInfo, ULONG devSize, DEVINFO *devInfo,
+                         HDEV, LPWSTR, HANDLE) {
+  GDIINFO gdi{};
+  gdi.ulVersion = 0x5000;
+  gdi.ulTechnology = 2;  // raster printer
+  gdi.ulHorzRes = static_cast<ULONG>(Width());
+  gdi.ulVertRes = static_cast<ULONG>(Height());
+  gdi.cBitsPixel = 24;
+  gdi.cPlanes = 1;
+  gdi.ulLogPixelsX = gdi.ulLogPixelsY = 600;
+  std::memcpy(gdiInfo, &gdi, gdiSize < sizeof gdi ? gdiSize : sizeof gdi);
+  Pdev *p = new Pdev;
+  p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+  DEVINFO dev{};
+  dev.flGraphicsCaps = GCAPS_HALFTONE;
+  dev.iDitherFormat = BMF_24BPP;
+  dev.hpalDefault = p->palette;
+  std::memcpy(devInfo, &dev, devSize < sizeof dev ? devSize : sizeof dev);
+  return reinterpret_cast<DHPDEV>(p);
+}
+
+void WINAPI CompletePDEV(DHPDEV pdev, HDEV hdev) { reinterpret_cast<Pdev *>(pdev)->hdev = hdev; }
+
+void WINAPI DisablePDEV(DHPDEV pdev) {
+  Pdev *p = reinterpret_cast<Pdev *>(pdev);
+  EngDeletePalette(p->palette);
+  delete p;
+}
+
+BOOL WINAPI ResetPDEV(DHPDEV, DHPDEV) {
+  ++g_report.resets;
+  return TRUE;
+}
+
+HSURF WINAPI EnableSurface(DHPDEV pdev) {
+  Pdev *p = reinterpret_cast<Pdev *>(pdev);
+  SIZEL size{Width(), Height()};
+  HSURF h = nullptr;
+  FLONG hooks;
+  if (g_knobs.banding) {
+    LONG r = ((size.cx + 31) / 32) * 4;
+    LONG band = (307200 / r / 32 + 1) * 32;
+    if (band > size.cy) band = size.cy;
+    h = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{size.cx, band}, ((size.cx * 3 + 3) / 4) * 4, BMF_24BPP, BMF_TOPDOWN, nullptr));
+    if (h != nullptr && !EngMarkBandingSurface(h)) {
+      EngDeleteSurface(h);
+      return nullptr;
+    }
+    hooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT;
+  } else {
+    h = EngCreateDeviceSurface(reinterpret_cast<DHSURF>(p), size, BMF_24BPP);
+    hooks = g_knobs.hooks != 0 ? g_knobs.hooks : 0x24EB;
+  }
+  if (h == nullptr) return nullptr;
+  if (!EngAssociateSurface(h, p->hdev, hooks)) {
+    EngDeleteSurface(h);
+    return nullptr;
+  }
+  p->surface = h;
+  return h;
+}
+
+void WINAPI DisableSurface(DHPDEV pdev) {
+  Pdev *p = reinterpret_cast<Pdev *>(pdev);
+  if (p->surface != nullptr) EngDeleteSurface(p->surface);
+  p->surface = nullptr;
+}
+
+BOOL WINAPI StartDoc(SURFOBJ *, LPWSTR, DWORD) { return TRUE; }
+BOOL WINAPI EndDoc(SURFOBJ *, FLONG) { return TRUE; }
+BOOL WINAPI StartPage(SURFOBJ *) { return TRUE; }
+BOOL WINAPI SendPage(SURFOBJ *) { return TRUE; }
+
+BOOL WINAPI StartBanding(SURFOBJ *so, POINTL *pt) {
+  Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
+  p->bandY = 0;
+  *pt = POINTL{0, 0};
+  g_report.bandCount = 0;
+  FillWhite(so);
+  return TRUE;
+}
+
+BOOL WINAPI NextBand(SURFOBJ *so, POINTL *pt) {
+  Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
+  LONG n = g_report.bandCount++;
+  if (n < PROBE_MAX_BANDS) g_report.bandY[n] = p->bandY;
+  size_t bytes = static_cast<size_t>(so->lDelta) * static_cast<size_t>(so->sizlBitmap.cy);
+  const BYTE *bits = static_cast<const BYTE *>(so->pvScan0);
+  if (n == 0) g_band0.assign(bits, bits + bytes);
+  if (n == 1) g_band1.assign(bits, bits + bytes);
+  g_report.bandStride = so->lDelta;
+  g_report.bandHeight = so->sizlBitmap.cy;
+  LONG next = p->bandY + so->sizlBitmap.cy;
+  if (!g_knobs.neverEnding && next > Height()) {
+    *pt = POINTL{-1, -1};
+  } else {
+    *pt = POINTL{0, next};
+  }
+  p->bandY = next;
+  FillWhite(so);
+  return TRUE;
+}
+
+bool Banded(SURFOBJ *so) { return so != nullptr && so->iType == STYPE_BITMAP; }
+
+BOOL WINAPI BitBlt(SURFOBJ *d, SURFOBJ *s, SURFOBJ *m, CLIPOBJ *c, XLATEOBJ *x, RECTL *r, POINTL *so, POINTL *mo, BRUSHOBJ *b,
+                   POINTL *bo, ROP4 rop) {
+  return Banded(d) ? EngBitBlt(d, s, m, c, x, r, so, mo, b, bo, rop) : TRUE;
+}
+
+BOOL WINAPI StretchBlt(SURFOBJ *d, SURFOBJ *s, SURFOBJ *m, CLIPOBJ *c, XLATEOBJ *x, COLORADJUSTMENT *ca, POINTL *ho, RECTL *dr,
+                       RECTL *sr, POINTL *mo, ULONG mode) {
+  return Banded(d) ? EngStretchBlt(d, s, m, c, x, ca, ho, dr, sr, mo, mode) : TRUE;
+}
+
+BOOL WINAPI StretchBltROP(SURFOBJ *d, SURFOBJ *s, SURFOBJ *m, CLIPOBJ *c, XLATEOBJ *x, COLORADJUSTMENT *ca, POINTL *ho,
+                          RECTL *dr, RECTL *sr, POINTL *mo, ULONG mode, BRUSHOBJ *b, ROP4 rop) {
+  return Banded(d) ? EngStretchBltROP(d, s, m, c, x, ca, ho, dr, sr, mo, mode, b, rop) : TRUE;
+}
+
+BOOL WINAPI CopyBits(SURFOBJ *d, SURFOBJ *s, CLIPOBJ *c, XLATEOBJ *x, RECTL *r, POINTL *o) {
+  return Banded(d) ? EngCopyBits(d, s, c, x, r, o) : TRUE;
+}
+
+BOOL WINAPI StrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX) { return TRUE; }
+BOOL WINAPI FillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG) { return TRUE; }
+BOOL WINAPI StrokeAndFillPath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *, BRUSHOBJ *, POINTL *, MIX,
+                              FLONG) {
+  return TRUE;
+}
+
+BOOL WINAPI TextOut(SURFOBJ *s, STROBJ *t, FONTOBJ *f, CLIPOBJ *c, RECTL *e, RECTL *o, BRUSHOBJ *fb, BRUSHOBJ *ob, POINTL *p,
+                    MIX mix) {
+  return Banded(s) ? EngTextOut(s, t, f, c, e, o, fb, ob, p, mix) : TRUE;
+}
+
+BOOL WINAPI RealizeBrush(BRUSHOBJ *brush, SURFOBJ *, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG hatch) {
+  ++g_report.hatchCount;
+  g_report.lastHatch = hatch;
+  return BRUSHOBJ_pvAllocRbrush(brush, 16) != nullptr;
+}
+
+ULONG WINAPI Escape(SURFOBJ *, ULONG, ULONG, PVOID, ULONG, PVOID) { return 1; }
+
+// The hooks this probe answers without doing anything.
+ULONG_PTR Nothing() { return 0; }
+
+struct Entry {
+  ULONG index;
+  void *fn;
+};
+
+const Entry kHooks[30] = {
+    {INDEX_DrvEnablePDEV, reinterpret_cast<void *>(EnablePDEV)},
+    {INDEX_DrvDisablePDEV, reinterpret_cast<void *>(DisablePDEV)},
+    {INDEX_DrvCompletePDEV, reinterpret_cast<void *>(CompletePDEV)},
+    {INDEX_DrvResetPDEV, reinterpret_cast<void *>(ResetPDEV)},
+    {INDEX_DrvEnableSurface, reinterpret_cast<void *>(EnableSurface)},
+    {INDEX_DrvDisableSurface, reinterpret_cast<void *>(DisableSurface)},
+    {INDEX_DrvStartPage, reinterpret_cast<void *>(StartPage)},
+    {INDEX_DrvSendPage, reinterpret_cast<void *>(SendPage)},
+    {INDEX_DrvStartDoc, reinterpret_cast<void *>(StartDoc)},
+    {INDEX_DrvEndDoc, reinterpret_cast<void *>(EndDoc)},
+    {INDEX_DrvStartBanding, reinterpret_cast<void *>(StartBanding)},
+    {INDEX_DrvNextBand, reinterpret_cast<void *>(NextBand)},
+    {INDEX_DrvBitBlt, reinterpret_cast<void *>(BitBlt)},
+    {INDEX_DrvStretchBlt, reinterpret_cast<void *>(StretchBlt)},
+    {INDEX_DrvStrokePath, reinterpret_cast<void *>(StrokePath)},
+    {INDEX_DrvFillPath, reinterpret_cast<void *>(FillPath)},
+    {INDEX_DrvStrokeAndFillPath, reinterpret_cast<void *>(StrokeAndFillPath)},
+    {INDEX_DrvRealizeBrush, reinterpret_cast<void *>(RealizeBrush)},
+    {INDEX_DrvEscape, reinterpret_cast<void *>(Escape)},
+    {INDEX_DrvGetGlyphMode, reinterpret_cast<void *>(Nothing)},
+    {INDEX_DrvDitherColor, reinterpret_cast<void *>(Nothing)},
+    {INDEX_DrvCopyBits, reinterpret_cast<void *>(CopyBits)},
+    {INDEX_DrvQueryFont, reinterpret_cast<void *>(Nothing)},
+    {INDEX_DrvQueryFontData, reinterpret_cast<void *>(Nothing)},
+    {INDEX_DrvQueryFontTree, reinterpret_cast<void *>(Nothing)},
+    {INDEX_DrvIcmCreateColorTransform, reinterpret_cast<void *>(Nothing)},
+    {INDEX_DrvIcmDeleteColorTransform, reinterpret_cast<void *>(Nothing)},
+    {INDEX_DrvStretchBltROP, reinterpret_cast<void *>(StretchBltROP)},
+    {INDEX_DrvQueryAdvanceWidths, reinterpret_cast<void *>(Nothing)},
+    {INDEX_DrvTextOut, reinterpret_cast<void *>(TextOut)},
+};
+
+DRVFN g_table[30];
+
+}  // namespace
+
+PROBE_EXPORT BOOL WINAPI DrvQueryDriverInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
+  if (mode != DRVQUERY_USERMODE) return FALSE;
+  if (needed != nullptr) *needed = sizeof(DWORD);
+  if (buffer == nullptr || size < sizeof(DWORD)) return FALSE;
+  *static_cast<DWORD *>(buffer) = 1;
+  return TRUE;
+}
+
+PROBE_EXPORT BOOL WINAPI DrvEnableDriver(ULONG version, ULONG size, DRVENABLEDATA *data) {
+  if (version < DDI_DRIVER_VERSION_NT5 || size < sizeof(DRVENABLEDATA) || data == nullptr) return FALSE;
+  ULONG n = 0;
+  for (int i = 29; i >= 0; --i) {  // reverse order: the engine must index, not count
+    if (g_knobs.noEnablePdev && kHooks[i].index == INDEX_DrvEnablePDEV) continue;
+    g_table[n].iFunc = kHooks[i].index;
+    g_table[n].pfn = reinterpret_cast<PFN>(kHooks[i].fn);
+    ++n;
+  }
+  data->iDriverVersion = DDI_DRIVER_VERSION_NT5_01_SP1;
+  data->c = n;
+  data->pdrvfn = g_table;
+  return TRUE;
+}
+
+PROBE_EXPORT void WINAPI DrvDisableDriver(void) {}
+
+PROBE_EXPORT void ProbeConfigure(const ProbeKnobs *knobs) {
+  g_knobs = knobs != nullptr ? *knobs : ProbeKnobs{};
+  g_report = ProbeReport{};
+  g_band0.clear();
+  g_band1.clear();
+}
+
+PROBE_EXPORT void ProbeGetReport(ProbeReport *report) {
+  if (report == nullptr) return;
+  *report = g_report;
+  report->band0 = g_band0.empty() ? nullptr : g_band0.data();
+  report->band1 = g_band1.empty() ? nullptr : g_band1.data();
+}

@@ -1,0 +1,30 @@
+// The probe driver's knobs and what it saw, shared by the probe and its tests.
+#pragma once
+
+#include "platform/ddi.h"
+
+typedef struct ProbeKnobs {
+  int banding;            // 1: banding surface (24 bpp bands), 0: vector device surface
+  ULONG hooks;            // vector hooks (0: 0x24EB)
+  int neverEnding;        // DrvNextBand never answers (-1, -1)
+  int noEnablePdev;       // the table lacks index 0
+  LONG width;             // page size in dots (0: 4960 x 7016)
+  LONG height;
+} ProbeKnobs;
+
+#define PROBE_MAX_BANDS 32
+
+typedef struct ProbeReport {
+  ULONG hatchCount;            // DrvRealizeBrush calls
+  ULONG lastHatch;
+  LONG bandCount;              // DrvNextBand calls since the last DrvStartBanding
+  LONG bandY[PROBE_MAX_BANDS]; // band origins seen by DrvNextBand
+  const BYTE *band0;           // copies of bands 0 and 1 (24 bpp, top-down)
+  const BYTE *band1;
+  LONG bandStride;
+  LONG bandHeight;
+  ULONG resets;                // DrvResetPDEV calls
+} ProbeReport;
+
+typedef void (*PFN_ProbeConfigure)(const ProbeKnobs *knobs);
+typedef void (*PFN_ProbeGetReport)(ProbeReport *report);

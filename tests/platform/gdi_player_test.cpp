@@ -1,0 +1,284 @@
+// The GDI player driving the probe graphics driver: load and call orders, hooks and
+// their engine fallbacks, banding, resets, brush realization.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "../modules/probe_driver/probe_knobs.h"
+#include "platform/ddi.h"
+#include "platform/windows.h"
+#include "platform_test/gdi_engine.h"
+#include "temp_machine.h"
+
+using namespace korvengine;
+
+namespace {
+
+const char16_t kProbeFile[] = u"probe.dll";
+
+class PlayerTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    ResetEngine();
+    std::string error;
+    ASSERT_TRUE(InstallDriverPrinter(BuildPath("lib/libprobe_driver.so"), kProbeFile, u"Probe", &error)) << error;
+    module_ = LoadLibraryW((std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + kProbeFile).c_str());
+    ASSERT_NE(module_, nullptr);
+    configure_ = reinterpret_cast<PFN_ProbeConfigure>(reinterpret_cast<void *>(GetProcAddress(module_, "ProbeConfigure")));
+    report_ = reinterpret_cast<PFN_ProbeGetReport>(reinterpret_cast<void *>(GetProcAddress(module_, "ProbeGetReport")));
+    ASSERT_NE(configure_, nullptr);
+  }
+  void TearDown() override {
+    if (module_ != nullptr) FreeLibrary(module_);
+    ResetEngine();
+  }
+  void Configure(const ProbeKnobs &k) { configure_(&k); }
+  ProbeReport Report() {
+    ProbeReport r{};
+    report_(&r);
+    return r;
+  }
+  // The driver hooks of the log, "Drv" dropped.
+  static std::vector<std::string> Hooks() {
+    std::vector<std::string> out;
+    for (const std::string &n : CallNames("Drv")) out.push_back(n.substr(3));
+    return out;
+  }
+  static SceneOp Fill(RECTL r, ULONG rgb) {
+    SceneOp op;
+    op.kind = SceneOp::kFill;
+    op.rect = r;
+    op.color = rgb;
+    return op;
+  }
+
+  HMODULE module_ = nullptr;
+  PFN_ProbeConfigure configure_ = nullptr;
+  PFN_ProbeGetReport report_ = nullptr;
+};
+
+TEST_F(PlayerTest, TwoPagesInTheDocumentedOrder) {
+  Configure(ProbeKnobs{});
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe")) << player.Fault();
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  SceneOp blit = Fill(RECTL{10, 10, 20, 20}, 0xFF0000);
+  blit.kind = SceneOp::kBlit;
+  SURFOBJ *src = MakeBitmap(10, 10, BMF_24BPP);
+  blit.bitmap = src;
+  ASSERT_TRUE(player.Draw(blit));
+  ASSERT_TRUE(player.EndPage());
+  ASSERT_TRUE(player.StartPage());
+  ASSERT_TRUE(player.EndPage());
+  ASSERT_TRUE(player.EndDoc());
+  EXPECT_EQ(player.Surface(), nullptr) << "no surface between documents";
+  player.Close();
+  std::vector<std::string> want{"QueryDriverInfo", "EnableDriver", "EnablePDEV", "CompletePDEV", "EnableSurface",
+                                "StartDoc", "StartPage", "BitBlt", "SendPage", "StartPage", "SendPage", "EndDoc",
+                                "DisableSurface", "DisablePDEV"};
+  EXPECT_EQ(Hooks(), want);
+  for (const EngineCall &c : CallLog())
+    if (c.service == "DrvEnableDriver") {
+      EXPECT_EQ(c.args, (std::vector<int64_t>{0x30101, 16}));
+    }
+  FreeBitmap(src);
+  EXPECT_EQ(LeakReport(), "");
+}
+
+TEST_F(PlayerTest, UnhookedCallsReachTheEngineOrTheNearestHook) {
+  struct Case {
+    ULONG hooks;
+    SceneOp::Kind kind;
+    const char *want;
+  } cases[] = {
+      {0x4EB, SceneOp::kStretchRop, "DrvStretchBlt"},
+      {0x24EB, SceneOp::kStretchRop, "DrvStretchBltROP"},
+      {0x0B, SceneOp::kStroke, "EngStrokePath"},
+      {0x4EB, SceneOp::kStroke, "DrvStrokePath"},
+      {0x0A, SceneOp::kFill, "EngBitBlt"},
+      {0x0B, SceneOp::kCopy, "EngCopyBits"},
+      {0x0B, SceneOp::kFillPath, "EngFillPath"},
+      {0x4EB, SceneOp::kStrokeFill, "DrvStrokeAndFillPath"},
+      {0x4EB, SceneOp::kText, "DrvTextOut"},
+  };
+  SURFOBJ *src = MakeBitmap(4, 4, BMF_24BPP);
+  for (const Case &c : cases) {
+    ProbeKnobs k{};
+    k.hooks = c.hooks;
+    Configure(k);
+    GdiPlayer player;
+    ASSERT_TRUE(player.Load(u"Probe"));
+    ASSERT_TRUE(player.CreateDC());
+    ASSERT_TRUE(player.StartDoc(u"doc"));
+    ASSERT_TRUE(player.StartPage());
+    SceneOp op = Fill(RECTL{0, 0, 4, 4}, 0);
+    op.kind = c.kind;
+    op.bitmap = src;
+    op.source = RECTL{0, 0, 4, 4};
+    op.path = PolygonPath({{0, 0}, {4, 0}, {4, 4}});
+    op.text = u"ab";
+    ClearCallLog();
+    player.Draw(op);
+    std::vector<std::string> names = CallNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), c.want), names.end()) << std::hex << c.hooks << " " << c.want;
+    player.Close();
+  }
+  FreeBitmap(src);
+}
+
+TEST_F(PlayerTest, LoadFailures) {
+  ProbeKnobs k{};
+  k.noEnablePdev = 1;
+  Configure(k);
+  GdiPlayer without;
+  EXPECT_FALSE(without.Load(u"Probe"));
+  EXPECT_NE(without.Fault().find("DrvEnablePDEV"), std::string::npos);
+
+  Configure(ProbeKnobs{});
+  GdiPlayer old;
+  PlayerOptions o;
+  o.engineVersion = 0x20000;
+  EXPECT_FALSE(old.Load(u"Probe", o)) << "the driver refuses an old engine";
+  GdiPlayer nobody;
+  EXPECT_FALSE(nobody.Load(u"No Such Printer"));
+}
+
+TEST_F(PlayerTest, BandsCoverThePageAndCarryTheFill) {
+  ProbeKnobs k{};
+  k.banding = 1;
+  Configure(k);
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  ASSERT_TRUE(player.Draw(Fill(RECTL{0, 500, 100, 600}, 0xFF0000)));
+  ClearCallLog();
+  ASSERT_TRUE(player.EndPage()) << player.Fault();
+  ProbeReport r = Report();
+  ASSERT_EQ(r.bandCount, 14);
+  for (LONG i = 0; i < 14; ++i) EXPECT_EQ(r.bandY[i], 512 * i);
+  std::vector<std::string> hooks = Hooks();
+  EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "NextBand"), 14);
+  EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "SendPage"), 0);
+  EXPECT_EQ(hooks.front(), "StartBanding");
+  ASSERT_NE(r.band0, nullptr);
+  ASSERT_NE(r.band1, nullptr);
+  ASSERT_EQ(r.bandHeight, 512);
+  auto pixel = [&](const BYTE *band, LONG x, LONG y) {
+    const BYTE *p = band + y * r.bandStride + x * 3;
+    return std::vector<BYTE>{p[0], p[1], p[2]};
+  };
+  std::vector<BYTE> red{0x00, 0x00, 0xFF}, white{0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(pixel(r.band0, 0, 500), red);
+  EXPECT_EQ(pixel(r.band0, 99, 511), red);
+  EXPECT_EQ(pixel(r.band0, 100, 500), white);
+  EXPECT_EQ(pixel(r.band0, 50, 499), white);
+  EXPECT_EQ(pixel(r.band1, 0, 0), red);
+  EXPECT_EQ(pixel(r.band1, 99, 87), red);
+  EXPECT_EQ(pixel(r.band1, 50, 88), white);
+  EXPECT_EQ(pixel(r.band1, 4000, 10), white);
+  ASSERT_TRUE(player.EndDoc());
+}
+
+TEST_F(PlayerTest, NeverEndingBandsAreAFault) {
+  ProbeKnobs k{};
+  k.banding = 1;
+  k.neverEnding = 1;
+  Configure(k);
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  EXPECT_FALSE(player.EndPage());
+  EXPECT_EQ(Report().bandCount, 15);
+  EXPECT_NE(player.Fault().find("15"), std::string::npos) << player.Fault();
+}
+
+TEST_F(PlayerTest, JournaledBandingSkipsStartPage) {
+  ProbeKnobs k{};
+  k.banding = 1;
+  Configure(k);
+  GdiPlayer player;
+  PlayerOptions o;
+  o.journaled = true;
+  ASSERT_TRUE(player.Load(u"Probe", o));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ClearCallLog();
+  ASSERT_TRUE(player.StartPage());
+  EXPECT_TRUE(Hooks().empty());
+}
+
+TEST_F(PlayerTest, ResetOrdersInAndBetweenDocuments) {
+  Configure(ProbeKnobs{});
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ClearCallLog();
+  ASSERT_TRUE(player.Reset(nullptr));
+  EXPECT_EQ(Hooks(), (std::vector<std::string>{"EnablePDEV", "CompletePDEV", "ResetPDEV", "DisableSurface", "DisablePDEV",
+                                               "EnableSurface", "StartDoc"}));
+  ASSERT_TRUE(player.EndDoc());
+  ClearCallLog();
+  ASSERT_TRUE(player.Reset(nullptr));
+  EXPECT_EQ(Hooks(), (std::vector<std::string>{"EnablePDEV", "CompletePDEV", "ResetPDEV", "DisablePDEV"}));
+  EXPECT_EQ(Report().resets, 2u);
+  ClearCallLog();
+  std::vector<uint8_t> out(4);
+  EXPECT_EQ(player.Escape(20, {}, &out), 1u) << "an escape between documents";
+  player.Close();
+  EXPECT_EQ(LeakReport(), "");
+}
+
+TEST_F(PlayerTest, HatchBrushIsRealizedOnceByTheDriver) {
+  ProbeKnobs k{};
+  Configure(k);
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  BRUSHOBJ *cross = MakeHatchBrush(HS_CROSS, 0, 0xFFFFFF);
+  SetBrushTarget(cross, player.Surface());
+  ClearCallLog();
+  PVOID first = BRUSHOBJ_pvGetRbrush(cross);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(BRUSHOBJ_pvGetRbrush(cross), first);
+  EXPECT_EQ(Hooks(), std::vector<std::string>{"RealizeBrush"});
+  EXPECT_EQ(Report().hatchCount, 1u);
+  EXPECT_EQ(Report().lastHatch, static_cast<ULONG>(HS_CROSS));
+  FreeBrush(cross);
+}
+
+TEST_F(PlayerTest, SceneFileThroughTheProbeWithAReference) {
+  std::vector<SceneLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseScene("probe\ncreateDC\nstartDoc My doc\nstartPage\nfill 0 0 10 10 FF0000  # red\n"
+                         "stroke 00FF00 0 20 30 20\ntext 5 40 Hi\nendPage\nendDoc\nclose\n",
+                         &lines, &error));
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[2].args, std::vector<std::string>{"My doc"});
+  GdiPlayer player;
+  player.SetReference(true);
+  std::string report;
+  EXPECT_TRUE(PlayScene(lines, &player, BuildPath("lib/libprobe_driver.so"), &report)) << report;
+  EXPECT_NE(report.find("line 5 fill: TRUE"), std::string::npos) << report;
+  ASSERT_EQ(player.ReferencePages().size(), 1u);
+  const SURFOBJ *page = player.ReferencePages()[0];
+  EXPECT_EQ(ReadPixel(page, 5, 5), 0xFF0000u);
+  EXPECT_EQ(ReadPixel(page, 15, 20), 0x00FF00u);
+  EXPECT_EQ(ReadPixel(page, 5, 28), 0x000000u) << "the glyph box's top edge";
+  EXPECT_EQ(ReadPixel(page, 50, 50), 0xFFFFFFu);
+  std::vector<SceneLine> bad;
+  ASSERT_TRUE(ParseScene("fill 1 2 three 4 FF0000\n", &bad, &error));
+  GdiPlayer other;
+  EXPECT_FALSE(PlayScene(bad, &other, "", &report));
+  EXPECT_NE(report.find("not understood"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// korvhost play: a scene file of drawing calls through a printer's graphics driver, with
+// each call listed, the captured output bytes and the engine's reference rendering.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "host_command.h"
+#include "platform/windows.h"
+#include "platform_test/gdi_engine.h"
+
+namespace {
+
+// The probe driver beside korvhost's build (bin/../lib).
+std::string ProbeLibrary() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  exe[n] = 0;
+  return (std::filesystem::path(exe).parent_path().parent_path() / "lib" / "libprobe_driver.so").string();
+}
+
+int RunPlay(int argc, char **argv) {
+  const char *scene = nullptr;
+  const char *bytesOut = nullptr;
+  const char *referenceOut = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--bytes") == 0 && i + 1 < argc) bytesOut = argv[++i];
+    else if (std::strcmp(argv[i], "--reference") == 0 && i + 1 < argc) referenceOut = argv[++i];
+    else if (scene == nullptr && argv[i][0] != '-') scene = argv[i];
+    else {
+      std::fprintf(stderr, "usage: korvhost play SCENE [--bytes OUT] [--reference OUT.bmp]\n");
+      return 2;
+    }
+  }
+  if (scene == nullptr) {
+    std::fprintf(stderr, "usage: korvhost play SCENE [--bytes OUT] [--reference OUT.bmp]\n");
+    return 2;
+  }
+  std::ifstream in(scene, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "korvhost play: cannot read %s\n", scene);
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<korvengine::SceneLine> lines;
+  std::string error;
+  if (!korvengine::ParseScene(text.str(), &lines, &error)) {
+    std::fprintf(stderr, "korvhost play: %s\n", error.c_str());
+    return 1;
+  }
+  korvengine::ClearCapture();
+  korvengine::InstallSpoolCapture();
+  auto owned = std::make_unique<korvengine::GdiPlayer>();
+  korvengine::GdiPlayer &player = *owned;
+  player.SetReference(referenceOut != nullptr);
+  std::string report;
+  bool ok = korvengine::PlayScene(lines, &player, ProbeLibrary(), &report);
+  std::fputs(report.c_str(), stdout);
+  std::printf("driver calls:\n");
+  for (const korvengine::EngineCall &c : korvengine::CallLog()) {
+    if (c.service.compare(0, 3, "Drv") != 0) continue;
+    std::printf("  %s", c.service.c_str());
+    for (int64_t a : c.args) std::printf(" %lld", static_cast<long long>(a));
+    std::printf(" -> %lld\n", static_cast<long long>(c.result));
+  }
+  if (bytesOut != nullptr) {
+    std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+    std::ofstream out(bytesOut, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::printf("%zu bytes written to %s\n", bytes.size(), bytesOut);
+  }
+  if (referenceOut != nullptr) {
+    const auto &pages = player.ReferencePages();
+    for (size_t i = 0; i < pages.size(); ++i) {
+      std::string name = referenceOut;
+      if (i > 0) {
+        size_t dot = name.rfind('.');
+        std::string suffix = "-";
+        suffix += std::to_string(i + 1);
+        name.insert(dot == std::string::npos ? name.size() : dot, suffix);
+      }
+      if (!korvengine::WriteBmp(pages[i], name)) {
+        std::fprintf(stderr, "korvhost play: cannot write %s\n", name.c_str());
+        ok = false;
+      } else {
+        std::printf("page %zu reference: %s\n", i + 1, name.c_str());
+      }
+    }
+  }
+  owned.reset();
+  std::string leaks = korvengine::LeakReport();
+  if (!leaks.empty()) std::printf("live engine objects after close:\n%s", leaks.c_str());
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+KORVHOST_COMMAND(play, "play", "SCENE [--bytes OUT] [--reference OUT.bmp]",
+                 "play a scene of drawing calls through a printer's graphics driver", RunPlay);
