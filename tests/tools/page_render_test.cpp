@@ -48,7 +48,8 @@ std::string Runs(const Page &p, int y, uint32_t colour) {
     if (p.rgbAt(x, y) != colour) continue;
     int start = x;
     while (x + 1 < p.width && p.rgbAt(x + 1, y) == colour) ++x;
-    out += (out.empty() ? "" : " ") + std::to_string(start) + "-" + std::to_string(x);
+    if (!out.empty()) out.append(" ");
+    out.append(std::to_string(start)).append("-").append(std::to_string(x));
   }
   return out;
 }

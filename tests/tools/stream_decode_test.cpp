@@ -20,7 +20,7 @@ struct Outcome {
 bool Collect(void *user, const pagestream::Record &r) {
   char text[256];
   pagestream::FormatRecord(r, text, sizeof text);
-  static_cast<Outcome *>(user)->records.push_back(std::to_string(r.page) + " " + text);
+  static_cast<Outcome *>(user)->records.push_back(std::to_string(r.page).append(" ").append(text));
   return true;
 }
 
@@ -374,8 +374,8 @@ TEST(StreamRecords, GlyphRunLengthItems) {
 
 TEST(StreamHeader, JobNameAndNotificationLines) {
   auto text = [](const std::string &s) { return Block(0xF3, Bytes(s.begin(), s.end())); };
-  auto jobName = [&](const std::string &name) { return text("@PJL SET JOBNAME = \"" + name + "\"\r\n"); };
-  auto notify = [&](const std::string &value) { return text("@PJL COMMENT NOTIFICATION = \"" + value + "\" \r\n"); };
+  auto jobName = [&](const std::string &name) { return text(std::string("@PJL SET JOBNAME = \"").append(name).append("\"\r\n")); };
+  auto notify = [&](const std::string &value) { return text(std::string("@PJL COMMENT NOTIFICATION = \"").append(value).append("\" \r\n")); };
   Bytes page = PageOf(Cat({PageBegin(1, 1), PageEnd()}));
   struct Case {
     const char *name;

@@ -499,15 +499,22 @@ void DrawImage(Painter &pt, const ImageRecord &im) {
     y0 = std::max<int64_t>(y0, pt.clip.top); y1 = std::min<int64_t>(y1, pt.clip.bottom);
     x0 = std::max<int64_t>(x0, pt.clip.left); x1 = std::min<int64_t>(x1, pt.clip.right);
   }
+  if (x1 <= x0 || y1 <= y0) return;
+  // Source column of each destination column, worked out once per image.
+  std::vector<uint32_t> columns(static_cast<size_t>(x1 - x0));
+  for (int64_t x = x0; x < x1; ++x)
+    columns[static_cast<size_t>(x - x0)] = static_cast<uint32_t>(((x - im.dstX) * 2 + 1) * im.srcW / (2 * static_cast<int64_t>(im.dstW)));
+  bool copy = EffectiveRop(pt.rop) == 0xCC && pt.clipKind != 2;
   uint8_t p[3], s[3];
   for (int64_t y = y0; y < y1; ++y) {
     int64_t sy = ((y - im.dstY) * 2 + 1) * im.srcH / (2 * static_cast<int64_t>(im.dstH));
     const uint8_t *row = im.rows + static_cast<size_t>(sy) * im.rowBytes;
-    for (int64_t x = x0; x < x1; ++x) {
-      if (Clipped(pt, static_cast<int32_t>(x), static_cast<int32_t>(y))) continue;
-      int64_t sx = ((x - im.dstX) * 2 + 1) * im.srcW / (2 * static_cast<int64_t>(im.dstW));
+    uint8_t *d = &pt.pixels[(static_cast<size_t>(y) * pt.w + static_cast<size_t>(x0)) * 3];
+    for (int64_t x = x0; x < x1; ++x, d += 3) {
+      if (!copy && Clipped(pt, static_cast<int32_t>(x), static_cast<int32_t>(y))) continue;
+      uint32_t sx = columns[static_cast<size_t>(x - x0)];
       if (im.code == 4) {
-        const uint8_t *q = row + sx * 3;
+        const uint8_t *q = row + static_cast<size_t>(sx) * 3;
         s[0] = q[2]; s[1] = q[1]; s[2] = q[0];
       } else {
         uint32_t index;
@@ -521,6 +528,10 @@ void DrawImage(Painter &pt, const ImageRecord &im) {
           uint8_t g = static_cast<uint8_t>(im.bitsPerPixel == 1 ? index * 255 : im.bitsPerPixel == 4 ? index * 17 : index);
           s[0] = s[1] = s[2] = g;
         }
+      }
+      if (copy) {
+        d[0] = s[0]; d[1] = s[1]; d[2] = s[2];
+        continue;
       }
       if (!PaintAt(pt, static_cast<int32_t>(x), static_cast<int32_t>(y), p)) std::memcpy(p, s, 3);
       Put(pt, static_cast<int32_t>(x), static_cast<int32_t>(y), p, s);
