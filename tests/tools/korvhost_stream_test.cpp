@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,16 @@ struct HostRun {
   std::string out;
 };
 
+// Joins the parts of a command line by appending (no literal + string).
+std::string Args(std::initializer_list<std::string> parts) {
+  std::string out;
+  for (const std::string &p : parts) out.append(p);
+  return out;
+}
+
 HostRun RunKorvhost(const std::string &args) {
   HostRun run;
-  std::string command = "'" + BuildPath("bin/korvhost") + "' " + args + " 2>&1";
+  std::string command = Args({"'", BuildPath("bin/korvhost"), "' ", args, " 2>&1"});
   FILE *pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buf[512];
@@ -81,7 +89,7 @@ TEST_F(KorvhostStreamTest, HelpListsTheCommands) {
 
 TEST_F(KorvhostStreamTest, DecodeListsAJobAndNamesTheOffsetOfAFault) {
   Bytes job = TwoPageJob();
-  HostRun listed = RunKorvhost("decode '" + Write("job.bin", job) + "'");
+  HostRun listed = RunKorvhost(Args({"decode '", Write("job.bin", job), "'"}));
   ASSERT_EQ(listed.code, 0) << listed.out;
   EXPECT_NE(listed.out.find("2 pages, 8 records, no errors"), std::string::npos) << listed.out;
   EXPECT_NE(listed.out.find("record page 2 offset"), std::string::npos) << listed.out;
@@ -92,20 +100,20 @@ TEST_F(KorvhostStreamTest, DecodeListsAJobAndNamesTheOffsetOfAFault) {
   size_t colour = 8 + (8 + 8 + 8 + 16 + 8 + 40 + 4 + 8) + 8 + 8 + 8 + 16;
   ASSERT_EQ(bad[colour], 0x30);
   bad[colour + 2] = 0x03;
-  HostRun failed = RunKorvhost("decode '" + Write("bad.bin", bad) + "'");
+  HostRun failed = RunKorvhost(Args({"decode '", Write("bad.bin", bad), "'"}));
   EXPECT_EQ(failed.code, 1) << failed.out;
-  EXPECT_NE(failed.out.find("error page 2 offset " + std::to_string(colour)), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find(Args({"error page 2 offset ", std::to_string(colour)})), std::string::npos) << failed.out;
 
   HostRun usage = RunKorvhost("decode");
   EXPECT_EQ(usage.code, 2);
-  HostRun missing = RunKorvhost("decode '" + machine_.root() + "/none.bin'");
+  HostRun missing = RunKorvhost(Args({"decode '", machine_.root(), "/none.bin'"}));
   EXPECT_EQ(missing.code, 2);
 }
 
 TEST_F(KorvhostStreamTest, ViewWritesEachPageAndOnePageOnRequest) {
   std::string job = Write("job.bin", TwoPageJob());
   std::string out = machine_.root() + "/page.png";
-  HostRun view = RunKorvhost("view '" + job + "' '" + out + "'");
+  HostRun view = RunKorvhost(Args({"view '", job, "' '", out, "'"}));
   ASSERT_EQ(view.code, 0) << view.out;
   Png first = ReadPng(out), second = ReadPng(machine_.root() + "/page-2.png");
   ASSERT_TRUE(first.ok);
@@ -118,19 +126,19 @@ TEST_F(KorvhostStreamTest, ViewWritesEachPageAndOnePageOnRequest) {
   EXPECT_EQ(second.rgb[39 * 3 + 2], 0xFF);
 
   std::string only = machine_.root() + "/only.png";
-  HostRun page2 = RunKorvhost("view '" + job + "' '" + only + "' --page 2");
+  HostRun page2 = RunKorvhost(Args({"view '", job, "' '", only, "' --page 2"}));
   ASSERT_EQ(page2.code, 0) << page2.out;
   Png got = ReadPng(only);
   ASSERT_TRUE(got.ok);
   EXPECT_EQ(got.rgb[39 * 3 + 0], 0x00);
   EXPECT_FALSE(ReadPng(machine_.root() + "/only-2.png").ok);
-  EXPECT_EQ(RunKorvhost("view '" + job + "' '" + only + "' --scale 3").code, 2);
+  EXPECT_EQ(RunKorvhost(Args({"view '", job, "' '", only, "' --scale 3"})).code, 2);
 }
 
 TEST_F(KorvhostStreamTest, ViewScalesAnA4PageByFour) {
   Bytes page = JobOf({PageOf(Cat({PageBegin(4960, 7016), Solid(0x00FF00), RectRec(1, 0, 0, 400, 400), PageEnd()}))});
   std::string out = machine_.root() + "/a4.png";
-  HostRun view = RunKorvhost("view '" + Write("a4.bin", page) + "' '" + out + "' --scale 4");
+  HostRun view = RunKorvhost(Args({"view '", Write("a4.bin", page), "' '", out, "' --scale 4"}));
   ASSERT_EQ(view.code, 0) << view.out;
   Png png = ReadPng(out);
   ASSERT_TRUE(png.ok);

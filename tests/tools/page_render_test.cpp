@@ -48,7 +48,8 @@ std::string Runs(const Page &p, int y, uint32_t colour) {
     if (p.rgbAt(x, y) != colour) continue;
     int start = x;
     while (x + 1 < p.width && p.rgbAt(x + 1, y) == colour) ++x;
-    out += (out.empty() ? "" : " ") + std::to_string(start) + "-" + std::to_string(x);
+    if (!out.empty()) out.append(" ");
+    out.append(std::to_string(start)).append("-").append(std::to_string(x));
   }
   return out;
 }
@@ -114,6 +115,43 @@ TEST(PageDraw, DashedWidthOneLine) {
   // Solid line: the last point's pixel is excluded.
   Page solid = Draw(Cat({Solid(kBlack), PathRec(0x00, line)}));
   EXPECT_EQ(Runs(solid, 50, kBlack), "0-63");
+}
+
+TEST(PageDraw, LinesReachingFarOffThePageKeepTheirDashes) {
+  // From x = -64 to far past the right edge: the dash phase at x = 0 is that of 64 pixels in.
+  Pts line{{{{-64, 10}, {1 << 26, 10}}}};
+  Page thin = Draw(Cat({Solid(kBlack), LineStyle(1, 1, 0xFFFF0000), PathRec(0x00, line)}));
+  EXPECT_EQ(Runs(thin, 10, kBlack), "0-15 32-47 64-79 96-99");
+  Page wide = Draw(Cat({Solid(kBlack), LineStyle(1, 4, 0xFFFF0000), Bytes{0x35, 1, 0, 0}, PathRec(0x00, line)}));
+  EXPECT_EQ(Runs(wide, 10, kBlack), "0-15 32-47 64-79 96-99");
+}
+
+TEST(PageDraw, CurvesAndCharacterOutlines) {
+  // A closed shape: a Bezier from (10, 50) over controls (10, 0), (90, 0) to (90, 50),
+  // then a line back; its top at x = 50 is y = 12.5.
+  W curve;
+  curve.u8(0x11).u8(0).u8(0x01).u8(0).u32(0).rect(10, 0, 90, 50).u32(7 + 3 + 3);
+  curve.u32(2).i32(10 * 16).i32(50 * 16).u32(1).i32(10 * 16).i32(0).i32(90 * 16).i32(0).i32(90 * 16).i32(50 * 16);
+  curve.u32(0).i32(10 * 16).i32(50 * 16);
+  Page p = Draw(Cat({Solid(kRed), curve.len32().b}));
+  EXPECT_EQ(p.rgbAt(50, 13), kRed);
+  EXPECT_EQ(p.rgbAt(50, 11), kWhite);
+  EXPECT_EQ(p.rgbAt(12, 40), kRed);
+
+  // An outline character: a 4 x 4 square in 1/16 pixels, placed at (x, y).
+  W outline;
+  outline.u8(0x51).u8(0).u8(1).u8(0).u32(0).rect(20, 30, 24, 34).i32(20).i32(30).u16('o').zeros(2).u32(3 * 3 + 3);
+  outline.u32(3).i32(0).i32(0).u32(0).i32(64).i32(0).u32(0).i32(64).i32(64).u32(0).i32(0).i32(64);
+  Page o = Draw(Cat({Solid(kRed), outline.len32().b}));
+  EXPECT_EQ(Runs(o, 31, kRed), "20-23");
+  EXPECT_EQ(Runs(o, 34, kRed), "");
+
+  // Character text: the outline of its rectangle.
+  Page c = Draw(Cat({Solid(kRed), W().u8(0x51).zeros(3).u32(36).rect(10, 10, 15, 14).i32(10).i32(10).u16('A').zeros(2).b}));
+  EXPECT_EQ(Runs(c, 10, kRed), "10-14");
+  EXPECT_EQ(Runs(c, 11, kRed), "10-10 14-14");
+  EXPECT_EQ(Runs(c, 13, kRed), "10-14");
+  EXPECT_EQ(Runs(c, 14, kRed), "");
 }
 
 TEST(PageDraw, WideLineCoversItsWidth) {

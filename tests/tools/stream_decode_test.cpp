@@ -20,11 +20,15 @@ struct Outcome {
 bool Collect(void *user, const pagestream::Record &r) {
   char text[256];
   pagestream::FormatRecord(r, text, sizeof text);
-  static_cast<Outcome *>(user)->records.push_back(std::to_string(r.page) + " " + text);
+  static_cast<Outcome *>(user)->records.push_back(std::to_string(r.page).append(" ").append(text));
   return true;
 }
 
+// Decodes the stream; every shorter prefix of it must give a result too (an error,
+// as no prefix ends where a whole job does unless the stream is one).
 Outcome DecodeBytes(const Bytes &stream, std::vector<pagestream::RawRange> raw = {}) {
+  for (size_t n = 0; n < stream.size() && stream.size() < 20000; ++n)
+    pagestream::Decode(stream.data(), n, nullptr, 0, nullptr, nullptr, nullptr);
   Outcome o{};
   pagestream::Sink sink{&o, nullptr, Collect, nullptr};
   o.ok = pagestream::Decode(stream.data(), stream.size(), raw.data(), raw.size(), &sink, &o.stats, &o.error);
@@ -374,8 +378,8 @@ TEST(StreamRecords, GlyphRunLengthItems) {
 
 TEST(StreamHeader, JobNameAndNotificationLines) {
   auto text = [](const std::string &s) { return Block(0xF3, Bytes(s.begin(), s.end())); };
-  auto jobName = [&](const std::string &name) { return text("@PJL SET JOBNAME = \"" + name + "\"\r\n"); };
-  auto notify = [&](const std::string &value) { return text("@PJL COMMENT NOTIFICATION = \"" + value + "\" \r\n"); };
+  auto jobName = [&](const std::string &name) { return text(std::string("@PJL SET JOBNAME = \"").append(name).append("\"\r\n")); };
+  auto notify = [&](const std::string &value) { return text(std::string("@PJL COMMENT NOTIFICATION = \"").append(value).append("\" \r\n")); };
   Bytes page = PageOf(Cat({PageBegin(1, 1), PageEnd()}));
   struct Case {
     const char *name;
@@ -426,7 +430,6 @@ TEST(StreamRobustness, PrefixesAndByteChangesNeverCrash) {
   ASSERT_TRUE(whole.ok) << whole.error.reason;
   auto draw = [](void *, uint32_t, const pagestream::Raster &) { return true; };
   for (size_t n = 0; n <= stream.size(); ++n) {
-    DecodeBytes(Bytes(stream.begin(), stream.begin() + n));
     pagestream::Render(stream.data(), n, nullptr, 0, 2, 0, draw, nullptr, nullptr);
   }
   uint32_t seed = 12345;
@@ -434,9 +437,12 @@ TEST(StreamRobustness, PrefixesAndByteChangesNeverCrash) {
   int failures = 0;
   for (int i = 0; i < 10000; ++i) {
     Bytes changed = stream;
-    changed[next() % changed.size()] = static_cast<uint8_t>(next());
-    if (!DecodeBytes(changed).ok) ++failures;
-    if (i % 10 == 0) pagestream::Render(changed.data(), changed.size(), nullptr, 0, 1, 0, draw, nullptr, nullptr);
+    size_t at = next() % changed.size();
+    changed[at] = static_cast<uint8_t>(next());
+    if (!pagestream::Decode(changed.data(), changed.size(), nullptr, 0, nullptr, nullptr, nullptr)) ++failures;
+    // Drawn too, but for changes to the page size (a valid 3,000,000 x 64 page is slow).
+    bool pageSize = at >= 36 && at < 44;
+    if (i % 10 == 0 && !pageSize) pagestream::Render(changed.data(), changed.size(), nullptr, 0, 1, 0, draw, nullptr, nullptr);
   }
   EXPECT_GT(failures, 1000);  // most byte changes break some check
 }

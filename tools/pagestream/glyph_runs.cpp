@@ -25,6 +25,7 @@ long ExpandGlyphRuns(const uint8_t *src, size_t n, uint8_t *dst, size_t size, ch
   size_t pos = 0, out = 0, itemAt = 0;
   long result = -1;
   const char *fault = nullptr;
+  if (src == nullptr && n != 0) fault = "no data";
   while (pos < n && fault == nullptr) {
     itemAt = pos;
     uint8_t control = src[pos++];

@@ -40,7 +40,9 @@ namespace pagestream {
 namespace {
 
 constexpr uint64_t kMaxPixels = 200ull * 1000 * 1000;
+constexpr uint64_t kMaxGlyphBytes = 16ull * 1024 * 1024;
 constexpr double kFlatness = 0.25;
+constexpr int kFlattenDepth = 10;   // at most 1024 pieces a curve
 
 struct Pt {
   double x, y;
@@ -240,7 +242,7 @@ void Flatten(std::vector<Pt> &out, Pt p0, Pt p1, Pt p2, Pt p3, int depth) {
   auto dist = [&](Pt q) {
     return len > 1e-9 ? std::fabs((q.x - p0.x) * dy - (q.y - p0.y) * dx) / len : std::hypot(q.x - p0.x, q.y - p0.y);
   };
-  if (depth >= 16 || (dist(p1) <= kFlatness && dist(p2) <= kFlatness)) {
+  if (depth >= kFlattenDepth || (dist(p1) <= kFlatness && dist(p2) <= kFlatness)) {
     out.push_back(p3);
     return;
   }
@@ -286,10 +288,48 @@ bool DashOn(const Painter &pt, double s) {
   return ((pt.dashPattern >> (31 - bit)) & 1) != 0;
 }
 
-// Width 1: the pixels the centre line enters, the last point's pixel excluded.
+// The part [t0, t1] of a + t (b - a) inside the page grown by margin; false when none.
+bool ClipToPage(const Painter &pt, Pt a, Pt b, double margin, double *t0, double *t1) {
+  *t0 = 0;
+  *t1 = 1;
+  const double d[2] = {b.x - a.x, b.y - a.y}, p0[2] = {a.x, a.y};
+  const double lo[2] = {-margin, -margin}, hi[2] = {pt.w + margin, pt.h + margin};
+  for (int k = 0; k < 2; ++k) {
+    if (d[k] == 0) {
+      if (p0[k] < lo[k] || p0[k] > hi[k]) return false;
+      continue;
+    }
+    double ta = (lo[k] - p0[k]) / d[k], tb = (hi[k] - p0[k]) / d[k];
+    if (ta > tb) std::swap(ta, tb);
+    *t0 = std::max(*t0, ta);
+    *t1 = std::min(*t1, tb);
+  }
+  return *t0 <= *t1;
+}
+
+// Width 1: the pixels the centre line enters, the last point's pixel excluded. A pixel's
+// dash bit is the one at the middle of the line's way through it. Only the part near
+// the page is walked; the dash position keeps counting from a.
 void ThinLine(Painter &pt, Pt a, Pt b, double s0, const uint8_t *colour) {
   double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-  if (len == 0) return;
+  double c0 = 0, c1 = 1;
+  if (len == 0 || !ClipToPage(pt, a, b, 2, &c0, &c1)) return;
+  if (c0 > 0) {
+    s0 += c0 * len;
+    a = Pt{a.x + c0 * dx, a.y + c0 * dy};
+    dx = b.x - a.x;
+    dy = b.y - a.y;
+    len = std::hypot(dx, dy);
+    c1 = (c1 - c0) / (1 - c0);
+    if (len == 0) return;
+  }
+  if (c1 < 1) {  // the end lies off the page: its pixel is not drawn anyway
+    b = Pt{a.x + c1 * dx, a.y + c1 * dy};
+    dx = b.x - a.x;
+    dy = b.y - a.y;
+    len = std::hypot(dx, dy);
+    if (len == 0) return;
+  }
   int64_t cx = static_cast<int64_t>(std::floor(a.x)), cy = static_cast<int64_t>(std::floor(a.y));
   int64_t ex = static_cast<int64_t>(std::floor(b.x)), ey = static_cast<int64_t>(std::floor(b.y));
   int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
@@ -300,7 +340,8 @@ void ThinLine(Painter &pt, Pt a, Pt b, double s0, const uint8_t *colour) {
   int64_t steps = std::llabs(ex - cx) + std::llabs(ey - cy) + 2;
   for (int64_t i = 0; i < steps && (cx != ex || cy != ey); ++i) {
     bool onPage = cx >= 0 && cy >= 0 && cx < pt.w && cy < pt.h;
-    if (onPage && DashOn(pt, s0 + t * len)) FillSpan(pt, static_cast<int32_t>(cy), cx, cx + 1, Src::kSolid, colour);
+    double tExit = std::min(std::min(tMaxX, tMaxY), 1.0);
+    if (onPage && DashOn(pt, s0 + (t + tExit) / 2 * len)) FillSpan(pt, static_cast<int32_t>(cy), cx, cx + 1, Src::kSolid, colour);
     if (tMaxX < tMaxY) {
       cx += sx; t = tMaxX; tMaxX += tdx;
     } else {
@@ -392,26 +433,42 @@ void Stroke(Painter &pt, std::vector<std::vector<Pt>> lines, bool closed, const 
       WidePiece(pt, line, closed && line.size() > 2);
       continue;
     }
-    // Split into dash pieces by arc length.
+    // Split into dash pieces by arc length, walking only the parts near the page.
     std::vector<Pt> piece;
-    double s = 0;
+    double s = 0, margin = pt.lineWidth + 2.0;
     for (size_t i = 0; i + 1 < line.size(); ++i) {
       Pt a = line[i], b = line[i + 1];
-      double len = std::hypot(b.x - a.x, b.y - a.y), done = 0;
-      while (done < len) {
+      double len = std::hypot(b.x - a.x, b.y - a.y), c0 = 0, c1 = 1;
+      if (len == 0) continue;
+      if (!ClipToPage(pt, a, b, margin, &c0, &c1)) c0 = c1 = 1;
+      double done = c0 * len, stop = c1 * len;
+      bool grewInSegment = false;
+      if (c0 > 0 && !piece.empty()) {
+        WidePiece(pt, piece, false);
+        piece.clear();
+      }
+      while (done < stop) {
         double pos = s + done;
         double boundary = (std::floor(pos / pt.dashUnit) + 1) * pt.dashUnit;
-        double step = std::min(boundary - pos, len - done);
+        double step = std::min(boundary - pos, stop - done);
         Pt from{a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len};
         done += step;
         Pt to{a.x + (b.x - a.x) * done / len, a.y + (b.y - a.y) * done / len};
-        if (DashOn(pt, pos)) {
+        if (DashOn(pt, pos + step / 2)) {
+          // Within one segment a dash grows in place: no joins inside a straight dash.
           if (piece.empty()) piece.push_back(from);
-          piece.push_back(to);
-        } else if (!piece.empty()) {
-          WidePiece(pt, piece, false);
+          if (grewInSegment) piece.back() = to;
+          else piece.push_back(to);
+          grewInSegment = true;
+        } else {
+          grewInSegment = false;
+          if (!piece.empty()) WidePiece(pt, piece, false);
           piece.clear();
         }
+      }
+      if (c1 < 1 && !piece.empty()) {
+        WidePiece(pt, piece, false);
+        piece.clear();
       }
       s += len;
     }
@@ -442,15 +499,22 @@ void DrawImage(Painter &pt, const ImageRecord &im) {
     y0 = std::max<int64_t>(y0, pt.clip.top); y1 = std::min<int64_t>(y1, pt.clip.bottom);
     x0 = std::max<int64_t>(x0, pt.clip.left); x1 = std::min<int64_t>(x1, pt.clip.right);
   }
+  if (x1 <= x0 || y1 <= y0) return;
+  // Source column of each destination column, worked out once per image.
+  std::vector<uint32_t> columns(static_cast<size_t>(x1 - x0));
+  for (int64_t x = x0; x < x1; ++x)
+    columns[static_cast<size_t>(x - x0)] = static_cast<uint32_t>(((x - im.dstX) * 2 + 1) * im.srcW / (2 * static_cast<int64_t>(im.dstW)));
+  bool copy = EffectiveRop(pt.rop) == 0xCC && pt.clipKind != 2;
   uint8_t p[3], s[3];
   for (int64_t y = y0; y < y1; ++y) {
     int64_t sy = ((y - im.dstY) * 2 + 1) * im.srcH / (2 * static_cast<int64_t>(im.dstH));
     const uint8_t *row = im.rows + static_cast<size_t>(sy) * im.rowBytes;
-    for (int64_t x = x0; x < x1; ++x) {
-      if (Clipped(pt, static_cast<int32_t>(x), static_cast<int32_t>(y))) continue;
-      int64_t sx = ((x - im.dstX) * 2 + 1) * im.srcW / (2 * static_cast<int64_t>(im.dstW));
+    uint8_t *d = &pt.pixels[(static_cast<size_t>(y) * pt.w + static_cast<size_t>(x0)) * 3];
+    for (int64_t x = x0; x < x1; ++x, d += 3) {
+      if (!copy && Clipped(pt, static_cast<int32_t>(x), static_cast<int32_t>(y))) continue;
+      uint32_t sx = columns[static_cast<size_t>(x - x0)];
       if (im.code == 4) {
-        const uint8_t *q = row + sx * 3;
+        const uint8_t *q = row + static_cast<size_t>(sx) * 3;
         s[0] = q[2]; s[1] = q[1]; s[2] = q[0];
       } else {
         uint32_t index;
@@ -465,6 +529,10 @@ void DrawImage(Painter &pt, const ImageRecord &im) {
           s[0] = s[1] = s[2] = g;
         }
       }
+      if (copy) {
+        d[0] = s[0]; d[1] = s[1]; d[2] = s[2];
+        continue;
+      }
       if (!PaintAt(pt, static_cast<int32_t>(x), static_cast<int32_t>(y), p)) std::memcpy(p, s, 3);
       Put(pt, static_cast<int32_t>(x), static_cast<int32_t>(y), p, s);
     }
@@ -473,10 +541,11 @@ void DrawImage(Painter &pt, const ImageRecord &im) {
 
 void DrawGlyphBits(Painter &pt, const Glyph &g, int64_t gx, int64_t gy) {
   uint32_t rowBytes = (g.width + 7) / 8;
-  for (uint32_t r = 0; r < g.height; ++r) {
+  int64_t r0 = std::max<int64_t>(0, -gy), r1 = std::min<int64_t>(g.height, pt.h - gy);
+  int64_t c0 = std::max<int64_t>(0, -gx), c1 = std::min<int64_t>(g.width, pt.w - gx);
+  for (int64_t r = r0; r < r1; ++r) {
     int64_t y = gy + r;
-    if (y < 0 || y >= pt.h) continue;
-    for (uint32_t c = 0; c < g.width; ++c) {
+    for (int64_t c = c0; c < c1; ++c) {
       if (((g.bits[static_cast<size_t>(r) * rowBytes + c / 8] >> (7 - c % 8)) & 1) == 0) continue;
       int64_t x = gx + c;
       if (x >= 0 && x < pt.w) FillSpan(pt, static_cast<int32_t>(y), x, x + 1, Src::kSolid, pt.colors[0]);
@@ -488,7 +557,7 @@ bool MakeGlyph(Painter &pt, const GlyphRecord &gr, Glyph *g) {
   g->width = gr.width;
   g->height = gr.height;
   uint64_t raw = static_cast<uint64_t>(gr.height) * ((static_cast<uint64_t>(gr.width) + 7) / 8);
-  if (raw > kMaxPixels) {
+  if (raw > kMaxGlyphBytes) {
     std::snprintf(pt.reason, sizeof pt.reason, "glyph of %ux%u too large to draw", gr.width, gr.height);
     return false;
   }
