@@ -3,13 +3,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/windows.h"
 #include "platform_test/kernel_controls.h"
+#include "symbol_table.h"
 #include "temp_machine.h"
 
 namespace {
@@ -37,24 +37,6 @@ const std::set<std::string> &AllowedExports() {
 
 std::string LibraryPath(const char *name) { return BuildPath(std::string("lib/lib") + name + ".so"); }
 
-struct NmRow {
-  std::string name;
-  char type;
-};
-
-// The rows "name type ..." of an nm run in its portable format; false when nm fails.
-bool ReadSymbols(const std::string &command, std::vector<NmRow> *rows) {
-  FILE *p = popen(command.c_str(), "r");
-  if (p == nullptr) return false;
-  char line[1024];
-  while (std::fgets(line, sizeof line, p) != nullptr) {
-    char name[900] = {0};
-    char type[8] = {0};
-    if (std::sscanf(line, "%899s %7s", name, type) == 2 && type[1] == 0) rows->push_back({name, type[0]});
-  }
-  return pclose(p) == 0;
-}
-
 }  // namespace
 
 TEST(DriverLibraries, ExportOnlyTheirEntryPoints) {
@@ -70,12 +52,17 @@ TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
   // No function or datum of the core is in the dynamic table of any library, neither
   // offered nor asked for, so no library can bind to another's copy of the core.
   std::set<std::string> core;
+  std::set<std::string> coreOwn;  // the core's own functions and data (no shared template copies)
   for (const char *archive : {"src/code64/libkorvcore_ui.a", "src/code64/libkorvcore_noui.a"}) {
     std::vector<NmRow> rows;
     ASSERT_TRUE(ReadSymbols("nm -P --defined-only --extern-only '" + BuildPath(archive) + "'", &rows)) << archive;
-    for (const NmRow &row : rows) core.insert(row.name);
+    for (const NmRow &row : rows) {
+      core.insert(row.name);
+      if (row.type == 'T' || row.type == 'D' || row.type == 'B' || row.type == 'R') coreOwn.insert(row.name);
+    }
   }
   ASSERT_GT(core.count("_Z17CoreProcessAttachv"), 0u) << "the core archives were not read";
+  ASSERT_GT(coreOwn.count("_Z17CoreProcessAttachv"), 0u);
   for (const char *lib : kLibraries) {
     std::vector<NmRow> rows;
     ASSERT_TRUE(ReadSymbols("nm -P -D '" + LibraryPath(lib) + "'", &rows)) << lib;
@@ -99,11 +86,13 @@ TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
   ASSERT_NE(gr, nullptr) << dlerror();
   ASSERT_NE(exc, nullptr) << dlerror();
   EXPECT_EQ(kArmed - left, 6u) << "lock set-ups made by the three load hooks";
-  for (const char *sym : {"CoreProcessAttach", "_Z17CoreProcessAttachv", "FindItemById", "_Z12FindItemByIdt"}) {
-    EXPECT_EQ(dlsym(ui, sym), nullptr) << sym;
-    EXPECT_EQ(dlsym(gr, sym), nullptr) << sym;
-    EXPECT_EQ(dlsym(exc, sym), nullptr) << sym;
+  // Not one of the core's names can be looked up in a loaded library.
+  for (const std::string &sym : coreOwn) {
+    EXPECT_EQ(dlsym(ui, sym.c_str()), nullptr) << sym;
+    EXPECT_EQ(dlsym(gr, sym.c_str()), nullptr) << sym;
+    EXPECT_EQ(dlsym(exc, sym.c_str()), nullptr) << sym;
   }
+  EXPECT_EQ(dlsym(ui, "CoreProcessAttach"), nullptr);
   EXPECT_EQ(dlclose(exc), 0);
   EXPECT_EQ(dlclose(gr), 0);
   EXPECT_EQ(dlclose(ui), 0);

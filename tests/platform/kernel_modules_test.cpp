@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 
-#include "../../src/platform/kernel/builtin_modules.h"
 #include "platform/windows.h"
 #include "platform_test/kernel_controls.h"
 #include "temp_machine.h"
@@ -77,22 +76,19 @@ TEST_F(ModuleTest, AFileThatIsNoModuleIsRefused) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
 }
 
-void *ShellLookup(const char *name) {
-  static int marker = 0;
-  return std::string(name) == "ShellProbe" ? &marker : nullptr;
-}
-
 TEST_F(ModuleTest, BuiltinModulesAnswerToTheirNameInAnyCase) {
-  ASSERT_TRUE(korvplat::RegisterBuiltinModule("korvtestshell.dll", ShellLookup));
-  HMODULE bare = LoadLibraryW(u"KorvTestShell.DLL");
-  HMODULE full = LoadLibraryW(u"c:\\windows\\system32\\korvtestshell");
+  HMODULE bare = LoadLibraryW(u"Shell32.DLL");
+  HMODULE full = LoadLibraryW(u"c:\\windows\\system32\\SHELL32");
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(full, bare);
-  EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(bare, "ShellProbe")), ShellLookup("ShellProbe"));
-  EXPECT_EQ(GetProcAddress(bare, "Other"), nullptr);
+  EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(bare, "SHGetFolderPathW")),
+            reinterpret_cast<void *>(&SHGetFolderPathW));
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(bare, "CoTaskMemAlloc"), nullptr) << "another built-in module's export";
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
   // Only in the system folder: elsewhere the name is a plain file.
-  EXPECT_EQ(LoadLibraryW(u"C:\\Other\\korvtestshell.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryW(u"C:\\Other\\shell32.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   FreeLibrary(full);
   FreeLibrary(bare);
 }
