@@ -78,6 +78,11 @@ TEST(ModelFixture, BuildsEveryKindOfRecord) {
   }
   EXPECT_EQ(types, (std::set<WORD>{0x0004, 0x0101, 0x0001, 0x1001, 0x0201, 0x0002, 0x0008, 0x0010, 0x2401}));
   EXPECT_EQ(variants, 2);
+  // A PickMany feature ignores its Default line.
+  const FeatureNode *media = h->firstNode;
+  while (media != nullptr && media->type != 0x0002) media = media->next;
+  ASSERT_NE(media, nullptr);
+  EXPECT_EQ(media->defaultIndex, 0);
   // The variant has its own command pair; the main node keeps its default position.
   const FeatureNode *paper = h->lowIds[8 - 1];
   ASSERT_NE(paper, nullptr);

@@ -140,6 +140,7 @@ TEST(ModelReaderFields, QuotedBytesDecodeHexAndEscapes) {
       {"\"a%", "a", 0},
       {"\"<4142\"x", "AB", 'x'},
       {"\"AB<00>CD\"", "AB", 0},
+      {"\"x%(y\"", "x(y", 0},
   };
   for (const Row &row : rows) {
     std::string text = row.text;
