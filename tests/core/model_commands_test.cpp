@@ -16,8 +16,8 @@ std::string Describe(const CommandStatement *s);
 
 std::string DescribeBlock(const CommandBlock *block) {
   if (block == nullptr) return "none";
-  std::string text = "J" + std::to_string(block->judge) + "[" + Describe(block->thenStatements) + "]";
-  if (block->elseStatements != nullptr) text += "else[" + Describe(block->elseStatements) + "]";
+  std::string text = std::string("J") + std::to_string(block->judge) + std::string("[") + Describe(block->thenStatements) + "]";
+  if (block->elseStatements != nullptr) text += std::string("else[") + Describe(block->elseStatements) + "]";
   return text;
 }
 
@@ -28,15 +28,15 @@ std::string Describe(const CommandStatement *s) {
     switch (s->kind) {
       case STATEMENT_GROUP_TYPE: {
         const GroupTypeStatement *g = reinterpret_cast<const GroupTypeStatement *>(s);
-        text += "G" + std::to_string(g->featureIndex) + "/" + std::to_string(g->number);
+        text += std::string("G") + std::to_string(g->featureIndex) + std::string("/") + std::to_string(g->number);
         break;
       }
       case STATEMENT_STRING_TYPE:
-        text += "S" + std::to_string(reinterpret_cast<const StringTypeStatement *>(s)->stringIdOrLength);
+        text += std::string("S") + std::to_string(reinterpret_cast<const StringTypeStatement *>(s)->stringIdOrLength);
         break;
       case STATEMENT_FONT_TYPE: text += "F"; break;
       case STATEMENT_COMMAND:
-        text += "C(" + DescribeBlock(reinterpret_cast<const CommandTypeStatement *>(s)->block) + ")";
+        text += std::string("C(") + DescribeBlock(reinterpret_cast<const CommandTypeStatement *>(s)->block) + ")";
         break;
       default: text += "?"; break;
     }
@@ -45,7 +45,7 @@ std::string Describe(const CommandStatement *s) {
 }
 
 std::string Group(const std::string &body, const char *group = "JobStart") {
-  ParsedModel model(std::string(kJudges) + "*CommandGroup: " + group + " {\n" + body + "}\n");
+  ParsedModel model(std::string(kJudges) + std::string("*CommandGroup: ") + group + std::string(" {\n") + body + "}\n");
   EXPECT_NE(model.state(), nullptr);
   const DescriptionHeader *h = model.header();
   const CommandBlock *blocks[] = {h->jobStart, h->jobEnd, h->pageStart, h->pageEnd, h->docReset};
@@ -107,7 +107,7 @@ TEST(ModelCommands, DeeplyNestedBlocksAreCutOffWithoutHarm) {
   body += "Type : StringType 1\n";
   for (int i = 0; i < 200; ++i) body += "}\n";
   body += "Type : FontType\n";
-  ParsedModel model(std::string(kJudges) + "*CommandGroup: JobStart {\n" + body + "}\n");
+  ParsedModel model(std::string(kJudges) + std::string("*CommandGroup: JobStart {\n") + body + "}\n");
   ASSERT_NE(model.state(), nullptr);
   EXPECT_FALSE(model.diagnostics().empty());
   ASSERT_NE(model.header()->jobStart, nullptr);

@@ -261,7 +261,7 @@ TEST(ModelFeatures, LinesThatDoNotFitTheFeatureTypeAreRefused) {
   };
   for (const Row &row : listRows) {
     const std::string text = std::string("*OpenUI *QPD_IDC_PRESET_CHOICE_PAPERSIZE: ") + row.type +
-                             "\n*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n" + row.line + "\n*CloseUI\n";
+                             std::string("\n*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n") + row.line + "\n*CloseUI\n";
     ParsedModel model(text);
     ASSERT_NE(model.state(), nullptr);
     EXPECT_EQ(model.lines(), (std::vector<DWORD>{3})) << row.type << " " << row.line;
@@ -278,7 +278,7 @@ TEST(ModelFeatures, LinesThatDoNotFitTheFeatureTypeAreRefused) {
       {"Boolean", "*StringValue: 8 Numeric | Password"},
   };
   for (const Row &row : valueRows) {
-    ParsedModel model(std::string("*OpenUI *QPD_DeviceName: ") + row.type + "\n" + row.line + "\n*CloseUI\n");
+    ParsedModel model(std::string("*OpenUI *QPD_DeviceName: ") + row.type + std::string("\n") + row.line + "\n*CloseUI\n");
     EXPECT_EQ(model.lines(), (std::vector<DWORD>{2})) << row.type << " " << row.line;
     EXPECT_EQ(model.node(0)->payload, nullptr) << row.type << " " << row.line;
   }

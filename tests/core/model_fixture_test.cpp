@@ -38,7 +38,7 @@ std::set<DWORD> MarkedLines(const std::string &text) {
 int RunHost(const std::string &arguments, std::string *output) {
   const std::string host = BuildPath("bin/korvhost");
   if (!std::filesystem::exists(host)) return -1;
-  FILE *pipe = popen((host + " " + arguments + " 2>&1").c_str(), "r");
+  FILE *pipe = popen((host + std::string(" ") + arguments + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[512];
   while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) *output += buffer;
@@ -78,6 +78,11 @@ TEST(ModelFixture, BuildsEveryKindOfRecord) {
   }
   EXPECT_EQ(types, (std::set<WORD>{0x0004, 0x0101, 0x0001, 0x1001, 0x0201, 0x0002, 0x0008, 0x0010, 0x2401}));
   EXPECT_EQ(variants, 2);
+  // A PickMany feature ignores its Default line.
+  const FeatureNode *media = h->firstNode;
+  while (media != nullptr && media->type != 0x0002) media = media->next;
+  ASSERT_NE(media, nullptr);
+  EXPECT_EQ(media->defaultIndex, 0);
   // The variant has its own command pair; the main node keeps its default position.
   const FeatureNode *paper = h->lowIds[8 - 1];
   ASSERT_NE(paper, nullptr);
@@ -120,22 +125,22 @@ TEST(ModelFixture, SampleDescriptionReadsClean) {
 
 TEST(ModelFixture, CheckModelReportsRefusedLinesAndExitStatus) {
   std::string sample;
-  const int sampleStatus = RunHost("check-model " + kSample, &sample);
+  const int sampleStatus = RunHost(std::string("check-model ") + kSample, &sample);
   if (sampleStatus < 0) GTEST_SKIP() << "korvhost is not built";
   EXPECT_EQ(sampleStatus, 0) << sample;
   EXPECT_EQ(sample.find("line "), std::string::npos) << sample;
   EXPECT_NE(sample.find("judges 22"), std::string::npos) << sample;
 
   std::string fixture;
-  EXPECT_EQ(RunHost("check-model " + kFixture, &fixture), 1);
+  EXPECT_EQ(RunHost(std::string("check-model ") + kFixture, &fixture), 1);
   for (DWORD line : MarkedLines(ReadHostText(kFixture)))
-    EXPECT_NE(fixture.find("line " + std::to_string(line) + ": "), std::string::npos) << line << "\n" << fixture;
+    EXPECT_NE(fixture.find(std::string("line ") + std::to_string(line) + ": "), std::string::npos) << line << "\n" << fixture;
 
   std::string judge;
-  EXPECT_EQ(RunHost("check-model " + kFixture + " --judge Portrait", &judge), 1);
+  EXPECT_EQ(RunHost(std::string("check-model ") + kFixture + " --judge Portrait", &judge), 1);
   EXPECT_NE(judge.find("{1,7} {2,2026} {3,1} {1,10014} {2,1} {3,1} {3,3} {3,10}"), std::string::npos) << judge;
   std::string missing;
-  EXPECT_EQ(RunHost("check-model " + kSample + " --judge NoSuchJudge", &missing), 1);
+  EXPECT_EQ(RunHost(std::string("check-model ") + kSample + " --judge NoSuchJudge", &missing), 1);
   EXPECT_EQ(RunHost("check-model", &missing), 2);
 }
 

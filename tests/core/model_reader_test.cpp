@@ -43,7 +43,7 @@ std::string Describe(const std::vector<ReadLine> &lines) {
   std::string out;
   for (const ReadLine &l : lines) {
     out += std::to_string(l.result);
-    if (l.result == 0) out += " [" + l.keyword + "|" + l.option1 + "|" + l.option2 + "|" + l.value + "]";
+    if (l.result == 0) out += std::string(" [") + l.keyword + std::string("|") + l.option1 + std::string("|") + l.option2 + std::string("|") + l.value + "]";
     out += ";";
   }
   return out;
@@ -104,7 +104,7 @@ TEST(ModelReaderLines, KeywordAndOptionTokensEndAtBytesOutsideAscii) {
 
 TEST(ModelReaderLines, LongValuesGrowTheirToken) {
   std::string big(5000, 'x');
-  std::vector<ReadLine> lines = ReadAll("*K: {" + big + "\n" + big + "}\n*N: y\n");
+  std::vector<ReadLine> lines = ReadAll(std::string("*K: {") + big + std::string("\n") + big + "}\n*N: y\n");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].value.size(), 2 * big.size() + 3);
   EXPECT_EQ(lines[1].keyword, "N");
@@ -140,6 +140,7 @@ TEST(ModelReaderFields, QuotedBytesDecodeHexAndEscapes) {
       {"\"a%", "a", 0},
       {"\"<4142\"x", "AB", 'x'},
       {"\"AB<00>CD\"", "AB", 0},
+      {"\"x%(y\"", "x(y", 0},
   };
   for (const Row &row : rows) {
     std::string text = row.text;

@@ -14,7 +14,7 @@ std::string CompileLast(const std::string &text, DWORD number) {
   return judge != nullptr ? JudgeText(judge->code, judge->codeLength) : "rejected";
 }
 
-std::string Compile(const std::string &expression) { return CompileLast("*Judge 1: " + expression + "\n", 1); }
+std::string Compile(const std::string &expression) { return CompileLast(std::string("*Judge 1: ") + expression + "\n", 1); }
 
 }  // namespace
 
@@ -88,7 +88,7 @@ TEST(ModelRules, JudgesThatDoNotCompileOrCheckAreRejected) {
   // A Judge may use only the Judges accepted before it.
   EXPECT_EQ(CompileLast("*Judge 1: Later\n*Judge 2=Later: 1 == 1\n", 1), "rejected");
   // A token longer than 143 characters matches no name.
-  EXPECT_EQ(Compile("QPD_OptionDuplex == " + std::string(150, 'Q')), "rejected");
+  EXPECT_EQ(Compile(std::string("QPD_OptionDuplex == ") + std::string(150, 'Q')), "rejected");
 }
 
 TEST(ModelRules, JudgesUseEarlierJudgesByName) {
@@ -141,7 +141,7 @@ TEST(ModelRules, CopiedJudgesCannotGrowWithoutBound) {
   // Each Judge doubles the one before; the code stops being accepted at its size limit.
   std::string text = "*Judge 1=J1: QPD_OptionDuplex == 1\n";
   for (int i = 2; i <= 20; ++i)
-    text += "*Judge " + std::to_string(i) + "=J" + std::to_string(i) + ": J" + std::to_string(i - 1) + " && J" +
+    text += std::string("*Judge ") + std::to_string(i) + std::string("=J") + std::to_string(i) + std::string(": J") + std::to_string(i - 1) + " && J" +
             std::to_string(i - 1) + "\n";
   ParsedModel model(text);
   ASSERT_NE(model.state(), nullptr);

@@ -55,7 +55,7 @@ class ParsedModel {
 inline std::string JudgeText(const JudgeToken *code, DWORD bytes) {
   std::string text;
   for (DWORD i = 0; code != nullptr && i < bytes / sizeof(JudgeToken); ++i)
-    text += "{" + std::to_string(code[i].kind) + "," + std::to_string(code[i].value) + "}";
+    text += std::string("{") + std::to_string(code[i].kind) + std::string(",") + std::to_string(code[i].value) + "}";
   return text;
 }
 

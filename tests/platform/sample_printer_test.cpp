@@ -59,13 +59,13 @@ IniFile ParseIni(const std::string &text, std::vector<std::string> *faults) {
     if (line.empty() || line[0] == ';') continue;
     if (line.front() == '[' && line.back() == ']') {
       section = line.substr(1, line.size() - 2);
-      if (ini.count(section)) faults->push_back("repeated section " + section);
+      if (ini.count(section)) faults->push_back(std::string("repeated section ") + section);
       ini[section];
       continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string::npos || section.empty()) {
-      faults->push_back("stray line: " + line);
+      faults->push_back(std::string("stray line: ") + line);
       continue;
     }
     ini[section][Trim(line.substr(0, eq))] = Trim(line.substr(eq + 1));
@@ -98,10 +98,10 @@ std::map<long, std::string> ReadResourceStrings(const fs::path &path,
     char *end = nullptr;
     long id = line.rfind("STRING ", 0) == 0 ? std::strtol(line.c_str() + 7, &end, 10) : -1;
     if (id < 0 || id > 65535 || end == line.c_str() + 7 || (*end != ' ' && *end != '\0')) {
-      faults->push_back(path.filename().string() + ": bad row: " + line);
+      faults->push_back(path.filename().string() + std::string(": bad row: ") + line);
       continue;
     }
-    if (strings.count(id)) faults->push_back("repeated string id " + std::to_string(id));
+    if (strings.count(id)) faults->push_back(std::string("repeated string id ") + std::to_string(id));
     strings[id] = *end == ' ' ? std::string(end + 1) : std::string();
   }
   return strings;
@@ -127,7 +127,7 @@ std::vector<DescLine> ReadDescriptionLines(const std::string &text) {
     const int result = ReadDescriptionLine(&tokens, &reader);
     if (result == DESC_LINE_END_OF_FILE || result == DESC_LINE_NO_MEMORY) break;
     std::string options = text_of(tokens.option1);
-    if (tokens.option2.used > 0) options += " " + text_of(tokens.option2);
+    if (tokens.option2.used > 0) options += std::string(" ") + text_of(tokens.option2);
     lines.push_back({result, text_of(tokens.keyword), options, text_of(tokens.value)});
   }
   FreeLineTokens(&tokens);
@@ -142,7 +142,7 @@ struct ParsedDescription {
   }
   ~ParsedDescription() { FreeDescriptionParseState(state); }
   static void Collect(void *user, DWORD line, const char *reason) {
-    static_cast<ParsedDescription *>(user)->faults.push_back("line " + std::to_string(line) + ": " + reason);
+    static_cast<ParsedDescription *>(user)->faults.push_back(std::string("line ") + std::to_string(line) + std::string(": ") + reason);
   }
   DescriptionParseState *state = nullptr;
   std::vector<std::string> faults;

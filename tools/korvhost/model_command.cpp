@@ -18,7 +18,7 @@ struct Diagnostics {
 };
 
 void Collect(void *user, DWORD line, const char *reason) {
-  static_cast<Diagnostics *>(user)->lines.push_back("line " + std::to_string(line) + ": " + reason);
+  static_cast<Diagnostics *>(user)->lines.push_back(std::string("line ") + std::to_string(line) + std::string(": ") + reason);
 }
 
 template <typename T>

@@ -567,7 +567,7 @@ DescriptionParseState *DescParseBytes(const BYTE *data, SIZE_T size, DriverConte
         if (result == DESC_LINE_READ) DispatchDescriptionLine(state, &tokens);
         else if (result == DESC_LINE_MALFORMED) Report(state, state->line, reader.fault);
       }
-      if (reader.unterminated) Report(state, reader.lineStart, "last line has no line end, not read");
+      if (reader.unterminated) Report(state, reader.lineStart, "the text ends inside this line (no line end, or an open quote, parenthesis or brace): not read");
       ok = result == DESC_LINE_END_OF_FILE && !state->outOfMemory;
       if (!ok && result == DESC_LINE_NO_MEMORY) Report(state, state->line, "out of memory");
       else if (!ok) Report(state, state->line, "out of memory: the description fails");

@@ -410,6 +410,20 @@ static void AlertElement(DescriptionParseState *state, void *record, DWORD index
   }
 }
 
+// The dialog item id of the control with that control id: of the context's pages, else of
+// the template's; 0 when no control has it.
+static WORD ControlDialogItem(const DescriptionParseState *state, DWORD controlId) {
+  const Control *control = nullptr;
+  if (state->ctx != nullptr) {
+    control = FindControlById(state->ctx, nullptr, controlId);
+  } else {
+    const PageTable *pages = GetTemplatePageTable();
+    for (int i = 0; pages != nullptr && i < pages->count && control == nullptr; ++i)
+      control = FindControlById(nullptr, &pages->pages[i], controlId);
+  }
+  return control != nullptr ? control->dlgItemId : 0;
+}
+
 static void AlertActionElement(DescriptionParseState *state, void *record, DWORD index, const RuleToken &token) {
   RuleAlertActionEntry *entry = static_cast<RuleAlertActionEntry *>(record);
   const char *text = ElementText(token);
@@ -423,8 +437,7 @@ static void AlertActionElement(DescriptionParseState *state, void *record, DWORD
       break;
     }
     default: {
-      const Control *control = feature != nullptr ? FindControlById(state->ctx, nullptr, feature->featureIndex) : nullptr;
-      entry->control = control != nullptr ? control->dlgItemId : 0;
+      entry->control = feature != nullptr ? ControlDialogItem(state, feature->featureIndex) : 0;
       break;
     }
   }
