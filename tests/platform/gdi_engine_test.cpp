@@ -382,6 +382,20 @@ TEST_F(EngineTest, OverridesByPredicateAndCallNumber) {
   EXPECT_FALSE(EngDeleteSurface(reinterpret_cast<HSURF>(other))) << "the second call is forced";
   EXPECT_TRUE(EngDeleteSurface(reinterpret_cast<HSURF>(other)));
   EXPECT_FALSE(EngDeleteSurface(reinterpret_cast<HSURF>(other))) << "a deleted surface is not live";
+
+  // By the log's call number: only that call fails.
+  ClearOverrides();
+  ClearCallLog();
+  AddOverride(Override{"EngCreateBitmap", 0, nullptr, 0, 2});
+  HBITMAP first = EngCreateBitmap(SIZEL{4, 4}, 0, BMF_8BPP, 0, nullptr);
+  HBITMAP second = EngCreateBitmap(SIZEL{4, 4}, 0, BMF_8BPP, 0, nullptr);
+  HBITMAP third = EngCreateBitmap(SIZEL{4, 4}, 0, BMF_8BPP, BMF_NOZEROINIT, nullptr);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  SURFOBJ *so = EngLockSurface(reinterpret_cast<HSURF>(third));
+  EXPECT_EQ(static_cast<BYTE *>(so->pvBits)[0], 0xCD) << "not zeroed when asked not to";
+  EngUnlockSurface(so);
 }
 
 TEST_F(EngineTest, SurfaceAndPaletteServicesCheckTheirInputs) {

@@ -7,6 +7,7 @@
 
 #include "../modules/probe_driver/probe_knobs.h"
 #include "platform/ddi.h"
+#include "platform_test/kernel_controls.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_engine.h"
 #include "temp_machine.h"
@@ -279,6 +280,81 @@ TEST_F(PlayerTest, SceneFileThroughTheProbeWithAReference) {
   GdiPlayer other;
   EXPECT_FALSE(PlayScene(bad, &other, "", &report));
   EXPECT_NE(report.find("not understood"), std::string::npos);
+}
+
+TEST_F(PlayerTest, StretchOntoTheDeviceReachesDrvCopyBitsAsAHalftonedBitmap) {
+  ProbeKnobs k{};
+  k.hooks = HOOK_BITBLT | HOOK_COPYBITS;  // no stretch hooks
+  Configure(k);
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  SURFOBJ *grey = MakeBitmap(2, 2, BMF_8BPP);
+  std::memset(grey->pvBits, 0, grey->cjBits);
+  SceneOp op;
+  op.kind = SceneOp::kStretch;
+  op.rect = RECTL{100, 100, 116, 108};
+  op.source = RECTL{0, 0, 2, 2};
+  op.bitmap = grey;
+  ClearCallLog();
+  ASSERT_TRUE(player.Draw(op));
+  EXPECT_EQ(CallNames(), (std::vector<std::string>{"EngStretchBlt", "DrvCopyBits"}));
+  ProbeReport r = Report();
+  EXPECT_EQ(r.copies, 1u);
+  EXPECT_EQ(r.copyFormat, BMF_24BPP) << "the device surface's format";
+  EXPECT_EQ(r.copySize.cx, 16);
+  EXPECT_EQ(r.copySize.cy, 8);
+  EXPECT_EQ(r.copyBlack, 16u * 8u) << "the stretched source, not the white it started as";
+  FreeBitmap(grey);
+}
+
+TEST_F(PlayerTest, DriverOutputIsCapturedInChannelOrder) {
+  ClearCapture();
+  ASSERT_TRUE(InstallSpoolCapture());
+  ProbeKnobs k{};
+  k.spool = 1;
+  Configure(k);
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  ASSERT_TRUE(player.EndPage());
+  ASSERT_TRUE(player.EndDoc());
+  std::vector<CaptureCall> calls = CapturedCalls();
+  std::vector<std::string> names;
+  for (const CaptureCall &c : calls) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"StartDocEx", "StartPage", "Write", "EndPage", "Write", "EndDoc", "Close"}));
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_NE(calls[0].args[0], 0) << "the printer handle the PDEV was given";
+  EXPECT_GT(calls[0].args[1], 0) << "the spooler job";
+  EXPECT_EQ(calls[1].offset, 0u);
+  EXPECT_EQ(calls[3].offset, 13u);
+  EXPECT_EQ(calls[6].offset, 27u);
+  std::vector<uint8_t> bytes = CapturedBytes();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "page header\r\npage records\r\n");
+
+  // A short write: the driver's page fails.
+  ClearCapture();
+  CaptureKnobs knobs;
+  knobs.shortWriteAt = 20;
+  SetCaptureKnobs(knobs);
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  EXPECT_FALSE(player.EndPage());
+  EXPECT_EQ(Report().aborted, 1);
+  ASSERT_TRUE(player.EndDoc());
+
+  // A spool module that cannot be loaded fails the document.
+  KorvFailModuleLoad(u"QV7RS124.DLL", TRUE);
+  ClearCallLog();
+  EXPECT_FALSE(player.StartDoc(u"doc"));
+  EXPECT_EQ(Hooks(), (std::vector<std::string>{"EnableSurface", "StartDoc", "DisableSurface"}));
+  EXPECT_EQ(player.Surface(), nullptr);
+  KorvFailModuleLoad(nullptr, FALSE);
+  ClearCapture();
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ CallScope BeginCall(const char *service, std::initializer_list<int64_t> args) {
     korvengine::EngineCall pub = ToPublic(raw);
     for (RuleState &r : s.rules) {
       if (r.rule.service != service) continue;
+      if (r.rule.callNumber != 0 && r.rule.callNumber != scope.number) continue;
       if (r.rule.when && !r.rule.when(pub)) continue;
       ++r.seen;
       if (r.rule.nth == 0 || r.seen == r.rule.nth) {
@@ -203,8 +204,8 @@ KORVAPI HBITMAP WINAPI EngCreateBitmap(SIZEL size, LONG width, ULONG format, FLO
       Register(s, ObjKind::kSurface, "EngCreateBitmap", c.number);
     }
     if (s != nullptr && (flags & BMF_NOZEROINIT) != 0 && bits == nullptr) {
-      // Left as it is by contract; the stand-in still hands out zeroed memory.
-      s->fjBitmap |= BMF_NOZEROINIT;
+      // Not cleared by contract: filled with CD so that a driver relying on zeros shows.
+      std::memset(s->store.data(), 0xCD, s->store.size());
     }
   }
   if (s == nullptr) EngSetLastError(ERROR_INVALID_PARAMETER);

@@ -408,8 +408,12 @@ bool GdiPlayer::StartDoc(const std::u16string &document) {
   m.document = document;
   m.job = korvsetup::AddPrinterJob(m.printer, u"korv", document);
   if (!m.EnableSurface()) return false;
+  if (!m.StartDocHook()) {
+    m.DisableSurface(m.device->dhpdev);  // no surface outlives a document that did not start
+    return false;
+  }
   m.inDoc = true;
-  return m.StartDocHook();
+  return true;
 }
 
 bool GdiPlayer::StartPage() {

@@ -149,6 +149,8 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
       HMODULE m = r ? LoadLibraryW((std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + u"probe.dll").c_str()) : nullptr;
       auto configure = m != nullptr ? reinterpret_cast<void (*)(const void *)>(reinterpret_cast<void *>(GetProcAddress(m, "ProbeConfigure")))
                                     : nullptr;
+      // The probe's knobs, field for field: banding, hooks, never-ending bands, no
+      // DrvEnablePDEV, page width and height, spool module.
       struct {
         int banding;
         ULONG hooks;
@@ -156,7 +158,9 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
         int noEnablePdev;
         LONG width;
         LONG height;
-      } knobs{!a.empty() && a[0] == "banding", 0, 0, 0, 1240, 1754};
+        int spool;
+      } knobs{!a.empty() && a[0] == "banding", 0, 0, 0, 1240, 1754, 1};
+      r = r && InstallSpoolCapture();
       if (configure != nullptr) configure(&knobs);
       r = r && configure != nullptr;
       r = r && player->Load(printer, PlayerOptions{DDI_DRIVER_VERSION_NT5_01_SP1, sizeof(DRVENABLEDATA), journaled});
