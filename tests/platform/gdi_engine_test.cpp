@@ -264,6 +264,18 @@ TEST_F(EngineTest, Rop4WithMaskAndRop3) {
   EXPECT_EQ(Row(color, 0, 3), (std::vector<BYTE>{0x00, 0x00, 0xFF}));
   FreeBrush(red);
   FreeBitmap(color);
+  // A hatch pattern: its lines in the fore colour, the rest in the back colour.
+  SURFOBJ *cell = MakeBitmap(8, 8, BMF_24BPP);
+  BRUSHOBJ *cross = MakeHatchBrush(HS_CROSS, 0x0000FF, 0xFFFFFF);
+  RECTL all{0, 0, 8, 8};
+  POINTL origin{0, 0};
+  ASSERT_TRUE(EngBitBlt(cell, nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, cross, &origin, 0xF0F0));
+  EXPECT_EQ(ReadPixel(cell, 4, 0), 0x0000FFu);
+  EXPECT_EQ(ReadPixel(cell, 0, 4), 0x0000FFu);
+  EXPECT_EQ(ReadPixel(cell, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(ReadPixel(cell, 7, 7), 0xFFFFFFu);
+  FreeBrush(cross);
+  FreeBitmap(cell);
   FreeBitmap(src);
   FreeBitmap(mask);
 }

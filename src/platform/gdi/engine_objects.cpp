@@ -75,12 +75,37 @@ EngPath *BuildPath(const korvengine::PathSpec &spec, const char *creator, uint32
   return p.release();
 }
 
-ULONG BrushValue(BRUSHOBJ *brush, ULONG format, LONG x, LONG y) {
-  if (brush == nullptr) return 0;
-  if (brush->iSolidColor != 0xFFFFFFFF) return brush->iSolidColor;
-  if (!IsLive(brush, ObjKind::kBrush)) return 0;
-  EngBrush *b = static_cast<EngBrush *>(brush);
-  if (b->pattern == nullptr) return 0;
+PixelBrush ResolveBrush(BRUSHOBJ *brush) {
+  PixelBrush out;
+  if (brush == nullptr) return out;
+  out.solid = brush->iSolidColor;
+  if (brush->iSolidColor == 0xFFFFFFFF && IsLive(brush, ObjKind::kBrush)) {
+    const EngBrush *b = static_cast<EngBrush *>(brush);
+    if (b->pattern != nullptr) out.brush = b;
+  }
+  if (brush->iSolidColor == 0xFFFFFFFF && out.brush == nullptr) out.solid = 0;
+  return out;
+}
+
+PixelXlate ResolveXlate(XLATEOBJ *xlate) {
+  PixelXlate out;
+  out.xlate = xlate;
+  if (xlate == nullptr || (xlate->flXlate & XO_TRIVIAL) != 0) return out;
+  if ((xlate->flXlate & XO_TABLE) != 0 && xlate->pulXlate != nullptr) {
+    out.kind = PixelXlate::kTable;
+  } else if (IsLive(xlate, ObjKind::kXlate)) {
+    const EngXlate *x = static_cast<EngXlate *>(xlate);
+    if (x->kind == korvengine::XlateKind::kRgb555) out.kind = PixelXlate::kRgb555;
+    if (x->kind == korvengine::XlateKind::kRgb32) out.kind = PixelXlate::kRgb32;
+  }
+  return out;
+}
+
+ULONG BrushValue(BRUSHOBJ *brush, ULONG format, LONG x, LONG y) { return BrushAt(ResolveBrush(brush), format, x, y); }
+
+ULONG BrushAt(const PixelBrush &pb, ULONG format, LONG x, LONG y) {
+  const EngBrush *b = pb.brush;
+  if (b == nullptr) return pb.solid;
   LONG w = b->pattern->sizlBitmap.cx;
   LONG h = b->pattern->sizlBitmap.cy;
   LONG px = ((x % w) + w) % w;
