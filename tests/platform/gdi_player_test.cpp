@@ -31,6 +31,8 @@ class PlayerTest : public MachineTest {
     ASSERT_NE(configure_, nullptr);
   }
   void TearDown() override {
+    // Every player of the test is gone: the engine holds nothing.
+    EXPECT_EQ(LeakReport(), "");
     if (module_ != nullptr) FreeLibrary(module_);
     ResetEngine();
   }
