@@ -108,6 +108,12 @@ TEST_F(EngineTest, PathBatches) {
   std::vector<std::pair<FLONG, ULONG>> want{{PD_BEGINSUBPATH, 2}, {0, 2}, {0, 1}, {PD_BEZIERS, 2}, {PD_BEZIERS | PD_ENDSUBPATH, 1}};
   EXPECT_EQ(got, want);
   EngDeletePath(p);
+
+  // A path the engine did not hand out is refused, not read.
+  PATHOBJ stranger{0, 5};
+  EXPECT_FALSE(PATHOBJ_bEnum(&stranger, &pd));
+  EXPECT_EQ(pd.count, 0u);
+  PATHOBJ_vGetBounds(&stranger, &b);
 }
 
 TEST_F(EngineTest, StringBatchesWithAndWithoutGlyphArray) {
@@ -151,6 +157,8 @@ TEST_F(EngineTest, FontRecordsAndGlyphs) {
   XFORML m{};
   EXPECT_EQ(XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(f), &m), static_cast<ULONG>(GX_SCALE));
   EXPECT_EQ(m.eM22, 2.0f);
+  XFORMOBJ stranger{0};
+  EXPECT_EQ(XFORMOBJ_iGetXform(&stranger, &m), DDI_ERROR);
   HGLYPH hg = 0;
   GLYPHDATA *gd = nullptr;
   ASSERT_EQ(FONTOBJ_cGetGlyphs(f, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID *>(&gd)), 1u);

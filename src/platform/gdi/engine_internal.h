@@ -14,7 +14,7 @@
 
 namespace korvplat {
 
-enum class ObjKind : uint8_t { kSurface, kPalette, kXlate, kClip, kPath, kBrush, kFont, kString, kDevice };
+enum class ObjKind : uint8_t { kSurface, kPalette, kXlate, kClip, kPath, kGlyphPath, kXform, kBrush, kFont, kString, kDevice };
 
 struct EngSurface : SURFOBJ {
   std::vector<uint8_t> store;  // the bits, when the engine owns them

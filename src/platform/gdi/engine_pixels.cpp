@@ -545,7 +545,8 @@ static BOOL PathService(const char *service, SURFOBJ *surface, PATHOBJ *path, CL
                         BRUSHOBJ *fill, FLONG options) {
   CallScope c = BeginCall(service, {surface != nullptr ? surface->iType : -1});
   if (c.forced) return static_cast<BOOL>(EndCall(c, c.result));
-  if (surface == nullptr || path == nullptr) return static_cast<BOOL>(EndCall(c, FALSE));
+  bool known = IsLive(path, ObjKind::kPath) || IsLive(path, ObjKind::kGlyphPath);
+  if (surface == nullptr || !known) return static_cast<BOOL>(EndCall(c, FALSE));
   if (surface->iType == STYPE_DEVICE) return static_cast<BOOL>(EndCall(c, TRUE));
   if (!IsBitmap(surface)) return static_cast<BOOL>(EndCall(c, FALSE));
   ULONG format = surface->iBitmapFormat;
