@@ -439,6 +439,17 @@ TEST_F(EngineTest, SurfaceAndPaletteServicesCheckTheirInputs) {
   EXPECT_EQ(mem[60], 0xEF);
   EngUnlockSurface(so);
   EngDeleteSurface(reinterpret_cast<HSURF>(user));
+
+  // A surface record the engine did not make is neither read nor written.
+  BYTE bits[16] = {};
+  SURFOBJ forged{};
+  forged.sizlBitmap = SIZEL{1000, 1000};
+  forged.pvScan0 = bits;
+  forged.lDelta = 3000;
+  forged.iBitmapFormat = BMF_24BPP;
+  RECTL big{0, 0, 1000, 1000};
+  EXPECT_FALSE(EngEraseSurface(&forged, &big, 0));
+  EXPECT_FALSE(EngBitBlt(&forged, nullptr, nullptr, nullptr, nullptr, &big, nullptr, nullptr, nullptr, nullptr, 0x0000));
 }
 
 TEST_F(EngineTest, CodePageTextAndLocalTime) {

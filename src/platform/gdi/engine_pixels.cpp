@@ -49,8 +49,9 @@ RECTL Ordered(const RECTL &r) {
   return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
 
+// An engine bitmap: only surfaces the engine made are drawn on or read.
 bool IsBitmap(const SURFOBJ *s) {
-  return s != nullptr && s->pvScan0 != nullptr && s->iType == STYPE_BITMAP && s->iBitmapFormat >= BMF_1BPP &&
+  return LiveSurface(s) != nullptr && s->pvScan0 != nullptr && s->iType == STYPE_BITMAP && s->iBitmapFormat >= BMF_1BPP &&
          s->iBitmapFormat <= BMF_32BPP && s->sizlBitmap.cx > 0 && s->sizlBitmap.cy > 0;
 }
 
