@@ -67,6 +67,9 @@ TEST_F(PlayerTest, TwoPagesInTheDocumentedOrder) {
   ASSERT_TRUE(player.Load(u"Probe")) << player.Fault();
   ASSERT_TRUE(player.CreateDC());
   ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_NE(player.Surface(), nullptr);
+  EXPECT_NE(player.Surface()->hdev, nullptr) << "associated with the device";
+  EXPECT_NE(player.Surface()->dhpdev, nullptr) << "and so with its PDEV";
   ASSERT_TRUE(player.StartPage());
   SceneOp blit = Fill(RECTL{10, 10, 20, 20}, 0xFF0000);
   blit.kind = SceneOp::kBlit;
@@ -83,10 +86,17 @@ TEST_F(PlayerTest, TwoPagesInTheDocumentedOrder) {
                                 "StartDoc", "StartPage", "BitBlt", "SendPage", "StartPage", "SendPage", "EndDoc",
                                 "DisableSurface", "DisablePDEV"};
   EXPECT_EQ(Hooks(), want);
-  for (const EngineCall &c : CallLog())
+  for (const EngineCall &c : CallLog()) {
     if (c.service == "DrvEnableDriver") {
       EXPECT_EQ(c.args, (std::vector<int64_t>{0x30101, 16}));
     }
+    if (c.service == "DrvEnablePDEV") {
+      EXPECT_EQ(c.args, (std::vector<int64_t>{6, 320, 312})) << "patterns, GDIINFO, DEVINFO";
+    }
+    if (c.service == "EngAssociateSurface") {
+      EXPECT_EQ(c.args, std::vector<int64_t>{0x24EB});
+    }
+  }
   FreeBitmap(src);
   EXPECT_EQ(LeakReport(), "");
 }
