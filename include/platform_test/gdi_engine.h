@@ -238,6 +238,8 @@ struct SceneLine {
   std::string verb;
   std::vector<std::string> args;
 };
+// False with a message for a line longer than 4,096 characters; unknown verbs are kept
+// (PlayScene reports them).
 KORV_TEST_API bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::string *error);
 // Runs the lines through a player; `probeLib` is the probe driver's host path for
 // "probe" lines. Each call's result goes to `report` ("line 3 fill: TRUE").

@@ -320,7 +320,21 @@ TEST_F(EngineTest, StretchNearestMirrorAndHalftone) {
     }
   EXPECT_EQ(cells, std::vector<ULONG>(16, 32u));
   EXPECT_EQ(ReadPixel(mono, 3, 5), ReadPixel(mono, 11, 13)) << "the dither repeats every 8 pixels";
-  for (SURFOBJ *x : {src, dst, grey, mono}) FreeBitmap(x);
+  // With a mask and a brush: the mask is read at the stretched source position.
+  SURFOBJ *mask = MakeBitmap(2, 1, BMF_1BPP);
+  WritePixel(mask, 0, 0, 1);
+  SURFOBJ *white = MakeBitmap(4, 1, BMF_24BPP);
+  RECTL all{0, 0, 4, 1};
+  EngEraseSurface(white, &all, 0xFFFFFF);
+  POINTL mo{0, 0};
+  ASSERT_TRUE(EngStretchBltROP(white, src, mask, nullptr, nullptr, nullptr, nullptr, &d, &s, &mo, COLORONCOLOR, nullptr, 0xAACC));
+  EXPECT_EQ(ReadPixel(white, 1, 0), 0x111111u);
+  EXPECT_EQ(ReadPixel(white, 2, 0), 0xFFFFFFu) << "mask 0: the destination stays";
+  BRUSHOBJ *red = MakeSolidBrush(0xFF0000);
+  ASSERT_TRUE(EngStretchBltROP(white, src, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr, COLORONCOLOR, red, 0xF0F0));
+  EXPECT_EQ(ReadPixel(white, 3, 0), 0xFF0000u) << "the pattern alone";
+  FreeBrush(red);
+  for (SURFOBJ *x : {src, dst, grey, mono, mask, white}) FreeBitmap(x);
 }
 
 TEST_F(EngineTest, TextOutDrawsGlyphsOpaqueAndExtraRectangles) {

@@ -292,6 +292,9 @@ TEST_F(PlayerTest, SceneFileThroughTheProbeWithAReference) {
   GdiPlayer other;
   EXPECT_FALSE(PlayScene(bad, &other, "", &report));
   EXPECT_NE(report.find("not understood"), std::string::npos);
+  std::vector<SceneLine> none;
+  EXPECT_FALSE(ParseScene("startPage\n" + std::string(5000, 'x') + "\n", &none, &error));
+  EXPECT_EQ(error, "line 2 is longer than 4096 characters");
 }
 
 TEST_F(PlayerTest, StretchOntoTheDeviceReachesDrvCopyBitsAsAHalftonedBitmap) {

@@ -103,6 +103,10 @@ bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::str
   int number = 0;
   while (std::getline(in, raw)) {
     ++number;
+    if (raw.size() > 4096) {
+      if (error != nullptr) *error = "line " + std::to_string(number) + " is longer than 4096 characters";
+      return false;
+    }
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t hash = raw.find('#');
     if (hash != std::string::npos) raw.erase(hash);
@@ -124,7 +128,6 @@ bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::str
     }
     lines->push_back(l);
   }
-  (void)error;
   return true;
 }
 
