@@ -43,12 +43,14 @@ KORV_TEST_API void SetCallLogging(bool on);
 // ---- Overrides ----
 // Makes a service give `result` (pointers: NULL) instead of doing its work: on its
 // `nth` call from now (1 = the next one; 0 = every call) among the calls that match
-// `when` (none: all). The call is still logged, with the forced result.
+// `when` (none: all) and, when `callNumber` is set, only as that call of the log. The
+// call is still logged, with the forced result.
 struct Override {
   std::string service;
   uint32_t nth = 0;
   std::function<bool(const EngineCall &)> when;
   int64_t result = 0;
+  uint32_t callNumber = 0;
 };
 KORV_TEST_API void AddOverride(const Override &rule);
 KORV_TEST_API void ClearOverrides();
@@ -68,6 +70,7 @@ KORV_TEST_API std::string LeakReport();
 KORV_TEST_API void ResetEngine();
 
 // ---- Factories ----
+// EngCreateBitmap zero-fills its bits unless BMF_NOZEROINIT is given (then they hold CD).
 // A bitmap of 1, 4, 8, 16, 24 or 32 bits a pixel, zero-filled, rows DWORD-aligned; top-down
 // (pvScan0 = first row, lDelta > 0) or bottom-up (pvScan0 = the top row at the end of the
 // bits, lDelta < 0). Locked; free with FreeBitmap. NULL for a bad size or format.
@@ -235,6 +238,8 @@ struct SceneLine {
   std::string verb;
   std::vector<std::string> args;
 };
+// False with a message for a line longer than 4,096 characters; unknown verbs are kept
+// (PlayScene reports them).
 KORV_TEST_API bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::string *error);
 // Runs the lines through a player; `probeLib` is the probe driver's host path for
 // "probe" lines. Each call's result goes to `report` ("line 3 fill: TRUE").

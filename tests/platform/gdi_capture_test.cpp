@@ -38,6 +38,17 @@ std::vector<std::string> Names(const std::vector<CaptureCall> &calls) {
 }
 
 TEST_F(CaptureTest, SpoolModuleRecordsCallsWithOffsets) {
+  // A file at the same path does not hide the built-in module.
+  for (const char16_t *dir : {u"C:\\Windows", u"C:\\Windows\\system32", u"C:\\Windows\\system32\\spool",
+                               u"C:\\Windows\\system32\\spool\\drivers", u"C:\\Windows\\system32\\spool\\drivers\\x64",
+                               u"C:\\Windows\\system32\\spool\\drivers\\x64\\3"})
+    CreateDirectoryW(dir, nullptr);
+  std::u16string file = std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + u"QV7RS124.DLL";
+  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD n = 0;
+  WriteFile(h, "not a library", 13, &n, nullptr);
+  CloseHandle(h);
   HMODULE m = LoadLibraryW(u"c:\\windows\\SYSTEM32\\spool\\drivers\\x64\\3\\qv7rs124.dll");
   ASSERT_NE(m, nullptr) << "any case, no file needed";
   auto start = Proc<PFN_DrvSplStartDocEx>(m, "DrvSplStartDocEx");

@@ -108,6 +108,12 @@ TEST_F(EngineTest, PathBatches) {
   std::vector<std::pair<FLONG, ULONG>> want{{PD_BEGINSUBPATH, 2}, {0, 2}, {0, 1}, {PD_BEZIERS, 2}, {PD_BEZIERS | PD_ENDSUBPATH, 1}};
   EXPECT_EQ(got, want);
   EngDeletePath(p);
+
+  // A path the engine did not hand out is refused, not read.
+  PATHOBJ stranger{0, 5};
+  EXPECT_FALSE(PATHOBJ_bEnum(&stranger, &pd));
+  EXPECT_EQ(pd.count, 0u);
+  PATHOBJ_vGetBounds(&stranger, &b);
 }
 
 TEST_F(EngineTest, StringBatchesWithAndWithoutGlyphArray) {
@@ -151,6 +157,8 @@ TEST_F(EngineTest, FontRecordsAndGlyphs) {
   XFORML m{};
   EXPECT_EQ(XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(f), &m), static_cast<ULONG>(GX_SCALE));
   EXPECT_EQ(m.eM22, 2.0f);
+  XFORMOBJ stranger{0};
+  EXPECT_EQ(XFORMOBJ_iGetXform(&stranger, &m), DDI_ERROR);
   HGLYPH hg = 0;
   GLYPHDATA *gd = nullptr;
   ASSERT_EQ(FONTOBJ_cGetGlyphs(f, FO_GLYPHBITS, 1, &hg, reinterpret_cast<PVOID *>(&gd)), 1u);
@@ -264,6 +272,18 @@ TEST_F(EngineTest, Rop4WithMaskAndRop3) {
   EXPECT_EQ(Row(color, 0, 3), (std::vector<BYTE>{0x00, 0x00, 0xFF}));
   FreeBrush(red);
   FreeBitmap(color);
+  // A hatch pattern: its lines in the fore colour, the rest in the back colour.
+  SURFOBJ *cell = MakeBitmap(8, 8, BMF_24BPP);
+  BRUSHOBJ *cross = MakeHatchBrush(HS_CROSS, 0x0000FF, 0xFFFFFF);
+  RECTL all{0, 0, 8, 8};
+  POINTL origin{0, 0};
+  ASSERT_TRUE(EngBitBlt(cell, nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, cross, &origin, 0xF0F0));
+  EXPECT_EQ(ReadPixel(cell, 4, 0), 0x0000FFu);
+  EXPECT_EQ(ReadPixel(cell, 0, 4), 0x0000FFu);
+  EXPECT_EQ(ReadPixel(cell, 0, 0), 0xFFFFFFu);
+  EXPECT_EQ(ReadPixel(cell, 7, 7), 0xFFFFFFu);
+  FreeBrush(cross);
+  FreeBitmap(cell);
   FreeBitmap(src);
   FreeBitmap(mask);
 }
@@ -300,7 +320,21 @@ TEST_F(EngineTest, StretchNearestMirrorAndHalftone) {
     }
   EXPECT_EQ(cells, std::vector<ULONG>(16, 32u));
   EXPECT_EQ(ReadPixel(mono, 3, 5), ReadPixel(mono, 11, 13)) << "the dither repeats every 8 pixels";
-  for (SURFOBJ *x : {src, dst, grey, mono}) FreeBitmap(x);
+  // With a mask and a brush: the mask is read at the stretched source position.
+  SURFOBJ *mask = MakeBitmap(2, 1, BMF_1BPP);
+  WritePixel(mask, 0, 0, 1);
+  SURFOBJ *white = MakeBitmap(4, 1, BMF_24BPP);
+  RECTL all{0, 0, 4, 1};
+  EngEraseSurface(white, &all, 0xFFFFFF);
+  POINTL mo{0, 0};
+  ASSERT_TRUE(EngStretchBltROP(white, src, mask, nullptr, nullptr, nullptr, nullptr, &d, &s, &mo, COLORONCOLOR, nullptr, 0xAACC));
+  EXPECT_EQ(ReadPixel(white, 1, 0), 0x111111u);
+  EXPECT_EQ(ReadPixel(white, 2, 0), 0xFFFFFFu) << "mask 0: the destination stays";
+  BRUSHOBJ *red = MakeSolidBrush(0xFF0000);
+  ASSERT_TRUE(EngStretchBltROP(white, src, nullptr, nullptr, nullptr, nullptr, nullptr, &d, &s, nullptr, COLORONCOLOR, red, 0xF0F0));
+  EXPECT_EQ(ReadPixel(white, 3, 0), 0xFF0000u) << "the pattern alone";
+  FreeBrush(red);
+  for (SURFOBJ *x : {src, dst, grey, mono, mask, white}) FreeBitmap(x);
 }
 
 TEST_F(EngineTest, TextOutDrawsGlyphsOpaqueAndExtraRectangles) {
@@ -382,6 +416,20 @@ TEST_F(EngineTest, OverridesByPredicateAndCallNumber) {
   EXPECT_FALSE(EngDeleteSurface(reinterpret_cast<HSURF>(other))) << "the second call is forced";
   EXPECT_TRUE(EngDeleteSurface(reinterpret_cast<HSURF>(other)));
   EXPECT_FALSE(EngDeleteSurface(reinterpret_cast<HSURF>(other))) << "a deleted surface is not live";
+
+  // By the log's call number: only that call fails.
+  ClearOverrides();
+  ClearCallLog();
+  AddOverride(Override{"EngCreateBitmap", 0, nullptr, 0, 2});
+  HBITMAP first = EngCreateBitmap(SIZEL{4, 4}, 0, BMF_8BPP, 0, nullptr);
+  HBITMAP second = EngCreateBitmap(SIZEL{4, 4}, 0, BMF_8BPP, 0, nullptr);
+  HBITMAP third = EngCreateBitmap(SIZEL{4, 4}, 0, BMF_8BPP, BMF_NOZEROINIT, nullptr);
+  EXPECT_NE(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  SURFOBJ *so = EngLockSurface(reinterpret_cast<HSURF>(third));
+  EXPECT_EQ(static_cast<BYTE *>(so->pvBits)[0], 0xCD) << "not zeroed when asked not to";
+  EngUnlockSurface(so);
 }
 
 TEST_F(EngineTest, SurfaceAndPaletteServicesCheckTheirInputs) {
@@ -405,6 +453,17 @@ TEST_F(EngineTest, SurfaceAndPaletteServicesCheckTheirInputs) {
   EXPECT_EQ(mem[60], 0xEF);
   EngUnlockSurface(so);
   EngDeleteSurface(reinterpret_cast<HSURF>(user));
+
+  // A surface record the engine did not make is neither read nor written.
+  BYTE bits[16] = {};
+  SURFOBJ forged{};
+  forged.sizlBitmap = SIZEL{1000, 1000};
+  forged.pvScan0 = bits;
+  forged.lDelta = 3000;
+  forged.iBitmapFormat = BMF_24BPP;
+  RECTL big{0, 0, 1000, 1000};
+  EXPECT_FALSE(EngEraseSurface(&forged, &big, 0));
+  EXPECT_FALSE(EngBitBlt(&forged, nullptr, nullptr, nullptr, nullptr, &big, nullptr, nullptr, nullptr, nullptr, 0x0000));
 }
 
 TEST_F(EngineTest, CodePageTextAndLocalTime) {

@@ -7,6 +7,7 @@
 
 #include "../modules/probe_driver/probe_knobs.h"
 #include "platform/ddi.h"
+#include "platform_test/kernel_controls.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_engine.h"
 #include "temp_machine.h"
@@ -30,6 +31,8 @@ class PlayerTest : public MachineTest {
     ASSERT_NE(configure_, nullptr);
   }
   void TearDown() override {
+    // Every player of the test is gone: the engine holds nothing.
+    EXPECT_EQ(LeakReport(), "");
     if (module_ != nullptr) FreeLibrary(module_);
     ResetEngine();
   }
@@ -64,6 +67,9 @@ TEST_F(PlayerTest, TwoPagesInTheDocumentedOrder) {
   ASSERT_TRUE(player.Load(u"Probe")) << player.Fault();
   ASSERT_TRUE(player.CreateDC());
   ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_NE(player.Surface(), nullptr);
+  EXPECT_NE(player.Surface()->hdev, nullptr) << "associated with the device";
+  EXPECT_NE(player.Surface()->dhpdev, nullptr) << "and so with its PDEV";
   ASSERT_TRUE(player.StartPage());
   SceneOp blit = Fill(RECTL{10, 10, 20, 20}, 0xFF0000);
   blit.kind = SceneOp::kBlit;
@@ -80,10 +86,17 @@ TEST_F(PlayerTest, TwoPagesInTheDocumentedOrder) {
                                 "StartDoc", "StartPage", "BitBlt", "SendPage", "StartPage", "SendPage", "EndDoc",
                                 "DisableSurface", "DisablePDEV"};
   EXPECT_EQ(Hooks(), want);
-  for (const EngineCall &c : CallLog())
+  for (const EngineCall &c : CallLog()) {
     if (c.service == "DrvEnableDriver") {
       EXPECT_EQ(c.args, (std::vector<int64_t>{0x30101, 16}));
     }
+    if (c.service == "DrvEnablePDEV") {
+      EXPECT_EQ(c.args, (std::vector<int64_t>{6, 320, 312})) << "patterns, GDIINFO, DEVINFO";
+    }
+    if (c.service == "EngAssociateSurface") {
+      EXPECT_EQ(c.args, std::vector<int64_t>{0x24EB});
+    }
+  }
   FreeBitmap(src);
   EXPECT_EQ(LeakReport(), "");
 }
@@ -279,6 +292,84 @@ TEST_F(PlayerTest, SceneFileThroughTheProbeWithAReference) {
   GdiPlayer other;
   EXPECT_FALSE(PlayScene(bad, &other, "", &report));
   EXPECT_NE(report.find("not understood"), std::string::npos);
+  std::vector<SceneLine> none;
+  EXPECT_FALSE(ParseScene("startPage\n" + std::string(5000, 'x') + "\n", &none, &error));
+  EXPECT_EQ(error, "line 2 is longer than 4096 characters");
+}
+
+TEST_F(PlayerTest, StretchOntoTheDeviceReachesDrvCopyBitsAsAHalftonedBitmap) {
+  ProbeKnobs k{};
+  k.hooks = HOOK_BITBLT | HOOK_COPYBITS;  // no stretch hooks
+  Configure(k);
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  SURFOBJ *grey = MakeBitmap(2, 2, BMF_8BPP);
+  std::memset(grey->pvBits, 0, grey->cjBits);
+  SceneOp op;
+  op.kind = SceneOp::kStretch;
+  op.rect = RECTL{100, 100, 116, 108};
+  op.source = RECTL{0, 0, 2, 2};
+  op.bitmap = grey;
+  ClearCallLog();
+  ASSERT_TRUE(player.Draw(op));
+  EXPECT_EQ(CallNames(), (std::vector<std::string>{"EngStretchBlt", "DrvCopyBits"}));
+  ProbeReport r = Report();
+  EXPECT_EQ(r.copies, 1u);
+  EXPECT_EQ(r.copyFormat, BMF_24BPP) << "the device surface's format";
+  EXPECT_EQ(r.copySize.cx, 16);
+  EXPECT_EQ(r.copySize.cy, 8);
+  EXPECT_EQ(r.copyBlack, 16u * 8u) << "the stretched source, not the white it started as";
+  FreeBitmap(grey);
+}
+
+TEST_F(PlayerTest, DriverOutputIsCapturedInChannelOrder) {
+  ClearCapture();
+  ASSERT_TRUE(InstallSpoolCapture());
+  ProbeKnobs k{};
+  k.spool = 1;
+  Configure(k);
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  ASSERT_TRUE(player.EndPage());
+  ASSERT_TRUE(player.EndDoc());
+  std::vector<CaptureCall> calls = CapturedCalls();
+  std::vector<std::string> names;
+  for (const CaptureCall &c : calls) names.push_back(c.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"StartDocEx", "StartPage", "Write", "EndPage", "Write", "EndDoc", "Close"}));
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_NE(calls[0].args[0], 0) << "the printer handle the PDEV was given";
+  EXPECT_GT(calls[0].args[1], 0) << "the spooler job";
+  EXPECT_EQ(calls[1].offset, 0u);
+  EXPECT_EQ(calls[3].offset, 13u);
+  EXPECT_EQ(calls[6].offset, 27u);
+  std::vector<uint8_t> bytes = CapturedBytes();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "page header\r\npage records\r\n");
+
+  // A short write: the driver's page fails.
+  ClearCapture();
+  CaptureKnobs knobs;
+  knobs.shortWriteAt = 20;
+  SetCaptureKnobs(knobs);
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  EXPECT_FALSE(player.EndPage());
+  EXPECT_EQ(Report().aborted, 1);
+  ASSERT_TRUE(player.EndDoc());
+
+  // A spool module that cannot be loaded fails the document.
+  KorvFailModuleLoad(u"QV7RS124.DLL", TRUE);
+  ClearCallLog();
+  EXPECT_FALSE(player.StartDoc(u"doc"));
+  EXPECT_EQ(Hooks(), (std::vector<std::string>{"EnableSurface", "StartDoc", "DisableSurface"}));
+  EXPECT_EQ(player.Surface(), nullptr);
+  KorvFailModuleLoad(nullptr, FALSE);
+  ClearCapture();
 }
 
 }  // namespace

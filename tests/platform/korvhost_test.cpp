@@ -71,4 +71,27 @@ TEST_F(KorvhostTest, CommandsNeedAMachine) {
   EXPECT_NE(listed.out.find("KORV_MACHINE is not set"), std::string::npos) << listed.out;
 }
 
+TEST_F(KorvhostTest, PlayRunsASceneThroughTheProbeDriver) {
+  HostRun made = RunKorvhost("machine-new '" + machine_.root() + "'");
+  ASSERT_EQ(made.code, 0) << made.out;
+  std::string bytes = machine_.HostPath("out.bin");
+  std::string bmp = machine_.HostPath("page.bmp");
+  HostRun played = RunKorvhost("play '" + std::string(KORV_SOURCE_DIR) + "/samples/scenes/two-pages.scene' --bytes '" + bytes +
+                               "' --reference '" + bmp + "'");
+  ASSERT_EQ(played.code, 0) << played.out;
+  EXPECT_NE(played.out.find("line 6 fill: TRUE"), std::string::npos) << played.out;
+  EXPECT_NE(played.out.find("  DrvBitBlt 61680 100 100 600 300 -> 1"), std::string::npos) << played.out;
+  EXPECT_NE(played.out.find("54 bytes written"), std::string::npos) << played.out;
+  EXPECT_EQ(played.out.find("live engine objects"), std::string::npos) << played.out;
+  FILE *f = std::fopen(bmp.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char head[2] = {};
+  EXPECT_EQ(std::fread(head, 1, 2, f), 2u);
+  std::fclose(f);
+  EXPECT_EQ(std::string(head, 2), "BM");
+
+  HostRun missing = RunKorvhost("play '" + machine_.HostPath("none.scene") + "'");
+  EXPECT_EQ(missing.code, 1) << missing.out;
+}
+
 }  // namespace

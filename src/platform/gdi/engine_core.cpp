@@ -2,6 +2,7 @@
 // registry of live objects (the leak check), surfaces and palettes, and the small
 // services (code page, text conversion, last error, local time).
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -75,6 +76,7 @@ CallScope BeginCall(const char *service, std::initializer_list<int64_t> args) {
     korvengine::EngineCall pub = ToPublic(raw);
     for (RuleState &r : s.rules) {
       if (r.rule.service != service) continue;
+      if (r.rule.callNumber != 0 && r.rule.callNumber != scope.number) continue;
       if (r.rule.when && !r.rule.when(pub)) continue;
       ++r.seen;
       if (r.rule.nth == 0 || r.seen == r.rule.nth) {
@@ -111,18 +113,33 @@ void Register(const void *object, ObjKind kind, const char *creator, uint32_t ca
   s.live[object] = LiveEntry{kind, creator, call};
 }
 
+// Bumped whenever an object dies: a thread's last positive lookup stays good until then.
+static std::atomic<uint64_t> g_deaths{0};
+
+struct LastLookup {
+  const void *object = nullptr;
+  ObjKind kind = ObjKind::kSurface;
+  uint64_t deaths = UINT64_MAX;
+};
+static thread_local LastLookup t_last;
+
 void Unregister(const void *object) {
   EngineState &s = State();
   std::lock_guard<std::recursive_mutex> guard(s.lock);
   s.live.erase(object);
+  g_deaths.fetch_add(1, std::memory_order_release);
 }
 
 bool IsLive(const void *object, ObjKind kind) {
   if (object == nullptr) return false;
+  uint64_t deaths = g_deaths.load(std::memory_order_acquire);
+  if (t_last.object == object && t_last.kind == kind && t_last.deaths == deaths) return true;
   EngineState &s = State();
   std::lock_guard<std::recursive_mutex> guard(s.lock);
   auto it = s.live.find(object);
-  return it != s.live.end() && it->second.kind == kind;
+  bool live = it != s.live.end() && it->second.kind == kind;
+  if (live) t_last = LastLookup{object, kind, g_deaths.load(std::memory_order_acquire)};
+  return live;
 }
 
 EngSurface *LiveSurface(const void *handle) {
@@ -203,8 +220,8 @@ KORVAPI HBITMAP WINAPI EngCreateBitmap(SIZEL size, LONG width, ULONG format, FLO
       Register(s, ObjKind::kSurface, "EngCreateBitmap", c.number);
     }
     if (s != nullptr && (flags & BMF_NOZEROINIT) != 0 && bits == nullptr) {
-      // Left as it is by contract; the stand-in still hands out zeroed memory.
-      s->fjBitmap |= BMF_NOZEROINIT;
+      // Not cleared by contract: filled with CD so that a driver relying on zeros shows.
+      std::memset(s->store.data(), 0xCD, s->store.size());
     }
   }
   if (s == nullptr) EngSetLastError(ERROR_INVALID_PARAMETER);
@@ -486,6 +503,7 @@ void ResetEngine() {
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     for (const auto &e : s.live) all.emplace_back(e.first, e.second.kind);
     s.live.clear();
+    g_deaths.fetch_add(1, std::memory_order_release);
   }
   for (const auto &e : all) {
     void *p = const_cast<void *>(e.first);
@@ -495,6 +513,8 @@ void ResetEngine() {
       case ObjKind::kXlate: delete static_cast<EngXlate *>(p); break;
       case ObjKind::kClip: delete static_cast<EngClip *>(p); break;
       case ObjKind::kPath: delete static_cast<EngPath *>(p); break;
+      case ObjKind::kGlyphPath: break;  // the font deletes it
+      case ObjKind::kXform: break;      // part of its font
       case ObjKind::kBrush: delete static_cast<EngBrush *>(p); break;
       case ObjKind::kFont: delete static_cast<EngFont *>(p); break;
       case ObjKind::kString: delete static_cast<EngString *>(p); break;

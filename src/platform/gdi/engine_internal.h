@@ -14,7 +14,7 @@
 
 namespace korvplat {
 
-enum class ObjKind : uint8_t { kSurface, kPalette, kXlate, kClip, kPath, kBrush, kFont, kString, kDevice };
+enum class ObjKind : uint8_t { kSurface, kPalette, kXlate, kClip, kPath, kGlyphPath, kXform, kBrush, kFont, kString, kDevice };
 
 struct EngSurface : SURFOBJ {
   std::vector<uint8_t> store;  // the bits, when the engine owns them
@@ -145,6 +145,27 @@ void ClipRects(const SURFOBJ *s, CLIPOBJ *clip, std::vector<RECTL> *out);
 void RasterPath(SURFOBJ *s, EngPath *path, CLIPOBJ *clip, bool fill, FLONG fillMode, ULONG fillValue, bool stroke,
                 ULONG strokeValue);
 ULONG BrushValue(BRUSHOBJ *brush, ULONG format, LONG x, LONG y);
+// A brush looked up once for a whole drawing call, then read pixel by pixel.
+struct PixelBrush {
+  ULONG solid = 0;
+  const EngBrush *brush = nullptr;  // pattern brushes only
+};
+PixelBrush ResolveBrush(BRUSHOBJ *brush);
+ULONG BrushAt(const PixelBrush &brush, ULONG format, LONG x, LONG y);
+// A translation looked up once for a whole drawing call.
+struct PixelXlate {
+  enum Kind : uint8_t { kNone, kTable, kRgb555, kRgb32 } kind = kNone;
+  const XLATEOBJ *xlate = nullptr;
+};
+PixelXlate ResolveXlate(XLATEOBJ *xlate);
+inline ULONG Translate(const PixelXlate &x, ULONG v) {
+  switch (x.kind) {
+    case PixelXlate::kTable: return v < x.xlate->cEntries ? x.xlate->pulXlate[v] : 0;
+    case PixelXlate::kRgb555: return ToRgb(4 /* BMF_16BPP */, v);
+    case PixelXlate::kRgb32: return v & 0xFFFFFF;
+    default: return v;
+  }
+}
 
 // ---- Factories shared by the player ----
 EngSurface *CreateBitmapSurface(LONG cx, LONG cy, ULONG format, bool topDown, const char *creator, uint32_t call);

@@ -25,10 +25,9 @@ EngClip *LiveClip(CLIPOBJ *clip) {
   return IsLive(clip, ObjKind::kClip) ? static_cast<EngClip *>(clip) : nullptr;
 }
 
+// A path the engine handed out (its own, or a font's glyph outline), or NULL.
 EngPath *AnyPath(PATHOBJ *path) {
-  // Paths of fonts are not registered (the font owns them); the object services accept
-  // every path the engine handed out, so they trust the record here.
-  return static_cast<EngPath *>(path);
+  return IsLive(path, ObjKind::kPath) || IsLive(path, ObjKind::kGlyphPath) ? static_cast<EngPath *>(path) : nullptr;
 }
 
 void AppendRun(EngPath *p, bool bezier, const std::vector<POINTFIX> &points, bool first, ULONG batch) {
@@ -75,12 +74,37 @@ EngPath *BuildPath(const korvengine::PathSpec &spec, const char *creator, uint32
   return p.release();
 }
 
-ULONG BrushValue(BRUSHOBJ *brush, ULONG format, LONG x, LONG y) {
-  if (brush == nullptr) return 0;
-  if (brush->iSolidColor != 0xFFFFFFFF) return brush->iSolidColor;
-  if (!IsLive(brush, ObjKind::kBrush)) return 0;
-  EngBrush *b = static_cast<EngBrush *>(brush);
-  if (b->pattern == nullptr) return 0;
+PixelBrush ResolveBrush(BRUSHOBJ *brush) {
+  PixelBrush out;
+  if (brush == nullptr) return out;
+  out.solid = brush->iSolidColor;
+  if (brush->iSolidColor == 0xFFFFFFFF && IsLive(brush, ObjKind::kBrush)) {
+    const EngBrush *b = static_cast<EngBrush *>(brush);
+    if (b->pattern != nullptr) out.brush = b;
+  }
+  if (brush->iSolidColor == 0xFFFFFFFF && out.brush == nullptr) out.solid = 0;
+  return out;
+}
+
+PixelXlate ResolveXlate(XLATEOBJ *xlate) {
+  PixelXlate out;
+  out.xlate = xlate;
+  if (xlate == nullptr || (xlate->flXlate & XO_TRIVIAL) != 0) return out;
+  if ((xlate->flXlate & XO_TABLE) != 0 && xlate->pulXlate != nullptr) {
+    out.kind = PixelXlate::kTable;
+  } else if (IsLive(xlate, ObjKind::kXlate)) {
+    const EngXlate *x = static_cast<EngXlate *>(xlate);
+    if (x->kind == korvengine::XlateKind::kRgb555) out.kind = PixelXlate::kRgb555;
+    if (x->kind == korvengine::XlateKind::kRgb32) out.kind = PixelXlate::kRgb32;
+  }
+  return out;
+}
+
+ULONG BrushValue(BRUSHOBJ *brush, ULONG format, LONG x, LONG y) { return BrushAt(ResolveBrush(brush), format, x, y); }
+
+ULONG BrushAt(const PixelBrush &pb, ULONG format, LONG x, LONG y) {
+  const EngBrush *b = pb.brush;
+  if (b == nullptr) return pb.solid;
   LONG w = b->pattern->sizlBitmap.cx;
   LONG h = b->pattern->sizlBitmap.cy;
   LONG px = ((x % w) + w) % w;
@@ -236,13 +260,13 @@ KORVAPI void WINAPI EngDeletePath(PATHOBJ *path) {
 // ---- Paths ----
 
 KORVAPI void WINAPI PATHOBJ_vEnumStart(PATHOBJ *path) {
-  if (path != nullptr) AnyPath(path)->next = 0;
+  if (EngPath *p = AnyPath(path)) p->next = 0;
 }
 
 KORVAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ *path, PATHDATA *data) {
-  if (path == nullptr || data == nullptr) return FALSE;
   EngPath *p = AnyPath(path);
-  if (p->next >= p->batches.size()) {
+  if (data == nullptr) return FALSE;
+  if (p == nullptr || p->next >= p->batches.size()) {
     data->flags = 0;
     data->count = 0;
     data->pptfx = nullptr;
@@ -256,8 +280,8 @@ KORVAPI BOOL WINAPI PATHOBJ_bEnum(PATHOBJ *path, PATHDATA *data) {
 }
 
 KORVAPI void WINAPI PATHOBJ_vGetBounds(PATHOBJ *path, PRECTFX bounds) {
-  if (path == nullptr || bounds == nullptr) return;
   EngPath *p = AnyPath(path);
+  if (p == nullptr || bounds == nullptr) return;
   bool any = false;
   RECTFX r{0, 0, 0, 0};
   for (const PathBatch &b : p->batches)
@@ -308,7 +332,7 @@ KORVAPI XFORMOBJ *WINAPI FONTOBJ_pxoGetXform(FONTOBJ *font) {
 }
 
 KORVAPI ULONG WINAPI XFORMOBJ_iGetXform(XFORMOBJ *xform, XFORML *matrix) {
-  if (xform == nullptr) return DDI_ERROR;
+  if (!IsLive(xform, ObjKind::kXform)) return DDI_ERROR;
   EngXform *x = static_cast<EngXform *>(xform);
   if (matrix != nullptr) *matrix = x->m;
   return x->kind;
@@ -330,7 +354,10 @@ KORVAPI ULONG WINAPI FONTOBJ_cGetGlyphs(FONTOBJ *font, ULONG mode, ULONG count, 
   if (mode == FO_GLYPHBITS) {
     g.data.gdf.pgb = reinterpret_cast<GLYPHBITS *>(g.bits.data());
   } else {
-    if (g.path == nullptr) g.path = BuildPath(g.spec.outline, nullptr, 0);
+    if (g.path == nullptr) {
+      g.path = BuildPath(g.spec.outline, nullptr, 0);
+      Register(g.path, ObjKind::kGlyphPath, "FONTOBJ_cGetGlyphs", c.number);
+    }
     PATHOBJ_vEnumStart(g.path);
     g.data.gdf.ppo = g.path;
   }
@@ -557,6 +584,7 @@ FONTOBJ *MakeFont(const FontSpec &spec) {
     f->cxMax = std::max<ULONG>(f->cxMax, static_cast<ULONG>(std::max<LONG>(g.cx, 0)));
   }
   Register(f, ObjKind::kFont, "MakeFont", LastCallNumber());
+  Register(&f->xform, ObjKind::kXform, "MakeFont", LastCallNumber());
   return f;
 }
 
@@ -583,6 +611,9 @@ std::vector<GlyphSpec> BoxGlyphs(ULONG count, LONG cx, LONG cy) {
 
 void FreeFont(FONTOBJ *font) {
   if (!IsLive(font, ObjKind::kFont)) return;
+  for (auto &g : static_cast<EngFont *>(font)->glyphs)
+    if (g.second.path != nullptr) Unregister(g.second.path);
+  Unregister(&static_cast<EngFont *>(font)->xform);
   Unregister(font);
   delete static_cast<EngFont *>(font);
 }

@@ -49,16 +49,17 @@ RECTL Ordered(const RECTL &r) {
   return RECTL{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
 
+// An engine bitmap: only surfaces the engine made are drawn on or read.
 bool IsBitmap(const SURFOBJ *s) {
-  return s != nullptr && s->pvScan0 != nullptr && s->iType == STYPE_BITMAP && s->iBitmapFormat >= BMF_1BPP &&
+  return LiveSurface(s) != nullptr && s->pvScan0 != nullptr && s->iType == STYPE_BITMAP && s->iBitmapFormat >= BMF_1BPP &&
          s->iBitmapFormat <= BMF_32BPP && s->sizlBitmap.cx > 0 && s->sizlBitmap.cy > 0;
 }
 
 // Source value -> destination value: through the translation, else indices pass
 // within one format and colours convert between formats.
-ULONG Convert(const SURFOBJ *src, const SURFOBJ *dst, XLATEOBJ *xlate, ULONG v) {
-  if (xlate != nullptr && (xlate->flXlate & XO_TRIVIAL) == 0) {
-    ULONG t = XLATEOBJ_iXlate(xlate, v);
+ULONG Convert(const SURFOBJ *src, const SURFOBJ *dst, const PixelXlate &xlate, ULONG v) {
+  if (xlate.kind != PixelXlate::kNone) {
+    ULONG t = Translate(xlate, v);
     if (dst->iBitmapFormat == BMF_1BPP && t > 1) return Luma(t) >= 128 ? 1 : 0;
     return t & ValueMask(dst->iBitmapFormat);
   }
@@ -83,6 +84,8 @@ bool StretchCore(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, X
   POINTL mo = maskOrigin != nullptr ? *maskOrigin : POINTL{0, 0};
   bool halftone = mode == HALFTONE;
   ULONG fg = rop4 & 0xFF, bg = (rop4 >> 8) & 0xFF;
+  PixelXlate px = ResolveXlate(xlate);
+  PixelBrush pb = ResolveBrush(brush);
   std::vector<RECTL> rects;
   ClipRects(dest, clip, &rects);
   for (const RECTL &c : rects) {
@@ -105,8 +108,7 @@ bool StretchCore(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, X
           for (LONG yy = std::max<LONG>(y0, 0); yy < std::min(y1, source->sizlBitmap.cy); ++yy)
             for (LONG xx = std::max<LONG>(x0, 0); xx < std::min(x1, source->sizlBitmap.cx); ++xx) {
               ULONG v = GetPix(source, xx, yy);
-              ULONG rgb = xlate != nullptr && (xlate->flXlate & XO_TRIVIAL) == 0 ? XLATEOBJ_iXlate(xlate, v)
-                                                                                  : ToRgb(source->iBitmapFormat, v);
+              ULONG rgb = px.kind != PixelXlate::kNone ? Translate(px, v) : ToRgb(source->iBitmapFormat, v);
               rs += (rgb >> 16) & 0xFF;
               gs += (rgb >> 8) & 0xFF;
               bs += rgb & 0xFF;
@@ -122,7 +124,7 @@ bool StretchCore(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, X
           }
         } else {
           if (sx < 0 || sy < 0 || sx >= source->sizlBitmap.cx || sy >= source->sizlBitmap.cy) continue;
-          value = Convert(source, dest, xlate, GetPix(source, sx, sy));
+          value = Convert(source, dest, px, GetPix(source, sx, sy));
         }
         ULONG rop = fg;
         if (mask != nullptr && IsBitmap(mask)) {
@@ -131,7 +133,7 @@ bool StretchCore(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, X
           rop = on ? fg : bg;
         }
         ULONG m = ValueMask(dest->iBitmapFormat);
-        ULONG p = BrushValue(brush, dest->iBitmapFormat, x, y);
+        ULONG p = BrushAt(pb, dest->iBitmapFormat, x, y);
         PutPix(dest, x, y, Rop3(rop, p, value, GetPix(dest, x, y)) & m);
       }
     }
@@ -154,6 +156,8 @@ bool BltCore(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATE
   POINTL mo = maskOrigin != nullptr ? *maskOrigin : POINTL{0, 0};
   POINTL bo = brushOrigin != nullptr ? *brushOrigin : POINTL{0, 0};
   ULONG m = ValueMask(dest->iBitmapFormat);
+  PixelXlate px = ResolveXlate(xlate);
+  PixelBrush pb = ResolveBrush(brush);
   std::vector<RECTL> rects;
   ClipRects(dest, clip, &rects);
   for (const RECTL &c : rects) {
@@ -165,7 +169,7 @@ bool BltCore(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATE
         if (usesSource) {
           LONG sx = so.x + (x - d.left), sy = so.y + (y - d.top);
           if (sx < 0 || sy < 0 || sx >= source->sizlBitmap.cx || sy >= source->sizlBitmap.cy) continue;
-          s = Convert(source, dest, xlate, GetPix(source, sx, sy));
+          s = Convert(source, dest, px, GetPix(source, sx, sy));
         }
         ULONG rop = fg;
         if (useMask) {
@@ -173,7 +177,7 @@ bool BltCore(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATE
           bool on = mx >= 0 && my >= 0 && mx < mask->sizlBitmap.cx && my < mask->sizlBitmap.cy && GetPix(mask, mx, my) != 0;
           rop = on ? fg : bg;
         }
-        ULONG p = usesPattern ? BrushValue(brush, dest->iBitmapFormat, x - bo.x, y - bo.y) : 0;
+        ULONG p = usesPattern ? BrushAt(pb, dest->iBitmapFormat, x - bo.x, y - bo.y) : 0;
         PutPix(dest, x, y, Rop3(rop, p, s, GetPix(dest, x, y)) & m);
       }
     }
@@ -542,7 +546,8 @@ static BOOL PathService(const char *service, SURFOBJ *surface, PATHOBJ *path, CL
                         BRUSHOBJ *fill, FLONG options) {
   CallScope c = BeginCall(service, {surface != nullptr ? surface->iType : -1});
   if (c.forced) return static_cast<BOOL>(EndCall(c, c.result));
-  if (surface == nullptr || path == nullptr) return static_cast<BOOL>(EndCall(c, FALSE));
+  bool known = IsLive(path, ObjKind::kPath) || IsLive(path, ObjKind::kGlyphPath);
+  if (surface == nullptr || !known) return static_cast<BOOL>(EndCall(c, FALSE));
   if (surface->iType == STYPE_DEVICE) return static_cast<BOOL>(EndCall(c, TRUE));
   if (!IsBitmap(surface)) return static_cast<BOOL>(EndCall(c, FALSE));
   ULONG format = surface->iBitmapFormat;

@@ -63,6 +63,7 @@ struct GdiPlayer::Impl {
   bool reference = false;
   std::vector<SURFOBJ *> refs;
   FONTOBJ *font = nullptr;
+  BRUSHOBJ *solid = nullptr;
 
   template <class F>
   F Hook(ULONG index) const {
@@ -141,8 +142,11 @@ struct GdiPlayer::Impl {
     SURFOBJ *so = surface;
     FLONG hooks = surface->hooks;
     RECTL rect = Shifted(op.rect, dx, dy);
-    std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)> brush(MakeSolidBrush(Color(op.color)), FreeBrush);
-    SetBrushTarget(brush.get(), so);
+    // One solid brush serves every call: no allocation per drawing call.
+    if (solid == nullptr) solid = MakeSolidBrush(0);
+    solid->iSolidColor = Color(op.color);
+    SetBrushTarget(solid, so);
+    BRUSHOBJ *brush = solid;
     BOOL ok = FALSE;
     switch (op.kind) {
       case SceneOp::kFill:
@@ -154,10 +158,10 @@ struct GdiPlayer::Impl {
         if (hooks & HOOK_BITBLT) {
           CallScope c = BeginCall("DrvBitBlt", {static_cast<int64_t>(rop), rect.left, rect.top, rect.right, rect.bottom});
           auto f = Hook<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
-          ok = f != nullptr ? f(so, src, nullptr, clip, nullptr, &rect, src ? &origin : nullptr, nullptr, brush.get(), &zero, rop) : FALSE;
+          ok = f != nullptr ? f(so, src, nullptr, clip, nullptr, &rect, src ? &origin : nullptr, nullptr, brush, &zero, rop) : FALSE;
           EndCall(c, ok);
         } else {
-          ok = EngBitBlt(so, src, nullptr, clip, nullptr, &rect, src ? &origin : nullptr, nullptr, brush.get(), &zero, rop);
+          ok = EngBitBlt(so, src, nullptr, clip, nullptr, &rect, src ? &origin : nullptr, nullptr, brush, &zero, rop);
         }
         break;
       }
@@ -181,7 +185,7 @@ struct GdiPlayer::Impl {
         if (rop && (hooks & HOOK_STRETCHBLTROP)) {
           CallScope c = BeginCall("DrvStretchBltROP", {op.mode, static_cast<int64_t>(op.rop4)});
           auto f = Hook<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP);
-          ok = f != nullptr ? f(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode, brush.get(), op.rop4) : FALSE;
+          ok = f != nullptr ? f(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode, brush, op.rop4) : FALSE;
           EndCall(c, ok);
         } else if (hooks & HOOK_STRETCHBLT) {
           CallScope c = BeginCall("DrvStretchBlt", {op.mode});
@@ -189,7 +193,7 @@ struct GdiPlayer::Impl {
           ok = f != nullptr ? f(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode) : FALSE;
           EndCall(c, ok);
         } else if (rop) {
-          ok = EngStretchBltROP(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode, brush.get(), op.rop4);
+          ok = EngStretchBltROP(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode, brush, op.rop4);
         } else {
           ok = EngStretchBlt(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode);
         }
@@ -206,28 +210,28 @@ struct GdiPlayer::Impl {
           if (hooks & HOOK_STROKEPATH) {
             CallScope c = BeginCall("DrvStrokePath", {});
             auto f = Hook<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
-            ok = f != nullptr ? f(so, path, clip, nullptr, brush.get(), &zero, &line, R2_COPYPEN) : FALSE;
+            ok = f != nullptr ? f(so, path, clip, nullptr, brush, &zero, &line, R2_COPYPEN) : FALSE;
             EndCall(c, ok);
           } else {
-            ok = EngStrokePath(so, path, clip, nullptr, brush.get(), &zero, &line, R2_COPYPEN);
+            ok = EngStrokePath(so, path, clip, nullptr, brush, &zero, &line, R2_COPYPEN);
           }
         } else if (op.kind == SceneOp::kFillPath) {
           if (hooks & HOOK_FILLPATH) {
             CallScope c = BeginCall("DrvFillPath", {static_cast<int64_t>(op.fillMode)});
             auto f = Hook<PFN_DrvFillPath>(INDEX_DrvFillPath);
-            ok = f != nullptr ? f(so, path, clip, brush.get(), &zero, R2_COPYPEN, op.fillMode) : FALSE;
+            ok = f != nullptr ? f(so, path, clip, brush, &zero, R2_COPYPEN, op.fillMode) : FALSE;
             EndCall(c, ok);
           } else {
-            ok = EngFillPath(so, path, clip, brush.get(), &zero, R2_COPYPEN, op.fillMode);
+            ok = EngFillPath(so, path, clip, brush, &zero, R2_COPYPEN, op.fillMode);
           }
         } else {
           if (hooks & HOOK_STROKEANDFILLPATH) {
             CallScope c = BeginCall("DrvStrokeAndFillPath", {static_cast<int64_t>(op.fillMode)});
             auto f = Hook<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
-            ok = f != nullptr ? f(so, path, clip, nullptr, brush.get(), &line, brush.get(), &zero, R2_COPYPEN, op.fillMode) : FALSE;
+            ok = f != nullptr ? f(so, path, clip, nullptr, brush, &line, brush, &zero, R2_COPYPEN, op.fillMode) : FALSE;
             EndCall(c, ok);
           } else {
-            ok = EngStrokeAndFillPath(so, path, clip, nullptr, brush.get(), &line, brush.get(), &zero, R2_COPYPEN, op.fillMode);
+            ok = EngStrokeAndFillPath(so, path, clip, nullptr, brush, &line, brush, &zero, R2_COPYPEN, op.fillMode);
           }
         }
         EngDeletePath(path);
@@ -250,10 +254,10 @@ struct GdiPlayer::Impl {
         if (hooks & HOOK_TEXTOUT) {
           CallScope c = BeginCall("DrvTextOut", {text->cGlyphs});
           auto f = Hook<PFN_DrvTextOut>(INDEX_DrvTextOut);
-          ok = f != nullptr ? f(so, text, font, clip, nullptr, nullptr, brush.get(), nullptr, &zero, R2_COPYPEN) : FALSE;
+          ok = f != nullptr ? f(so, text, font, clip, nullptr, nullptr, brush, nullptr, &zero, R2_COPYPEN) : FALSE;
           EndCall(c, ok);
         } else {
-          ok = EngTextOut(so, text, font, clip, nullptr, nullptr, brush.get(), nullptr, &zero, R2_COPYPEN);
+          ok = EngTextOut(so, text, font, clip, nullptr, nullptr, brush, nullptr, &zero, R2_COPYPEN);
         }
         FreeString(text);
         break;
@@ -408,8 +412,12 @@ bool GdiPlayer::StartDoc(const std::u16string &document) {
   m.document = document;
   m.job = korvsetup::AddPrinterJob(m.printer, u"korv", document);
   if (!m.EnableSurface()) return false;
+  if (!m.StartDocHook()) {
+    m.DisableSurface(m.device->dhpdev);  // no surface outlives a document that did not start
+    return false;
+  }
   m.inDoc = true;
-  return m.StartDocHook();
+  return true;
 }
 
 bool GdiPlayer::StartPage() {
@@ -527,6 +535,10 @@ void GdiPlayer::Close() {
   if (m.font != nullptr) {
     FreeFont(m.font);
     m.font = nullptr;
+  }
+  if (m.solid != nullptr) {
+    FreeBrush(m.solid);
+    m.solid = nullptr;
   }
   if (m.handle != nullptr) {
     ClosePrinter(m.handle);

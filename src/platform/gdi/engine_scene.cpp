@@ -103,6 +103,10 @@ bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::str
   int number = 0;
   while (std::getline(in, raw)) {
     ++number;
+    if (raw.size() > 4096) {
+      if (error != nullptr) *error = "line " + std::to_string(number) + " is longer than 4096 characters";
+      return false;
+    }
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t hash = raw.find('#');
     if (hash != std::string::npos) raw.erase(hash);
@@ -124,7 +128,6 @@ bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::str
     }
     lines->push_back(l);
   }
-  (void)error;
   return true;
 }
 
@@ -149,6 +152,8 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
       HMODULE m = r ? LoadLibraryW((std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + u"probe.dll").c_str()) : nullptr;
       auto configure = m != nullptr ? reinterpret_cast<void (*)(const void *)>(reinterpret_cast<void *>(GetProcAddress(m, "ProbeConfigure")))
                                     : nullptr;
+      // The probe's knobs, field for field: banding, hooks, never-ending bands, no
+      // DrvEnablePDEV, page width and height, spool module.
       struct {
         int banding;
         ULONG hooks;
@@ -156,7 +161,9 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
         int noEnablePdev;
         LONG width;
         LONG height;
-      } knobs{!a.empty() && a[0] == "banding", 0, 0, 0, 1240, 1754};
+        int spool;
+      } knobs{!a.empty() && a[0] == "banding", 0, 0, 0, 1240, 1754, 1};
+      r = r && InstallSpoolCapture();
       if (configure != nullptr) configure(&knobs);
       r = r && configure != nullptr;
       r = r && player->Load(printer, PlayerOptions{DDI_DRIVER_VERSION_NT5_01_SP1, sizeof(DRVENABLEDATA), journaled});

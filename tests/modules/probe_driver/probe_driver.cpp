@@ -6,6 +6,7 @@
 
 #include "platform/ddi.h"
 #include "platform/kernel.h"
+#include "output_channel.h"
 #include "probe_knobs.h"
 
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -13,6 +14,9 @@
 namespace {
 
 struct Pdev {
+  HANDLE printer = nullptr;
+  HMODULE spool = nullptr;
+  HANDLE channel = nullptr;
   HDEV hdev = nullptr;
   HSURF surface = nullptr;
   HPALETTE palette = nullptr;
@@ -32,7 +36,7 @@ void FillWhite(SURFOBJ *so) {
 }
 
 DHPDEV WINAPI EnablePDEV(DEVMODEW *, LPWSTR, ULONG, HSURF *, ULONG gdiSize, ULONG *gdiInfo, ULONG devSize, DEVINFO *devInfo,
-                         HDEV, LPWSTR, HANDLE) {
+                         HDEV, LPWSTR, HANDLE printer) {
   GDIINFO gdi{};
   gdi.ulVersion = 0x5000;
   gdi.ulTechnology = 2;  // raster printer
@@ -43,6 +47,7 @@ DHPDEV WINAPI EnablePDEV(DEVMODEW *, LPWSTR, ULONG, HSURF *, ULONG gdiSize, ULON
   gdi.ulLogPixelsX = gdi.ulLogPixelsY = 600;
   std::memcpy(gdiInfo, &gdi, gdiSize < sizeof gdi ? gdiSize : sizeof gdi);
   Pdev *p = new Pdev;
+  p->printer = printer;
   p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
   DEVINFO dev{};
   dev.flGraphicsCaps = GCAPS_HALFTONE;
@@ -99,10 +104,53 @@ void WINAPI DisableSurface(DHPDEV pdev) {
   p->surface = nullptr;
 }
 
-BOOL WINAPI StartDoc(SURFOBJ *, LPWSTR, DWORD) { return TRUE; }
-BOOL WINAPI EndDoc(SURFOBJ *, FLONG) { return TRUE; }
-BOOL WINAPI StartPage(SURFOBJ *) { return TRUE; }
-BOOL WINAPI SendPage(SURFOBJ *) { return TRUE; }
+template <class F>
+F Export(HMODULE m, const char *name) {
+  return reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(m, name)));
+}
+
+// Writes through the spool module; a failed or short write marks the job aborted.
+bool SpoolWrite(Pdev *p, const char *text, DWORD count) {
+  auto write = Export<PFN_DrvSplWritePrinter>(p->spool, "DrvSplWritePrinter");
+  DWORD written = 0;
+  std::vector<char> bytes(text, text + count);
+  if (write == nullptr || !write(p->channel, bytes.data(), count, &written) || written != count) g_report.aborted = 1;
+  return !g_report.aborted;
+}
+
+BOOL WINAPI StartDoc(SURFOBJ *so, LPWSTR, DWORD job) {
+  Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
+  if (!g_knobs.spool) return TRUE;
+  p->spool = LoadLibraryW(u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL");
+  if (p->spool == nullptr) return FALSE;
+  auto start = Export<PFN_DrvSplStartDocEx>(p->spool, "DrvSplStartDocEx");
+  if (start != nullptr) p->channel = start(p->printer, job);
+  return TRUE;
+}
+
+BOOL WINAPI EndDoc(SURFOBJ *so, FLONG) {
+  Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
+  if (p->spool == nullptr) return TRUE;
+  if (auto end = Export<PFN_DrvSplEndDoc>(p->spool, "DrvSplEndDoc")) end(p->channel);
+  if (auto close = Export<PFN_DrvSplClose>(p->spool, "DrvSplClose")) close(p->channel);
+  FreeLibrary(p->spool);
+  p->spool = nullptr;
+  return TRUE;
+}
+
+BOOL WINAPI StartPage(SURFOBJ *so) {
+  Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
+  if (p->spool == nullptr) return TRUE;
+  if (auto start = Export<PFN_DrvSplStartPage>(p->spool, "DrvSplStartPage")) start(p->channel);
+  return SpoolWrite(p, "page header\r\n", 13);
+}
+
+BOOL WINAPI SendPage(SURFOBJ *so) {
+  Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
+  if (p->spool == nullptr) return TRUE;
+  if (auto end = Export<PFN_DrvSplEndPage>(p->spool, "DrvSplEndPage")) end(p->channel);
+  return SpoolWrite(p, "page records\r\n", 14);
+}
 
 BOOL WINAPI StartBanding(SURFOBJ *so, POINTL *pt) {
   Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
@@ -152,7 +200,19 @@ BOOL WINAPI StretchBltROP(SURFOBJ *d, SURFOBJ *s, SURFOBJ *m, CLIPOBJ *c, XLATEO
 }
 
 BOOL WINAPI CopyBits(SURFOBJ *d, SURFOBJ *s, CLIPOBJ *c, XLATEOBJ *x, RECTL *r, POINTL *o) {
-  return Banded(d) ? EngCopyBits(d, s, c, x, r, o) : TRUE;
+  if (Banded(d)) return EngCopyBits(d, s, c, x, r, o);
+  ++g_report.copies;
+  g_report.copyFormat = s != nullptr ? s->iBitmapFormat : 0;
+  g_report.copySize = s != nullptr ? s->sizlBitmap : SIZEL{0, 0};
+  g_report.copyBlack = 0;
+  if (s != nullptr && s->iBitmapFormat == BMF_24BPP && s->pvScan0 != nullptr) {
+    for (LONG y = 0; y < s->sizlBitmap.cy; ++y) {
+      const BYTE *row = static_cast<const BYTE *>(s->pvScan0) + y * s->lDelta;
+      for (LONG xx = 0; xx < s->sizlBitmap.cx; ++xx)
+        if (row[3 * xx] == 0 && row[3 * xx + 1] == 0 && row[3 * xx + 2] == 0) ++g_report.copyBlack;
+    }
+  }
+  return TRUE;
 }
 
 BOOL WINAPI StrokePath(SURFOBJ *, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX) { return TRUE; }

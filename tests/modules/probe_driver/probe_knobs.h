@@ -10,6 +10,7 @@ typedef struct ProbeKnobs {
   int noEnablePdev;       // the table lacks index 0
   LONG width;             // page size in dots (0: 4960 x 7016)
   LONG height;
+  int spool;              // write through the spool module "QV7RS124.DLL" of the driver folder
 } ProbeKnobs;
 
 #define PROBE_MAX_BANDS 32
@@ -24,6 +25,11 @@ typedef struct ProbeReport {
   LONG bandStride;
   LONG bandHeight;
   ULONG resets;                // DrvResetPDEV calls
+  ULONG copies;                // DrvCopyBits calls, and the last source seen
+  ULONG copyFormat;
+  SIZEL copySize;
+  ULONG copyBlack;             // pixels of value 0 in that source
+  int aborted;                 // a spool write failed or was short
 } ProbeReport;
 
 typedef void (*PFN_ProbeConfigure)(const ProbeKnobs *knobs);
