@@ -5,6 +5,7 @@
 
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
+#include "persistence/device_store.h"
 #include "driver_description.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
@@ -16,9 +17,10 @@
 #define SETTING_EMULATION_VERSION 10272
 #define FEATURE_BIT_DEVICE_QUERY_OFF 37u
 
-int ApplyBidiCacheToPrinterData(DriverContext *) {
-  // The stored items and the cached device items are loaded by the settings store once
-  // it binds here; with no device answer cached there is nothing more to apply.
+int ApplyBidiCacheToPrinterData(DriverContext *ctx) {
+  // Every stored item of the printer; the cached device items join with the device
+  // query (with no device answer cached there is nothing more to apply).
+  if (ctx != nullptr) LoadPrinterSettings(ctx->printer, STORE_SCOPE_ALL, ctx);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "persistence/font_store.h"
 #include "services/memory.h"
 #include "settings_block.h"
 #include "settings_item.h"
@@ -134,8 +135,8 @@ void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionR
     SetSettingRaw(ctx, FONT_ID_SUBSTITUTION_COUNT, count);
     WriteSlot(block, FONT_ID_SUBSTITUTION_LIST, records);
   } else {
-    // The printer's stored default table comes with the font lists of the
-    // device-settings store; until then the list is left empty.
+    // No list given: the printer's stored default table.
     SetSettingRaw(ctx, FONT_ID_SUBSTITUTION_COUNT, 0);
+    LoadDefaultFontSubstitutionList(ctx->printer, ctx);
   }
 }
