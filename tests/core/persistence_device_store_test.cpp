@@ -43,7 +43,6 @@ constexpr DWORD kTray7Option = 10045;
 constexpr DWORD kLogging = 10275;
 constexpr DWORD kTakeOver = 10356;
 constexpr DWORD kLockDriver = 10386;
-constexpr DWORD kLockDefault = 10418;
 constexpr DWORD kLockColor = 10426;
 constexpr DWORD kSpecialFuncFirst = 1185;
 
@@ -151,6 +150,17 @@ TEST_F(StoreTest, DocumentLoadReadsTheStoreSectionAndNoPrinterData) {
   for (DWORD bit = 0; bit < 16; ++bit)
     actions |= static_cast<DWORD>(GetSettingRaw(ctx, kActionFirst + bit, nullptr)) << bit;
   EXPECT_EQ(actions, 4464u);  // 70000 cut to 16 bits
+
+  // Saved back the same way: the bits as one value, nothing in printer data.
+  SetSettingRaw(ctx, kActionFirst, 1);
+  PrinterDataWatch watch;
+  ASSERT_TRUE(SaveDocumentSettingsToPrinter(admin_, ctx));
+  EXPECT_TRUE(watch.sets().empty());
+  EXPECT_EQ(IniValue(u"qdmAction", StorePath()), u"4465");
+  EXPECT_EQ(IniValue(u"ACT_SECUREPRINT", StorePath()), u"<none>");
+  EXPECT_EQ(IniValue(u"ACT_PROOFPRINT", StorePath()), u"0");  // left as it was
+  EXPECT_EQ(IniValue(u"FrontFunc", StorePath()), u"4294967294");  // unsigned 32 bits
+  EXPECT_EQ(std::u16string(Item(ctx, kActionFirst)->storeKey), u"ACT_SECUREPRINT");  // restored after the call
 }
 
 TEST_F(StoreTest, WhichContextsReadTheStore) {
