@@ -481,3 +481,25 @@ TEST_F(StoreTest, IniNumbersFollowTheirTypes) {
   ReadItemFromIni(ctx, Item(ctx, kApiUseFlag), StorePath().c_str(), nullptr, nullptr);
   EXPECT_EQ(GetSettingRaw(ctx, kApiUseFlag, nullptr), 9u);
 }
+
+namespace {
+int g_storeInfoRequests = 0;
+int CountStoreInfoRequest(DriverContext *, WORD request, void *) {
+  if (request == SETTINGS_LOCK_REQUEST_STORE_INFO) ++g_storeInfoRequests;
+  return 0;
+}
+}  // namespace
+
+TEST_F(StoreTest, WorkSettingsLoadAsksTheLockModuleOnceForItsValues) {
+  std::vector<ExtensionModule> table(GetUiModuleTable(nullptr), GetUiModuleTable(nullptr) + KORV_MODULE_COUNT);
+  table[0].onRequest = CountStoreInfoRequest;
+  SetModuleTableOverride(table.data(), KORV_MODULE_COUNT);
+  for (int itemClass : {STORE_CLASS_WORK, STORE_CLASS_ALL, STORE_CLASS_PRINTER, STORE_CLASS_DOCUMENT}) {
+    g_storeInfoRequests = 0;
+    DriverContext *ctx = MakeContext();
+    ASSERT_NE(ctx, nullptr);
+    LoadPrinterItems(admin_, ctx, itemClass, STORE_MODE_PLAIN);
+    bool work = itemClass == STORE_CLASS_WORK || itemClass == STORE_CLASS_ALL;
+    EXPECT_EQ(g_storeInfoRequests, work ? 1 : 0) << itemClass;
+  }
+}
