@@ -131,9 +131,11 @@ TEST_F(FontStoreTest, ShorterTableRemovesThePairsBeyondIt) {
   EXPECT_EQ(StoredCount(u"FontTableNum"), 3u);
   EXPECT_EQ(StoredCount(u"LastFontTableNum"), 3u);
   for (int i = 1; i <= 5; ++i) {
-    std::u16string n(1, static_cast<char16_t>(u'0' + i));
-    EXPECT_EQ(Has(u"TTFontTable" + n), i <= 3) << i;
-    EXPECT_EQ(Has(u"DevFontTable" + n), i <= 3) << i;
+    std::u16string trueType = u"TTFontTable", device = u"DevFontTable";
+    trueType += static_cast<char16_t>(u'0' + i);
+    device += static_cast<char16_t>(u'0' + i);
+    EXPECT_EQ(Has(trueType), i <= 3) << i;
+    EXPECT_EQ(Has(device), i <= 3) << i;
   }
   DriverContext *ctx = MakeContext();
   ASSERT_NE(ctx, nullptr);

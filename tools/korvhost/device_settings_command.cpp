@@ -62,16 +62,28 @@ static std::string ValueText(DriverContext *ctx, const SettingItem *item) {
   std::u16string text(ITEM_SIZE(item) + 1, u'\0');
   GetItemString(ctx, item, text.data());
   text.resize(std::char_traits<char16_t>::length(text.c_str()));
-  return "\"" + HostUtf8(text) + "\"";
+  std::string quoted(1, '"');
+  quoted += HostUtf8(text);
+  quoted += '"';
+  return quoted;
 }
 
 static std::string StoreText(const SettingItem *item) {
-  if (item->storeKind == ITEM_STORE_INI_KEY)
-    return "store " + (item->storeSection != nullptr ? "[" + HostUtf8(item->storeSection) + "] " : std::string()) +
-           HostUtf8(item->storeKey);
+  std::string text;
+  if (item->storeKind == ITEM_STORE_INI_KEY) {
+    text = "store ";
+    if (item->storeSection != nullptr) {
+      text += '[';
+      text += HostUtf8(item->storeSection);
+      text += "] ";
+    }
+    text += HostUtf8(item->storeKey);
+    return text;
+  }
   // The tray-7 name keeps a value of its own beside the tray-7 option.
-  if (item->id == TRAY7_NAME_ID && KeyName(item) != nullptr) return "printer data " + HostUtf8(KeyName(item));
-  return "printer data " + HostUtf8(item->storeKey);
+  text = "printer data ";
+  text += HostUtf8(item->id == TRAY7_NAME_ID && KeyName(item) != nullptr ? KeyName(item) : item->storeKey);
+  return text;
 }
 
 static void PrintFonts(DriverContext *ctx) {
@@ -106,7 +118,8 @@ static void PrintSettings(DriverContext *ctx) {
       const SettingItem *item = FindItemById(ctx, id);
       if (item == nullptr || ReadItemValue(ctx, item) == 0) continue;
       value |= 1u << (id - g.firstId);
-      bits += " " + (KeyName(item) != nullptr ? HostUtf8(KeyName(item)) : std::to_string(id));
+      bits += ' ';
+      bits += KeyName(item) != nullptr ? HostUtf8(KeyName(item)) : std::to_string(id);
     }
     std::printf("  %-18s 0x%08X%s\n", g.name, static_cast<unsigned>(value), bits.c_str());
   }
