@@ -503,3 +503,31 @@ TEST_F(StoreTest, WorkSettingsLoadAsksTheLockModuleOnceForItsValues) {
     EXPECT_EQ(g_storeInfoRequests, work ? 1 : 0) << itemClass;
   }
 }
+
+TEST_F(StoreTest, ItemsGoToAndComeFromIniTextInPlaceOfAFile) {
+  DriverContext *ctx = MakeContext();
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kPrnMethod, 7);
+  SetSettingRaw(ctx, kChapterNum, 12);
+  char text[64] = {};
+  DWORD length = 0;
+  ASSERT_TRUE(WriteItemToIni(nullptr, ctx, Item(ctx, kPrnMethod), nullptr, text, &length, sizeof(text)));
+  ASSERT_TRUE(WriteItemToIni(nullptr, ctx, Item(ctx, kChapterNum), nullptr, text, &length, sizeof(text)));
+  EXPECT_EQ(std::string(text, length), "PrnMethod=7\r\nwdmChapterNum=12\r\n");
+  // No room: nothing appended, FALSE.
+  DWORD full = sizeof(text) - 4;
+  EXPECT_FALSE(WriteItemToIni(nullptr, ctx, Item(ctx, kPrnMethod), nullptr, text, &full, sizeof(text)));
+  EXPECT_EQ(full, sizeof(text) - 4);
+
+  DriverContext *other = MakeContext();
+  ASSERT_NE(other, nullptr);
+  DWORD position = 0;
+  ASSERT_TRUE(ReadItemFromIni(other, Item(other, kChapterNum), nullptr, text, &position));
+  ASSERT_TRUE(ReadItemFromIni(other, Item(other, kPrnMethod), nullptr, text, &position));
+  EXPECT_EQ(GetSettingRaw(other, kPrnMethod, nullptr), 7u);
+  EXPECT_EQ(GetSettingRaw(other, kChapterNum, nullptr), 12u);
+  // Without text, a path that is not a full one reads nothing and says so with TRUE.
+  SetSettingRaw(other, kPrnMethod, 1);
+  EXPECT_TRUE(ReadItemFromIni(other, Item(other, kPrnMethod), u"relative.ini", nullptr, nullptr));
+  EXPECT_EQ(GetSettingRaw(other, kPrnMethod, nullptr), 1u);
+}
