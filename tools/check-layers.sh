@@ -25,6 +25,8 @@ allowed_include() {
     "services/spooler_info.cpp devicelink/config_link.h") return 0 ;;
     "settings/resource_strings.cpp context/extension_modules.h") return 0 ;;
     *" settings/generated/setting_ids.h") return 0 ;;  # names only, no code
+    "settings/font_lists.cpp persistence/font_store.h") return 0 ;;
+    "persistence/device_store.cpp context/extension_modules.h") return 0 ;;
   esac
   return 1
 }
@@ -37,6 +39,8 @@ allowed_call() {
     "services "IsLinkModuleAvailable*|"services "GetConfigLinkPrinterKind*|"services "*ConfigLink*|"services "IsBevlon*) return 0 ;;
     "services "GetSettingRaw*|"services "UsesDecimalComma*) return 0 ;;
     "settings "NotifyModules*) return 0 ;;
+    "settings "LoadDefaultFontSubstitutionList*) return 0 ;;
+    "persistence "NotifyModules*|"persistence "SendModuleRequest*) return 0 ;;
   esac
   return 1
 }

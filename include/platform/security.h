@@ -373,6 +373,42 @@ KORVAPI DWORD WINAPI GetNamedSecurityInfoW(LPCWSTR objectName, SE_OBJECT_TYPE ty
                                            PSID *owner, PSID *group, PACL *dacl, PACL *sacl,
                                            PSECURITY_DESCRIPTOR *sd);
 
+// ---- Data protection (crypt32.dll) ----
+// The stand-in is NO CIPHER: it keeps a protected value from reading as its plain bytes and
+// refuses data it did not make (or made on another machine root), but anyone who can read
+// the machine root can undo it. It round-trips its own data and nothing else.
+typedef struct _CRYPTOAPI_BLOB {
+  DWORD cbData;
+  BYTE *pbData;
+} DATA_BLOB, *PDATA_BLOB;
+static_assert(sizeof(DATA_BLOB) == 16);
+
+typedef struct _CRYPTPROTECT_PROMPTSTRUCT {
+  DWORD cbSize;
+  DWORD dwPromptFlags;
+  HWND hwndApp;
+  LPCWSTR szPrompt;
+} CRYPTPROTECT_PROMPTSTRUCT, *PCRYPTPROTECT_PROMPTSTRUCT;
+static_assert(sizeof(CRYPTPROTECT_PROMPTSTRUCT) == 24);
+
+#define CRYPTPROTECT_UI_FORBIDDEN 0x1u
+#define CRYPTPROTECT_LOCAL_MACHINE 0x4u
+#define CRYPTPROTECT_AUDIT 0x10u
+#define CRYPTPROTECT_VERIFY_PROTECTION 0x40u
+
+// Protects the bytes of *dataIn for the machine (CRYPTPROTECT_LOCAL_MACHINE) or for the
+// machine's current user; the optional entropy must be given again to unprotect. The
+// result in *dataOut is allocated with LocalAlloc. The description and prompt are ignored.
+// FALSE with ERROR_INVALID_PARAMETER for a missing input or output, ERROR_NOT_ENOUGH_MEMORY
+// when no block can be had, ERROR_FILE_NOT_FOUND without a machine root.
+KORVAPI BOOL WINAPI CryptProtectData(DATA_BLOB *dataIn, LPCWSTR description, DATA_BLOB *entropy, PVOID reserved,
+                                     CRYPTPROTECT_PROMPTSTRUCT *prompt, DWORD flags, DATA_BLOB *dataOut);
+// Undoes CryptProtectData into *dataOut (LocalAlloc). *description, when asked for, receives
+// an empty text to free with LocalFree. FALSE with ERROR_INVALID_DATA for data this machine
+// did not protect, that was changed, or whose entropy or user does not match.
+KORVAPI BOOL WINAPI CryptUnprotectData(DATA_BLOB *dataIn, LPWSTR *description, DATA_BLOB *entropy, PVOID reserved,
+                                       CRYPTPROTECT_PROMPTSTRUCT *prompt, DWORD flags, DATA_BLOB *dataOut);
+
 // ---- COM results, GUIDs and the task allocator (ole32.dll) ----
 #ifndef S_OK
 #define S_OK ((HRESULT)0L)

@@ -64,6 +64,30 @@ TEST_F(KorvhostTest, NamesOutsideAsciiRoundTripThroughEveryCommand) {
   EXPECT_NE(paths.out.find("to a print server"), std::string::npos) << paths.out;
 }
 
+TEST_F(KorvhostTest, DeviceSettingsAreSetByKeyNameAndShownBack) {
+  ASSERT_EQ(RunKorvhost("machine-new '" + machine_.root() + "'").code, 0);
+  const std::string printer = "'KORV Sample Laser'";
+  HostRun tray = RunKorvhost("device-settings set " + printer + " wdmPrintPostTray1Name 'Upper tray'");
+  ASSERT_EQ(tray.code, 0) << tray.out;
+  ASSERT_EQ(RunKorvhost("device-settings set " + printer + " qdmLockInfoLockInfo 1").code, 0);
+  ASSERT_EQ(RunKorvhost("device-settings set " + printer + " qdmPrnMethod 3").code, 0);
+  HostRun unknown = RunKorvhost("device-settings set " + printer + " qdmNoSuchSetting 1");
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.out.find("is not a stored setting"), std::string::npos) << unknown.out;
+
+  HostRun shown = RunKorvhost("device-settings show " + printer);
+  ASSERT_EQ(shown.code, 0) << shown.out;
+  for (const char *line : {"printer data Tray1", "\"Upper tray\"", "store PrnMethod", "qdmLockInfo        0x00000001",
+                           "device fonts: 0", "font substitutions: 0"})
+    EXPECT_NE(shown.out.find(line), std::string::npos) << line << "\n" << shown.out;
+  size_t method = shown.out.find("store PrnMethod");
+  ASSERT_NE(method, std::string::npos);
+  std::string row = shown.out.substr(method, shown.out.find('\n', method) - method);
+  EXPECT_EQ(row.substr(row.size() - 2), " 3") << row;
+  HostRun data = RunKorvhost("printer-data " + printer);
+  EXPECT_NE(data.out.find("qdmLockInfo"), std::string::npos) << data.out;
+}
+
 TEST_F(KorvhostTest, CommandsNeedAMachine) {
   unsetenv("KORV_MACHINE");
   HostRun listed = RunKorvhost("printers");

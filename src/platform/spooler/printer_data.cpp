@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/kernel.h"
+#include "platform_test/spooler_controls.h"
 #include "spooler/spool_internal.h"
 #include "spooler/state_file.h"
 
@@ -13,6 +14,17 @@ using korvplat::PrinterRecord;
 using korvplat::PrinterValueRecord;
 
 namespace {
+
+KorvPrinterDataWatcher g_watcher = nullptr;
+void *g_watcherContext = nullptr;
+
+// The watcher's answer to a change (ERROR_SUCCESS without one).
+DWORD AskWatcher(DWORD operation, const std::u16string &key, LPCWSTR name, DWORD type, const BYTE *data,
+                 DWORD size) {
+  KorvPrinterDataWatcher watcher = g_watcher;
+  return watcher != nullptr ? watcher(g_watcherContext, operation, key.c_str(), name, type, data, size)
+                            : ERROR_SUCCESS;
+}
 
 // The printer behind a handle; an error code when there is none.
 DWORD PrinterOf(HANDLE handle, PrinterHandleInfo *info, PrinterRecord *printer) {
@@ -60,6 +72,8 @@ DWORD SetValue(HANDLE handle, const std::u16string &key, LPCWSTR name, DWORD typ
   if (error != ERROR_SUCCESS) return error;
   if (name == nullptr || (data == nullptr && size > 0)) return ERROR_INVALID_PARAMETER;
   if (!(info.access & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+  error = AskWatcher(KORV_PRINTER_DATA_SET, key, name, type, data, size);
+  if (error != ERROR_SUCCESS) return error;
   SetValueArg arg;
   arg.value.key = key;
   arg.value.name = name;
@@ -91,6 +105,8 @@ DWORD DeleteValue(HANDLE handle, const std::u16string &key, LPCWSTR name) {
   if (error != ERROR_SUCCESS) return error;
   if (name == nullptr) return ERROR_INVALID_PARAMETER;
   if (!(info.access & PRINTER_ACCESS_ADMINISTER)) return ERROR_ACCESS_DENIED;
+  error = AskWatcher(KORV_PRINTER_DATA_DELETE, key, name, 0, nullptr, 0);
+  if (error != ERROR_SUCCESS) return error;
   DeleteValueArg arg{key, name};
   error = korvplat::ChangePrinterRecord(info.name, false, ApplyDeleteValue, &arg);
   return error == ERROR_INVALID_PRINTER_NAME ? ERROR_INVALID_HANDLE : error;
@@ -99,6 +115,11 @@ DWORD DeleteValue(HANDLE handle, const std::u16string &key, LPCWSTR name) {
 bool ValidKey(LPCWSTR key) { return key != nullptr && key[0] != 0; }
 
 }  // namespace
+
+KORVAPI void WINAPI KorvWatchPrinterData(KorvPrinterDataWatcher watcher, void *context) {
+  g_watcherContext = context;
+  g_watcher = watcher;
+}
 
 KORVAPI DWORD WINAPI GetPrinterDataW(HANDLE printer, LPCWSTR valueName, LPDWORD type, LPBYTE data, DWORD size,
                                      LPDWORD needed) {

@@ -5,6 +5,7 @@
 
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
+#include "persistence/device_store.h"
 #include "driver_description.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
@@ -15,9 +16,10 @@
 
 #define FEATURE_BIT_DEVICE_QUERY_OFF 37u
 
-int ApplyBidiCacheToPrinterData(DriverContext *) {
-  // Not built yet: the settings store (persistence) and the device link load the stored
-  // and cached device items here; with no device answer cached there is nothing to apply.
+int ApplyBidiCacheToPrinterData(DriverContext *ctx) {
+  // Every stored item of the printer; the cached device items join with the device
+  // query (with no device answer cached there is nothing more to apply).
+  if (ctx != nullptr) LoadPrinterSettings(ctx->printer, STORE_SCOPE_ALL, ctx);
   return 1;
 }
 

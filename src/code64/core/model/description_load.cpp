@@ -2,6 +2,8 @@
 // Not built yet: the description reader and its compiled cache (the model subsystem)
 // supply the description. Until then none loads, so no full context (kinds 0 to 3) is
 // created, and light contexts are unaffected.
+// The block built from the description's defaults then takes the printer's stored
+// settings (LoadStoredSettingsForNewContext, persistence/device_store.h).
 #include "model/description_load.h"
 
 #include "model/model_seams.h"

@@ -61,6 +61,10 @@ struct ModuleItemQuery {   // events 4 and 5
   const struct SettingItem *item;
   ULONGLONG answer;
 };
+struct ModuleStorePass {  // events 18 and 23: the class and mode of the pass that ended
+  LONGLONG itemClass;
+  ULONGLONG mode;
+};
 struct ModuleFileItemQuery {  // event 6
   const struct SettingItem *item;
   ULONGLONG answer;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "persistence/font_store.h"
 #include "services/memory.h"
 #include "settings_block.h"
 #include "settings_item.h"
@@ -117,12 +118,6 @@ const WCHAR *FindFontSubstitute(DriverContext *ctx, const WCHAR *trueTypeName) {
   return GetDeviceFontNameByIndex(ctx, 0);
 }
 
-void LoadDefaultFontSubstitutionList(DriverContext *ctx) {
-  // Not built yet: the printer's stored default table comes with the font lists of the
-  // device-settings store (persistence); until then the list is left empty.
-  SetSettingRaw(ctx, kQdmFontTableNum, 0);
-}
-
 void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records) {
   if (ctx == nullptr || ctx->settings == nullptr || ctx->work == nullptr) {
     FreeIfNotNull(records);
@@ -142,6 +137,8 @@ void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionR
     SetSettingRaw(ctx, kQdmFontTableNum, count);
     WriteSlot(block, kQdmFontTable, records);
   } else {
-    LoadDefaultFontSubstitutionList(ctx);
+    // No list given: the printer's stored default table.
+    SetSettingRaw(ctx, kQdmFontTableNum, 0);
+    LoadDefaultFontSubstitutionList(ctx->printer, ctx);
   }
 }

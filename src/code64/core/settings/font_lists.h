@@ -23,11 +23,8 @@ DWORD GetFontCount(DriverContext *ctx);
 // Entry `index` of the device-font list, then of the option-font list; "" past both.
 const WCHAR *GetDeviceFontNameByIndex(DriverContext *ctx, DWORD index);
 // Installs a new font-substitution list (the context owns `records` afterwards);
-// with none, reloads the printer's stored default list.
+// with none, loads the printer's stored default list.
 void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records);
-// The printer's stored default substitution table into the context (what a table set
-// with no list falls back to).
-void LoadDefaultFontSubstitutionList(DriverContext *ctx);
 // The device font substituted for a TrueType face, else the first device font.
 const WCHAR *FindFontSubstitute(DriverContext *ctx, const WCHAR *trueTypeName);
 

@@ -1,0 +1,24 @@
+// The lock and special-function steps of a load pass, and the custom media table:
+// built-in versions that do nothing until the locks arrive, and the test override.
+#include "persistence/lock_defaults.h"
+
+static BOOL NothingYet(HANDLE, DriverContext *) { return TRUE; }
+
+static const LockDefaultSteps kBuiltInSteps = {NothingYet, NothingYet, NothingYet, NothingYet, NothingYet};
+static const LockDefaultSteps *g_steps = &kBuiltInSteps;
+
+void SetLockDefaultStepsOverride(const LockDefaultSteps *steps) { g_steps = steps != nullptr ? steps : &kBuiltInSteps; }
+
+BOOL ReadLockDefaultData(HANDLE printer, DriverContext *ctx) { return g_steps->readLockDefaultData(printer, ctx); }
+
+BOOL LoadSpecialFunctionSettings(HANDLE printer, DriverContext *ctx) {
+  return g_steps->loadSpecialFunctionSettings(printer, ctx);
+}
+
+BOOL LoadDriverSettingsSwitch(HANDLE printer, DriverContext *ctx) {
+  return g_steps->loadDriverSettingsSwitch(printer, ctx);
+}
+
+BOOL LoadCustomMediaTable(HANDLE printer, DriverContext *ctx) { return g_steps->loadCustomMediaTable(printer, ctx); }
+
+BOOL SaveCustomMediaTable(HANDLE printer, DriverContext *ctx) { return g_steps->saveCustomMediaTable(printer, ctx); }
