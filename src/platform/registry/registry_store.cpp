@@ -283,6 +283,8 @@ std::vector<const RegKey *> RegChildren(const RegHive &hive, const std::u16strin
   return out;
 }
 
+std::string HiveFilePath(int hive) { return hive >= 0 && hive < kHiveCount ? HivePath(hive) : std::string(); }
+
 LONG ReadHive(int hive, std::shared_ptr<const RegHive> *out) {
   if (hive < 0 || hive >= kHiveCount) return ERROR_INVALID_PARAMETER;
   std::string file = HivePath(hive);
