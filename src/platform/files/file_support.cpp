@@ -117,7 +117,11 @@ DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host) { return Map
 
 DWORD MapFolderPath(LPCWSTR path, std::string *host) { return MapPath(path, false, true, host); }
 
-std::string NameLockOf(const std::string &host) { return "names:" + ParentOf(host); }
+std::string NameLockOf(const std::string &host) {
+  std::string name("names:");
+  name += ParentOf(host);
+  return name;
+}
 
 DWORD MapPathForCreate(LPCWSTR path, bool followLast, bool newFolder, std::unique_ptr<MachineLock> *lock,
                        std::string *host) {

@@ -137,7 +137,12 @@ size_t LineCount(const std::string &bytes, size_t count) {
 
 // The end record a hive is written with: "E <lines before it> <check word>" and a line end.
 std::string EndRecord(const std::string &body) {
-  return "E " + std::to_string(LineCount(body, body.size())) + " " + CheckWord(body, body.size()) + "\n";
+  std::string out("E ");
+  out += std::to_string(LineCount(body, body.size()));
+  out += ' ';
+  out += CheckWord(body, body.size());
+  out += '\n';
+  return out;
 }
 
 // How many leading bytes of a sealed hive are its records: the file must end in an end

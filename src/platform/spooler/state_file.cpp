@@ -126,13 +126,17 @@ static std::string EndRecordOf(const std::string &text, size_t count) {
     h *= 0x100000001b3ull;
     lines += text[i] == '\n';
   }
-  std::string out = "end " + std::to_string(lines) + " ";
+  std::string out("end ");
+  out += std::to_string(lines);
+  out += ' ';
   for (int shift = 60; shift >= 0; shift -= 4) out += kHexDigits[(h >> shift) & 15];
-  return out + "\n";
+  out += '\n';
+  return out;
 }
 
 std::string SealStateText(const std::string &records) {
-  std::string out = kSealLine + records;
+  std::string out(kSealLine);
+  out += records;
   if (!records.empty() && records.back() != '\n') out += '\n';
   return out + EndRecordOf(out, out.size());
 }
@@ -150,7 +154,8 @@ StateText UnsealStateText(const std::string &text, const char *legacyFirst, std:
     return StateText::kWhole;
   }
   if (legacyFirst == nullptr) return StateText::kDamaged;
-  std::string first = std::string(legacyFirst) + " ";
+  std::string first(legacyFirst);
+  first += ' ';
   if (text.compare(0, first.size(), first) != 0) return StateText::kDamaged;
   *records = text;
   return StateText::kWhole;
