@@ -1,5 +1,6 @@
 // Test controls of the file services: a simulated kill in the middle of a whole-file
-// replacement (INI profile writes and registry store writes), for tests only.
+// replacement (INI profile writes and registry store writes) and a count of state-file
+// reads, for tests only.
 #pragma once
 
 #include "platform/win_types.h"
@@ -12,3 +13,7 @@ KORVAPI void WINAPI KorvTestStopNextReplace(DWORD bytes, BOOL exitProcess);
 
 // Cancels a pending stop.
 KORVAPI void WINAPI KorvTestClearFileControls(void);
+
+// How many machine state files (spooler, users, recorded security) this process has opened
+// for reading so far; a look at a file's size and time is no read.
+KORVAPI DWORD WINAPI KorvTestStateFileReads(void);

@@ -87,6 +87,11 @@ KORV_TEST_API bool GetPrinterValues(const std::u16string &printer, std::vector<P
 KORV_TEST_API DWORD AddPrinterJob(const std::u16string &printer, const std::u16string &userName,
                                   const std::u16string &document);
 
+// ---- Damaged state files ----
+// Host paths of the machine's spooler state files and registry hives that are cut short or
+// damaged (each is left as it is: no call writes over it).
+KORV_TEST_API std::vector<std::string> DamagedStateFiles();
+
 // ---- Recorded file security ----
 struct RecordedAce {
   uint8_t type = 0;

@@ -1,10 +1,13 @@
 // The INI profile API of the stand-in Windows: lookups without regard to case, trimming and
 // quotes, the list and truncation rules, deletes, ANSI text on disk, visibility to another
 // process at once, and whole-file replacement that survives a kill in the middle.
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/windows.h"
 #include "platform_test/files_controls.h"
@@ -332,3 +335,49 @@ TEST_F(IniProfile, KillInTheMiddleOfAWriteLeavesTheOldFileWhole) {
 }
 
 }  // namespace
+
+// A process killed in the middle of a write leaves its partial copy behind; the next process
+// that opens the machine removes the copies of processes that no longer run and keeps those
+// of running ones. The names carry more than the pid, so a later process with the same pid
+// never writes into an old copy.
+TEST_F(IniProfile, CopiesOfEndedProcessesAreRemovedWhenTheMachineIsOpened) {
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", kIni));
+  pid_t pid = fork();
+  if (pid == 0) {
+    KorvTestStopNextReplace(4, TRUE);
+    WritePrivateProfileStringW(u"S", u"k", u"w", kIni);
+    _exit(0);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+  const std::string tmp = machine_.root() + "/tmp";
+  auto entries = [&] {
+    std::vector<std::string> names;
+    DIR *d = opendir(tmp.c_str());
+    if (d == nullptr) return names;
+    while (dirent *e = readdir(d)) {
+      if (e->d_name[0] != '.') names.push_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::string deadPrefix = "replace-" + std::to_string(pid) + "-";
+  std::vector<std::string> left = entries();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].compare(0, deadPrefix.size(), deadPrefix), 0) << left[0];
+  EXPECT_EQ(std::count(left[0].begin(), left[0].end(), '-'), 3) << left[0] << ": pid, process tag, number";
+  const std::string live = "replace-" + std::to_string(getpid()) + "-0123456789abcdef-9";
+  WriteHost(tmp + "/" + live, "part");
+  WriteHost(tmp + "/" + deadPrefix + "7", "part of an older build");
+  WriteHost(tmp + "/notes.txt", "kept");
+  {
+    TempMachine other;  // the process works in another machine, then comes back
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"v", u"C:\\Windows\\o.ini"));
+  }
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"x", kIni));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"notes.txt", live}));
+  EXPECT_EQ(Get(u"S", u"k"), u"x");
+}

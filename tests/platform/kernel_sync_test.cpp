@@ -263,4 +263,45 @@ TEST_F(MutexProcessTest, AHolderThatDiesWhileOthersHoldHandlesLeavesItAbandoned)
   close(pipeFds[1]);
 }
 
+// A thread that ends holding the mutex, in a process that goes on running: a wait in
+// another process gets it abandoned instead of timing out, and so does the next one of an
+// unnamed mutex in the same process.
+TEST_F(MutexProcessTest, AThreadThatEndsHoldingItLetsAnotherProcessHaveIt) {
+  HANDLE m = CreateMutexW(nullptr, FALSE, u"Global\\KorvMutexTse");
+  ASSERT_NE(m, nullptr);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(pipe(toParent), 0);
+  ASSERT_EQ(pipe(toChild), 0);
+  child_ = fork();
+  ASSERT_GE(child_, 0);
+  if (child_ == 0) {
+    HANDLE c = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, u"Global\\KorvMutexTse");
+    DWORD got = WAIT_FAILED;
+    std::thread([&] { got = WaitForSingleObject(c, INFINITE); }).join();  // ends holding it
+    char owned = got == WAIT_OBJECT_0 ? 'o' : 'x';
+    if (write(toParent[1], &owned, 1) != 1) _exit(3);
+    char done = 0;
+    if (!ByteArrives(toChild[0], 10000, &done)) _exit(4);  // still running while the parent waits
+    CloseHandle(c);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_TRUE(ByteArrives(toParent[0], 5000, &byte));
+  ASSERT_EQ(byte, 'o');
+  EXPECT_EQ(WaitForSingleObject(m, 3000), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(m));
+  EXPECT_EQ(write(toChild[1], "d", 1), 1);
+  CloseHandle(m);
+  for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+
+  HANDLE local = CreateMutexW(nullptr, FALSE, nullptr);
+  ASSERT_NE(local, nullptr);
+  std::thread([&] { EXPECT_EQ(WaitForSingleObject(local, 0), WAIT_OBJECT_0); }).join();
+  EXPECT_EQ(WaitForSingleObject(local, 1000), WAIT_ABANDONED);
+  EXPECT_TRUE(ReleaseMutex(local));
+  EXPECT_EQ(WaitForSingleObject(local, 0), WAIT_OBJECT_0) << "abandonment is reported once";
+  EXPECT_TRUE(ReleaseMutex(local));
+  CloseHandle(local);
+}
+
 }  // namespace

@@ -3,8 +3,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "platform/windows.h"
+#include "platform_test_util.h"
 #include "temp_machine.h"
 
 namespace {
@@ -116,6 +119,40 @@ TEST_F(KorvhostTest, PlayRunsASceneThroughTheProbeDriver) {
 
   HostRun missing = RunKorvhost("play '" + machine_.HostPath("none.scene") + "'");
   EXPECT_EQ(missing.code, 1) << missing.out;
+}
+
+// Damaged state files: each command that meets one names the file and exits non-zero; the
+// file is left as it was.
+TEST_F(KorvhostTest, DamagedPrinterFileAndHiveAreNamed) {
+  ASSERT_EQ(RunKorvhost("machine-new '" + machine_.root() + "'").code, 0);
+  std::string printerFile;
+  for (const auto &e : std::filesystem::directory_iterator(machine_.HostPath("spooler/printers")))
+    printerFile = e.path().string();
+  ASSERT_FALSE(printerFile.empty());
+  std::string whole = ReadHost(printerFile);
+  WriteHost(printerFile, whole.substr(0, whole.size() / 2));
+  HostRun listed = RunKorvhost("printers");
+  EXPECT_EQ(listed.code, 1) << listed.out;
+  EXPECT_NE(listed.out.find("the spooler file " + printerFile + " is damaged"), std::string::npos) << listed.out;
+  EXPECT_EQ(ReadHost(printerFile), whole.substr(0, whole.size() / 2));
+  WriteHost(printerFile, whole);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Korv", &key), ERROR_SUCCESS);
+  RegCloseKey(key);
+  HostRun dumped = RunKorvhost("reg-dump HKLM");
+  ASSERT_EQ(dumped.code, 0) << dumped.out;
+  const std::string hive = machine_.HostPath("registry/machine.hive");
+  std::string bytes = ReadHost(hive);
+  ASSERT_FALSE(bytes.empty());
+  for (size_t cut : {size_t(0), bytes.size() / 2, bytes.size() - 1}) {
+    WriteHost(hive, bytes.substr(0, cut));
+    dumped = RunKorvhost("reg-dump HKLM");
+    EXPECT_EQ(dumped.code, 1) << cut << ": " << dumped.out;
+    EXPECT_NE(dumped.out.find("error 1009"), std::string::npos) << dumped.out;
+    EXPECT_NE(dumped.out.find("the registry file " + hive + " is damaged"), std::string::npos) << dumped.out;
+    EXPECT_EQ(ReadHost(hive), bytes.substr(0, cut));
+  }
 }
 
 }  // namespace

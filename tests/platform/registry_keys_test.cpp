@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/windows.h"
 #include "platform_test/files_controls.h"
+#include "platform_test_util.h"
 #include "temp_machine.h"
 
 namespace {
@@ -278,6 +281,75 @@ TEST_F(Registry, StoreSurvivesAKillMidWriteAndReportsDamage) {
   EXPECT_EQ(RegQueryValueExW(key, u"SpoolDirectory", nullptr, nullptr, reinterpret_cast<BYTE *>(text), &size),
             ERROR_BADDB);
   EXPECT_EQ(SetDword(key, u"x", 1), ERROR_BADDB);
+  RegCloseKey(key);
+}
+
+// A hive cut short at any length, or with one byte changed, is damaged: every call reports
+// ERROR_BADDB and none writes over it. A missing hive is still the empty registry.
+TEST_F(Registry, CutOrChangedHiveIsDamagedAndNeverWrittenOver) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, kKey);
+  ASSERT_EQ(SetString(key, u"Name", u"A value of some length"), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(key, u"Count", 0x12345678), ERROR_SUCCESS);
+  RegCloseKey(key);
+  const std::string hive = machine_.HostPath("registry/machine.hive");
+  const std::string whole = ReadHost(hive);
+  ASSERT_GT(whole.size(), 40u);
+  std::vector<std::string> damaged;
+  for (size_t cut = 0; cut < whole.size(); ++cut) damaged.push_back(whole.substr(0, cut));
+  for (size_t at : {size_t(12), whole.size() / 2, whole.size() - 3}) {
+    std::string changed = whole;
+    changed[at] = static_cast<char>(changed[at] == '7' ? '8' : '7');
+    damaged.push_back(changed);
+  }
+  size_t loaded = 0;
+  for (const std::string &bytes : damaged) {
+    WriteHost(hive, bytes);
+    HKEY open = nullptr;
+    LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &open);
+    if (rc == ERROR_SUCCESS) {
+      ++loaded;
+      RegCloseKey(open);
+    }
+    EXPECT_EQ(rc, ERROR_BADDB) << bytes.size() << " bytes";
+    HKEY made = nullptr;
+    EXPECT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Other", &made), ERROR_BADDB);
+    if (made != nullptr) RegCloseKey(made);
+    ASSERT_EQ(ReadHost(hive), bytes) << "a damaged hive was written over";
+  }
+  EXPECT_EQ(loaded, 0u);
+  WriteHost(hive, whole);
+  key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD value = 0, size = sizeof(value);
+  EXPECT_EQ(RegQueryValueExW(key, u"Count", nullptr, nullptr, reinterpret_cast<BYTE *>(&value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(value, 0x12345678u);
+  RegCloseKey(key);
+  std::remove(hive.c_str());
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+}
+
+// A key path with an empty component ("A\\" below "A") is damage: refused when the hive
+// is read, so no delete of "A" can leave a key without its parent behind.
+TEST_F(Registry, KeyPathWithAnEmptyComponentIsDamage) {
+  const std::string hive = machine_.HostPath("registry/machine.hive");
+  HKEY made = Create(HKEY_LOCAL_MACHINE, u"Keep");
+  RegCloseKey(made);
+  const char *paths[] = {"@A\\", "@\\A", "@A\\\\B"};
+  for (const char *path : paths) {
+    const std::string bytes = std::string("KORVREG 1\nN 9\nK 1 0 @\nK 2 0 @A\nK 3 0 ") + path + "\n";
+    WriteHost(hive, bytes);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"A"), ERROR_BADDB) << path;
+    EXPECT_EQ(ReadHost(hive), bytes) << path;
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"A", 0, KEY_READ, &key), ERROR_BADDB) << path;
+  }
+  // The same hive without the bad key reads, and its delete writes a hive that reads back.
+  WriteHost(hive, "KORVREG 1\nN 9\nK 1 0 @\nK 2 0 @A\nK 3 0 @A\\B\n");
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"A\\B"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"A"), ERROR_SUCCESS);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"B", &key), ERROR_SUCCESS);
   RegCloseKey(key);
 }
 

@@ -204,7 +204,13 @@ TEST_F(SpoolerDataTest, DamagedStoreLinesAreDropped) {
   }
   ASSERT_FALSE(file.empty()) << "the local printer's file";
   {
-    std::ofstream out(file, std::ios::app);
+    // The records as a file written before files were sealed (no first and end lines):
+    // such a file is read line by line, each line checked on its own.
+    std::string text = ReadHost(file.string());
+    size_t first = text.find('\n') + 1, last = text.rfind('\n', text.size() - 2) + 1;
+    ASSERT_EQ(text.compare(0, first, "korvstate 1\n"), 0);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text.substr(first, last - first);
     out << "value 00 0041 4 0100\n"                 // odd-length key
         << "value 0041 0042 x 00\n"                 // type not a number
         << "value 0041 0043 3 zz\n"                 // data not hex

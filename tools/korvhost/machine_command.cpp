@@ -82,7 +82,15 @@ static int RunPrinters(int, char **) {
                 p.serverName.empty() ? "" : (", server " + HostUtf8(p.serverName)).c_str(),
                 devmode.empty() ? ", no stored DEVMODE" : (", stored DEVMODE " + std::to_string(devmode.size()) + " bytes").c_str());
   }
-  return 0;
+  // A printer whose file is cut short or damaged is not listed above: name its file.
+  int rc = 0;
+  for (const std::string &file : korvsetup::DamagedStateFiles()) {
+    if (file.find("/spooler/") == std::string::npos) continue;
+    std::fprintf(stderr, "korvhost printers: the spooler file %s is damaged (cut short or changed); left as it is\n",
+                 file.c_str());
+    rc = 1;
+  }
+  return rc;
 }
 
 static std::string Describe(const korvsetup::PrinterValue &v) {

@@ -9,6 +9,7 @@
 #include "host_command.h"
 #include "host_text.h"
 #include "platform/windows.h"
+#include "platform_test/machine_setup.h"
 
 static std::string Printable(const char16_t *text, size_t count) {
   std::string out;
@@ -71,12 +72,13 @@ static std::string ValueText(DWORD type, const std::vector<BYTE> &data) {
   return out;
 }
 
-static void DumpKey(HKEY key, const std::string &path) {
-  std::printf("[%s]\n", path.c_str());
+// Prints the key and everything below it; the error when the key itself cannot be read.
+static LONG DumpKey(HKEY key, const std::string &path) {
   DWORD subKeys = 0, maxSubKey = 0, values = 0, maxName = 0, maxData = 0;
-  if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxName, &maxData,
-                       nullptr, nullptr) != ERROR_SUCCESS)
-    return;
+  LONG rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxName, &maxData,
+                             nullptr, nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::printf("[%s]\n", path.c_str());
   std::vector<WCHAR> name(maxName + maxSubKey + 2);
   std::vector<BYTE> data(maxData + 2);
   for (DWORD i = 0; i < values; ++i) {
@@ -93,6 +95,7 @@ static void DumpKey(HKEY key, const std::string &path) {
     DumpKey(child, path + "\\" + Printable(name.data(), chars));
     RegCloseKey(child);
   }
+  return ERROR_SUCCESS;
 }
 
 static int RunRegDump(int argc, char **argv) {
@@ -110,16 +113,26 @@ static int RunRegDump(int argc, char **argv) {
     return 2;
   }
   int rc = 0;
+  bool badStore = false;
   for (const Root *r : chosen) {
     HKEY key = nullptr;
-    LONG open = RegOpenKeyExW(r->key, HostWide(sub).c_str(), 0, KEY_READ, &key);
-    if (open != ERROR_SUCCESS) {
-      std::fprintf(stderr, "korvhost reg-dump: %s\\%s: error %ld\n", r->name, sub.c_str(), static_cast<long>(open));
-      rc = 1;
-      continue;
+    LONG read = RegOpenKeyExW(r->key, HostWide(sub).c_str(), 0, KEY_READ, &key);
+    if (read == ERROR_SUCCESS) {
+      read = DumpKey(key, sub.empty() ? std::string(r->name) : std::string(r->name) + "\\" + sub);
+      RegCloseKey(key);
     }
-    DumpKey(key, sub.empty() ? std::string(r->name) : std::string(r->name) + "\\" + sub);
-    RegCloseKey(key);
+    if (read != ERROR_SUCCESS) {
+      std::fprintf(stderr, "korvhost reg-dump: %s\\%s: error %ld\n", r->name, sub.c_str(), static_cast<long>(read));
+      rc = 1;
+    }
+    if (read == ERROR_BADDB) badStore = true;
+  }
+  if (badStore) {
+    for (const std::string &file : korvsetup::DamagedStateFiles()) {
+      if (file.find("/registry/") == std::string::npos) continue;
+      std::fprintf(stderr, "korvhost reg-dump: the registry file %s is damaged (cut short or changed); left as it is\n",
+                   file.c_str());
+    }
   }
   return rc;
 }

@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -114,7 +117,11 @@ DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host) { return Map
 
 DWORD MapFolderPath(LPCWSTR path, std::string *host) { return MapPath(path, false, true, host); }
 
-std::string NameLockOf(const std::string &host) { return "names:" + ParentOf(host); }
+std::string NameLockOf(const std::string &host) {
+  std::string name("names:");
+  name += ParentOf(host);
+  return name;
+}
 
 DWORD MapPathForCreate(LPCWSTR path, bool followLast, bool newFolder, std::unique_ptr<MachineLock> *lock,
                        std::string *host) {
@@ -384,9 +391,58 @@ static DWORD WriteCopyAndRename(const std::string &tmp, const std::string &host,
   return ERROR_SUCCESS;
 }
 
+// What names this process's copies: its pid and a random number drawn once per process
+// (again after a fork), so a later process that gets the same pid never reuses a name.
+static std::string ProcessTag() {
+  static std::mutex lock;
+  static pid_t taggedPid = 0;
+  static std::string tag;
+  std::lock_guard<std::mutex> guard(lock);
+  pid_t pid = getpid();
+  if (pid != taggedPid) {
+    uint64_t nonce = 0;
+    if (getrandom(&nonce, sizeof(nonce), 0) != static_cast<ssize_t>(sizeof(nonce))) {
+      struct timespec now;
+      clock_gettime(CLOCK_REALTIME, &now);
+      nonce = (static_cast<uint64_t>(now.tv_sec) << 30) ^ static_cast<uint64_t>(now.tv_nsec) ^
+              reinterpret_cast<uintptr_t>(&now);
+    }
+    char text[48];
+    std::snprintf(text, sizeof(text), "%ld-%016llx", static_cast<long>(pid), static_cast<unsigned long long>(nonce));
+    tag = text;
+    taggedPid = pid;
+  }
+  return tag;
+}
+
+// Removes the copies left in <root>/tmp by writes of processes that no longer run (killed
+// in the middle of a write); once per machine root in this process.
+static void RemoveStaleCopies(const std::string &dir) {
+  static std::mutex lock;
+  static std::string sweptDir;
+  std::lock_guard<std::mutex> guard(lock);
+  if (dir == sweptDir) return;
+  sweptDir = dir;
+  DIR *d = opendir(dir.c_str());
+  if (d == nullptr) return;
+  static const char kPrefix[] = "replace-";
+  while (struct dirent *e = readdir(d)) {
+    if (std::strncmp(e->d_name, kPrefix, sizeof(kPrefix) - 1) != 0) continue;
+    const char *digits = e->d_name + sizeof(kPrefix) - 1;
+    char *stop = nullptr;
+    errno = 0;
+    long pid = std::strtol(digits, &stop, 10);
+    if (errno != 0 || stop == digits || *stop != '-' || pid <= 0 || pid > INT_MAX) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to judge)
+    unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
+
 DWORD ReplaceHostFile(const std::string &host, const std::string &bytes) {
-  std::string name = "/replace-" + std::to_string(getpid()) + "-" + std::to_string(g_replaceCounter++);
+  std::string name = "/replace-" + ProcessTag() + "-" + std::to_string(g_replaceCounter++);
   std::string dir = MachineStateDir("tmp");
+  if (!dir.empty()) RemoveStaleCopies(dir);
   DWORD rc = kNotSameDevice;
   if (!dir.empty()) rc = WriteCopyAndRename(dir + name, host, bytes);
   if (rc == kNotSameDevice) {

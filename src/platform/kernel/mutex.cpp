@@ -2,7 +2,9 @@
 // name in the machine root, so that one named mutex is shared by every process of the
 // machine. Lock file bytes: 0 ownership, 1 presence (every process with a handle holds a
 // read lock), 2 guards creation. The file holds the owner's process id while owned, so
-// a process that ends holding it leaves the next owner WAIT_ABANDONED.
+// a process that ends holding it leaves the next owner WAIT_ABANDONED. A thread that ends
+// holding one lets it go as it ends (the record stays), so a waiter in any process gets it
+// WAIT_ABANDONED.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "kernel/handles.h"
 #include "machine/machine_root.h"
@@ -40,6 +43,7 @@ struct MutexObject {
   pid_t owner = 0;   // owning thread
   DWORD count = 0;
   bool acquiring = false;
+  bool abandoned = false;  // its owner thread ended holding it; the next owner is told
 };
 
 struct Registry {
@@ -180,6 +184,56 @@ void Unref(MutexObject *obj) {
 
 void CloseMutexHandle(void *object) { Unref(static_cast<MutexObject *>(object)); }
 
+// The mutexes the calling thread owns; each holds a reference while owned. When the thread
+// ends, those still owned are let go abandoned: the lock file is unlocked with the owner's
+// record left in it, and the in-process state tells the next owner.
+struct OwnedByThread {
+  std::vector<MutexObject *> owned;
+  ~OwnedByThread() {
+    pid_t me = ThisThread();
+    for (MutexObject *obj : owned) {
+      bool letGo = false;
+      {
+        std::lock_guard<std::mutex> lk(obj->m);
+        if (obj->owner == me && (obj->key.empty() || obj->pid == getpid())) {
+          obj->owner = 0;
+          obj->count = 0;
+          obj->abandoned = true;
+          if (obj->fd >= 0) ByteLock(obj->fd, F_UNLCK, kOwnerByte, false);
+          obj->cv.notify_all();
+          letGo = true;
+        }
+      }
+      // Otherwise its ownership, with the reference, has passed on already (or this is
+      // the copy a forked child holds of its parent's thread).
+      if (letGo) Unref(obj);
+    }
+  }
+};
+
+thread_local OwnedByThread t_owned;
+
+// obj->m is held: the calling thread has just become the owner.
+void NoteOwned(MutexObject *obj) {
+  {
+    std::lock_guard<std::mutex> guard(TheRegistry().lock);
+    ++obj->refs;
+  }
+  t_owned.owned.push_back(obj);
+}
+
+// obj->m is held: the calling thread no longer owns it; returns whether it was noted.
+bool ForgetOwned(MutexObject *obj) {
+  std::vector<MutexObject *> &owned = t_owned.owned;
+  for (size_t i = 0; i < owned.size(); ++i) {
+    if (owned[i] == obj) {
+      owned.erase(owned.begin() + static_cast<long>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
 // Reads the recorded owner process: nonzero when the previous owner never released.
 bool RecordedOwnerLeft(int fd) {
   char buf[32] = {};
@@ -224,9 +278,11 @@ DWORD WaitForMutex(MutexObject *obj, DWORD timeout) {
   }
   while (obj->owner != 0 || obj->acquiring) {
     if (obj->owner != 0 && !obj->acquiring && !ThreadAlive(obj->owner)) {
-      // The owning thread of this process ended holding it: it passes on abandoned.
+      // The owning thread of this process ended holding it without letting it go: it
+      // passes on abandoned (the ended thread's reference passes with it).
       obj->owner = me;
       obj->count = 1;
+      t_owned.owned.push_back(obj);
       return WAIT_ABANDONED;
     }
     Clock::time_point step = Clock::now() + std::chrono::milliseconds(100);
@@ -234,7 +290,8 @@ DWORD WaitForMutex(MutexObject *obj, DWORD timeout) {
     obj->cv.wait_until(lk, step);
     if (timeout != INFINITE && Clock::now() >= deadline && (obj->owner != 0 || obj->acquiring)) return WAIT_TIMEOUT;
   }
-  bool abandoned = false;
+  bool abandoned = obj->abandoned;
+  obj->abandoned = false;
   if (obj->fd >= 0) {
     obj->acquiring = true;
     int fd = obj->fd;
@@ -247,12 +304,14 @@ DWORD WaitForMutex(MutexObject *obj, DWORD timeout) {
     lk.lock();
     obj->acquiring = false;
     if (!got) {
+      obj->abandoned = obj->abandoned || abandoned;
       obj->cv.notify_all();
       return WAIT_TIMEOUT;
     }
   }
   obj->owner = me;
   obj->count = 1;
+  NoteOwned(obj);
   return abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
 }
 
@@ -367,6 +426,7 @@ KORVAPI BOOL WINAPI ReleaseMutex(HANDLE mutex) {
     return FALSE;
   }
   BOOL ok = FALSE;
+  bool released = false;
   {
     std::lock_guard<std::mutex> lk(obj->m);
     EnsureThisProcess(obj);
@@ -382,10 +442,12 @@ KORVAPI BOOL WINAPI ReleaseMutex(HANDLE mutex) {
         }
         obj->owner = 0;
         obj->cv.notify_all();
+        released = ForgetOwned(obj);
       }
       ok = TRUE;
     }
   }
+  if (released) Unref(obj);  // the reference ownership held
   Unref(obj);
   return ok;
 }

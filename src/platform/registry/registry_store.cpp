@@ -1,6 +1,7 @@
 // Hive files of the registry: a versioned line format (one K line per key, one V line per
-// value, names percent-escaped, data in hex), parsed with every bound checked, cached per
-// process by file identity, and replaced whole on every change.
+// value, names percent-escaped, data in hex, an end record counting and checking the rest),
+// parsed with every bound checked, cached per process by file identity, and replaced whole
+// on every change.
 #include "registry/registry_store.h"
 
 #include <sys/stat.h>
@@ -116,7 +117,62 @@ std::vector<std::string> Fields(const std::string &line) {
   return out;
 }
 
-LONG Parse(const std::string &bytes, std::shared_ptr<RegHive> *out) {
+// FNV-1a over the bytes, as 16 hex digits: the check word of the end record.
+std::string CheckWord(const std::string &bytes, size_t count) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (size_t i = 0; i < count; ++i) {
+    h ^= static_cast<unsigned char>(bytes[i]);
+    h *= 0x100000001b3ull;
+  }
+  char text[20];
+  std::snprintf(text, sizeof(text), "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+size_t LineCount(const std::string &bytes, size_t count) {
+  size_t lines = 0;
+  for (size_t i = 0; i < count; ++i) lines += bytes[i] == '\n';
+  return lines;
+}
+
+// The end record a hive is written with: "E <lines before it> <check word>" and a line end.
+std::string EndRecord(const std::string &body) {
+  std::string out("E ");
+  out += std::to_string(LineCount(body, body.size()));
+  out += ' ';
+  out += CheckWord(body, body.size());
+  out += '\n';
+  return out;
+}
+
+// How many leading bytes of a sealed hive are its records: the file must end in an end
+// record that counts and checks them, or it is cut or damaged (npos).
+size_t SealedLength(const std::string &bytes) {
+  if (bytes.empty() || bytes.back() != '\n') return std::string::npos;
+  size_t start = bytes.size() >= 2 ? bytes.rfind('\n', bytes.size() - 2) : std::string::npos;
+  if (start == std::string::npos) return std::string::npos;
+  ++start;
+  return bytes.compare(start, std::string::npos, EndRecord(bytes.substr(0, start))) == 0 ? start : std::string::npos;
+}
+
+// A key path below the root: every component has a name.
+bool WholeKeyPath(const std::u16string &path) {
+  if (path.empty()) return true;
+  if (path.front() == u'\\' || path.back() == u'\\') return false;
+  return path.find(u"\\\\") == std::u16string::npos;
+}
+
+LONG Parse(const std::string &file, std::shared_ptr<RegHive> *out) {
+  // Version 2 ends in an end record; version 1 (written before it) has none.
+  static const char kSealed[] = "KORVREG 2\n";
+  size_t length = file.size();
+  if (file.compare(0, sizeof(kSealed) - 1, kSealed) == 0) {
+    length = SealedLength(file);
+    if (length == std::string::npos) return ERROR_BADDB;
+  } else if (file.compare(0, 10, "KORVREG 1\n") != 0 && file != "KORVREG 1") {
+    return ERROR_BADDB;  // an empty or cut file included: a missing hive is the empty one
+  }
+  const std::string bytes = file.substr(0, length);
   auto hive = std::make_shared<RegHive>();
   RegKey *current = nullptr;
   size_t pos = 0;
@@ -128,7 +184,6 @@ LONG Parse(const std::string &bytes, std::shared_ptr<RegHive> *out) {
     std::string line = bytes.substr(pos, end - pos);
     pos = end + 1;
     if (first) {
-      if (line != "KORVREG 1") return ERROR_BADDB;
       first = false;
       continue;
     }
@@ -140,7 +195,7 @@ LONG Parse(const std::string &bytes, std::shared_ptr<RegHive> *out) {
       RegKey key;
       if (!ParseU64(f[1], &key.id) || !ParseU64(f[2], &key.lastWrite) || !Unescape(f[3], &key.path)) return ERROR_BADDB;
       std::u16string folded = FoldName(key.path);
-      if (key.id == 0 || hive->keys.count(folded) != 0) return ERROR_BADDB;
+      if (key.id == 0 || hive->keys.count(folded) != 0 || !WholeKeyPath(key.path)) return ERROR_BADDB;
       if (key.id > maxId) maxId = key.id;
       current = &(hive->keys[folded] = key);
     } else if (f[0] == "V" && f.size() == 4 && current != nullptr) {
@@ -154,7 +209,6 @@ LONG Parse(const std::string &bytes, std::shared_ptr<RegHive> *out) {
       return ERROR_BADDB;
     }
   }
-  if (first && !bytes.empty()) return ERROR_BADDB;
   if (hive->keys.count(std::u16string()) == 0) {
     RegKey root;
     root.id = 1;
@@ -172,7 +226,7 @@ LONG Parse(const std::string &bytes, std::shared_ptr<RegHive> *out) {
 }
 
 std::string Serialize(const RegHive &hive) {
-  std::string out = "KORVREG 1\nN " + std::to_string(hive.nextId) + "\n";
+  std::string out = "KORVREG 2\nN " + std::to_string(hive.nextId) + "\n";
   static const char kHex[] = "0123456789ABCDEF";
   for (const auto &entry : hive.keys) {
     const RegKey &key = entry.second;
@@ -186,7 +240,7 @@ std::string Serialize(const RegHive &hive) {
       out += "\n";
     }
   }
-  return out;
+  return out + EndRecord(out);
 }
 
 bool SameStat(const struct stat &a, const struct stat &b) {
@@ -234,6 +288,8 @@ std::vector<const RegKey *> RegChildren(const RegHive &hive, const std::u16strin
   return out;
 }
 
+std::string HiveFilePath(int hive) { return hive >= 0 && hive < kHiveCount ? HivePath(hive) : std::string(); }
+
 LONG ReadHive(int hive, std::shared_ptr<const RegHive> *out) {
   if (hive < 0 || hive >= kHiveCount) return ERROR_INVALID_PARAMETER;
   std::string file = HivePath(hive);
@@ -269,7 +325,11 @@ LONG ChangeHive(int hive, const std::function<LONG(RegHive *, bool *changed)> &c
   bool changed = false;
   rc = change(&copy, &changed);
   if (rc != ERROR_SUCCESS || !changed) return rc;
-  DWORD written = ReplaceHostFile(file, Serialize(copy));
+  // Never a hive that would not read back: the next call would find the registry unreadable.
+  std::string bytes = Serialize(copy);
+  std::shared_ptr<RegHive> check;
+  if (Parse(bytes, &check) != ERROR_SUCCESS) return ERROR_BADDB;
+  DWORD written = ReplaceHostFile(file, bytes);
   if (written != ERROR_SUCCESS) return ERROR_CANTWRITE;
   return ERROR_SUCCESS;
 }

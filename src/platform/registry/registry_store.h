@@ -37,6 +37,8 @@ enum RegHiveId { kHiveMachine = 0, kHiveUsers = 1, kHiveCount = 2 };
 // The hive as it is stored now (a missing file is an empty hive). ERROR_BADDB when the stored
 // file is damaged.
 LONG ReadHive(int hive, std::shared_ptr<const RegHive> *out);
+// Host path of the hive's file ("" without a machine).
+std::string HiveFilePath(int hive);
 
 // Changes a hive: `change` works on a fresh copy under the machine-wide lock and sets
 // `*changed` when the copy must be written; its result is returned. The write replaces the

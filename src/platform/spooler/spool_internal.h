@@ -62,10 +62,14 @@ bool LoadPrinterRecord(const std::u16string &name, PrinterRecord *printer);
 std::vector<PrinterRecord> LoadAllPrinters();
 // Runs `change` on the stored printer under the spooler lock and writes the result when
 // change returns ERROR_SUCCESS. ERROR_INVALID_PRINTER_NAME when there is no such printer
-// (or, with `create`, starts from an empty record named `name`).
+// (or, with `create`, starts from an empty record named `name`); ERROR_FILE_CORRUPT (1392)
+// when the printer's file is damaged.
 typedef DWORD (*PrinterChangeFn)(PrinterRecord *printer, void *arg);
 DWORD ChangePrinterRecord(const std::u16string &name, bool create, PrinterChangeFn change, void *arg);
 bool RemovePrinterRecord(const std::u16string &name);
+// Host paths of the driver and printer state files that are cut short or damaged (such a
+// printer cannot be opened, and its file is never written over).
+std::vector<std::string> DamagedSpoolerFiles();
 
 // Full Windows path of a driver file ("" for an empty name).
 std::u16string DriverFilePath(const std::u16string &file);

@@ -1,6 +1,7 @@
 // Test and host-tool controls of the spooler: drivers, printers, their stored DEVMODE,
 // printer data and jobs, changed without handles or access checks.
 #include "platform_test/machine_setup.h"
+#include "registry/registry_store.h"
 #include "spooler/spool_internal.h"
 #include "spooler/state_file.h"
 
@@ -187,6 +188,15 @@ DWORD AddPrinterJob(const std::u16string &printer, const std::u16string &userNam
   JobArg arg{userName, document, 0};
   if (korvplat::ChangePrinterRecord(printer, false, ApplyJob, &arg) != ERROR_SUCCESS) return 0;
   return arg.id;
+}
+
+std::vector<std::string> DamagedStateFiles() {
+  std::vector<std::string> damaged = korvplat::DamagedSpoolerFiles();
+  for (int hive = 0; hive < korvplat::kHiveCount; ++hive) {
+    std::shared_ptr<const korvplat::RegHive> copy;
+    if (korvplat::ReadHive(hive, &copy) == ERROR_BADDB) damaged.push_back(korvplat::HiveFilePath(hive));
+  }
+  return damaged;
 }
 
 }  // namespace korvsetup

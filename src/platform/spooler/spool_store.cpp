@@ -1,8 +1,12 @@
-// The spooler's store: drivers and printers as state files under the machine root, read
-// on every call so that every process of the machine sees one spooler; printer handles.
+// The spooler's store: drivers and printers as sealed state files under the machine root,
+// each kept parsed in memory while its size, inode and times stay the same (every writer
+// replaces a file by rename), so that every process of the machine sees one spooler;
+// printer handles.
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -33,6 +37,66 @@ std::u16string DriverFilePath(const std::u16string &file) {
   return std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + file;
 }
 
+constexpr DWORD kFileCorrupt = 1392;  // ERROR_FILE_CORRUPT
+
+// ---- Parsed state files ----
+enum class Stored { kMissing, kWhole, kDamaged };
+
+static bool SameFile(const struct stat &a, const struct stat &b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+template <typename Record>
+struct ParsedFiles {
+  struct Entry {
+    struct stat seen;
+    Stored state;
+    Record record;
+  };
+  std::mutex lock;
+  std::map<std::string, Entry> entries;  // by host path
+};
+
+// The record of one state file: from memory while the file is the one parsed last, else
+// read, unsealed and parsed again. The identity is taken before the read, so a file
+// replaced in between is read again by the next call.
+template <typename Record>
+static Stored LoadParsed(ParsedFiles<Record> &files, const std::string &path,
+                         bool (*parse)(const std::string &, Record *), Record *out) {
+  struct stat st;
+  bool present = stat(path.c_str(), &st) == 0;
+  std::lock_guard<std::mutex> guard(files.lock);
+  if (!present) {
+    files.entries.erase(path);
+    return Stored::kMissing;
+  }
+  auto it = files.entries.find(path);
+  if (it == files.entries.end() || !SameFile(it->second.seen, st)) {
+    typename ParsedFiles<Record>::Entry entry{st, Stored::kDamaged, Record()};
+    std::string text, records;
+    if (S_ISREG(st.st_mode) && ReadStateFile(path, &text) &&
+        UnsealStateText(text, "name", &records) == StateText::kWhole && parse(records, &entry.record))
+      entry.state = Stored::kWhole;
+    if (entry.state != Stored::kWhole) entry.record = Record();
+    it = files.entries.insert_or_assign(path, std::move(entry)).first;
+  }
+  if (it->second.state == Stored::kWhole) *out = it->second.record;
+  return it->second.state;
+}
+
+// A stored DEVMODE follows the rule SetPrinterW stores by: it reaches dmFields, its dmSize
+// does too, and it holds dmSize + dmDriverExtra bytes. Anything else counts as none.
+static bool UsableDevmode(const std::vector<uint8_t> &bytes) {
+  const size_t least = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+  if (bytes.size() < least) return false;
+  WORD size = 0, extra = 0;
+  std::memcpy(&size, bytes.data() + offsetof(DEVMODEW, dmSize), sizeof(size));
+  std::memcpy(&extra, bytes.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof(extra));
+  return size >= least && bytes.size() >= static_cast<size_t>(size) + extra;
+}
+
 // ---- Drivers ----
 static std::string FormatDriver(const DriverRecord &d) {
   std::string t;
@@ -42,7 +106,7 @@ static std::string FormatDriver(const DriverRecord &d) {
   t += "data " + HexOfWide(d.dataFile) + "\n";
   t += "help " + HexOfWide(d.helpFile) + "\n";
   for (const auto &f : d.dependentFiles) t += "dep " + HexOfWide(f) + "\n";
-  return t;
+  return SealStateText(t);
 }
 
 static bool ParseDriver(const std::string &text, DriverRecord *d) {
@@ -61,11 +125,12 @@ static bool ParseDriver(const std::string &text, DriverRecord *d) {
   return !d->name.empty();
 }
 
+static ParsedFiles<DriverRecord> g_drivers;
+
 bool LoadDriverRecord(const std::u16string &name, DriverRecord *driver) {
   if (name.empty() || SpoolerDir().empty()) return false;
-  std::string text;
-  if (!ReadStateFile(DriverPath(name), &text)) return false;
-  return ParseDriver(text, driver) && SameNameNoCase(driver->name, name);
+  return LoadParsed(g_drivers, DriverPath(name), ParseDriver, driver) == Stored::kWhole &&
+         SameNameNoCase(driver->name, name);
 }
 
 bool SaveDriverRecord(const DriverRecord &driver) {
@@ -99,7 +164,7 @@ static std::string FormatPrinter(const PrinterRecord &p) {
     t += "job " + std::to_string(j.id) + " " + HexOfWide(j.user) + " " + HexOfWide(j.document) + " " +
          std::to_string(j.status) + "\n";
   }
-  return t;
+  return SealStateText(t);
 }
 
 static bool ParsePrinter(const std::string &text, PrinterRecord *p) {
@@ -110,7 +175,8 @@ static bool ParsePrinter(const std::string &text, PrinterRecord *p) {
       std::u16string v;
       DWORD n = 0;
       if (k == "devmode") {
-        p->hasDevmode = BytesOfHex(rec[1], &p->devmode);
+        p->hasDevmode = BytesOfHex(rec[1], &p->devmode) && UsableDevmode(p->devmode);
+        if (!p->hasDevmode) p->devmode.clear();
       } else if (k == "attributes" || k == "status" || k == "nextjob") {
         if (!ParseDword(rec[1], &n)) continue;
         if (k == "attributes") p->attributes = n;
@@ -128,7 +194,7 @@ static bool ParsePrinter(const std::string &text, PrinterRecord *p) {
       }
     } else if (k == "userdevmode" && rec.size() == 3) {
       std::vector<uint8_t> bytes;
-      if (BytesOfHex(rec[2], &bytes)) p->userDevmodes.emplace_back(rec[1], bytes);
+      if (BytesOfHex(rec[2], &bytes) && UsableDevmode(bytes)) p->userDevmodes.emplace_back(rec[1], bytes);
     } else if (k == "value" && rec.size() == 5) {
       PrinterValueRecord v;
       if (WideOfHex(rec[1], &v.key) && WideOfHex(rec[2], &v.name) && ParseDword(rec[3], &v.type) &&
@@ -144,36 +210,50 @@ static bool ParsePrinter(const std::string &text, PrinterRecord *p) {
   return !p->name.empty();
 }
 
+static ParsedFiles<PrinterRecord> g_printers;
+
 bool LoadPrinterRecord(const std::u16string &name, PrinterRecord *printer) {
   if (name.empty() || SpoolerDir().empty()) return false;
-  std::string text;
-  if (!ReadStateFile(PrinterPath(name), &text)) return false;
-  return ParsePrinter(text, printer) && SameNameNoCase(printer->name, name);
+  return LoadParsed(g_printers, PrinterPath(name), ParsePrinter, printer) == Stored::kWhole &&
+         SameNameNoCase(printer->name, name);
+}
+
+// Host paths of the state files in a spooler folder whose names match prefix*.txt.
+static std::vector<std::string> StateFilesIn(const std::string &dir, const char *prefix) {
+  std::vector<std::string> files;
+  DIR *d = dir.empty() ? nullptr : opendir(dir.c_str());
+  if (d == nullptr) return files;
+  while (struct dirent *e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() > 6 && n.compare(0, 2, prefix) == 0 && n.compare(n.size() - 4, 4, ".txt") == 0) files.push_back(dir + "/" + n);
+  }
+  closedir(d);
+  return files;
 }
 
 std::vector<PrinterRecord> LoadAllPrinters() {
-  std::vector<PrinterRecord> out;
-  std::string dir = SubDir("printers");
-  if (dir.empty()) return out;
-  DIR *d = opendir(dir.c_str());
-  if (d == nullptr) return out;
-  std::vector<std::string> files;
-  while (struct dirent *e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n.size() > 6 && n.compare(0, 2, "p-") == 0 && n.compare(n.size() - 4, 4, ".txt") == 0) files.push_back(n);
-  }
-  closedir(d);
-  for (const std::string &f : files) {
-    std::string text;
-    PrinterRecord p;
-    if (ReadStateFile(dir + "/" + f, &text) && ParsePrinter(text, &p)) out.push_back(p);
-  }
   // Sorted by folded name, so that listings are stable.
   std::map<std::u16string, PrinterRecord> sorted;
-  for (auto &p : out) sorted[FoldName(p.name)] = p;
-  out.clear();
+  for (const std::string &file : StateFilesIn(SubDir("printers"), "p-")) {
+    PrinterRecord p;
+    if (LoadParsed(g_printers, file, ParsePrinter, &p) == Stored::kWhole) sorted[FoldName(p.name)] = p;
+  }
+  std::vector<PrinterRecord> out;
   for (auto &e : sorted) out.push_back(e.second);
   return out;
+}
+
+std::vector<std::string> DamagedSpoolerFiles() {
+  std::vector<std::string> damaged;
+  for (const std::string &file : StateFilesIn(SubDir("drivers"), "d-")) {
+    DriverRecord d;
+    if (LoadParsed(g_drivers, file, ParseDriver, &d) == Stored::kDamaged) damaged.push_back(file);
+  }
+  for (const std::string &file : StateFilesIn(SubDir("printers"), "p-")) {
+    PrinterRecord p;
+    if (LoadParsed(g_printers, file, ParsePrinter, &p) == Stored::kDamaged) damaged.push_back(file);
+  }
+  return damaged;
 }
 
 DWORD ChangePrinterRecord(const std::u16string &name, bool create, PrinterChangeFn change, void *arg) {
@@ -181,10 +261,10 @@ DWORD ChangePrinterRecord(const std::u16string &name, bool create, PrinterChange
   if (name.empty() || dir.empty()) return ERROR_INVALID_PRINTER_NAME;
   MachineLock lock(dir);
   PrinterRecord p;
-  std::string text;
-  bool exists = ReadStateFile(PrinterPath(name), &text) && ParsePrinter(text, &p);
-  if (exists && !SameNameNoCase(p.name, name)) return ERROR_INVALID_PRINTER_NAME;  // another name of the same hash
-  if (!exists) {
+  Stored state = LoadParsed(g_printers, PrinterPath(name), ParsePrinter, &p);
+  if (state == Stored::kDamaged) return kFileCorrupt;  // never written over
+  if (state == Stored::kWhole && !SameNameNoCase(p.name, name)) return ERROR_INVALID_PRINTER_NAME;  // another name of the same hash
+  if (state == Stored::kMissing) {
     if (!create) return ERROR_INVALID_PRINTER_NAME;
     p = PrinterRecord();
     p.name = name;
@@ -199,8 +279,8 @@ bool RemovePrinterRecord(const std::u16string &name) {
   if (name.empty() || dir.empty()) return false;
   MachineLock lock(dir);
   PrinterRecord p;
-  std::string text;
-  if (!ReadStateFile(PrinterPath(name), &text) || !ParsePrinter(text, &p) || !SameNameNoCase(p.name, name)) return false;
+  if (LoadParsed(g_printers, PrinterPath(name), ParsePrinter, &p) != Stored::kWhole || !SameNameNoCase(p.name, name))
+    return false;
   return unlink(PrinterPath(name).c_str()) == 0;
 }
 

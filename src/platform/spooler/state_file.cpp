@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+
+#include "platform_test/files_controls.h"
 
 namespace korvplat {
 
@@ -87,8 +90,11 @@ std::string NameHash(const std::u16string &text) {
   return out;
 }
 
+static std::atomic<DWORD> g_stateFileReads{0};
+
 bool ReadStateFile(const std::string &path, std::string *text) {
   text->clear();
+  g_stateFileReads.fetch_add(1, std::memory_order_relaxed);
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = false;
@@ -107,6 +113,52 @@ bool ReadStateFile(const std::string &path, std::string *text) {
   }
   close(fd);
   return ok;
+}
+
+static const char kSealLine[] = "korvstate 1\n";
+
+// "end <lines> <check word>\n" for the text before it.
+static std::string EndRecordOf(const std::string &text, size_t count) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  size_t lines = 0;
+  for (size_t i = 0; i < count; ++i) {
+    h ^= static_cast<unsigned char>(text[i]);
+    h *= 0x100000001b3ull;
+    lines += text[i] == '\n';
+  }
+  std::string out("end ");
+  out += std::to_string(lines);
+  out += ' ';
+  for (int shift = 60; shift >= 0; shift -= 4) out += kHexDigits[(h >> shift) & 15];
+  out += '\n';
+  return out;
+}
+
+std::string SealStateText(const std::string &records) {
+  std::string out(kSealLine);
+  out += records;
+  if (!records.empty() && records.back() != '\n') out += '\n';
+  return out + EndRecordOf(out, out.size());
+}
+
+StateText UnsealStateText(const std::string &text, const char *legacyFirst, std::string *records) {
+  records->clear();
+  const size_t sealSize = sizeof(kSealLine) - 1;
+  if (text.compare(0, sealSize, kSealLine) == 0) {
+    if (text.back() != '\n' || text.size() < sealSize + 1) return StateText::kDamaged;
+    size_t start = text.rfind('\n', text.size() - 2);
+    if (start == std::string::npos || start + 1 < sealSize) return StateText::kDamaged;
+    ++start;
+    if (text.compare(start, std::string::npos, EndRecordOf(text, start)) != 0) return StateText::kDamaged;
+    *records = text.substr(sealSize, start - sealSize);
+    return StateText::kWhole;
+  }
+  if (legacyFirst == nullptr) return StateText::kDamaged;
+  std::string first(legacyFirst);
+  first += ' ';
+  if (text.compare(0, first.size(), first) != 0) return StateText::kDamaged;
+  *records = text;
+  return StateText::kWhole;
 }
 
 std::vector<std::vector<std::string>> SplitRecords(const std::string &text) {
@@ -156,3 +208,7 @@ bool ParseDword(const std::string &text, DWORD *value) {
 }
 
 }  // namespace korvplat
+
+KORVAPI DWORD WINAPI KorvTestStateFileReads(void) {
+  return korvplat::g_stateFileReads.load(std::memory_order_relaxed);
+}

@@ -22,7 +22,17 @@ bool WideOfHex(const std::string &hex, std::u16string *text);
 std::string NameHash(const std::u16string &text);
 
 // Whole file as text; false when it cannot be read (missing, not a file, over 64 MB).
+// Each call opens the file: KorvTestStateFileReads counts them.
 bool ReadStateFile(const std::string &path, std::string *text);
+
+// A sealed state file: a "korvstate 1" line, the records, and an end record counting the
+// lines before it with a check word over them, so that a file cut short or changed is
+// told apart from a whole one.
+std::string SealStateText(const std::string &records);
+enum class StateText { kWhole, kDamaged };
+// The records of a sealed file. A file written before sealing (its first record is `legacyFirst`)
+// is whole as it stands; anything else (empty, cut, changed) is damaged.
+StateText UnsealStateText(const std::string &text, const char *legacyFirst, std::string *records);
 
 // Splits text into lines and each line into blank-separated fields.
 std::vector<std::vector<std::string>> SplitRecords(const std::string &text);
