@@ -13,4 +13,8 @@ typedef void *(*BuiltinLookupFn)(const char *procName);
 // registration of a name replaces the lookup. False for an empty name or NULL lookup.
 bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup);
 
+// Hides a registered module from LoadLibrary (as if it were not there) or shows it again.
+void SetBuiltinHidden(const char *lowerName, bool hide);
+void ShowAllBuiltins();
+
 }  // namespace korvplat
