@@ -33,7 +33,7 @@ TEST_F(KorvhostDialogTest, PrintsTheWindowTree) {
   HostRun tree = Korvhost("dialog 'C:\\ui\\ui.res' 100");
   ASSERT_EQ(tree.code, 0) << tree.out;
   EXPECT_EQ(tree.out.rfind("#32770 0 \"Controls\"", 0), 0u) << tree.out;
-  EXPECT_NE(tree.out.find("\n  ComboBox 1010 \"\" (190,100 120x120)\n"), std::string::npos) << tree.out;
+  EXPECT_NE(tree.out.find("\n  ComboBox 1010 \"\" (190,100 120x22)\n"), std::string::npos) << tree.out;
   EXPECT_NE(tree.out.find("Button 1012 \"Disabled\" disabled"), std::string::npos) << tree.out;
 
   HostRun missing = Korvhost("dialog 'C:\\ui\\ui.res' 5");

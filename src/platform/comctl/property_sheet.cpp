@@ -368,5 +368,9 @@ KORVAPI BOOL KorvWinSelectTab(HWND control, int index) {
     // A click on a tab: the switch runs at once (the tab strip itself is not modelled).
     return ShowPage(control, index) ? TRUE : FALSE;
   }
-  return FALSE;
+  RECT r{};
+  if (!IsWindow(control) || SendMessageW(control, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) == 0)
+    return FALSE;
+  KorvWinClick(control, (r.left + r.right) / 2, (r.top + r.bottom) / 2, 0);
+  return TRUE;
 }

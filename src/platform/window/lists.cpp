@@ -456,7 +456,7 @@ int DropRows(ComboState *s) { return std::max(1, std::min(8, static_cast<int>(s-
 RECT DroppedScreenRect(Window *w) {
   ComboState *s = StateOf<ComboState>(w);
   RECT r = korvplat::ScreenRect(w);
-  int top = r.top + static_cast<int>(s->fieldHeight) + 4;
+  int top = r.bottom;
   return RECT{r.left, top, r.right, top + DropRows(s) * static_cast<int>(s->rows.itemHeight)};
 }
 
@@ -579,6 +579,8 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         s->fieldHeight = std::max<UINT>(1, Measure(w, ODT_COMBOBOX, -1, 0, nullptr));
         r.itemHeight = std::max<UINT>(1, Measure(w, ODT_COMBOBOX, 0, 0, nullptr));
       }
+      // The window is the selection field; the created height was the dropped list's.
+      if (FindWindowRecord(hwnd) != nullptr) w->rect.bottom = w->rect.top + static_cast<LONG>(s->fieldHeight) + 6;
       return 0;
     case WM_DESTROY:
       if (s->dropped != nullptr) {
@@ -718,6 +720,13 @@ KORVAPI BOOL KorvWinPick(HWND control, int index) {
       KorvWinClick(nullptr, (field.left + field.right) / 2, field.top + static_cast<int>(s->fieldHeight) / 2, 0);
     KorvWinHover(nullptr, x, y, 0);
     KorvWinClick(nullptr, x, y, 0);
+    return TRUE;
+  }
+  if (w->cls->name == u"SysListView32") {
+    RECT rr{};
+    if (SendMessageW(control, 0x1000 + 14 /* LVM_GETITEMRECT */, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rr)) == 0)
+      return FALSE;
+    KorvWinClick(control, (rr.left + rr.right) / 2, (rr.top + rr.bottom) / 2, 0);
     return TRUE;
   }
   return FALSE;

@@ -278,7 +278,21 @@ KORVAPI BOOL WINAPI EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
 }
 
 // The user presses a part of a bar (released at once), or drags the thumb to `pos`.
+namespace korvplat {
+bool IsTrackbar(HWND hwnd);
+bool TrackbarPoint(HWND hwnd, int part, int pos, POINT *press, POINT *drag);
+}  // namespace korvplat
+
 KORVAPI BOOL KorvWinScroll(HWND control, int part, int pos) {
+  if (korvplat::IsTrackbar(control)) {
+    POINT press{}, drag{};
+    if (!korvplat::TrackbarPoint(control, part, pos, &press, &drag)) return FALSE;
+    korvplat::QueueMouseEvent(WM_LBUTTONDOWN, control, press.x, press.y, 0);
+    korvplat::QueueMouseEvent(WM_MOUSEMOVE, control, drag.x, drag.y, 0);
+    korvplat::QueueMouseEvent(WM_LBUTTONUP, control, drag.x, drag.y, 0);
+    korvplat::SettleInput();
+    return TRUE;
+  }
   Window *w = FindWindowRecord(control);
   if (w == nullptr || !IsBar(control)) return FALSE;
   BarState *s = StateOf(w);
