@@ -31,8 +31,8 @@ KORVAPI int KorvWinFaultCount(void);
 KORVAPI BOOL KorvWinGetFault(int index, char *text, DWORD size);
 
 // ---- Input ----
-// Outside a loop or step each call queues its input and then processes every waiting
-// message; inside a step it only queues (the loop running the step processes it).
+// Each call queues its input and then processes every waiting message, inside a step too
+// (so the step's next lines see the effect; a loop the input starts runs nested).
 // Points are client coordinates of `hwnd`; `keys` is MK_CONTROL | MK_SHIFT.
 // A click queues its release together with the press, so tracking loops see it.
 KORVAPI void KorvWinClick(HWND hwnd, int x, int y, DWORD keys);

@@ -38,6 +38,11 @@ int DefaultId(Window *dialog) {
   return IDOK;
 }
 
+std::unique_ptr<korvplat::ControlState> &Pending() {
+  static std::unique_ptr<korvplat::ControlState> *pending = new std::unique_ptr<korvplat::ControlState>;
+  return *pending;
+}
+
 HWND MakeDialog(HINSTANCE instance, const korvplat::DialogTemplate *t, HWND parent, DLGPROC proc, LPARAM param) {
   DWORD style = t->style & ~static_cast<DWORD>(WS_VISIBLE);
   int x = t->x, y = t->y;
@@ -54,6 +59,7 @@ HWND MakeDialog(HINSTANCE instance, const korvplat::DialogTemplate *t, HWND pare
   w->dialog = true;
   w->dlgProc = proc;
   w->templateId = t->id;
+  if (Pending() != nullptr) w->state = std::move(Pending());
   HFONT font = t->fontSize > 0 ? reinterpret_cast<HFONT>(static_cast<uintptr_t>(0x7E0000 + t->fontSize)) : nullptr;
   w->font = font;
   for (const korvplat::ControlTemplate &c : t->controls) {
@@ -94,6 +100,8 @@ HWND MakeDialog(HINSTANCE instance, const korvplat::DialogTemplate *t, HWND pare
 }  // namespace
 
 namespace korvplat {
+void PendingDialogState(std::unique_ptr<ControlState> state) { Pending() = std::move(state); }
+
 HWND MakeDialogFrom(HINSTANCE instance, const DialogTemplate *t, HWND parent, DLGPROC proc, LPARAM param) {
   return MakeDialog(instance, t, parent, proc, param);
 }

@@ -63,9 +63,11 @@ using korvplat::Window;
 
 namespace {
 
+// Queued input is processed at once, inside a step too (the step's checks see its effects;
+// a loop the input starts runs nested and finds the queued release).
 void Settle() {
   korvplat::NoteProgress();
-  if (!korvplat::InsideLoop()) korvplat::PumpQuiet();
+  korvplat::PumpQuiet();
 }
 
 void QueueMouse(UINT message, HWND hwnd, int x, int y, DWORD keys) {

@@ -170,8 +170,6 @@ void PumpQuiet() {
 
 int ModalDepth() { return Loops().depth; }
 
-bool InsideLoop() { return Loops().depth > 0 || Loops().inStep > 0; }
-
 void ResetLoops() {
   LoopState &s = Loops();
   s.steps.clear();

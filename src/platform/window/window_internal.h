@@ -104,8 +104,6 @@ void DispatchOne(const MSG &msg);
 void PumpQuiet();
 int ModalDepth();
 void RecordFault(const std::string &text);
-// The script is inside a step or a modal loop (driver input is then only queued).
-bool InsideLoop();
 
 // ---- Input ----
 struct InputEvent {
@@ -147,6 +145,8 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
 };
 const DialogTemplate *FindDialogTemplate(HINSTANCE instance, LPCWSTR name);
+// State the next dialog made gets before its WM_INITDIALOG (NULL drops it).
+void PendingDialogState(std::unique_ptr<ControlState> state);
 // Makes a dialog (hidden unless the template is visible) and runs its WM_INITDIALOG.
 HWND MakeDialogFrom(HINSTANCE instance, const DialogTemplate *t, HWND parent, DLGPROC proc, LPARAM param);
 HBITMAP LoadBitmapResource(HINSTANCE instance, LPCWSTR name);
