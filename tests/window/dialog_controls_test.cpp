@@ -83,21 +83,22 @@ TEST_F(DialogTest, PickNotifiesButSetCurSelDoesNot) {
     return HIWORD(s.wParam) == CBN_SELCHANGE;
   }));
   SeenLog().clear();
+  DrawLog().clear();
   ASSERT_TRUE(KorvWinPick(combo, 2));
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
   bool selchange = false;
   for (const Seen &s : Commands(1010))
     if (s.wParam == MAKEWPARAM(1010, CBN_SELCHANGE) && s.lParam == reinterpret_cast<LPARAM>(combo)) selchange = true;
   EXPECT_TRUE(selchange);
-  // The dropped list drew the hovered row selected.
-  bool hovered = false;
-  for (const Seen &s : SeenLog()) {
-    if (s.message != WM_DRAWITEM) continue;
-    const DRAWITEMSTRUCT *di = reinterpret_cast<const DRAWITEMSTRUCT *>(s.lParam);
-    (void)di;  // the record lives only during the call; the count of draws is what stays
-    hovered = true;
+  // The dropped list drew the hovered row selected, and the row it left plain.
+  bool hovered = false, left = false;
+  for (const Draw &dr : DrawLog()) {
+    if (dr.ctlId != 1010 || dr.action != ODA_SELECT) continue;
+    if (dr.itemId == 2 && (dr.state & ODS_SELECTED) != 0) hovered = true;
+    if (dr.itemId == 0 && (dr.state & ODS_SELECTED) == 0) left = true;
   }
   EXPECT_TRUE(hovered);
+  EXPECT_TRUE(left);
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   // -1 clears the selection.
   EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0), CB_ERR);

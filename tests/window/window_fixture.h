@@ -87,8 +87,21 @@ inline bool IsLogged(UINT m) {
          m == WM_NCHITTEST || m == WM_CANCELMODE || m >= WM_APP;
 }
 
+// The owner draws asked for: control, row, action and state.
+struct Draw {
+  UINT ctlId, itemId, action, state;
+};
+inline std::vector<Draw> &DrawLog() {
+  static std::vector<Draw> log;
+  return log;
+}
+
 inline INT_PTR CALLBACK LoggingDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsLogged(message)) SeenLog().push_back(Seen{hwnd, message, wParam, lParam});
+  if (message == WM_DRAWITEM) {
+    const DRAWITEMSTRUCT *d = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+    DrawLog().push_back(Draw{d->CtlID, d->itemID, d->itemAction, d->itemState});
+  }
   if (message == WM_MEASUREITEM) {
     MEASUREITEMSTRUCT *m = reinterpret_cast<MEASUREITEMSTRUCT *>(lParam);
     m->itemHeight = 20;
