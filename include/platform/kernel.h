@@ -159,8 +159,9 @@ KORVAPI ULONGLONG WINAPI VerSetConditionMask(ULONGLONG conditionMask, DWORD type
 // Blank lines and lines starting with "#" are ignored. The id is 0 to 65535 and appears
 // once. The text starts after the blanks that follow the id and runs to the end of the
 // line (a final carriage return is dropped); escapes: \n \t \\ and \xHHHH (four hex
-// digits, one UTF-16 unit; \x0020 gives a leading blank). Other record keywords are
-// ignored, so later kinds of resource can be added.
+// digits, one UTF-16 unit; \x0020 gives a leading blank). DIALOG, BITMAP, ICON, CURSOR and
+// MENU records are described in platform/window.h. Other record keywords are ignored, so
+// later kinds of resource can be added.
 #define DONT_RESOLVE_DLL_REFERENCES 0x00000001u
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002u
 #define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008u

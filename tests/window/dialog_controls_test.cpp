@@ -315,6 +315,16 @@ TEST_F(BundleTest, BitmapLocksAsPackedDib) {
   EXPECT_NE(LoadCursorW(nullptr, IDC_ARROW), nullptr);
 }
 
+TEST_F(BundleTest, ResourceOutlivingItsModuleFindsNothing) {
+  HRSRC r = FindResourceW(bundle_, MAKEINTRESOURCEW(200), RT_BITMAP);
+  HGLOBAL data = LoadResource(bundle_, r);
+  ASSERT_NE(LockResource(data), nullptr);
+  FreeLibrary(bundle_);
+  bundle_ = nullptr;
+  EXPECT_EQ(LockResource(data), nullptr);
+  EXPECT_EQ(SizeofResource(nullptr, r), 0u);
+}
+
 TEST_F(BundleTest, BadRecordsFailTheLoad) {
   const struct {
     const char *name;

@@ -15,13 +15,42 @@
 namespace korvplat {
 namespace {
 
+const uint8_t kEmpty[4] = {0, 0, 0, 0};
+
+// A found resource; its bytes are looked up again from the module on every use, so an
+// entry outliving its module finds nothing instead of freed memory.
 struct ResourceEntry {
   HMODULE module = nullptr;
   int type = 0;
   std::u16string key;
-  const uint8_t *data = nullptr;
-  DWORD size = 0;
 };
+
+const std::vector<uint8_t> *PictureOf(const ResourceLibrary *lib, int type, const std::u16string &key) {
+  const std::map<std::u16string, std::vector<uint8_t>> *from = nullptr;
+  if (type == 2) from = &lib->bitmaps;
+  else if (type == 3 || type == 14) from = &lib->icons;
+  else if (type == 1 || type == 12) from = &lib->cursors;
+  if (from == nullptr) return nullptr;
+  auto it = from->find(key);
+  return it == from->end() ? nullptr : &it->second;
+}
+
+// The bytes and size of an entry, or false when its module or resource is gone.
+bool EntryData(const ResourceEntry &e, const uint8_t **data, DWORD *size) {
+  const ResourceLibrary *lib = ResourcesOf(e.module);
+  if (lib == nullptr) return false;
+  if (e.type == 5 || e.type == 4) {
+    bool found = e.type == 5 ? lib->dialogs.count(e.key) != 0 : lib->menus.count(e.key) != 0;
+    *data = kEmpty;
+    *size = 0;
+    return found;
+  }
+  const std::vector<uint8_t> *bytes = PictureOf(lib, e.type, e.key);
+  if (bytes == nullptr) return false;
+  *data = bytes->empty() ? kEmpty : bytes->data();
+  *size = static_cast<DWORD>(bytes->size());
+  return true;
+}
 
 struct Menu {
   std::vector<MenuItem> items;
@@ -29,7 +58,6 @@ struct Menu {
 
 struct ResourceState {
   std::deque<ResourceEntry> entries;  // handed out as HRSRC and HGLOBAL; never moved
-  std::map<std::u16string, DialogTemplate> dialogs;  // converted templates by module and key
   std::set<Menu *> menus;
   std::map<std::u16string, uintptr_t> icons;  // icon and cursor handles by module and key
   uintptr_t nextIcon = 0x7C0010;
@@ -41,8 +69,6 @@ ResourceState &Res() {
   static ResourceState *s = new ResourceState;
   return *s;
 }
-
-const uint8_t kEmpty[4] = {0, 0, 0, 0};
 
 std::u16string ModuleKey(HMODULE module, const std::u16string &key) {
   std::string prefix = std::to_string(reinterpret_cast<uintptr_t>(module)) + ":";
@@ -92,38 +118,8 @@ const DialogTemplate *FindDialogTemplate(HINSTANCE instance, LPCWSTR name) {
   (void)kCheckInstalled;
   const ResourceLibrary *lib = ResourcesOf(instance);
   if (lib == nullptr || name == nullptr) return nullptr;
-  std::u16string key = ResourceKey(name);
-  auto it = lib->dialogs.find(key);
-  if (it == lib->dialogs.end()) return nullptr;
-  ResourceState &s = Res();
-  std::u16string k = ModuleKey(instance, key);
-  auto done = s.dialogs.find(k);
-  if (done != s.dialogs.end()) return &done->second;
-  const ResDialog &r = it->second;
-  DialogTemplate t;
-  t.id = r.id;
-  t.x = r.x;
-  t.y = r.y;
-  t.w = r.w;
-  t.h = r.h;
-  t.style = r.style;
-  t.caption = r.caption;
-  t.fontSize = r.fontSize;
-  t.fontFace = r.fontFace;
-  for (const ResControl &c : r.controls) {
-    ControlTemplate ct;
-    ct.id = c.id;
-    ct.cls = c.cls;
-    ct.style = c.style;
-    ct.exStyle = c.exStyle;
-    ct.x = c.x;
-    ct.y = c.y;
-    ct.w = c.w;
-    ct.h = c.h;
-    ct.text = c.text;
-    t.controls.push_back(ct);
-  }
-  return &s.dialogs.emplace(k, std::move(t)).first->second;
+  auto it = lib->dialogs.find(ResourceKey(name));
+  return it == lib->dialogs.end() ? nullptr : &it->second;
 }
 
 HBITMAP LoadBitmapResource(HINSTANCE instance, LPCWSTR name) {
@@ -131,11 +127,6 @@ HBITMAP LoadBitmapResource(HINSTANCE instance, LPCWSTR name) {
   if (lib == nullptr || name == nullptr) return nullptr;
   auto it = lib->bitmaps.find(ResourceKey(name));
   return it == lib->bitmaps.end() ? nullptr : reinterpret_cast<HBITMAP>(const_cast<uint8_t *>(it->second.data()));
-}
-
-void ForgetModuleResources() {
-  ResourceState &s = Res();
-  s.dialogs.clear();
 }
 
 }  // namespace korvplat
@@ -154,40 +145,19 @@ KORVAPI HRSRC WINAPI FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
   e.module = module;
   e.type = kind;
   e.key = key;
-  bool found = false;
-  auto picture = [&](const std::map<std::u16string, std::vector<uint8_t>> &from) {
-    auto it = from.find(key);
-    if (it == from.end()) return;
-    found = true;
-    e.data = it->second.empty() ? korvplat::kEmpty : it->second.data();
-    e.size = static_cast<DWORD>(it->second.size());
-  };
-  switch (kind) {
-    case 2: picture(lib->bitmaps); break;
-    case 3:
-    case 14: picture(lib->icons); break;
-    case 1:
-    case 12: picture(lib->cursors); break;
-    case 5:
-      found = lib->dialogs.count(key) != 0;
-      e.data = korvplat::kEmpty;
-      break;
-    case 4:
-      found = lib->menus.count(key) != 0;
-      e.data = korvplat::kEmpty;
-      break;
-    default: SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND); return nullptr;
+  if (kind != 1 && kind != 2 && kind != 3 && kind != 4 && kind != 5 && kind != 12 && kind != 14) {
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
   }
-  if (!found) {
+  const uint8_t *data = nullptr;
+  DWORD size = 0;
+  if (!korvplat::EntryData(e, &data, &size)) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
   korvplat::ResourceState &s = Res();
   for (korvplat::ResourceEntry &old : s.entries)
-    if (old.module == module && old.type == kind && old.key == key) {
-      old = e;
-      return reinterpret_cast<HRSRC>(&old);
-    }
+    if (old.module == module && old.type == kind && old.key == key) return reinterpret_cast<HRSRC>(&old);
   s.entries.push_back(e);
   return reinterpret_cast<HRSRC>(&s.entries.back());
 }
@@ -213,17 +183,21 @@ KORVAPI HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
 
 KORVAPI LPVOID WINAPI LockResource(HGLOBAL data) {
   korvplat::ResourceEntry *e = LiveEntry(data);
-  if (e == nullptr || korvplat::ResourcesOf(e->module) == nullptr) return nullptr;
-  return const_cast<uint8_t *>(e->data);
+  const uint8_t *bytes = nullptr;
+  DWORD size = 0;
+  if (e == nullptr || !korvplat::EntryData(*e, &bytes, &size)) return nullptr;
+  return const_cast<uint8_t *>(bytes);
 }
 
 KORVAPI DWORD WINAPI SizeofResource(HMODULE, HRSRC resource) {
   korvplat::ResourceEntry *e = LiveEntry(resource);
-  if (e == nullptr) {
+  const uint8_t *bytes = nullptr;
+  DWORD size = 0;
+  if (e == nullptr || !korvplat::EntryData(*e, &bytes, &size)) {
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return 0;
   }
-  return e->size;
+  return size;
 }
 
 KORVAPI BOOL WINAPI FreeResource(HGLOBAL) { return FALSE; }  // resources live with their module

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/resource_library.h"
 #include "platform/window.h"
 
 namespace korvplat {
@@ -127,23 +128,9 @@ void ResetRecorders();
 void ResetHost();
 
 // ---- Resources of a module ----
-struct ControlTemplate {
-  int id = 0;
-  std::u16string cls;
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  int x = 0, y = 0, w = 0, h = 0;
-  std::u16string text;
-};
-struct DialogTemplate {
-  int id = 0;
-  int x = 0, y = 0, w = 0, h = 0;
-  DWORD style = 0;
-  std::u16string caption;
-  int fontSize = 0;
-  std::u16string fontFace;
-  std::vector<ControlTemplate> controls;
-};
+// Dialog templates are the records of the resource library, valid while it is loaded.
+using ControlTemplate = ResControl;
+using DialogTemplate = ResDialog;
 const DialogTemplate *FindDialogTemplate(HINSTANCE instance, LPCWSTR name);
 // State the next dialog made gets before its WM_INITDIALOG (NULL drops it).
 void PendingDialogState(std::unique_ptr<ControlState> state);
