@@ -87,6 +87,34 @@ TEST_F(QueueTest, TreeClassesAndLongs) {
   EXPECT_FALSE(IsWindow(b));
 }
 
+TEST_F(QueueTest, ZOrderFocusAndCapture) {
+  HWND a = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top_, reinterpret_cast<HMENU>(1),
+                           nullptr, nullptr);
+  HWND b = CreateWindowExW(0, u"Edit", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top_, reinterpret_cast<HMENU>(2),
+                           nullptr, nullptr);
+  POINT p{110, 110};
+  EXPECT_EQ(WindowFromPoint(p), a);  // the earlier sibling is on top
+  SetWindowPos(a, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetWindow(top_, GW_CHILD), b);
+  EXPECT_EQ(WindowFromPoint(p), b);
+  EXPECT_EQ(SetFocus(a), nullptr);
+  EXPECT_EQ(SetFocus(b), a);
+  EXPECT_EQ(GetFocus(), b);
+  SetCapture(b);
+  EXPECT_EQ(GetCapture(), b);
+  DestroyWindow(b);
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EnableWindow(a, FALSE);
+  EXPECT_EQ(SetFocus(a), nullptr);  // a disabled window takes no focus
+  EXPECT_EQ(GetFocus(), nullptr);
+  MoveWindow(a, 5, 6, 70, 30, TRUE);
+  RECT r;
+  GetWindowRect(a, &r);
+  EXPECT_EQ(r.left, 105);
+  EXPECT_EQ(r.bottom - r.top, 30);
+}
+
 TEST_F(QueueTest, PeekWithRangeAndNoRemove) {
   PostMessageW(top_, WM_APP + 2, 0, 0);
   PostMessageW(top_, WM_APP + 1, 0, 0);

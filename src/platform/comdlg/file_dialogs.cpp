@@ -56,7 +56,10 @@ bool IsFolder(const std::u16string &path) {
 
 std::u16string Join(const std::u16string &folder, const std::u16string &name) {
   if (!folder.empty() && folder.back() == u'\\') return folder + name;
-  return folder + u"\\" + name;
+  std::u16string out = folder;
+  out += u'\\';
+  out += name;
+  return out;
 }
 
 // The folder levels below the drive root: "C:\a\b" -> {"a", "b"}.
@@ -85,7 +88,10 @@ std::u16string Normalise(std::u16string path) {
     parts.push_back(p);
   }
   std::u16string out = drive + u"\\";
-  for (size_t i = 0; i < parts.size(); ++i) out += (i ? u"\\" : u"") + parts[i];
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i != 0) out += u'\\';
+    out += parts[i];
+  }
   return out;
 }
 

@@ -150,7 +150,8 @@ bool RestText(const std::string &line, size_t pos, std::u16string *out) {
 std::u16string NameKey(const std::string &token) {
   int64_t v = 0;
   if (ParseNumber(token, 1, 0xFFFF, &v)) {
-    std::string digits = "#" + std::to_string(v);
+    std::string digits = "#";
+    digits += std::to_string(v);
     return std::u16string(digits.begin(), digits.end());
   }
   std::u16string key;
@@ -163,7 +164,10 @@ bool ReadPictureFile(const std::string &folder, const std::string &name, std::ve
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
       name.find('\\') != std::string::npos || name.find(':') != std::string::npos)
     return false;
-  std::FILE *f = std::fopen((folder + "/" + name).c_str(), "rb");
+  std::string path = folder;
+  path += '/';
+  path += name;
+  std::FILE *f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   uint8_t buf[8192];
   size_t n;
@@ -335,7 +339,8 @@ std::u16string ResourceKey(const char16_t *name) {
   if (name == nullptr) return std::u16string();
   uintptr_t value = reinterpret_cast<uintptr_t>(name);
   if ((value >> 16) == 0) {
-    std::string digits = "#" + std::to_string(value);
+    std::string digits = "#";
+    digits += std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
   }
   std::u16string key;

@@ -40,7 +40,10 @@ bool Matches(const std::string &match, const char *kind, int id) {
   if (match == "*") return true;
   std::string k = kind;
   if (match == k || match == k + " *") return true;
-  return match == k + " " + std::to_string(id);
+  std::string named = k;
+  named += ' ';
+  named += std::to_string(id);
+  return match == named;
 }
 
 bool RunStep(const char *kind, int id, HWND window) {
@@ -115,7 +118,12 @@ bool RunModalLoopRaw(const char *kind, int id, HWND window, const std::function<
     }
     CountIdle();
     if (++idle >= s.firstCap) {
-      RecordFault("modal " + std::string(kind) + " " + std::to_string(id) + " waiting");
+      std::string fault = "modal ";
+      fault += kind;
+      fault += ' ';
+      fault += std::to_string(id);
+      fault += " waiting";
+      RecordFault(fault);
       CancelCapture();
       ended = false;
       break;

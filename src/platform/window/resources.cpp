@@ -216,7 +216,8 @@ KORVAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  return korvplat::IconHandle(instance, u"I" + key);
+  key.insert(key.begin(), u'I');
+  return korvplat::IconHandle(instance, key);
 }
 
 KORVAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
@@ -233,7 +234,8 @@ KORVAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  return korvplat::IconHandle(instance, u"C" + key);
+  key.insert(key.begin(), u'C');
+  return korvplat::IconHandle(instance, key);
 }
 
 KORVAPI BOOL WINAPI DestroyIcon(HICON icon) { return icon != nullptr ? TRUE : FALSE; }
