@@ -16,7 +16,11 @@ struct HostRun {
 
 HostRun Korvhost(const std::string &args) {
   HostRun run;
-  std::string command = "'" + BuildPath("bin/korvhost") + "' " + args + " 2>&1";
+  std::string command = "'";
+  command += BuildPath("bin/korvhost");
+  command += "' ";
+  command += args;
+  command += " 2>&1";
   FILE *pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buf[512];
