@@ -9,7 +9,7 @@
 
 // ---- The script ----
 // A step runs when a loop matching `match` finds no message. Loops are named "KIND ID":
-// "dialog <template id>", "sheet 0", "messagebox 0", "filedialog 0", "menu 0",
+// "dialog <template id>", "sheet 0", "filedialog 0", "menu 0" (TrackPopupMenu),
 // "scroll <control id>", "peek 0" (a caller's PeekMessageW loop), "wait 0" (GetMessageW).
 // `match` is "KIND ID", "KIND *" (or just "KIND") or "*". Steps run in the order queued;
 // the first pending step that matches the idle loop runs. `window` is the loop's window.
@@ -78,6 +78,7 @@ KORVAPI HWND KorvWinFindChild(HWND parent, LPCWSTR className, LPCWSTR text);
 KORVAPI DWORD KorvWinDescribeTree(HWND root, char *text, DWORD size);
 
 // ---- Recorders ----
+// MessageBoxW runs no loop: it answers at once, as scripted or with its default button.
 typedef struct KorvMessageBoxRecord {
   HWND owner;
   WCHAR text[512];
