@@ -12,6 +12,7 @@ struct PageScript {
   std::vector<std::string> log;
   LONG_PTR applyAnswer[3] = {0, 0, 0};
   bool pressOkInApply = false;
+  bool refuseKill = false;
 };
 
 PageScript &Script() {
@@ -37,7 +38,10 @@ INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   const NMHDR *h = reinterpret_cast<const NMHDR *>(lParam);
   switch (h->code) {
     case PSN_SETACTIVE: s.log.push_back("setactive " + page); break;
-    case PSN_KILLACTIVE: s.log.push_back("kill " + page); break;
+    case PSN_KILLACTIVE:
+      s.log.push_back("kill " + page);
+      SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, s.refuseKill ? TRUE : FALSE);
+      return TRUE;
     case PSN_RESET: s.log.push_back("reset " + page); break;
     case PSN_HELP: s.log.push_back("help " + page); break;
     case PSN_APPLY: {
@@ -105,6 +109,35 @@ TEST_F(SheetTest, SecondPageIsMadeOnlyWhenSelected) {
   EXPECT_EQ(PropertySheetW(&header_), 0);
   EXPECT_EQ(Log(), (std::vector<std::string>{"init 1", "setactive 1", "kill 1", "init 2", "setactive 2", "reset 1",
                                              "reset 2"}));
+}
+
+TEST_F(SheetTest, TabStripNamesThePagesAndARefusingPageKeepsIt) {
+  psp_[0].dwFlags |= PSP_USETITLE;
+  psp_[0].pszTitle = u"Paper";
+  DestroyPropertySheetPage(pages_[0]);
+  pages_[0] = CreatePropertySheetPageW(&psp_[0]);
+  OnModal("sheet", [&](HWND sheet) {
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 2);
+    WCHAR text[16];
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 16;
+    SendMessageW(tab, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(std::u16string(text), u"Paper");
+    Script().refuseKill = true;
+    KorvWinSelectTab(sheet, 1);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 0);
+    Script().refuseKill = false;
+    KorvWinSelectTab(sheet, 1);
+    EXPECT_EQ(SendMessageW(tab, TCM_GETCURSEL, 0, 0), 1);
+    KorvWinPressSheetButton(sheet, PSBTN_CANCEL);
+  });
+  EXPECT_EQ(PropertySheetW(&header_), 0);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"init 1", "setactive 1", "kill 1", "kill 1", "init 2", "setactive 2",
+                                             "reset 1", "reset 2"}));
 }
 
 TEST_F(SheetTest, OkAppliesMadePagesInOrderAndInvalidKeepsTheSheet) {

@@ -155,7 +155,15 @@ LRESULT CALLBACK TrackbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 // ---- Tab control ----
 
-const int kTabWidth = 60, kTabHeight = 20;
+const int kTabHeight = 20;
+
+// Tabs are 60 wide, narrower when that many would not fit.
+int TabWidth(HWND hwnd, size_t count) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  if (count == 0) return 60;
+  return std::max(1, std::min(60, static_cast<int>(r.right) / static_cast<int>(count)));
+}
 
 struct Tab {
   std::u16string text;
@@ -225,11 +233,14 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case TCM_GETITEMRECT:
       if (i < 0 || i >= n || lParam == 0) return FALSE;
-      *reinterpret_cast<RECT *>(lParam) = RECT{i * kTabWidth, 0, (i + 1) * kTabWidth, kTabHeight};
+      {
+        int width = TabWidth(hwnd, s->tabs.size());
+        *reinterpret_cast<RECT *>(lParam) = RECT{i * width, 0, (i + 1) * width, kTabHeight};
+      }
       return TRUE;
     case WM_LBUTTONDOWN: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      int hit = p.y >= 0 && p.y < kTabHeight && p.x >= 0 ? p.x / kTabWidth : -1;
+      int hit = p.y >= 0 && p.y < kTabHeight && p.x >= 0 ? p.x / TabWidth(hwnd, s->tabs.size()) : -1;
       if (hit < 0 || hit >= n || hit == s->cur) return 0;
       NMHDR h{};
       if (korvplat::NotifyParentHeader(w, TCN_SELCHANGING, &h) != 0 || FindWindowRecord(hwnd) == nullptr) return 0;

@@ -36,7 +36,7 @@ struct SheetPage {
 struct SheetState : korvplat::ControlState {
   std::vector<SheetPage> pages;
   int cur = -1;
-  HWND ok = nullptr, cancel = nullptr, apply = nullptr, help = nullptr;
+  HWND ok = nullptr, cancel = nullptr, apply = nullptr, help = nullptr, tab = nullptr;
   std::set<HWND> changed;
   bool applied = false;
   bool done = false;
@@ -110,6 +110,7 @@ bool ShowPage(HWND sheet, int to) {
   if (s == nullptr) return false;
   ShowWindow(shown, SW_SHOWNA);
   UpdateHelp(s);
+  if (s->tab != nullptr) SendMessageW(s->tab, TCM_SETCURSEL, static_cast<WPARAM>(to), 0);
   return true;
 }
 
@@ -184,6 +185,16 @@ INT_PTR CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lPara
         SendMessageW(s->pages[static_cast<size_t>(s->cur)].hwnd, WM_COMMAND, wParam, lParam);
       return TRUE;
     }
+    case WM_NOTIFY: {
+      const NMHDR *h = reinterpret_cast<const NMHDR *>(lParam);
+      if (h == nullptr || h->hwndFrom != s->tab || s->tab == nullptr) return FALSE;
+      if (h->code == TCN_SELCHANGE) {
+        int to = static_cast<int>(SendMessageW(s->tab, TCM_GETCURSEL, 0, 0));
+        if (!ShowPage(sheet, to) && (s = SheetOf(sheet)) != nullptr)
+          SendMessageW(s->tab, TCM_SETCURSEL, static_cast<WPARAM>(s->cur), 0);  // the shown page refused
+      }
+      return answer(0);
+    }
     case PSM_PRESSBUTTON: Press(sheet, static_cast<int>(wParam)); return answer(TRUE);
     case PSM_CHANGED:
       s->changed.insert(reinterpret_cast<HWND>(wParam));
@@ -219,7 +230,7 @@ INT_PTR CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lPara
       return answer(0);
     case PSM_ISDIALOGMESSAGE:
       return answer(IsDialogMessageW(sheet, reinterpret_cast<LPMSG>(lParam)));
-    case PSM_GETTABCONTROL: return answer(0);
+    case PSM_GETTABCONTROL: return answer(reinterpret_cast<LONG_PTR>(s->tab));
     case PSM_RESTARTWINDOWS:
     case PSM_REBOOTSYSTEM: return answer(0);
     case WM_CLOSE: Press(sheet, PSBTN_CANCEL); return TRUE;
@@ -305,6 +316,24 @@ KORVAPI INT_PTR WINAPI PropertySheetW(LPCPROPSHEETHEADERW header) {
   w->dlgProc = SheetProc;
   w->state = std::move(state);
   SheetState *s = SheetOf(sheet);
+  s->tab = CreateWindowExW(0, WC_TABCONTROLW, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 7, 7, 406, 20, sheet,
+                           reinterpret_cast<HMENU>(static_cast<uintptr_t>(ID_PSHEET_TAB)), nullptr, nullptr);
+  for (size_t i = 0; s->tab != nullptr && i < s->pages.size(); ++i) {
+    // The tab's text: the page's own title, else its template's caption.
+    const PROPSHEETPAGEW *p = s->pages[i].psp->page();
+    std::u16string title;
+    if ((p->dwFlags & PSP_USETITLE) != 0 && p->pszTitle != nullptr && !IS_INTRESOURCE(p->pszTitle)) {
+      title = p->pszTitle;
+    } else if ((p->dwFlags & PSP_DLGINDIRECT) == 0) {
+      const korvplat::DialogTemplate *t = korvplat::FindDialogTemplate(p->hInstance, p->pszTemplate);
+      if (t != nullptr) title = t->caption;
+    }
+    TCITEMW item{};
+    item.mask = TCIF_TEXT | TCIF_PARAM;
+    item.pszText = &title[0];
+    item.lParam = static_cast<LPARAM>(i);
+    SendMessageW(s->tab, TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item));
+  }
   s->ok = AddButton(sheet, IDOK, u"OK", 100, true);
   s->cancel = AddButton(sheet, IDCANCEL, u"Cancel", 180, true);
   if ((header->dwFlags & PSH_NOAPPLYNOW) == 0) {
@@ -364,9 +393,8 @@ KORVAPI BOOL KorvWinPressSheetButton(HWND sheet, int button) {
 KORVAPI BOOL KorvWinSelectTab(HWND control, int index) {
   SheetState *s = SheetOf(control);
   if (s != nullptr) {
-    if (index < 0 || static_cast<size_t>(index) >= s->pages.size()) return FALSE;
-    // A click on a tab: the switch runs at once (the tab strip itself is not modelled).
-    return ShowPage(control, index) ? TRUE : FALSE;
+    if (index < 0 || static_cast<size_t>(index) >= s->pages.size() || s->tab == nullptr) return FALSE;
+    control = s->tab;  // a click on the sheet's tab strip
   }
   RECT r{};
   if (!IsWindow(control) || SendMessageW(control, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) == 0)
