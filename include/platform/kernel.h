@@ -1,6 +1,8 @@
 // Kernel services of the stand-in Windows: memory, thread errors, the tick count, critical sections, named mutexes, version tests, modules and resource strings.
 #pragma once
 
+#include <cstdarg>
+
 #include "platform/win_types.h"
 
 #ifndef ERROR_BAD_EXE_FORMAT
@@ -157,8 +159,9 @@ KORVAPI ULONGLONG WINAPI VerSetConditionMask(ULONGLONG conditionMask, DWORD type
 // Blank lines and lines starting with "#" are ignored. The id is 0 to 65535 and appears
 // once. The text starts after the blanks that follow the id and runs to the end of the
 // line (a final carriage return is dropped); escapes: \n \t \\ and \xHHHH (four hex
-// digits, one UTF-16 unit; \x0020 gives a leading blank). Other record keywords are
-// ignored, so later kinds of resource can be added.
+// digits, one UTF-16 unit; \x0020 gives a leading blank). DIALOG, BITMAP, ICON, CURSOR and
+// MENU records are described in platform/window.h. Other record keywords are ignored, so
+// later kinds of resource can be added.
 #define DONT_RESOLVE_DLL_REFERENCES 0x00000001u
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002u
 #define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008u
@@ -192,3 +195,20 @@ KORVAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD s
 // read-only pointer to the string (valid while the module is loaded; it is NUL-terminated
 // here) and the result is its length.
 KORVAPI int WINAPI LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int size);
+
+// ---- Message texts ----
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100u
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400u
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000u
+#ifndef ERROR_MR_MID_NOT_FOUND
+#define ERROR_MR_MID_NOT_FOUND 317L
+#endif
+// The text of a system error code from the system's table (FORMAT_MESSAGE_FROM_SYSTEM) or
+// of a given string (FROM_STRING); inserts are left as they stand. With ALLOCATE_BUFFER
+// `buffer` receives a LocalAlloc block (free it with LocalFree). The length without the NUL;
+// 0 with ERROR_MR_MID_NOT_FOUND for a code without text.
+KORVAPI DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer,
+                                    DWORD size, va_list *arguments);

@@ -9,3 +9,4 @@
 #include "platform/spooler.h"
 #include "platform/security.h"
 #include "platform/gdi.h"
+#include "platform/window.h"

@@ -122,7 +122,7 @@ const char kStrings[] =
     "STRING 15000 Line one\\nline two\\ttab \\\\ done\n"
     "STRING 50017 \\x0020lead blank \xE6\x97\xA5\\x65E5\n"
     "\n"
-    "DIALOG 100 reserved for later kinds\n";
+    "VERSIONINFO 1 reserved for later kinds\n";
 
 TEST_F(ModuleTest, ResourceLibraryLoadsAndGivesItsStrings) {
   WriteFile("drives/c/drv/KORVus.DLL", kStrings);

@@ -15,4 +15,8 @@ typedef void *(*BuiltinLookupFn)(const char *procName);
 // LoadLibraryW of that path in any case finds it before any file.
 bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup);
 
+// Hides a registered module from LoadLibrary (as if it were not there) or shows it again.
+void SetBuiltinHidden(const char *lowerName, bool hide);
+void ShowAllBuiltins();
+
 }  // namespace korvplat

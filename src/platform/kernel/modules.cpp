@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +47,7 @@ struct Module {
 struct BuiltinRegistry {
   std::mutex lock;
   std::map<std::string, BuiltinLookupFn> modules;
+  std::set<std::string> hidden;  // names a test hides from LoadLibrary
 };
 
 BuiltinRegistry &Builtins() {
@@ -109,6 +111,7 @@ BuiltinLookupFn FindBuiltin(const std::u16string &file) {
   }
   BuiltinRegistry &r = Builtins();
   std::lock_guard<std::mutex> guard(r.lock);
+  if (r.hidden.count(lower) != 0) return nullptr;
   auto it = r.modules.find(lower);
   return it == r.modules.end() ? nullptr : it->second;
 }
@@ -155,6 +158,11 @@ Module *AddRef(ModuleTable &t, Module *m) {
   return m;
 }
 
+std::string HostFolderOf(const std::string &host) {
+  size_t slash = host.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : host.substr(0, slash);
+}
+
 // Loads (or counts once more) the file of a Windows path; sets the error on failure.
 Module *LoadFromPath(ModuleTable &t, const std::u16string &windowsPath, const std::u16string &file, bool asData) {
   std::string host;
@@ -192,7 +200,7 @@ Module *LoadFromPath(ModuleTable &t, const std::u16string &windowsPath, const st
   if (resources) {
     std::string text;
     size_t badLine = 0;
-    if (!ReadWholeFile(host, &text) || !ParseResourceLibrary(text, &m->resources, &badLine)) {
+    if (!ReadWholeFile(host, &text) || !ParseResourceLibrary(text, &m->resources, &badLine, HostFolderOf(host))) {
       SetLastError(ERROR_BAD_EXE_FORMAT);
       return nullptr;
     }
@@ -299,6 +307,22 @@ bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup) {
   std::lock_guard<std::mutex> guard(r.lock);
   r.modules[name] = lookup;
   return true;
+}
+
+void SetBuiltinHidden(const char *lowerName, bool hide) {
+  if (lowerName == nullptr) return;
+  std::string name;
+  for (const char *p = lowerName; *p != 0; ++p) name += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+  BuiltinRegistry &r = Builtins();
+  std::lock_guard<std::mutex> guard(r.lock);
+  if (hide) r.hidden.insert(name);
+  else r.hidden.erase(name);
+}
+
+void ShowAllBuiltins() {
+  BuiltinRegistry &r = Builtins();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.hidden.clear();
 }
 
 }  // namespace korvplat

@@ -1,0 +1,50 @@
+// korvhost dialog: makes a dialog of a resource bundle of the machine (without a dialog
+// procedure) and prints its window tree, so a person can see what a template holds.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host_command.h"
+#include "platform/windows.h"
+#include "platform_test/window_driver.h"
+
+static int RunDialog(int argc, char **argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: korvhost dialog BUNDLE ID\n");
+    return 2;
+  }
+  errno = 0;
+  char *end = nullptr;
+  unsigned long id = std::strtoul(argv[2], &end, 10);
+  if (errno != 0 || end == argv[2] || *end != 0 || id == 0 || id > 0xFFFF) {
+    std::fprintf(stderr, "korvhost dialog: the id must be a number from 1 to 65535\n");
+    return 2;
+  }
+  std::u16string path;
+  for (const char *p = argv[1]; *p != 0; ++p) path += static_cast<char16_t>(static_cast<unsigned char>(*p));
+  HMODULE bundle = LoadLibraryW(path.c_str());
+  if (bundle == nullptr) {
+    std::fprintf(stderr, "korvhost dialog: cannot load %s (error %u)\n", argv[1], static_cast<unsigned>(GetLastError()));
+    return 1;
+  }
+  int status = 0;
+  HWND dialog = CreateDialogParamW(bundle, MAKEINTRESOURCEW(id), nullptr, nullptr, 0);
+  if (dialog == nullptr) {
+    std::fprintf(stderr, "korvhost dialog: no dialog %lu in %s (error %u)\n", id, argv[1],
+                 static_cast<unsigned>(GetLastError()));
+    status = 1;
+  } else {
+    DWORD size = KorvWinDescribeTree(dialog, nullptr, 0) + 1;
+    std::vector<char> text(size);
+    KorvWinDescribeTree(dialog, text.data(), size);
+    std::fputs(text.data(), stdout);
+    DestroyWindow(dialog);
+  }
+  FreeLibrary(bundle);
+  return status;
+}
+
+KORVHOST_COMMAND(dialog, "dialog", "BUNDLE ID", "makes dialog ID of a resource bundle and prints its window tree",
+                 RunDialog);
