@@ -12,5 +12,8 @@ typedef void *(*BuiltinLookupFn)(const char *procName);
 // GetProcAddress goes through `lookup`. Safe to call from static initialisers; a second
 // registration of a name replaces the lookup. False for an empty name or NULL lookup.
 bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup);
+// Removes a registration, so that loading the name fails from now on (ERROR_MOD_NOT_FOUND);
+// modules already loaded stay usable. False when the name was not registered.
+bool UnregisterBuiltinModule(const char *lowerName);
 
 }  // namespace korvplat

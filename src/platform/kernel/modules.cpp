@@ -263,6 +263,13 @@ bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup) {
   return true;
 }
 
+bool UnregisterBuiltinModule(const char *lowerName) {
+  if (lowerName == nullptr) return false;
+  BuiltinRegistry &r = Builtins();
+  std::lock_guard<std::mutex> guard(r.lock);
+  return r.modules.erase(lowerName) == 1;
+}
+
 }  // namespace korvplat
 
 using korvplat::Module;
