@@ -17,6 +17,7 @@ const int kMasterHeight = 10;  // cell rows of the master: 1 leading, 7 above th
 const int kMasterAscent = 8;
 const int kMaxCellHeight = 1024;
 const int kMaxText = 65536;
+const int64_t kMaxMaskCells = int64_t{1} << 26;
 
 struct Glyph {
   int width = 0;
@@ -142,7 +143,8 @@ struct Coverage {
   std::vector<uint8_t> cells;
 };
 
-void Rotate(const Mask &m, int ox, int oy, int escapement, Coverage *cov) {
+// Only the part inside `limit` (the context's bounds) is computed.
+void Rotate(const Mask &m, int ox, int oy, int escapement, const RECT &limit, Coverage *cov) {
   const double a = escapement * 3.14159265358979323846 / 1800.0;
   double cs = std::cos(a), sn = std::sin(a);
   if (std::fabs(cs) < 1e-9) cs = 0;
@@ -161,10 +163,12 @@ void Rotate(const Mask &m, int ox, int oy, int escapement, Coverage *cov) {
   }
   const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
   const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
-  cov->left = ox + static_cast<int>(std::floor(minX));
-  cov->top = oy + static_cast<int>(std::floor(minY));
-  cov->width = static_cast<int>(std::ceil(maxX) - std::floor(minX));
-  cov->height = static_cast<int>(std::ceil(maxY) - std::floor(minY));
+  const int64_t left = ox + static_cast<int64_t>(std::floor(minX)), top = oy + static_cast<int64_t>(std::floor(minY));
+  const int64_t right = ox + static_cast<int64_t>(std::ceil(maxX)), bottom = oy + static_cast<int64_t>(std::ceil(maxY));
+  cov->left = static_cast<int>(std::max<int64_t>(left, limit.left));
+  cov->top = static_cast<int>(std::max<int64_t>(top, limit.top));
+  cov->width = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(right, limit.right) - cov->left));
+  cov->height = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(bottom, limit.bottom) - cov->top));
   cov->cells.assign(static_cast<size_t>(cov->width) * cov->height, 0);
   for (int y = 0; y < cov->height; ++y)
     for (int x = 0; x < cov->width; ++x) {
@@ -222,10 +226,14 @@ void OutlineInk(DrawContext &c, const Coverage &cov) {
 void DrawText(DrawContext &c, int x, int y, const char16_t *text, size_t n, const INT *dx, bool opaque) {
   if (n == 0) return;
   const FontSpec s = ContextFont(c);
+  // A text box beyond what any surface shows is not drawn at all.
+  int64_t advance = 0;
+  for (size_t i = 0; i < n; ++i) advance += dx != nullptr ? std::max(0, static_cast<int>(dx[i])) : Advance(s, text[i]);
+  if ((advance + s.shift + 2) * s.height > kMaxMaskCells) return;
   Mask m;
   RenderMask(s, text, n, dx, &m);
   Coverage cov;
-  Rotate(m, x, y, s.escapement, &cov);
+  Rotate(m, x, y, s.escapement, c.bounds, &cov);
   if (c.pathOpen) {
     OutlineInk(c, cov);
     return;
