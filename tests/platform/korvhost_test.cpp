@@ -1,10 +1,12 @@
-// korvhost as a person runs it: a new machine with the sample printer, its printer list, and
-// printer names outside ASCII passed on the command line and shown back unchanged.
+// korvhost as a person runs it: a new machine with the sample printer, its printer list,
+// printer names outside ASCII passed on the command line and shown back unchanged, and the
+// display's test card.
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform_test/gdi_controls.h"
 #include "temp_machine.h"
 
 namespace {
@@ -69,6 +71,24 @@ TEST_F(KorvhostTest, CommandsNeedAMachine) {
   HostRun listed = RunKorvhost("printers");
   EXPECT_EQ(listed.code, 1);
   EXPECT_NE(listed.out.find("KORV_MACHINE is not set"), std::string::npos) << listed.out;
+}
+
+TEST_F(KorvhostTest, TestCardIsAPngOfItsSize) {
+  std::string out = machine_.root();
+  out += "/card.png";
+  std::string args = "test-card '";
+  args += out;
+  args += "'";
+  HostRun run = RunKorvhost(args);
+  ASSERT_EQ(run.code, 0) << run.out;
+  int w = 0, h = 0;
+  ASSERT_TRUE(KorvReadPngSize(out.c_str(), &w, &h));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  std::string missing = "test-card '";
+  missing += machine_.root();
+  missing += "/missing/card.png'";
+  EXPECT_NE(RunKorvhost(missing).code, 0);
 }
 
 }  // namespace
