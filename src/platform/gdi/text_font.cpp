@@ -17,7 +17,7 @@ const int kMasterHeight = 10;  // cell rows of the master: 1 leading, 7 above th
 const int kMasterAscent = 8;
 const int kMaxCellHeight = 1024;
 const int kMaxText = 65536;
-const int64_t kMaxMaskCells = int64_t{1} << 26;
+const int64_t kMaxMaskCells = int64_t{1} << 24;
 
 struct Glyph {
   int width = 0;
