@@ -78,13 +78,6 @@
 #define KORV_DRIVER_DIRECTORY u"C:\\Windows\\system32\\spool\\drivers\\x64"
 #define KORV_DRIVER_VERSION_DIRECTORY u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\"
 
-#ifndef KORV_HAVE_SIZEL
-#define KORV_HAVE_SIZEL 1
-typedef struct tagSIZE {
-  LONG cx;
-  LONG cy;
-} SIZE, *PSIZE, *LPSIZE, SIZEL, *PSIZEL, *LPSIZEL;
-#endif
 
 typedef struct _PRINTER_DEFAULTSW {
   LPWSTR pDatatype;

@@ -36,29 +36,6 @@ typedef HANDLE HGDIOBJ;
 typedef WORD ATOM;
 typedef DWORD COLORREF;
 
-typedef struct tagPOINT {
-  LONG x;
-  LONG y;
-} POINT, *PPOINT, *LPPOINT;
-static_assert(sizeof(POINT) == 8, "POINT is 8 bytes");
-
-typedef struct tagRECT {
-  LONG left;
-  LONG top;
-  LONG right;
-  LONG bottom;
-} RECT, *PRECT, *LPRECT;
-typedef const RECT *LPCRECT;
-static_assert(sizeof(RECT) == 16, "RECT is 16 bytes");
-
-#ifndef KORV_HAVE_SIZEL
-#define KORV_HAVE_SIZEL 1
-typedef struct tagSIZE {
-  LONG cx;
-  LONG cy;
-} SIZE, *PSIZE, *LPSIZE, SIZEL, *PSIZEL, *LPSIZEL;
-#endif
-static_assert(sizeof(SIZE) == 8, "SIZE is 8 bytes");
 
 typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 typedef INT_PTR(CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -702,21 +679,6 @@ static_assert(sizeof(SCROLLINFO) == 28, "SCROLLINFO is 28 bytes");
 #define CF_TEXT 1
 #define CF_UNICODETEXT 13
 
-// ---- Bitmap headers (a packed DIB starts with the 40-byte header) ----
-typedef struct tagBITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
-} BITMAPINFOHEADER, *PBITMAPINFOHEADER, *LPBITMAPINFOHEADER;
-static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
 
 // ================= Functions =================
 

@@ -1,5 +1,6 @@
-// korvhost as a person runs it: a new machine with the sample printer, its printer list, and
-// printer names outside ASCII passed on the command line and shown back unchanged.
+// korvhost as a person runs it: a new machine with the sample printer, its printer list,
+// printer names outside ASCII passed on the command line and shown back unchanged, and the
+// display's test card.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "platform/windows.h"
 #include "platform_test_util.h"
+#include "platform_test/gdi_controls.h"
 #include "temp_machine.h"
 
 namespace {
@@ -153,6 +155,24 @@ TEST_F(KorvhostTest, DamagedPrinterFileAndHiveAreNamed) {
     EXPECT_NE(dumped.out.find("the registry file " + hive + " is damaged"), std::string::npos) << dumped.out;
     EXPECT_EQ(ReadHost(hive), bytes.substr(0, cut));
   }
+}
+
+TEST_F(KorvhostTest, TestCardIsAPngOfItsSize) {
+  std::string out = machine_.root();
+  out += "/card.png";
+  std::string args = "test-card '";
+  args += out;
+  args += "'";
+  HostRun run = RunKorvhost(args);
+  ASSERT_EQ(run.code, 0) << run.out;
+  int w = 0, h = 0;
+  ASSERT_TRUE(KorvReadPngSize(out.c_str(), &w, &h));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  std::string missing = "test-card '";
+  missing += machine_.root();
+  missing += "/missing/card.png'";
+  EXPECT_NE(RunKorvhost(missing).code, 0);
 }
 
 }  // namespace

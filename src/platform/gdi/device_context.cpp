@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "gdi/gdi_internal.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform_test/machine_setup.h"
@@ -57,17 +58,35 @@ HDC NewContext(LPCWSTR device, const DEVMODEW *devmode, bool information) {
   return reinterpret_cast<HDC>(value);
 }
 
+// Driver "DISPLAY" (any case) names the display rather than a printer.
+bool IsDisplay(LPCWSTR driver) {
+  static const char kDisplay[] = "display";
+  if (driver == nullptr) return false;
+  for (int i = 0; i < 8; ++i) {
+    char16_t c = driver[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != static_cast<char16_t>(kDisplay[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-KORVAPI HDC WINAPI CreateDCW(LPCWSTR, LPCWSTR device, LPCWSTR, const DEVMODEW *devmode) {
+KORVAPI HDC WINAPI CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW *devmode) {
+  if (IsDisplay(driver)) return korvplat::CreateDisplayContext();
   return NewContext(device, devmode, false);
 }
 
-KORVAPI HDC WINAPI CreateICW(LPCWSTR, LPCWSTR device, LPCWSTR, const DEVMODEW *devmode) {
+KORVAPI HDC WINAPI CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW *devmode) {
+  if (IsDisplay(driver)) return korvplat::CreateDisplayContext();
   return NewContext(device, devmode, true);
 }
 
 KORVAPI BOOL WINAPI DeleteDC(HDC dc) {
+  {
+    std::lock_guard<std::mutex> guard(korvplat::GdiLock());
+    if (korvplat::RemoveContext(dc)) return TRUE;
+  }
   GdiState &s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   if (s.contexts.erase(reinterpret_cast<uintptr_t>(dc)) != 1) {

@@ -325,6 +325,13 @@ void ShowAllBuiltins() {
   r.hidden.clear();
 }
 
+bool UnregisterBuiltinModule(const char *lowerName) {
+  if (lowerName == nullptr) return false;
+  BuiltinRegistry &r = Builtins();
+  std::lock_guard<std::mutex> guard(r.lock);
+  return r.modules.erase(lowerName) == 1;
+}
+
 }  // namespace korvplat
 
 using korvplat::Module;
