@@ -17,7 +17,11 @@ struct HostRun {
 // Runs korvhost with `args` (already quoted for the shell) in the test's machine.
 HostRun RunKorvhost(const std::string &args) {
   HostRun run;
-  std::string command = "'" + BuildPath("bin/korvhost") + "' " + args + " 2>&1";
+  std::string command = "'";
+  command += BuildPath("bin/korvhost");
+  command += "' ";
+  command += args;
+  command += " 2>&1";
   FILE *pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
   char buf[512];

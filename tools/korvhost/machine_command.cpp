@@ -85,6 +85,14 @@ static int RunPrinters(int, char **) {
   return 0;
 }
 
+// The text in double quotes.
+static std::string Quoted(const std::string &text) {
+  std::string out = "\"";
+  out += text;
+  out += '"';
+  return out;
+}
+
 static std::string Describe(const korvsetup::PrinterValue &v) {
   auto text = [&](size_t from) {
     std::u16string t;
@@ -99,7 +107,7 @@ static std::string Describe(const korvsetup::PrinterValue &v) {
   switch (v.type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-      return "\"" + HostUtf8(text(0)) + "\"";
+      return Quoted(HostUtf8(text(0)));
     case REG_DWORD:
       if (v.data.size() == 4) {
         uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<uint32_t>(v.data[3]) << 24);
@@ -112,10 +120,13 @@ static std::string Describe(const korvsetup::PrinterValue &v) {
       for (size_t at = 0; at + 1 < v.data.size();) {
         std::u16string item = text(at);
         if (item.empty()) break;
-        out += (out.empty() ? "" : ", ") + ("\"" + HostUtf8(item) + "\"");
+        if (!out.empty()) out += ", ";
+        out += Quoted(HostUtf8(item));
         at += (item.size() + 1) * 2;
       }
-      return "[" + out + "]";
+      out.insert(0, 1, '[');
+      out += ']';
+      return out;
     }
     default:
       break;
