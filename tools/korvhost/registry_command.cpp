@@ -104,6 +104,7 @@ static void DumpKey(HKEY key, const std::string &path) {
 }
 
 static int RunRegDump(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
   struct Root {
     const char *name;
     HKEY key;
