@@ -24,7 +24,10 @@ static std::string TranslationRows(const SettingItem &item) {
   unsigned first = CountHalfRows(rows);
   std::string out = std::to_string(first);
   bool twoHalves = item.id == 92 || item.id == 94 || item.id == 120 || item.id == 121;
-  if (twoHalves) out += "/" + std::to_string(CountHalfRows(rows + first + 1));
+  if (twoHalves) {
+    out += '/';
+    out += std::to_string(CountHalfRows(rows + first + 1));
+  }
   return out;
 }
 

@@ -50,6 +50,7 @@ static void PrintContext(DriverContext *ctx) {
 }
 
 static int RunContext(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: korvhost context PRINTER [KIND] [MODE]\n");
     return 2;

@@ -1,13 +1,16 @@
 // The main job of korvhost: a fresh machine with the bundled sample printer, and
-// a walk through what the driver core can show of it, one korvhost command a step.
+// a walk through what the driver core can show of it, one korvhost command a step,
+// each printed as a shell line that does the same when pasted.
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host_command.h"
+#include "host_text.h"
 
 namespace {
 
@@ -18,18 +21,23 @@ struct DemoStep {
 
 const char *const kSamplePrinter = "KORV Sample Laser";
 
-// The folder of the demo machine: <build>/demo-machine beside bin/korvhost.
-std::string DemoMachineDir() {
+// The path of this program ("korvhost" when it cannot be read).
+std::string ProgramPath() {
   char self[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "demo-machine";
-  std::filesystem::path exe(std::string(self, static_cast<size_t>(n)));
+  return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string("korvhost");
+}
+
+// The folder of the demo machine: <build>/demo-machine beside bin/korvhost.
+std::string DemoMachineDir() {
+  std::filesystem::path exe(ProgramPath());
+  if (!exe.is_absolute()) return "demo-machine";
   return (exe.parent_path().parent_path() / "demo-machine").string();
 }
 
-int RunStep(const DemoStep &step) {
-  std::printf("\n== %s\n$ korvhost", step.title);
-  for (const char *a : step.args) std::printf(" %s", a);
+int RunStep(const std::string &program, const DemoStep &step) {
+  std::printf("\n== %s\n$ %s", step.title, HostShellQuote(program).c_str());
+  for (const char *a : step.args) std::printf(" %s", HostShellQuote(a).c_str());
   std::printf("\n");
   std::fflush(stdout);
   std::vector<char *> argv;
@@ -48,6 +56,7 @@ int RunDemo(int argc, char **argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }
+  const std::string program = ProgramPath();
   const std::vector<DemoStep> steps = {
       {"a new machine with the sample printer installed", {"machine-new", dir.c_str()}},
       {"the machine's facts", {"facts"}},
@@ -64,11 +73,19 @@ int RunDemo(int argc, char **argv) {
       {"folders and file locations of the sample printer", {"paths", kSamplePrinter}},
       {"a light driver context for the sample printer", {"context", kSamplePrinter, "4"}},
   };
+  std::printf("Each step shows its command; pasted into a shell in this order, they do the same.\n");
   int failures = 0;
-  for (const DemoStep &step : steps) {
-    if (RunStep(step) != 0) ++failures;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    int rc = RunStep(program, steps[i]);
+    if (i == 0) {
+      if (rc != 0) return 1;  // no machine of its own: the other steps would use another one
+      // The machine step set KORV_MACHINE for the steps run here; a shell needs the same.
+      const char *root = std::getenv("KORV_MACHINE");
+      std::printf("$ export KORV_MACHINE=%s\n", HostShellQuote(root != nullptr ? root : dir).c_str());
+    }
+    if (rc != 0) ++failures;
   }
-  std::printf("\nThe demo machine stays in %s (export KORV_MACHINE=%s to look around).\n", dir.c_str(),
+  std::printf("\nThe demo machine stays in %s; the export line above makes it a shell's machine.\n",
               dir.c_str());
   return failures == 0 ? 0 : 1;
 }

@@ -61,7 +61,7 @@ bool ParseSuite(const char *text, WORD *mask) {
   return true;
 }
 
-int RunFacts(int, char **) {
+void PrintFacts() {
   KorvMachineFacts f;
   KorvGetMachineFacts(&f);
   std::printf("os          %lu.%lu build %lu (platform %lu)\n", static_cast<unsigned long>(f.majorVersion),
@@ -74,6 +74,11 @@ int RunFacts(int, char **) {
     if (f.suiteMask & n.value) std::printf(" %s", n.name);
   std::printf("\ncodepage    %u\n", f.ansiCodePage);
   std::printf("lcid        0x%04lX\n", static_cast<unsigned long>(f.userDefaultLcid));
+}
+
+int RunFacts(int, char **) {
+  if (!HostNeedMachine()) return 1;
+  PrintFacts();
   return 0;
 }
 
@@ -85,6 +90,7 @@ int Usage() {
 }
 
 int RunFactsSet(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
   if (argc < 2) return Usage();
   KorvMachineFacts f;
   KorvGetMachineFacts(&f);
@@ -133,10 +139,11 @@ int RunFactsSet(int argc, char **argv) {
     return Usage();
   }
   if (!KorvSetMachineFacts(&f)) {
-    std::fprintf(stderr, "korvhost: cannot store the facts (is KORV_MACHINE set? is the code page known?)\n");
+    std::fprintf(stderr, "korvhost: cannot store the facts (is the code page known?)\n");
     return 1;
   }
-  return RunFacts(0, nullptr);
+  PrintFacts();
+  return 0;
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ const HostCommand *FindHostCommand(const char *name);
 // Runs a registered command with the given arguments (argv[0] is its name); 2 when unknown.
 int RunHostCommand(int argc, char **argv);
 
+// True when KORV_MACHINE names the machine; otherwise says so on stderr. Every command
+// that reads or changes the machine asks first.
+bool HostNeedMachine();
+
 struct HostCommandRegistrar {
   explicit HostCommandRegistrar(const HostCommand &command) { RegisterHostCommand(command); }
 };

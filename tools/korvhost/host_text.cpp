@@ -1,4 +1,5 @@
-// Text conversion for korvhost between the driver's UTF-16 and the terminal's UTF-8.
+// Text conversion for korvhost between the driver's UTF-16 and the terminal's UTF-8, and
+// shell quoting of the command lines it prints.
 #include "host_text.h"
 
 #include <cstdint>
@@ -86,4 +87,24 @@ std::u16string HostWide(const std::string &text) {
 
 std::u16string HostWide(const char *text) {
   return text == nullptr ? std::u16string() : HostWide(std::string(text));
+}
+
+std::string HostShellQuote(const std::string &word) {
+  bool plain = !word.empty();
+  for (char c : word) {
+    bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    for (const char *p = "_-./:,=+@%"; !safe && *p != 0; ++p) safe = c == *p;
+    if (!safe) plain = false;
+  }
+  if (plain) return word;
+  std::string out = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  out += '\'';
+  return out;
 }

@@ -145,7 +145,7 @@ static int RunLookup(int argc, char **argv) {
   return rc;
 }
 
-KORVHOST_COMMAND(lookup, "lookup", "feature|page|symbol|alert NAME-OR-NUMBER | allowed SETTING [VALUE] | description",
+KORVHOST_COMMAND(lookup, "lookup", "feature|page|symbol|alert|allowed|description ...",
                  "show a rule feature, page, symbol (by name, or by item and value), alert, the allowed values "
-                 "of a setting or the driver description",
+                 "of a setting or the driver description (korvhost lookup alone lists the arguments)",
                  RunLookup);

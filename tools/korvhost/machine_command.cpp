@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,6 @@ static std::string LibDir() {
 
 static std::string SampleDir() { return std::string(KORV_SOURCE_DIR) + "/samples/sample-printer"; }
 
-static bool NeedMachine() {
-  const char *root = std::getenv("KORV_MACHINE");
-  if (root == nullptr || root[0] == 0) {
-    std::fprintf(stderr, "korvhost: KORV_MACHINE is not set (korvhost machine-new makes a machine)\n");
-    return false;
-  }
-  return true;
-}
-
 static int InstallSample() {
   korvsetup::InstallResult result;
   std::string error;
@@ -50,10 +42,30 @@ static int InstallSample() {
   return 0;
 }
 
+// What machine-new may fill: an empty folder, or a machine made before (its drives folder
+// is there and its top holds folders only). Anything else is someone's files, left alone.
+static bool MayHoldMachine(const std::string &dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  bool empty = true;
+  bool drives = false;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    empty = false;
+    if (!it->is_directory(ec) || it->is_symlink(ec)) return false;
+    if (it->path().filename() == "drives") drives = true;
+  }
+  return !ec && (empty || drives);
+}
+
 static int RunMachineNew(int argc, char **argv) {
   std::string dir = argc > 1 ? argv[1] : "./korv-machine";
   if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
     std::fprintf(stderr, "korvhost: cannot create %s\n", dir.c_str());
+    return 1;
+  }
+  if (!MayHoldMachine(dir)) {
+    std::fprintf(stderr, "korvhost: %s is not empty and is not a machine; name a new or empty folder\n",
+                 dir.c_str());
     return 1;
   }
   char absolute[PATH_MAX];
@@ -63,17 +75,17 @@ static int RunMachineNew(int argc, char **argv) {
   }
   setenv("KORV_MACHINE", absolute, 1);
   if (InstallSample() != 0) return 1;
-  std::printf("export KORV_MACHINE=%s\n", absolute);
+  std::printf("export KORV_MACHINE=%s\n", HostShellQuote(absolute).c_str());
   return 0;
 }
 
 static int RunInstallSample(int, char **) {
-  if (!NeedMachine()) return 1;
+  if (!HostNeedMachine()) return 1;
   return InstallSample();
 }
 
 static int RunPrinters(int, char **) {
-  if (!NeedMachine()) return 1;
+  if (!HostNeedMachine()) return 1;
   for (const korvsetup::PrinterSpec &p : korvsetup::ListPrinters()) {
     std::vector<uint8_t> devmode;
     korvsetup::GetStoredDevmode(p.name, &devmode);
@@ -93,6 +105,14 @@ static int RunPrinters(int, char **) {
   return rc;
 }
 
+// The text in double quotes.
+static std::string Quoted(const std::string &text) {
+  std::string out = "\"";
+  out += text;
+  out += '"';
+  return out;
+}
+
 static std::string Describe(const korvsetup::PrinterValue &v) {
   auto text = [&](size_t from) {
     std::u16string t;
@@ -107,7 +127,7 @@ static std::string Describe(const korvsetup::PrinterValue &v) {
   switch (v.type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
-      return "\"" + HostUtf8(text(0)) + "\"";
+      return Quoted(HostUtf8(text(0)));
     case REG_DWORD:
       if (v.data.size() == 4) {
         uint32_t n = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) | (static_cast<uint32_t>(v.data[3]) << 24);
@@ -120,10 +140,13 @@ static std::string Describe(const korvsetup::PrinterValue &v) {
       for (size_t at = 0; at + 1 < v.data.size();) {
         std::u16string item = text(at);
         if (item.empty()) break;
-        out += (out.empty() ? "" : ", ") + ("\"" + HostUtf8(item) + "\"");
+        if (!out.empty()) out += ", ";
+        out += Quoted(HostUtf8(item));
         at += (item.size() + 1) * 2;
       }
-      return "[" + out + "]";
+      out.insert(0, 1, '[');
+      out += ']';
+      return out;
     }
     default:
       break;
@@ -149,7 +172,7 @@ static const char *TypeName(DWORD type) {
 }
 
 static int RunPrinterData(int argc, char **argv) {
-  if (!NeedMachine()) return 1;
+  if (!HostNeedMachine()) return 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: korvhost printer-data PRINTER\n");
     return 2;
@@ -167,7 +190,7 @@ static int RunPrinterData(int argc, char **argv) {
 }
 
 static int RunConnect(int argc, char **argv) {
-  if (!NeedMachine()) return 1;
+  if (!HostNeedMachine()) return 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: korvhost connect \\\\SERVER\\PRINTER|\\\\CSR|SERVER\\PRINTER [DRIVER]\n");
     return 2;
@@ -188,7 +211,7 @@ static int RunConnect(int argc, char **argv) {
 }
 
 static int RunUsers(int, char **) {
-  if (!NeedMachine()) return 1;
+  if (!HostNeedMachine()) return 1;
   WCHAR current[128];
   DWORD size = 128;
   std::string me = GetUserNameW(current, &size) ? HostUtf8(current) : "";

@@ -1,5 +1,6 @@
 // korvhost: plays Windows around the driver. It makes machines, installs the
 // sample printer and runs the driver's jobs; each command is registered by its file.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,14 +29,53 @@ int RunHostCommand(int argc, char **argv) {
   return c->run(argc, argv);
 }
 
+bool HostNeedMachine() {
+  const char *root = std::getenv("KORV_MACHINE");
+  if (root == nullptr || root[0] == 0) {
+    std::fprintf(stderr, "korvhost: KORV_MACHINE is not set (korvhost machine-new makes a machine)\n");
+    return false;
+  }
+  return true;
+}
+
+// One command of the help: its name and arguments in the first column, the summary in
+// the second, wrapped to the line; a head too wide for its column stands on its own line.
+static void PrintHelpRow(const HostCommand &c) {
+  const size_t kHeadWidth = 34;
+  const size_t kLineWidth = 80;
+  const std::string indent(2 + kHeadWidth + 1, ' ');
+  std::string line = "  ";
+  line += c.name;
+  if (c.usage[0] != 0) {
+    line += ' ';
+    line += c.usage;
+  }
+  if (line.size() > 2 + kHeadWidth) {
+    std::printf("%s\n", line.c_str());
+    line = indent;
+  } else {
+    line.resize(indent.size(), ' ');
+  }
+  const char *word = c.summary;
+  while (*word != 0) {
+    size_t length = std::strcspn(word, " ");
+    if (line.size() > indent.size() && line.size() + 1 + length > kLineWidth) {
+      std::printf("%s\n", line.c_str());
+      line = indent;
+    }
+    if (line.size() > indent.size()) line += ' ';
+    line.append(word, length);
+    word += length;
+    while (*word == ' ') ++word;
+  }
+  std::printf("%s\n", line.c_str());
+}
+
 static void PrintHelp() {
   std::printf("usage: korvhost COMMAND [ARGS]\n\n");
   std::printf("The machine is the folder named by KORV_MACHINE (korvhost machine-new makes one).\n\n");
   std::printf("commands:\n");
-  for (const HostCommand &c : Commands()) {
-    std::string head = std::string(c.name) + (c.usage[0] ? " " : "") + c.usage;
-    std::printf("  %-34s %s\n", head.c_str(), c.summary);
-  }
+  for (const HostCommand &c : Commands()) PrintHelpRow(c);
 }
 
 int main(int argc, char **argv) {

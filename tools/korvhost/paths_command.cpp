@@ -34,6 +34,7 @@ static void PrintPaths(DriverContext *ctx) {
 }
 
 static int RunPaths(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: korvhost paths PRINTER\n");
     return 2;

@@ -84,7 +84,12 @@ static LONG DumpKey(HKEY key, const std::string &path) {
   for (DWORD i = 0; i < values; ++i) {
     DWORD chars = static_cast<DWORD>(name.size()), size = static_cast<DWORD>(data.size()), type = 0;
     if (RegEnumValueW(key, i, name.data(), &chars, nullptr, &type, data.data(), &size) != ERROR_SUCCESS) continue;
-    std::string shown = chars == 0 ? std::string("@") : "\"" + Printable(name.data(), chars) + "\"";
+    std::string shown = "@";
+    if (chars != 0) {
+      shown = "\"";
+      shown += Printable(name.data(), chars);
+      shown += '"';
+    }
     std::printf("  %s = %s\n", shown.c_str(), ValueText(type, std::vector<BYTE>(data.begin(), data.begin() + size)).c_str());
   }
   for (DWORD i = 0; i < subKeys; ++i) {
@@ -92,13 +97,17 @@ static LONG DumpKey(HKEY key, const std::string &path) {
     if (RegEnumKeyExW(key, i, name.data(), &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
     HKEY child = nullptr;
     if (RegOpenKeyExW(key, name.data(), 0, KEY_READ, &child) != ERROR_SUCCESS) continue;
-    DumpKey(child, path + "\\" + Printable(name.data(), chars));
+    std::string childPath = path;
+    childPath += '\\';
+    childPath += Printable(name.data(), chars);
+    DumpKey(child, childPath);
     RegCloseKey(child);
   }
   return ERROR_SUCCESS;
 }
 
 static int RunRegDump(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
   struct Root {
     const char *name;
     HKEY key;

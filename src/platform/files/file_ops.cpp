@@ -288,7 +288,8 @@ KORVAPI HANDLE WINAPI FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findDa
     }
   }
   if (pattern == u"*.*") pattern = u"*";
-  std::u16string folderPath = folder.empty() ? std::u16string(u"C:\\") : folder;
+  std::u16string folderPath = folder;
+  if (folderPath.empty()) folderPath = u"C:";
   if (folderPath.size() == 2 && folderPath[1] == u':') folderPath += u'\\';
   for (char16_t c : folderPath) {
     if (c == u'*' || c == u'?') {

@@ -210,7 +210,11 @@ bool MapWindowsPath(LPCWSTR path, std::string *host) {
   }
 
   std::string out = base;
-  for (const std::string &comp : parts) out += "/" + ResolveComponent(out, comp);
+  for (const std::string &comp : parts) {
+    const std::string found = ResolveComponent(out, comp);  // looked up under the path so far
+    out += '/';
+    out += found;
+  }
   *host = out;
   return true;
 }

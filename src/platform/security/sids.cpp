@@ -35,7 +35,8 @@ std::string SidTextOf(const void *sid) {
   for (BYTE i = 0; i < p[1]; ++i) {
     DWORD sub;
     std::memcpy(&sub, p + 8 + 4 * i, 4);
-    out += "-" + std::to_string(sub);
+    out += '-';
+    out += std::to_string(sub);
   }
   return out;
 }

@@ -357,9 +357,9 @@ KORVAPI int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR sourc
       return 0;
     }
   } else {
-    std::string def = "?";
+    std::string def(1, '?');
     if (defaultChar != nullptr && defaultChar[0] != 0) {
-      def.assign(defaultChar, 1);
+      def[0] = defaultChar[0];
       if (korvplat::IsLead(*info, static_cast<BYTE>(defaultChar[0])) && defaultChar[1] != 0) def.push_back(defaultChar[1]);
     }
     ok = korvplat::EncodeCodePage(*info, source, n, def, &used, &bytes);
