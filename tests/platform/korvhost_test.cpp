@@ -15,32 +15,10 @@
 #include "platform/windows.h"
 #include "platform_test_util.h"
 #include "platform_test/gdi_controls.h"
+#include "host_run.h"
 #include "temp_machine.h"
 
 namespace {
-
-struct HostRun {
-  int code = -1;
-  std::string out;
-};
-
-// Runs korvhost with `args` (already quoted for the shell) in the test's machine.
-HostRun RunKorvhost(const std::string &args) {
-  HostRun run;
-  std::string command = "'";
-  command += BuildPath("bin/korvhost");
-  command += "' ";
-  command += args;
-  command += " 2>&1";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-  int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 class KorvhostTest : public MachineTest {
  protected:

@@ -9,33 +9,16 @@
 #include <vector>
 
 #include "stream_writer.h"
+#include "host_run.h"
 #include "temp_machine.h"
 
 namespace {
-
-struct HostRun {
-  int code = -1;
-  std::string out;
-};
 
 // Joins the parts of a command line by appending (no literal + string).
 std::string Args(std::initializer_list<std::string> parts) {
   std::string out;
   for (const std::string &p : parts) out.append(p);
   return out;
-}
-
-HostRun RunKorvhost(const std::string &args) {
-  HostRun run;
-  std::string command = Args({"'", BuildPath("bin/korvhost"), "' ", args, " 2>&1"});
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
-  int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 struct Png {
