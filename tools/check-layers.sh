@@ -63,34 +63,44 @@ for file in $(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort); do
 done
 
 if [ -n "$objects" ]; then
-  declare -A owner
-  for obj in $(find "$objects" -name '*.o'); do
+  # The objects of the sources that still exist, as "folder/file.cpp.o" below core/.
+  objs=()
+  while read -r obj; do
     rel=${obj#"$objects"/}
     rel=${rel#core/}
-    [ -f "$core/${rel%.o}" ] || continue  # an object left from a removed source
-    folder=${rel%%/*}
-    while read -r sym; do owner[$sym]=$folder; done < <(nm --defined-only -g "$obj" 2>/dev/null | awk '$2 ~ /[TDBR]/ {print $3}')
-  done
-  for obj in $(find "$objects" -name '*.o'); do
-    rel=${obj#"$objects"/}
-    rel=${rel#core/}
-    [ -f "$core/${rel%.o}" ] || continue
-    from=${rel%%/*}
-    fr=$(rank "$from")
-    [ "$fr" -lt 0 ] && continue
-    while read -r sym; do
-      to=${owner[$sym]:-}
-      [ -z "$to" ] && continue
-      tr=$(rank "$to")
-      if [ "$tr" -gt "$fr" ]; then
-        name=$(echo "$sym" | c++filt | sed 's/(.*//')
-        if ! allowed_call "$from" "$name"; then
-          echo "call upwards: $rel -> $name ($to)"
-          status=1
-        fi
+    [ -f "$core/${rel%.o}" ] && objs+=("$obj")
+  done < <(find "$objects" -name '*.o' | sort)
+  if [ ${#objs[@]} -gt 0 ]; then
+    # One nm over every object for the defined symbols and one for the undefined ones; awk
+    # keeps the uses of a symbol defined in a higher folder.
+    while read -r rel sym to; do
+      name=$(printf '%s\n' "$sym" | c++filt | sed 's/(.*//')
+      if ! allowed_call "${rel%%/*}" "$name"; then
+        echo "call upwards: $rel -> $name ($to)"
+        status=1
       fi
-    done < <(nm -u "$obj" 2>/dev/null | awk '{print $2}')
-  done
+    done < <(
+      {
+        nm -A --defined-only -g "${objs[@]}" 2>/dev/null | awk '$2 ~ /^[TDBRVW]$/ {print "D", $1, $3}'
+        nm -A -u "${objs[@]}" 2>/dev/null | awk '{print "U", $1, $NF}'
+      } | awk -v base="$objects/" '
+        function rank(f) {
+          if (f == "services") return 0; if (f == "settings") return 1;
+          if (f == "model" || f == "persistence" || f == "devicelink" || f == "modules") return 2;
+          if (f == "context") return 3; return -1
+        }
+        {
+          file = $2; sub(/:$/, "", file); sub(/:.*/, "", file); sub(base, "", file); sub(/^core\//, "", file)
+          folder = file; sub(/\/.*/, "", folder)
+          if ($1 == "D") { owner[$3] = folder } else { uses[++n] = file " " $3; usef[n] = folder; uses_sym[n] = $3 }
+        }
+        END {
+          for (i = 1; i <= n; i++) {
+            to = owner[uses_sym[i]]
+            if (to != "" && rank(to) > rank(usef[i]) && rank(usef[i]) >= 0) print uses[i], to
+          }
+        }')
+  fi
 fi
 [ $status -eq 0 ] && echo "layering: clean"
 exit $status
