@@ -1,5 +1,6 @@
-// Copies of the model's font lists. Without a description reader no context has a model,
-// so the lists come only from the stand-in a test sets.
+// Copies of the model's font lists.
+// Not built yet: the loaded model description (model engine) supplies the lists; until
+// then they come only from the stand-in a test sets.
 #include "model/model_fonts.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
-// The lock and special-function steps of a load pass, and the custom media table:
-// built-in versions that do nothing until the locks arrive, and the test override.
+// The lock and special-function steps of a load pass, and the custom media table, with
+// the test override.
+// Not built yet: the administrator locks, special functions and custom media table of the
+// settings store supply these steps; until then they do nothing.
 #include "persistence/lock_defaults.h"
 
 static BOOL NothingYet(HANDLE, DriverContext *) { return TRUE; }
