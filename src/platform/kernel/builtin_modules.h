@@ -14,9 +14,6 @@ typedef void *(*BuiltinLookupFn)(const char *procName);
 // A name with a folder ("c:\\windows\\...\\x.dll") is a module at that full path:
 // LoadLibraryW of that path in any case finds it before any file.
 bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup);
-// Removes a registration, so that loading the name fails from now on (ERROR_MOD_NOT_FOUND);
-// modules already loaded stay usable. False when the name was not registered.
-bool UnregisterBuiltinModule(const char *lowerName);
 
 // Hides a registered module from LoadLibrary (as if it were not there) or shows it again.
 void SetBuiltinHidden(const char *lowerName, bool hide);

@@ -163,6 +163,23 @@ std::string HostFolderOf(const std::string &host) {
   return slash == std::string::npos ? std::string(".") : host.substr(0, slash);
 }
 
+// The one module of a built-in library, keyed by the name it was found under (folded):
+// the loaded one again, or a new one.
+Module *BuiltinModule(ModuleTable &t, BuiltinLookupFn lookup, const std::u16string &keyName,
+                      const std::u16string &file, const std::u16string &windowsPath) {
+  std::string key = "builtin:";
+  for (char16_t c : keyName) key += static_cast<char>(FoldCase(c));
+  auto it = t.byKey.find(key);
+  if (it != t.byKey.end()) return AddRef(t, it->second);
+  Module *m = new Module;
+  m->kind = kBuiltin;
+  m->key = key;
+  m->lookup = lookup;
+  m->fileName = file;
+  m->windowsPath = windowsPath;
+  return AddRef(t, m);
+}
+
 // Loads (or counts once more) the file of a Windows path; sets the error on failure.
 Module *LoadFromPath(ModuleTable &t, const std::u16string &windowsPath, const std::u16string &file, bool asData) {
   std::string host;
@@ -243,17 +260,7 @@ Module *LoadModule(LPCWSTR name, DWORD flags) {
   std::lock_guard<std::recursive_mutex> guard(t.lock);
   if (bare || SameNameNoCase(folder, kSystemDir)) {
     if (BuiltinLookupFn lookup = FindBuiltin(file)) {
-      std::string key = "builtin:";
-      for (char16_t c : file) key += static_cast<char>(FoldCase(c));
-      auto it = t.byKey.find(key);
-      if (it != t.byKey.end()) return AddRef(t, it->second);
-      Module *m = new Module;
-      m->kind = kBuiltin;
-      m->key = key;
-      m->lookup = lookup;
-      m->fileName = file;
-      m->windowsPath = std::u16string(kSystemDir) + u"\\" + file;
-      return AddRef(t, m);
+      return BuiltinModule(t, lookup, file, file, std::u16string(kSystemDir) + u"\\" + file);
     }
   }
   std::u16string path;
@@ -267,19 +274,7 @@ Module *LoadModule(LPCWSTR name, DWORD flags) {
   }
   // A built-in module registered at a full path comes before any file there.
   if (!bare) {
-    if (BuiltinLookupFn lookup = FindBuiltin(path)) {
-      std::string key = "builtin:";
-      for (char16_t c : path) key += static_cast<char>(FoldCase(c));
-      auto it = t.byKey.find(key);
-      if (it != t.byKey.end()) return AddRef(t, it->second);
-      Module *m = new Module;
-      m->kind = kBuiltin;
-      m->key = key;
-      m->lookup = lookup;
-      m->fileName = file;
-      m->windowsPath = path;
-      return AddRef(t, m);
-    }
+    if (BuiltinLookupFn lookup = FindBuiltin(path)) return BuiltinModule(t, lookup, path, file, path);
   }
   return LoadFromPath(t, path, file, asData);
 }
@@ -299,10 +294,16 @@ const ResourceLibrary *ResourcesOf(HMODULE module) {
   return (m != nullptr && m->kind == kResources) ? &m->resources : nullptr;
 }
 
+// A registry name in lower case (ASCII).
+static std::string LowerAscii(const char *name) {
+  std::string lower;
+  for (const char *p = name; *p != 0; ++p) lower += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+  return lower;
+}
+
 bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup) {
   if (lowerName == nullptr || lowerName[0] == 0 || lookup == nullptr) return false;
-  std::string name;
-  for (const char *p = lowerName; *p != 0; ++p) name += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+  std::string name = LowerAscii(lowerName);
   BuiltinRegistry &r = Builtins();
   std::lock_guard<std::mutex> guard(r.lock);
   r.modules[name] = lookup;
@@ -311,8 +312,7 @@ bool RegisterBuiltinModule(const char *lowerName, BuiltinLookupFn lookup) {
 
 void SetBuiltinHidden(const char *lowerName, bool hide) {
   if (lowerName == nullptr) return;
-  std::string name;
-  for (const char *p = lowerName; *p != 0; ++p) name += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+  std::string name = LowerAscii(lowerName);
   BuiltinRegistry &r = Builtins();
   std::lock_guard<std::mutex> guard(r.lock);
   if (hide) r.hidden.insert(name);
@@ -323,13 +323,6 @@ void ShowAllBuiltins() {
   BuiltinRegistry &r = Builtins();
   std::lock_guard<std::mutex> guard(r.lock);
   r.hidden.clear();
-}
-
-bool UnregisterBuiltinModule(const char *lowerName) {
-  if (lowerName == nullptr) return false;
-  BuiltinRegistry &r = Builtins();
-  std::lock_guard<std::mutex> guard(r.lock);
-  return r.modules.erase(lowerName) == 1;
 }
 
 }  // namespace korvplat

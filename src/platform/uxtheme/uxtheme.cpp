@@ -127,12 +127,7 @@ void *Lookup(const char *name) {
 }
 }  // namespace
 
-KORVAPI void KorvSetThemeModulePresent(BOOL present) {
-  if (present != FALSE)
-    korvplat::RegisterBuiltinModule("uxtheme.dll", Lookup);
-  else
-    korvplat::UnregisterBuiltinModule("uxtheme.dll");
-}
+KORVAPI void KorvSetThemeModulePresent(BOOL present) { korvplat::SetBuiltinHidden("uxtheme.dll", present == FALSE); }
 
 KORVAPI void KorvSetThemeActive(BOOL active) {
   std::lock_guard<std::mutex> guard(State().lock);
