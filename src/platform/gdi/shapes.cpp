@@ -298,6 +298,16 @@ KORVAPI BOOL WINAPI StrokePath(HDC dc) {
   return TRUE;
 }
 
+// A clip call's rectangle in surface coordinates; FALSE (error set) for one too far out.
+static bool ClipRectOnSurface(const DrawContext &c, int left, int top, int right, int bottom, RECT *out) {
+  if (Far(left) || Far(top) || Far(right) || Far(bottom)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  *out = RECT{left + c.originX, top + c.originY, right + c.originX, bottom + c.originY};
+  return true;
+}
+
 static int ClipResult(const DrawContext &c) {
   return c.clip.empty() ? NULLREGION : (c.clip.size() == 1 ? SIMPLEREGION : COMPLEXREGION);
 }
@@ -305,12 +315,8 @@ static int ClipResult(const DrawContext &c) {
 KORVAPI int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   std::lock_guard<std::mutex> guard(GdiLock());
   DrawContext *c = Begin(dc);
-  if (c == nullptr) return ERROR;
-  if (Far(left) || Far(top) || Far(right) || Far(bottom)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return ERROR;
-  }
-  const RECT with{left + c->originX, top + c->originY, right + c->originX, bottom + c->originY};
+  RECT with;
+  if (c == nullptr || !ClipRectOnSurface(*c, left, top, right, bottom, &with)) return ERROR;
   std::vector<RECT> kept;
   for (const RECT &r : c->clip) {
     RECT p{std::max(r.left, with.left), std::max(r.top, with.top), std::min(r.right, with.right),
@@ -324,12 +330,8 @@ KORVAPI int WINAPI IntersectClipRect(HDC dc, int left, int top, int right, int b
 KORVAPI int WINAPI ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
   std::lock_guard<std::mutex> guard(GdiLock());
   DrawContext *c = Begin(dc);
-  if (c == nullptr) return ERROR;
-  if (Far(left) || Far(top) || Far(right) || Far(bottom)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return ERROR;
-  }
-  const RECT cut{left + c->originX, top + c->originY, right + c->originX, bottom + c->originY};
+  RECT cut;
+  if (c == nullptr || !ClipRectOnSurface(*c, left, top, right, bottom, &cut)) return ERROR;
   std::vector<RECT> kept;
   for (const RECT &r : c->clip) {
     RECT p{std::max(r.left, cut.left), std::max(r.top, cut.top), std::min(r.right, cut.right),
