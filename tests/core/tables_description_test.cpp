@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver_description.h"
+#include "services/file_locations.h"
 #include "settings/generated/setting_ids.h"
 
 namespace {
@@ -33,12 +34,10 @@ TEST(DriverDescription, NumberSlotsAreConsistent) {
   EXPECT_EQ(value(DD_MODEL_TAG), 0x76697270u);
 }
 
-// A plain file name: one component with a name and an extension, nothing that climbs or names a drive.
+// A plain file name (the rule the driver applies to file names from printer data) with an extension.
 static bool IsPlainFileName(const std::u16string &name) {
-  if (name.empty() || name.find_first_of(u"\\/:") != std::u16string::npos || name.find(u"..") != std::u16string::npos)
-    return false;
   size_t dot = name.rfind(u'.');
-  return dot != std::u16string::npos && dot > 0 && dot + 1 < name.size();
+  return IsBareFileName(name.c_str()) && dot != std::u16string::npos && dot > 0 && dot + 1 < name.size();
 }
 
 TEST(DriverDescription, FileNameSlotsArePlainNamesAndVersionsAreNumbers) {
