@@ -21,6 +21,7 @@ allowed_include() {
   case "$1 $2" in
     "settings/setting_values.cpp model/"*|"settings/setting_display_text.cpp model/"*) return 0 ;;
     "settings/devmode_layout.cpp persistence/named_values.h") return 0 ;;
+    "settings/devmode_convert.cpp model/rule_transacts.h") return 0 ;;
     "services/build_switches.cpp devicelink/config_link.h") return 0 ;;
     "services/spooler_info.cpp devicelink/config_link.h") return 0 ;;
     "settings/resource_strings.cpp context/extension_modules.h") return 0 ;;
@@ -36,6 +37,7 @@ allowed_call() {
   case "$1 $2" in
     "settings "FindFeature*|"settings "GetFeature*|"settings "*Judge*|"settings "*Option*|"settings "IsSheetLandscapeAfterLayout*) return 0 ;;
     "settings "IsAddOnInstalled*|"settings "ListAllowedValues*) return 0 ;;
+    "settings "FindExclusiveRow*|"settings "RunExclusiveTransact*) return 0 ;;
     "services "IsLinkModuleAvailable*|"services "GetConfigLinkPrinterKind*|"services "*ConfigLink*|"services "IsBevlon*) return 0 ;;
     "services "GetSettingRaw*|"services "UsesDecimalComma*) return 0 ;;
     "settings "NotifyModules*) return 0 ;;

@@ -5,6 +5,7 @@
 #include <driver_context.h>
 
 #include "model/feature_lookup.h"
+#include "model/rule_transacts.h"
 #include "platform/win_types.h"
 
 struct ModelSeamTable {
@@ -18,6 +19,8 @@ struct ModelSeamTable {
   int (*evaluateJudge)(const JudgeToken *judge, DriverContext *ctx);
   int (*listAllowedValues)(DriverContext *ctx, DWORD id, DWORD capacity, LONGLONG *values, DWORD *count);
   DWORD (*isSheetLandscapeAfterLayout)(DriverContext *ctx);
+  const ExclusiveRow *(*findExclusiveRow)(DWORD featureIndex, DriverContext *ctx);
+  WORD (*runExclusiveTransact)(DWORD featureIndex, DWORD unused, DriverContext *ctx);
 };
 
 // Puts the table's entries in front of the built-in answers (none: the built-in answers

@@ -1,0 +1,45 @@
+// Copies of DEVMODEs between public-part layouts and sizes, and the upgrade of an older
+// private part through the conversion rule.
+#pragma once
+
+#include "driver_context.h"
+#include "platform/win_types.h"
+
+// DEVMODE specification versions of the public-part layouts.
+#define DM_SPEC_VERSION_320 0x320u  // 188 bytes
+#define DM_SPEC_VERSION_400 0x400u  // 212 bytes
+#define DM_SPEC_VERSION_401 0x401u  // 220 bytes
+
+// The specification version a DEVMODE's public size stands for (188, 212 and 220), else
+// its own dmSpecVersion; 0 for none.
+DWORD GetSpecVersionForSize(const BYTE *devmode);
+
+// Copies the public part (as far as both reach) and the private part (as far as both
+// reach) of `source` into `target`, keeping the target's dmSpecVersion (by its size),
+// dmDriverVersion, dmSize and dmDriverExtra. A whole private part gets the section
+// offsets rewritten in the target's own private header. Sources of the three known
+// layouts are taken, others only with dmSpecVersion 0x320. The bytes copied, or -1.
+int ConvertDevmodeParts(const BYTE *source, BYTE *target);
+// The merge's copy: the public part as ConvertDevmodeParts does (a 0x320 source is
+// converted), the private part only when the source carries a whole one of the
+// target's driver version. The bytes copied, or -1 (the public part is copied all the same).
+int CopyDevmodeSameVersion(const BYTE *source, BYTE *target);
+// Hands `source` back in the form of the caller's DEVMODE: without one, the source
+// copied whole and 1; else 1 when the layout-adapted copy copied something, 0 when it
+// did not; -1 for no target.
+int BuildOutputDevmode(const BYTE *source, const BYTE *caller, BYTE *target, DriverContext *ctx);
+
+// CompareDriverVersions of the DEVMODE's stored private version with the driver's;
+// -1 for none, or when its private part does not reach the version.
+int CompareDevmodeVersion(const BYTE *devmode);
+// Versions are major * 100 + minor: 1 when the majors are equal and the stored minor is
+// smaller (upgrade), 2 when the stored major is smaller or both majors are below 3,
+// else 0.
+int CompareDriverVersions(DWORD stored, DWORD current);
+// When the DEVMODE's version asks for an upgrade: the conversion steps on the context's
+// settings, then the driver's version stored in the context's DEVMODE. The steps' result,
+// or 0 without action.
+int UpgradeDevmode(const BYTE *devmode, DriverContext *ctx);
+// Runs the conversion rule once per version after `from` up to `to` (the rule may jump
+// ahead through wdmConvertVersion). 0 when the model has no conversion rule, else 1.
+int RunDevmodeConversionSteps(DWORD from, DWORD to, DriverContext *ctx);
