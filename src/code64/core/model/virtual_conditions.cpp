@@ -72,8 +72,9 @@ static ULONGLONG ReadThroughSlot(DriverContext *ctx, DWORD slot, DWORD id) {
 ULONGLONG ReadConditionSetting(DriverContext *ctx, ConditionReader reader) {
   if (reader < 0 || reader >= CONDITION_READER_COUNT || ctx == nullptr || ctx->work == nullptr) return 0;
   // The id is chosen only while the slot is empty.
-  if (ctx->work->conditionReaders[reader] != nullptr) return ReadItemValue(ctx, ctx->work->conditionReaders[reader]);
-  ULONGLONG value = ReadThroughSlot(ctx, (DWORD)reader, ConditionReaderSetting(ctx, reader));
+  SettingItem *kept = ctx->work->conditionReaders[reader];
+  ULONGLONG value = kept != nullptr ? ReadItemValue(ctx, kept)
+                                    : ReadThroughSlot(ctx, (DWORD)reader, ConditionReaderSetting(ctx, reader));
   if (reader == READER_NUP_ON) value = (WORD)value;
   return value;
 }
