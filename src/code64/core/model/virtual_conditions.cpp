@@ -196,7 +196,7 @@ struct ConditionRow {
 };
 
 // Every condition id with a predicate; every other id gives 0. 829 is 824's predicate.
-static const ConditionRow kConditions[] = {
+static constexpr ConditionRow kConditions[] = {
     {723, FinisherSizeCondition}, {724, FinisherSizeCondition}, {725, FinisherSizeCondition},
     {726, PositionCondition},     {727, PositionCondition},     {728, FinisherSizeCondition},
     {729, FinisherSizeCondition}, {730, FinisherSizeCondition}, {731, FinisherSizeCondition},
