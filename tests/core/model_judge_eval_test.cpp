@@ -4,6 +4,8 @@
 // their AlertActions, the pass over every Transact and the preview hook.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "model/builtin_func.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
@@ -111,11 +113,28 @@ TEST_F(RuleTest, LeavingTheStacksBoundsEndsTheEvaluationWithZero) {
   EXPECT_FALSE(PushRuleValue(ctx(), 1));
 }
 
+// The number of heap allocations one read of a string setting takes (the failure armed
+// after that many leaves the read whole).
+static DWORD AllocationsPerStringRead(const std::function<int()> &read) {
+  DWORD n = 1;
+  for (; n < 16; ++n) {
+    KorvFailAllocationAfter(n);
+    const int value = read();
+    KorvFailAllocationAfter(0);
+    if (value == 3) break;
+  }
+  return n - 1;
+}
+
 TEST_F(RuleTest, ARunOnOneSettingReadsItOnceAndOtherJudgesAllocateNothing) {
   SetItemString(ctx(), sc_.item(kDmDeviceName), u"abc");
-  // The second allocation from now fails: a second read of the string would see 0.
-  KorvFailAllocationAfter(2);
-  EXPECT_EQ(Eval({S(kDmDeviceName), S(kDmDeviceName), Op(JUDGE_OP_EQUAL), End()}), 1);
+  const DWORD perRead = AllocationsPerStringRead([&] { return Eval({S(kDmDeviceName), End()}); });
+  ASSERT_GE(perRead, 1u);
+  // The allocation after one read fails: a second read of the string would see 0.
+  KorvFailAllocationAfter(perRead + 1);
+  EXPECT_EQ(Eval({S(kDmDeviceName), C(3), Op(JUDGE_OP_EQUAL), S(kDmDeviceName), C(3), Op(JUDGE_OP_EQUAL),
+                  Op(JUDGE_OP_AND), End()}),
+            1);
   KorvFailAllocationAfter(0);
 
   SetSettingRaw(ctx(), kDmCopies, 2);
@@ -179,7 +198,8 @@ TEST_F(RuleTest, TransactsSetSettingsStopAtAPageAndSkipARepeatedFalseJudge) {
   builder_.Action(other.Transact(&stringsRow->transact, nameIsEmpty), (WORD)kDmCopies, 7);
   builder_.Action(other.Transact(&stringsRow->transact, nameIsEmpty), (WORD)kDmCopies, 8);
   SetItemString(ctx(), sc_.item(kDmDeviceName), u"abc");
-  KorvFailAllocationAfter(2);  // a second evaluation would read a length of 0 and hold
+  const DWORD perRead = AllocationsPerStringRead([&] { return EvaluateJudge(other.Judge({S(kDmDeviceName), End()}), ctx()); });
+  KorvFailAllocationAfter(perRead + 1);  // a second evaluation would read a length of 0 and hold
   RunFeatureTransact(strings, ctx());
   KorvFailAllocationAfter(0);
   EXPECT_EQ(GetSettingValue(ctx(), kDmCopies, nullptr), 2u);
