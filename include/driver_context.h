@@ -13,6 +13,7 @@ struct DriverDescription;
 struct SettingsBlock;
 struct ModelDescription;
 struct ModuleTable;
+struct SettingItem;
 
 // Buffer sizes of the work area's name and path texts, in characters.
 #define KORV_NAME_CHARS 261
@@ -20,6 +21,8 @@ struct ModuleTable;
 #define KORV_SCRATCH_CHARS 1025
 #define KORV_LANGUAGE_SUFFIX_CHARS 8
 #define KORV_SNAPSHOT_LEVELS 3
+// Item references kept by the computed conditions' setting readers.
+#define KORV_CONDITION_READERS 128
 
 // Creation flags (kindFlags).
 #define CTX_KIND_MASK 0x000000FFu
@@ -85,6 +88,9 @@ struct WorkArea {
   PRINTER_INFO_2W *printerInfo;
   WCHAR rawPrinterName[KORV_NAME_CHARS];
   WCHAR clientPrinterName[KORV_NAME_CHARS];
+  LONG *ruleStack;  // full contexts: the rule-evaluation stack
+  SHORT ruleStackDepth;
+  SettingItem *conditionReaders[KORV_CONDITION_READERS];  // filled on first read, never cleared
 };
 
 struct DriverContext {

@@ -21,13 +21,15 @@ allowed_include() {
   case "$1 $2" in
     "settings/setting_values.cpp model/"*|"settings/setting_display_text.cpp model/"*) return 0 ;;
     "settings/devmode_layout.cpp persistence/named_values.h") return 0 ;;
-    "settings/devmode_convert.cpp model/rule_transacts.h") return 0 ;;
+    "settings/devmode_convert.cpp model/judge_eval.h") return 0 ;;
     "services/build_switches.cpp devicelink/config_link.h") return 0 ;;
     "services/spooler_info.cpp devicelink/config_link.h") return 0 ;;
     "settings/resource_strings.cpp context/extension_modules.h") return 0 ;;
     *" settings/generated/setting_ids.h") return 0 ;;  # names only, no code
     "settings/font_lists.cpp persistence/font_store.h") return 0 ;;
     "persistence/device_store.cpp context/extension_modules.h") return 0 ;;
+    "model/judge_eval.cpp context/extension_modules.h"|"model/builtin_func.cpp context/extension_modules.h") return 0 ;;
+    "services/file_locations.cpp model/feature_lookup.h") return 0 ;;
   esac
   return 1
 }
@@ -43,6 +45,8 @@ allowed_call() {
     "settings "NotifyModules*) return 0 ;;
     "settings "LoadDefaultFontSubstitutionList*) return 0 ;;
     "persistence "NotifyModules*|"persistence "SendModuleRequest*) return 0 ;;
+    "model "SendModuleRequest*|"model "GetModuleVirtualSetting*) return 0 ;;
+    "services "GetUiResDllName*) return 0 ;;
   esac
   return 1
 }

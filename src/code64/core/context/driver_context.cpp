@@ -6,6 +6,7 @@
 
 #include "devmode_private.h"
 #include "model/description_load.h"
+#include "model/judge_eval.h"
 #include "context/context_cache.h"
 #include "context/extension_modules.h"
 #include "settings/font_lists.h"
@@ -228,7 +229,7 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
           ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
           ctx = nullptr;
         } else {
-          // The rule-evaluation stack is allocated by the rule evaluator with the model.
+          AllocRuleStack(ctx);  // without one every Judge gives 0; the context still stands
           ctx->settings = BuildFullContextSettings(ctx, kindFlags, printerInfo);
           SaveOriginalSettings(ctx);
         }
@@ -290,6 +291,7 @@ void DestroyContext(DriverContext *ctx, DWORD releaseKind) {
   FreeBlockFontLists(ctx, ctx->settings);
   FreeSnapshotBlocks(ctx);
   FreeResourceDlls(ctx);
+  FreeRuleStack(ctx);
   FreeItems(ctx->items);
   ctx->items = nullptr;
   FreePages(ctx->pages);

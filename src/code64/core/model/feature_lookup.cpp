@@ -1,37 +1,156 @@
-// The feature-node seam of the settings core.
-// Not built yet: feature nodes come from the model description (the model subsystem).
-// Until then no context has a description, so no node is found and every node query
-// gives its "none" answer.
+// Lookups of the loaded model description: a setting's node by header slot or list walk,
+// its type, default and options, the usable node of a setting, the resource-library name,
+// and the node queries of the settings core. A test's stand-in table answers first.
 #include "model/feature_lookup.h"
 
+#include "model/description_records.h"
 #include "model/model_seams.h"
+#include "model/rule_compiler.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_item.h"
+
+static const DescriptionHeader *ContextHeader(DriverContext *ctx) {
+  return ctx != nullptr && ctx->model != nullptr ? &ctx->model->header : nullptr;
+}
+
+// The node of a setting in a header (loaded or being parsed): the slot when the id has
+// one (even an empty one), else the first node of the list with the id.
+static const FeatureNode *NodeInHeader(const DescriptionHeader *header, DWORD settingId) {
+  const WORD id = static_cast<WORD>(settingId);
+  if (header == nullptr || id == 0) return nullptr;
+  if (id >= DESC_LOW_ID_FIRST && id <= DESC_LOW_ID_LAST) return header->lowIds[id - DESC_LOW_ID_FIRST];
+  if (id >= DESC_MID_ID_FIRST && id <= DESC_MID_ID_LAST) return header->midIds[id - DESC_MID_ID_FIRST];
+  if (id >= DESC_HIGH_ID_FIRST && id <= DESC_HIGH_ID_LAST) return header->highIds[id - DESC_HIGH_ID_FIRST];
+  const FeatureNode *node = header->firstNode;
+  while (node != nullptr && node->settingId != id) node = node->next;
+  return node;
+}
+
+// The default of a node by the kind of its type word.
+static DWORD NodeDefault(const FeatureNode *node) {
+  if (node == nullptr || node->payload == nullptr) return 0;
+  switch (node->type & 0xFFu) {
+    case FEATURE_TYPE_PICK_ONE: {
+      const FeatureOption *option = static_cast<const FeatureOption *>(node->payload);
+      for (DWORD i = 0; option != nullptr && i < node->defaultIndex; ++i) option = option->next;
+      return option != nullptr ? static_cast<WORD>(option->optionId) : 0;
+    }
+    case FEATURE_TYPE_BOOLEAN: return static_cast<DWORD>(static_cast<const BooleanRecord *>(node->payload)->defaultValue);
+    case FEATURE_TYPE_NUMERIC: return static_cast<DWORD>(static_cast<const NumericRecord *>(node->payload)->defaultValue);
+    case FEATURE_TYPE_STRING: return static_cast<const StringRecord *>(node->payload)->defaultValue;
+    default: return 0;
+  }
+}
+
+const FeatureNode *FindFeatureNode(DWORD settingId, DriverContext *ctx) {
+  return NodeInHeader(ContextHeader(ctx), settingId);
+}
+
+WORD GetFeatureType(DWORD settingId, DriverContext *ctx) {
+  const FeatureNode *node = FindFeatureNode(settingId, ctx);
+  return node != nullptr ? static_cast<WORD>(node->type & FEATURE_TYPE_FLAGS_OFF) : 0;
+}
+
+WORD GetFeatureTypeWord(DWORD settingId, DriverContext *ctx) {
+  const FeatureNode *node = FindFeatureNode(settingId, ctx);
+  return node != nullptr ? node->type : 0;
+}
+
+DWORD GetFeatureDefault(DWORD settingId, DriverContext *ctx) { return NodeDefault(FindFeatureNode(settingId, ctx)); }
+
+DWORD GetParseFeatureDefault(DWORD settingId, DescriptionHeader *header) {
+  return NodeDefault(NodeInHeader(header, settingId));
+}
+
+const void *GetFeatureOptions(DWORD settingId, DriverContext *ctx, WORD *defaultIndex) {
+  const FeatureNode *node = FindFeatureNode(settingId, ctx);
+  if (node == nullptr) return nullptr;
+  if (defaultIndex != nullptr && (node->type & FEATURE_TYPE_PICK_ONE) != 0) *defaultIndex = node->defaultIndex;
+  return node->payload;
+}
+
+int GetFeatureOptionCount(DWORD settingId, DriverContext *ctx) {
+  const FeatureNode *node = FindFeatureNode(settingId, ctx);
+  if (node == nullptr) return -1;
+  const DWORD kind = node->type & 0xFFu;
+  if (kind == FEATURE_TYPE_BOOLEAN || kind == FEATURE_TYPE_NUMERIC || kind == FEATURE_TYPE_STRING) return 0;
+  int count = 0;
+  for (const FeatureOption *o = static_cast<const FeatureOption *>(node->payload); o != nullptr; o = o->next) ++count;
+  return count;
+}
+
+// True when the node passes the rule tests the flags ask for.
+static bool NodeIsUsable(const FeatureNode *node, DriverContext *ctx, DWORD flags) {
+  if ((flags & USABLE_NOT_DISABLED) != 0 && IsOptionDisabled(node, 0, ctx)) return false;
+  if ((flags & USABLE_NOT_HIDDEN) != 0 && IsOptionHidden(node, 0, ctx)) return false;
+  return true;
+}
+
+const FeatureNode *FindUsableFeatureNode(DWORD settingId, DriverContext *ctx, DWORD flags) {
+  const FeatureNode *node = FindFeatureNode(settingId, ctx);
+  if (node == nullptr || (flags & (USABLE_NOT_DISABLED | USABLE_NOT_HIDDEN)) == 0) return node;
+  if (NodeIsUsable(node, ctx, flags)) return node;
+  const WORD id = static_cast<WORD>(settingId);
+  for (const FeatureNode *other = ContextHeader(ctx)->firstNode; other != nullptr; other = other->next) {
+    if (other->settingId == id && other->variant == 0 && NodeIsUsable(other, ctx, flags)) return other;
+  }
+  return nullptr;
+}
+
+const FeatureNode *FindFeatureForSetting(DWORD settingId, DriverContext *ctx) {
+  if (settingId != kQdmPaperFreeSizeWidth && settingId != kQdmPaperFreeSizeLength) return FindFeatureNode(settingId, ctx);
+  // The rules are asked as if the free-size type were 1; the setting is put back after.
+  const ULONGLONG saved = GetSettingRaw(ctx, kWdmInputFreeSizeType, nullptr);
+  SetSettingRaw(ctx, kWdmInputFreeSizeType, 1);
+  const FeatureNode *node = FindUsableFeatureNode(settingId, ctx, USABLE_NOT_DISABLED);
+  SetSettingRaw(ctx, kWdmInputFreeSizeType, saved);
+  return node;
+}
+
+const WCHAR *GetUiResDllName(DriverContext *ctx) {
+  const DescriptionHeader *header = ContextHeader(ctx);
+  return header != nullptr ? header->uiResDllName : nullptr;
+}
 
 const FeatureNode *FindFeatureByIndex(DWORD featureIndex, DriverContext *ctx) {
   const ModelSeamTable *seams = GetModelSeamOverride();
   if (seams != nullptr && seams->findFeatureByIndex != nullptr) return seams->findFeatureByIndex(featureIndex, ctx);
-  return nullptr;
+  const DescriptionHeader *header = ContextHeader(ctx);
+  const FeatureNode *node = header != nullptr ? header->firstNode : nullptr;
+  while (node != nullptr && node->featureIndex != static_cast<WORD>(featureIndex)) node = node->next;
+  return node;
+}
+
+const FeatureNode *GetFeatureByIndex(DWORD featureIndex, DriverContext *ctx) {
+  return FindFeatureByIndex(featureIndex, ctx);
 }
 
 WORD GetFeatureNodeTypeWord(const FeatureNode *node) {
   const ModelSeamTable *seams = GetModelSeamOverride();
   if (seams != nullptr && seams->getFeatureNodeTypeWord != nullptr) return seams->getFeatureNodeTypeWord(node);
-  return 0;
+  return node != nullptr ? node->type : 0;
 }
 
 WORD GetFeatureNumericUnitId(const FeatureNode *node) {
   const ModelSeamTable *seams = GetModelSeamOverride();
   if (seams != nullptr && seams->getFeatureNumericUnitId != nullptr) return seams->getFeatureNumericUnitId(node);
-  return 0;
+  if (node == nullptr || node->payload == nullptr || (node->type & 0xFFu) != FEATURE_TYPE_NUMERIC) return 0;
+  return static_cast<const NumericRecord *>(node->payload)->lead;
+}
+
+static const JudgeToken *JudgeAt(ULONGLONG reference) {
+  return reinterpret_cast<const JudgeToken *>(static_cast<UINT_PTR>(reference));
 }
 
 const JudgeToken *FindOptionThirdJudge(const FeatureNode *node, WORD optionValue) {
   const ModelSeamTable *seams = GetModelSeamOverride();
   if (seams != nullptr && seams->findOptionThirdJudge != nullptr) return seams->findOptionThirdJudge(node, optionValue);
-  return nullptr;
+  const RuleItemEntry *entry = node != nullptr ? FindRuleItemEntry(node->ruleRow, optionValue) : nullptr;
+  return entry != nullptr ? JudgeAt(entry->thirdJudge) : nullptr;
 }
 
 const JudgeToken *GetFeatureThirdJudge(const FeatureNode *node) {
   const ModelSeamTable *seams = GetModelSeamOverride();
   if (seams != nullptr && seams->getFeatureThirdJudge != nullptr) return seams->getFeatureThirdJudge(node);
-  return nullptr;
+  return node != nullptr && node->ruleRow != nullptr ? JudgeAt(node->ruleRow->thirdJudge) : nullptr;
 }

@@ -1,6 +1,6 @@
-// The model's feature nodes as the settings core sees them: the node of a rule feature,
-// its type word, the unit of a numeric feature and the third Judges that choose a
-// control's alternate label. The node itself stays opaque here.
+// Lookups of the loaded model description by setting id: a setting's feature node, its
+// type, default, options and their number, the resource-library name, and the node
+// queries the settings core asks for (type word, unit, third Judges).
 #pragma once
 
 #include <driver_context.h>
@@ -19,8 +19,36 @@ struct FeatureNode;
 #define FEATURE_TYPE_NUMERIC 0x0008u
 #define FEATURE_TYPE_STRING 0x0010u
 
+// FindUsableFeatureNode flags: the node must not be disabled / hidden by the rules.
+#define USABLE_NOT_DISABLED 0x1u
+#define USABLE_NOT_HIDDEN 0x2u
+
+// The setting's feature node: the header's slot for ids 1-1543 and 10001-10434, the first
+// node of the list with that setting id for any other; none for id 0 or without a model.
+const FeatureNode *FindFeatureNode(DWORD settingId, DriverContext *ctx);
+// The node's type word without the Identity and TypeUnknown flags / whole; 0 without a node.
+WORD GetFeatureType(DWORD settingId, DriverContext *ctx);
+WORD GetFeatureTypeWord(DWORD settingId, DriverContext *ctx);
+// The feature's default value (option id, switch, number or string id); 0 without one.
+DWORD GetFeatureDefault(DWORD settingId, DriverContext *ctx);
+// The node's payload (first option of a list, else its value record), or none.
+// *defaultIndex (when given) receives the default position of a list feature.
+const void *GetFeatureOptions(DWORD settingId, DriverContext *ctx, WORD *defaultIndex);
+// -1 without a node; 0 for Boolean, Numeric and String; else the number of options.
+int GetFeatureOptionCount(DWORD settingId, DriverContext *ctx);
+// The node to use for a setting: FindFeatureNode, except for the free-size width and
+// length, whose node is the one not disabled while wdmInputFreeSizeType reads 1.
+const FeatureNode *FindFeatureForSetting(DWORD settingId, DriverContext *ctx);
+// The setting's node or, when it fails the asked tests (USABLE_*), the first main node of
+// the same setting that passes them; none when none does.
+const FeatureNode *FindUsableFeatureNode(DWORD settingId, DriverContext *ctx, DWORD flags);
+// The description's UIResDLLName, or none.
+const WCHAR *GetUiResDllName(DriverContext *ctx);
+
 // The first feature node with that feature index; none while the context has no description.
 const FeatureNode *FindFeatureByIndex(DWORD featureIndex, DriverContext *ctx);
+// Forwards to FindFeatureByIndex.
+const FeatureNode *GetFeatureByIndex(DWORD featureIndex, DriverContext *ctx);
 // The node's whole type word; 0 for no node.
 WORD GetFeatureNodeTypeWord(const FeatureNode *node);
 // The string id of a numeric feature's unit (the first word of its value record); 0

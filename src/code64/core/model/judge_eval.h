@@ -1,5 +1,6 @@
-// The rule evaluator's answer that the settings core asks for: the value of a compiled
-// Judge (the condition code of a rule).
+// The rule evaluator: the context's rule stack, the stack machine that evaluates a
+// compiled Judge, the option queries of a rule row (disabled, hidden, alternate label),
+// Transacts, Alerts and AlertActions, and the core judge hooks.
 #pragma once
 
 #include <driver_context.h>
@@ -8,6 +9,61 @@
 
 // A compiled Judge: a token sequence owned by the loaded model description.
 struct JudgeToken;
+struct FeatureNode;
+struct ExclusiveRow;
+struct RuleItemEntry;
+struct RuleTransactEntry;
+struct RuleAlertEntry;
 
-// The value the Judge's code leaves; 0 for no Judge (a missing Judge counts as false).
+// Values of one context's rule stack.
+#define RULE_STACK_SIZE 256
+
+// The stack of a full context: allocated with depth 0 (0), or -1 without memory.
+int AllocRuleStack(DriverContext *ctx);
+void FreeRuleStack(DriverContext *ctx);
+// Checked stack steps: FALSE (nothing changed) when there is no stack, it is full
+// (push) or empty (pop).
+BOOL PushRuleValue(DriverContext *ctx, LONG value);
+BOOL PopRuleValue(DriverContext *ctx, LONG *value);
+
+// The value the Judge's code leaves; 0 for no Judge (a missing Judge counts as false),
+// for a context without a stack, and for an evaluation that names a setting without an
+// item or leaves the stack's bounds (the stack is then left as it was found).
 int EvaluateJudge(const JudgeToken *judge, DriverContext *ctx);
+
+// The row's Item entry for that option value, or none.
+const RuleItemEntry *FindRuleItemEntry(const ExclusiveRow *row, WORD option);
+// Option 0 asks the row's own Judge, any other option its Item entry's; FALSE / 0
+// without a row, an entry or a Judge.
+BOOL IsOptionDisabled(const FeatureNode *node, WORD option, DriverContext *ctx);
+BOOL IsOptionDisabledInRow(const ExclusiveRow *row, WORD option, DriverContext *ctx);
+BOOL IsOptionHidden(const FeatureNode *node, WORD option, DriverContext *ctx);
+BOOL IsOptionHiddenInRow(const ExclusiveRow *row, WORD option, DriverContext *ctx);
+int UsesThirdJudge(const FeatureNode *node, WORD option, DriverContext *ctx);
+int EvaluateThirdJudgeInRow(const ExclusiveRow *row, WORD option, DriverContext *ctx);
+
+// The feature node of the setting of item `position` of the context's item table.
+const FeatureNode *FindFeatureForItemIndex(DriverContext *ctx, DWORD position);
+// The first Exclusive row with that feature index, or none.
+const ExclusiveRow *FindExclusiveRow(DWORD featureIndex, DriverContext *ctx);
+
+// Runs a Transact list: the page id an action names (the run stops there), else 0.
+WORD RunTransactList(const RuleTransactEntry *first, DriverContext *ctx);
+// The first Transact of the node's / feature index's row; 0 without a row.
+WORD RunFeatureTransact(const FeatureNode *node, DriverContext *ctx);
+WORD RunExclusiveTransact(DWORD featureIndex, DWORD unused, DriverContext *ctx);
+// Runs the Transact of every item's feature in table order; the number of items.
+DWORD RunAllTransacts(DriverContext *ctx);
+
+// The message of the row's first Alert entry whose Judge holds; 0 when none.
+WORD GetFeatureAlert(const FeatureNode *node, DriverContext *ctx);
+WORD FindFirstTrueAlertMessage(const RuleAlertEntry *first, DriverContext *ctx);
+// The first Alert entry whose Judge holds, or none.
+const RuleAlertEntry *FindActiveEntry(const RuleAlertEntry *first, DriverContext *ctx);
+// Runs the AlertAction entry for the message-box result: its Transact, then the keyboard
+// focus to its dialog item on the context's page. The Transact's page id, or 0.
+WORD RunAlertActionEntry(const RuleAlertEntry *alert, int result, DriverContext *ctx);
+WORD RunAlertAction(const FeatureNode *node, const RuleAlertEntry *alert, int result, DriverContext *ctx);
+
+// The core judge hooks (1420-1451): 0 or 1.
+DWORD GetCoreJudgeHook(DriverContext *ctx, DWORD id);

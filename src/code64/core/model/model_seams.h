@@ -5,7 +5,7 @@
 #include <driver_context.h>
 
 #include "model/feature_lookup.h"
-#include "model/rule_transacts.h"
+#include "model/judge_eval.h"
 #include "platform/win_types.h"
 
 struct ModelSeamTable {

@@ -28,5 +28,6 @@ ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id) {
   if (id != kWdmJudgeHookUcf90) return 0;
   ULONGLONG copies = GetSettingRaw(ctx, kDmCopies, nullptr);
   ULONGLONG cycle = GetSettingRaw(ctx, kQdmSeparationSheetCycle, nullptr);
-  return copies < cycle ? TRUE : FALSE;
+  // Both are compared as signed 16-bit numbers.
+  return static_cast<SHORT>(copies) < static_cast<SHORT>(cycle) ? TRUE : FALSE;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "driver_description.h"
+#include "model/feature_lookup.h"
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
@@ -209,11 +210,12 @@ LPWSTR BuildDriverDirPathForHandle(HANDLE printer, LPWSTR buffer, LPCWSTR fileNa
 
 // ---- Help file and resource libraries ----
 
-// The resource-library name.
-// Not built yet: the model description's reader supplies the name; until then the
-// driver description's resource-library name stands in.
-static LPCWSTR ResourceLibraryName(const DriverContext *ctx) {
-  return GetDescriptionText(GetContextDescription(ctx), DD_RESOURCE_LIBRARY);
+// The resource-library name: the loaded description's UIResDLLName; a context without
+// one (a light context, or a description that names none) takes the driver description's.
+static LPCWSTR ResourceLibraryName(DriverContext *ctx) {
+  LPCWSTR name = GetUiResDllName(ctx);
+  if (name == nullptr || name[0] == 0) name = GetDescriptionText(GetContextDescription(ctx), DD_RESOURCE_LIBRARY);
+  return name;
 }
 
 // `driverDir` := the driver folder followed by the resource-library name; the

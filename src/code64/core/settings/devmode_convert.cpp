@@ -6,7 +6,7 @@
 
 #include "devmode_private.h"
 #include "driver_description.h"
-#include "model/rule_transacts.h"
+#include "model/judge_eval.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"

@@ -1,0 +1,112 @@
+// korvhost judge and rules: evaluates a rule expression against a printer's full context,
+// and lists which options of a setting the rules disable or hide now.
+#include <cstring>
+#include <string>
+
+#include "context/context_create.h"
+#include "context/process_attach.h"
+#include "host_command.h"
+#include "host_text.h"
+#include "model/description_records.h"
+#include "model/feature_lookup.h"
+#include "model/judge_eval.h"
+#include "model/rule_compiler.h"
+#include "platform/windows.h"
+#include "settings_item.h"
+
+// Full context kind the commands use (no stored device settings needed).
+#define RULES_CONTEXT_KIND 1u
+
+// Runs `body` on a full context of the printer; 1 when none can be made.
+template <typename Body>
+static int WithFullContext(const char *command, const char *printerName, Body body) {
+  CoreProcessAttach();
+  std::u16string name = HostWide(printerName);
+  HANDLE printer = nullptr;
+  int rc = 1;
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, printerName,
+                 static_cast<unsigned>(GetLastError()));
+  } else {
+    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, RULES_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
+    if (ctx == nullptr || ctx->model == nullptr) {
+      std::fprintf(stderr, "korvhost %s: the model description of \"%s\" does not load, so no full context is made\n",
+                   command, printerName);
+    } else {
+      rc = body(ctx);
+    }
+    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+    ClosePrinter(printer);
+  }
+  CoreProcessDetach();
+  return rc;
+}
+
+static int RunJudge(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: korvhost judge PRINTER \"EXPR\"\n");
+    return 2;
+  }
+  const char *expression = argv[2];
+  return WithFullContext("judge", argv[1], [&](DriverContext *ctx) {
+    DescriptionParseState *state = DescParseBytes(reinterpret_cast<const BYTE *>(""), 0, nullptr, nullptr);
+    DWORD count = 0;
+    const JudgeToken *code = state != nullptr ? CompileJudgeExpression(state, reinterpret_cast<const BYTE *>(expression),
+                                                                        static_cast<DWORD>(std::strlen(expression)), &count)
+                                              : nullptr;
+    int rc = 1;
+    if (code == nullptr || !CheckJudgeProgram(code, count)) {
+      std::fprintf(stderr, "korvhost judge: the expression does not compile\n");
+    } else {
+      std::printf("%d\n", EvaluateJudge(code, ctx));
+      rc = 0;
+    }
+    FreeDescriptionParseState(state);
+    return rc;
+  });
+}
+
+// The id of the setting with that key name, 0 when none has it.
+static DWORD FindSettingByKey(DriverContext *ctx, const std::u16string &key) {
+  for (WORD i = 0; ctx->items != nullptr && i < ctx->items->count; ++i) {
+    const DWORD id = static_cast<DWORD>(ctx->items->items[i].id);
+    const WCHAR *name = GetItemKeyName(ctx, id);
+    if (name != nullptr && key == name) return id;
+  }
+  return 0;
+}
+
+static int RunRules(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: korvhost rules PRINTER KEY\n");
+    return 2;
+  }
+  const std::u16string key = HostWide(argv[2]);
+  return WithFullContext("rules", argv[1], [&](DriverContext *ctx) {
+    const DWORD id = FindSettingByKey(ctx, key);
+    const FeatureNode *node = id != 0 ? FindFeatureForSetting(id, ctx) : nullptr;
+    if (node == nullptr) {
+      std::fprintf(stderr, "korvhost rules: the model has no feature for \"%s\"\n", argv[2]);
+      return 1;
+    }
+    std::printf("setting %u feature %u:%s%s\n", static_cast<unsigned>(id), static_cast<unsigned>(node->featureIndex),
+                IsOptionDisabled(node, 0, ctx) ? " disabled" : "", IsOptionHidden(node, 0, ctx) ? " hidden" : "");
+    if ((node->type & FEATURE_TYPE_PICK_ONE) != 0 || (node->type & 0xFFu) == FEATURE_TYPE_PICK_MANY) {
+      for (const FeatureOption *o = static_cast<const FeatureOption *>(node->payload); o != nullptr; o = o->next) {
+        const WORD option = static_cast<WORD>(o->optionId);
+        const bool disabled = IsOptionDisabled(node, option, ctx) != FALSE;
+        const bool hidden = IsOptionHidden(node, option, ctx) != FALSE;
+        if (disabled || hidden)
+          std::printf("  option %u:%s%s\n", static_cast<unsigned>(option), disabled ? " disabled" : "", hidden ? " hidden" : "");
+      }
+    }
+    return 0;
+  });
+}
+
+KORVHOST_COMMAND(judge, "judge", "PRINTER \"EXPR\"",
+                 "compile a rule expression and evaluate it against the printer's full context", RunJudge);
+KORVHOST_COMMAND(rules, "rules", "PRINTER KEY",
+                 "the options of a setting (by key name) that the rules disable or hide now", RunRules);
