@@ -9,6 +9,7 @@
 
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_INVALID_MENU_HANDLE 1401L
+#define ERROR_INVALID_CURSOR_HANDLE 1402L
 #define ERROR_TLW_WITH_WSCHILD 1406L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
@@ -868,3 +869,14 @@ KORVAPI BOOL WINAPI FreeResource(HGLOBAL data);
 KORVAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 KORVAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 KORVAPI BOOL WINAPI DestroyIcon(HICON icon);
+// A bundle's BITMAP resource as a new bitmap (the caller deletes it). A missing resource:
+// NULL, ERROR_RESOURCE_NAME_NOT_FOUND; a header refused by the DIB checks (platform/gdi.h)
+// or pixels past the end of the resource: NULL, ERROR_INVALID_PARAMETER.
+KORVAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+// Draws an icon or cursor at (x, y) at SM_CXICON x SM_CYICON, scaled by nearest pixel. The
+// bundle's file is an icon file (a directory of BI_RGB images with their AND masks; the
+// 32 x 32 image with the most colours is taken, else the first). 32-bit images are
+// transparent where alpha is 0, others where the mask bit is set. Icons without a file
+// (and the system icons) draw nothing. A bad handle: FALSE, ERROR_INVALID_CURSOR_HANDLE; a
+// file this system cannot read: FALSE, ERROR_INVALID_PARAMETER.
+KORVAPI BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);

@@ -556,7 +556,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
           d.rcItem = RECT{0, k * h, client.right, (k + 1) * h};
           d.itemData = static_cast<ULONG_PTR>(s->rows[static_cast<size_t>(k)].param);
           SendMessageW(w->parent->handle, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
-          if (FindWindowRecord(hwnd) == nullptr) return 0;
+          if (FindWindowRecord(hwnd) == nullptr) break;
         }
       }
       EndPaint(hwnd, &ps);
