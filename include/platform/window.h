@@ -1,6 +1,7 @@
 // Window system of the stand-in Windows: classes, windows, messages and their queue,
 // timers, input, dialogs, standard controls, resources of the window kind and the message
-// box. Headless: one GUI thread, a 1024 x 768 screen, paint contexts that draw nothing.
+// box. Headless: one GUI thread, a 1024 x 768 screen; window contexts draw into the screen
+// surface, or into the surface of a composition (platform_test/window_driver.h).
 #pragma once
 
 #include "platform/win_types.h"
@@ -273,7 +274,12 @@ typedef struct tagCREATESTRUCTW {
 } CREATESTRUCTW, *LPCREATESTRUCTW;
 static_assert(sizeof(CREATESTRUCTW) == 80, "CREATESTRUCTW is 80 bytes");
 
-// ---- Painting (contexts draw nothing) ----
+// ---- Painting ----
+// BeginPaint and GetDC give contexts with the client origin, clipped to the client area
+// (and the update rectangle) and to every parent's; EndPaint and ReleaseDC end them.
+// GetDC(NULL) is the whole screen. DefWindowProcW erases with the class brush, dialogs
+// with the brush they answer for WM_CTLCOLORDLG; its WM_CTLCOLOR* answers are system
+// brushes (COLOR_WINDOW for fields and lists, COLOR_SCROLLBAR for tracks, else the face).
 typedef struct tagPAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
@@ -779,7 +785,12 @@ KORVAPI BOOL WINAPI InSendMessage(void);
 KORVAPI UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 KORVAPI BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
 
-// ---- Painting (contexts draw nothing) ----
+// ---- Painting ----
+// BeginPaint and GetDC give contexts with the client origin, clipped to the client area
+// (and the update rectangle) and to every parent's; EndPaint and ReleaseDC end them.
+// GetDC(NULL) is the whole screen. DefWindowProcW erases with the class brush, dialogs
+// with the brush they answer for WM_CTLCOLORDLG; its WM_CTLCOLOR* answers are system
+// brushes (COLOR_WINDOW for fields and lists, COLOR_SCROLLBAR for tracks, else the face).
 KORVAPI HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
 KORVAPI BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint);
 KORVAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase);
