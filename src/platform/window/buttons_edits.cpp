@@ -103,9 +103,12 @@ void PaintButton(Window *w, HDC dc) {
       korvplat::DrawFrame(dc, RECT{frame.left, frame.top, frame.right - 1, frame.bottom - 1}, COLOR_BTNSHADOW);
       korvplat::DrawFrame(dc, RECT{frame.left + 1, frame.top + 1, frame.right, frame.bottom}, COLOR_BTNHIGHLIGHT);
       if (!w->text.empty()) {
+        // The label's width in the button's font.
         SIZE extent{0, 0};
-        HDC probe = dc;
-        GetTextExtentPoint32W(probe, w->text.c_str(), static_cast<int>(w->text.size()), &extent);
+        HGDIOBJ font = w->font != nullptr && GetObjectType(w->font) == OBJ_FONT ? w->font : GetStockObject(DEFAULT_GUI_FONT);
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &extent);
+        if (old != nullptr) SelectObject(dc, old);
         RECT label{8, 0, std::min<LONG>(r.right, 12 + extent.cx), 15};
         korvplat::FillWithBrush(dc, label, brush);
         korvplat::DrawWindowText(dc, w, w->text, RECT{10, 0, label.right, 15}, line, textColour);
