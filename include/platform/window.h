@@ -1,6 +1,7 @@
 // Window system of the stand-in Windows: classes, windows, messages and their queue,
 // timers, input, dialogs, standard controls, resources of the window kind and the message
-// box. Headless: one GUI thread, a 1024 x 768 screen, paint contexts that draw nothing.
+// box. Headless: one GUI thread, a 1024 x 768 screen; window contexts draw into the screen
+// surface, or into the surface of a composition (platform_test/window_driver.h).
 #pragma once
 
 #include "platform/win_types.h"
@@ -9,6 +10,7 @@
 
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_INVALID_MENU_HANDLE 1401L
+#define ERROR_INVALID_CURSOR_HANDLE 1402L
 #define ERROR_TLW_WITH_WSCHILD 1406L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
@@ -272,7 +274,12 @@ typedef struct tagCREATESTRUCTW {
 } CREATESTRUCTW, *LPCREATESTRUCTW;
 static_assert(sizeof(CREATESTRUCTW) == 80, "CREATESTRUCTW is 80 bytes");
 
-// ---- Painting (contexts draw nothing) ----
+// ---- Painting ----
+// BeginPaint and GetDC give contexts with the client origin, clipped to the client area
+// (and the update rectangle) and to every parent's; EndPaint and ReleaseDC end them.
+// GetDC(NULL) is the whole screen. DefWindowProcW erases with the class brush, dialogs
+// with the brush they answer for WM_CTLCOLORDLG; its WM_CTLCOLOR* answers are system
+// brushes (COLOR_WINDOW for fields and lists, COLOR_SCROLLBAR for tracks, else the face).
 typedef struct tagPAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
@@ -778,7 +785,12 @@ KORVAPI BOOL WINAPI InSendMessage(void);
 KORVAPI UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 KORVAPI BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id);
 
-// ---- Painting (contexts draw nothing) ----
+// ---- Painting ----
+// BeginPaint and GetDC give contexts with the client origin, clipped to the client area
+// (and the update rectangle) and to every parent's; EndPaint and ReleaseDC end them.
+// GetDC(NULL) is the whole screen. DefWindowProcW erases with the class brush, dialogs
+// with the brush they answer for WM_CTLCOLORDLG; its WM_CTLCOLOR* answers are system
+// brushes (COLOR_WINDOW for fields and lists, COLOR_SCROLLBAR for tracks, else the face).
 KORVAPI HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint);
 KORVAPI BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint);
 KORVAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL erase);
@@ -868,3 +880,14 @@ KORVAPI BOOL WINAPI FreeResource(HGLOBAL data);
 KORVAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name);
 KORVAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name);
 KORVAPI BOOL WINAPI DestroyIcon(HICON icon);
+// A bundle's BITMAP resource as a new bitmap (the caller deletes it). A missing resource:
+// NULL, ERROR_RESOURCE_NAME_NOT_FOUND; a header refused by the DIB checks (platform/gdi.h)
+// or pixels past the end of the resource: NULL, ERROR_INVALID_PARAMETER.
+KORVAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+// Draws an icon or cursor at (x, y) at SM_CXICON x SM_CYICON, scaled by nearest pixel. The
+// bundle's file is an icon file (a directory of BI_RGB images with their AND masks; the
+// 32 x 32 image with the most colours is taken, else the first). 32-bit images are
+// transparent where alpha is 0, others where the mask bit is set. Icons without a file
+// (and the system icons) draw nothing. A bad handle: FALSE, ERROR_INVALID_CURSOR_HANDLE; a
+// file this system cannot read: FALSE, ERROR_INVALID_PARAMETER.
+KORVAPI BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon);

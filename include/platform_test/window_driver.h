@@ -77,6 +77,14 @@ KORVAPI HWND KorvWinFindChild(HWND parent, LPCWSTR className, LPCWSTR text);
 // the length written (the text is cut at size-1 and NUL-ended).
 KORVAPI DWORD KorvWinDescribeTree(HWND root, char *text, DWORD size);
 
+// ---- Pictures ----
+typedef struct KorvSurface KorvSurface;  // platform_test/gdi_controls.h
+// Paints `hwnd` and its visible descendants into `surface`, the window's top-left corner
+// at the surface's (0, 0): each window in turn, parents before children and the bottom of
+// the z-order first, gets WM_ERASEBKGND and WM_PAINT with its whole client area invalid,
+// its contexts clipped to its own rectangle and its parents'. FALSE for a bad window.
+KORVAPI BOOL KorvComposeWindow(HWND hwnd, KorvSurface *surface);
+
 // ---- Recorders ----
 // MessageBoxW runs no loop: it answers at once, as scripted or with its default button.
 typedef struct KorvMessageBoxRecord {

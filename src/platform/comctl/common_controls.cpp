@@ -182,6 +182,32 @@ void SetTab(Tab &t, const TCITEMW *item) {
   if ((item->mask & TCIF_PARAM) != 0) t.param = item->lParam;
 }
 
+// The tab row on the face colour, each tab raised with its text centred (the current one
+// a little taller), and the frame of the pane below; the pane's inside is left to the pages.
+void PaintTabs(Window *w, const TabState *s, HDC dc) {
+  RECT client;
+  GetClientRect(w->handle, &client);
+  korvplat::FillSys(dc, RECT{0, 0, client.right, std::min<LONG>(client.bottom, kTabHeight)}, COLOR_BTNFACE);
+  if (client.bottom > kTabHeight) {
+    RECT pane{0, kTabHeight - 1, client.right, client.bottom};
+    korvplat::FillSys(dc, RECT{pane.left, pane.top, pane.right, pane.top + 1}, COLOR_BTNHIGHLIGHT);
+    korvplat::FillSys(dc, RECT{pane.left, pane.top, pane.left + 1, pane.bottom}, COLOR_BTNHIGHLIGHT);
+    korvplat::FillSys(dc, RECT{pane.left, pane.bottom - 1, pane.right, pane.bottom}, COLOR_3DDKSHADOW);
+    korvplat::FillSys(dc, RECT{pane.right - 1, pane.top, pane.right, pane.bottom}, COLOR_3DDKSHADOW);
+  }
+  int width = TabWidth(w->handle, s->tabs.size());
+  for (size_t k = 0; k < s->tabs.size(); ++k) {
+    int i = static_cast<int>(k);
+    bool current = i == s->cur;
+    RECT tab{i * width + (current ? 0 : 2), current ? 0 : 2, (i + 1) * width - (current ? 0 : 2), kTabHeight};
+    korvplat::FillSys(dc, RECT{tab.left, tab.top, tab.right, tab.top + 1}, COLOR_BTNHIGHLIGHT);
+    korvplat::FillSys(dc, RECT{tab.left, tab.top, tab.left + 1, tab.bottom}, COLOR_BTNHIGHLIGHT);
+    korvplat::FillSys(dc, RECT{tab.right - 1, tab.top, tab.right, tab.bottom}, COLOR_3DDKSHADOW);
+    if (current) korvplat::FillSys(dc, RECT{tab.left + 1, tab.bottom - 1, tab.right - 1, tab.bottom}, COLOR_BTNFACE);
+    korvplat::DrawWindowText(dc, w, s->tabs[k].text, tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE, COLOR_BTNTEXT);
+  }
+}
+
 LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window *w = FindWindowRecord(hwnd);
   if (w == nullptr) return 0;
@@ -248,6 +274,13 @@ LRESULT CALLBACK TabProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       korvplat::Invalidate(w);
       NMHDR changed{};
       korvplat::NotifyParentHeader(w, TCN_SELCHANGE, &changed);
+      return 0;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      PaintTabs(w, s, ps.hdc);
+      EndPaint(hwnd, &ps);
       return 0;
     }
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -556,7 +589,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
           d.rcItem = RECT{0, k * h, client.right, (k + 1) * h};
           d.itemData = static_cast<ULONG_PTR>(s->rows[static_cast<size_t>(k)].param);
           SendMessageW(w->parent->handle, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
-          if (FindWindowRecord(hwnd) == nullptr) return 0;
+          if (FindWindowRecord(hwnd) == nullptr) break;
         }
       }
       EndPaint(hwnd, &ps);

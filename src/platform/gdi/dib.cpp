@@ -1,6 +1,6 @@
 // Device-independent bitmaps: the checks of a DIB header (outside input: files and
 // resources), decoding of 1- to 32-bit BI_RGB pixels, CreateDIBitmap, SetDIBitsToDevice,
-// StretchDIBits and bitmaps from packed DIB blocks.
+// StretchDIBits, bitmaps from packed DIB blocks and the images of icon files.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -206,3 +206,105 @@ KORVAPI HBITMAP KorvCreateBitmapFromPackedDib(const void *block, DWORD size) {
                            size - offset);
   return s ? BitmapFromSurface(s) : nullptr;
 }
+
+// ---- Icon files ----
+
+namespace korvplat {
+namespace {
+
+uint32_t Le(const uint8_t *p, int bytes) {
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The image of an icon file to draw: the 32 x 32 entry with the most bits per pixel, else
+// the first; its block within the file, or false.
+bool PickIconImage(const uint8_t *file, size_t size, size_t *offset, size_t *length) {
+  if (file == nullptr || size < 6 || Le(file, 2) != 0 || (Le(file + 2, 2) != 1 && Le(file + 2, 2) != 2)) return false;
+  const size_t count = Le(file + 4, 2);
+  if (count == 0 || 6 + count * 16 > size) return false;
+  size_t best = 0;
+  int bestScore = -1;
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t *e = file + 6 + i * 16;
+    int score = (e[0] == 32 && e[1] == 32) ? 100 + static_cast<int>(Le(e + 6, 2) & 0xFF) : (i == 0 ? 0 : -1);
+    if (score > bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  const uint8_t *e = file + 6 + best * 16;
+  const uint64_t bytes = Le(e + 8, 4), at = Le(e + 12, 4);
+  if (at > size || bytes > size - at || bytes < sizeof(BITMAPINFOHEADER)) return false;
+  *offset = static_cast<size_t>(at);
+  *length = static_cast<size_t>(bytes);
+  return true;
+}
+
+}  // namespace
+
+bool DrawIconFile(HDC dc, int x, int y, const uint8_t *file, size_t size, int side) {
+  size_t offset = 0, length = 0;
+  if (!PickIconImage(file, size, &offset, &length)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const uint8_t *block = file + offset;
+  // The header's height counts the colour rows and the mask rows.
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, block, sizeof h);
+  if (h.biHeight <= 0 || (h.biHeight & 1) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  h.biHeight /= 2;
+  h.biSizeImage = 0;
+  DibLayout d;
+  if (!CheckHeader(&h, length, &d)) return false;
+  const size_t bitsAt = sizeof(BITMAPINFOHEADER) + d.tableBytes;
+  const size_t maskRow = ((static_cast<size_t>(d.width) + 31) / 32) * 4;
+  const size_t maskBytes = maskRow * static_cast<size_t>(d.height);
+  const bool alpha = d.bitCount == 32;
+  if (length - bitsAt < d.imageBytes || (!alpha && length - bitsAt - d.imageBytes < maskBytes)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const uint8_t *bits = block + bitsAt;
+  const uint8_t *mask = bits + d.imageBytes;
+  std::lock_guard<std::mutex> guard(GdiLock());
+  DrawContext *c = FindContext(dc);
+  if (c == nullptr) return false;
+  SurfaceRef picture = DecodeRows(d, TableOf(reinterpret_cast<const BITMAPINFO *>(block)), bits, d.height);
+  if (!picture) return false;
+  // Each destination row: runs of opaque pixels copied from the nearest source pixels.
+  Surface line;
+  line.width = side;
+  line.height = 1;
+  line.pixels.assign(static_cast<size_t>(side), 0);
+  std::vector<uint8_t> opaque(static_cast<size_t>(side));
+  for (int dy = 0; dy < side; ++dy) {
+    const int sy = dy * d.height / side;                   // top-down row of the picture
+    const int fileRow = d.bottomUp ? d.height - 1 - sy : sy;  // its row in the file
+    for (int dx = 0; dx < side; ++dx) {
+      const int sx = dx * d.width / side;
+      line.pixels[static_cast<size_t>(dx)] = picture->Row(sy)[sx];
+      bool shown = alpha ? bits[d.rowBytes * static_cast<size_t>(fileRow) + 4 * static_cast<size_t>(sx) + 3] != 0
+                         : ((mask[maskRow * static_cast<size_t>(fileRow) + static_cast<size_t>(sx >> 3)] >> (7 - (sx & 7))) & 1) == 0;
+      opaque[static_cast<size_t>(dx)] = shown ? 1 : 0;
+    }
+    for (int dx = 0; dx < side;) {
+      if (opaque[static_cast<size_t>(dx)] == 0) {
+        ++dx;
+        continue;
+      }
+      int end = dx;
+      while (end < side && opaque[static_cast<size_t>(end)] != 0) ++end;
+      RopBlit(*c, x + c->originX + dx, y + c->originY + dy, end - dx, 1, &line, dx, 0, end - dx, 1, SRCCOPY);
+      dx = end;
+    }
+  }
+  return true;
+}
+
+}  // namespace korvplat

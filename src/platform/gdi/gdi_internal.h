@@ -102,4 +102,14 @@ void PathLineTo(DrawContext &c, int x, int y);
 SurfaceRef DecodeDib(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize);
 HBITMAP BitmapFromSurface(const SurfaceRef &surface);
 
+// ---- For the window system (these take the lock themselves) ----
+// A context of a window: draws into `target` (NULL: the screen) with logical (0, 0) at
+// device (originX, originY), clipped to `clip` (device). DeleteDC ends it.
+HDC CreateWindowContext(KorvSurface *target, int originX, int originY, const RECT &clip);
+// Draws an icon file's image at (x, y) of `dc`, `side` x `side` pixels (see DrawIcon).
+// False (error set) when the file is not one this system reads.
+bool DrawIconFile(HDC dc, int x, int y, const uint8_t *file, size_t size, int side);
+// The brush of a system colour: made once, never deleted (DeleteObject leaves it).
+HBRUSH SysColourBrush(int index);
+
 }  // namespace korvplat

@@ -225,6 +225,29 @@ HDC CreateDisplayContext() {
   return AddContext(OBJ_DC, screen, 0, 0, nullptr);
 }
 
+HDC CreateWindowContext(KorvSurface *target, int originX, int originY, const RECT &clip) {
+  std::lock_guard<std::mutex> guard(GdiLock());
+  SurfaceRef surface = target != nullptr ? SurfaceRef(target, [](Surface *) {}) : ScreenSurface();
+  if (!surface) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return AddContext(OBJ_DC, surface, originX, originY, &clip);
+}
+
+HBRUSH SysColourBrush(int index) {
+  static const int kCount = 31;
+  static HGDIOBJ handles[kCount] = {};
+  if (index < 0 || index >= kCount) return nullptr;
+  std::lock_guard<std::mutex> guard(GdiLock());
+  if (handles[index] == nullptr) {
+    ObjectRef o = MakeBrush(GetSysColor(index), false);
+    o->stock = true;
+    handles[index] = AddObject(o);
+  }
+  return static_cast<HBRUSH>(handles[index]);
+}
+
 HBITMAP BitmapFromSurface(const SurfaceRef &surface) {
   ObjectRef o = std::make_shared<GdiObject>();
   o->type = OBJ_BITMAP;

@@ -21,6 +21,10 @@ struct ButtonState : korvplat::ControlState {
 
 struct StaticState : korvplat::ControlState {
   HANDLE image = nullptr;
+  bool ownsImage = false;  // loaded by the dialog manager: deleted with the control
+  ~StaticState() override {
+    if (ownsImage) DeleteObject(image);
+  }
 };
 
 struct EditState : korvplat::ControlState {
@@ -41,7 +45,8 @@ DWORD ButtonKind(Window *w) { return w->style & BS_TYPEMASK; }
 
 bool IsRadio(Window *w) { return ButtonKind(w) == BS_RADIOBUTTON || ButtonKind(w) == BS_AUTORADIOBUTTON; }
 
-void DrawOwnerButton(Window *w, UINT action) {
+// WM_DRAWITEM to the parent; `dc` NULL: a context of the button made for the call.
+void DrawOwnerButton(Window *w, UINT action, HDC dc) {
   if (ButtonKind(w) != BS_OWNERDRAW || w->parent == nullptr) return;
   ButtonState *s = StateOf<ButtonState>(w);
   DRAWITEMSTRUCT d{};
@@ -51,9 +56,83 @@ void DrawOwnerButton(Window *w, UINT action) {
   d.itemState = (s->pushed ? ODS_SELECTED : 0) | (GetFocus() == w->handle ? ODS_FOCUS : 0) |
                 ((w->style & WS_DISABLED) != 0 ? ODS_DISABLED : 0);
   d.hwndItem = w->handle;
-  d.hDC = korvplat::NullDc();
+  HWND hwnd = w->handle;
+  HDC own = dc == nullptr ? GetDC(hwnd) : nullptr;
+  d.hDC = dc != nullptr ? dc : own;
   GetClientRect(w->handle, &d.rcItem);
   SendMessageW(w->parent->handle, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+  if (own != nullptr) ReleaseDC(hwnd, own);
+}
+
+// The plain looks: push buttons bevelled on the face colour (sunk while pushed, framed
+// when default), check boxes and radio buttons a mark and their text on the parent's
+// brush, group boxes an etched frame under their text.
+void PaintButton(Window *w, HDC dc) {
+  HWND hwnd = w->handle;
+  DWORD kind = ButtonKind(w);
+  if (kind == BS_OWNERDRAW) {
+    DrawOwnerButton(w, ODA_DRAWENTIRE, dc);
+    return;
+  }
+  HBRUSH brush = korvplat::ControlBrush(w, WM_CTLCOLORBTN, dc);
+  if ((w = FindWindowRecord(hwnd)) == nullptr) return;
+  ButtonState *s = StateOf<ButtonState>(w);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  int textColour = korvplat::ReallyEnabled(w) ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+  const UINT line = DT_SINGLELINE | DT_VCENTER;
+  int boxTop = (r.bottom - 13) / 2;
+  switch (kind) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+      korvplat::FillWithBrush(dc, r, brush);
+      korvplat::DrawCheckMark(dc, RECT{0, boxTop, 13, boxTop + 13}, s->check);
+      korvplat::DrawWindowText(dc, w, w->text, RECT{17, 0, r.right, r.bottom}, line, textColour);
+      break;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+      korvplat::FillWithBrush(dc, r, brush);
+      korvplat::DrawRadioMark(dc, RECT{0, boxTop, 12, boxTop + 12}, s->check == BST_CHECKED);
+      korvplat::DrawWindowText(dc, w, w->text, RECT{17, 0, r.right, r.bottom}, line, textColour);
+      break;
+    case BS_GROUPBOX: {
+      // The inside is left to the controls in it.
+      RECT frame{r.left, r.top + 7, r.right, r.bottom};
+      korvplat::DrawFrame(dc, RECT{frame.left, frame.top, frame.right - 1, frame.bottom - 1}, COLOR_BTNSHADOW);
+      korvplat::DrawFrame(dc, RECT{frame.left + 1, frame.top + 1, frame.right, frame.bottom}, COLOR_BTNHIGHLIGHT);
+      if (!w->text.empty()) {
+        // The label's width in the button's font.
+        SIZE extent{0, 0};
+        HGDIOBJ font = w->font != nullptr && GetObjectType(w->font) == OBJ_FONT ? w->font : GetStockObject(DEFAULT_GUI_FONT);
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &extent);
+        if (old != nullptr) SelectObject(dc, old);
+        RECT label{8, 0, std::min<LONG>(r.right, 12 + extent.cx), 15};
+        korvplat::FillWithBrush(dc, label, brush);
+        korvplat::DrawWindowText(dc, w, w->text, RECT{10, 0, label.right, 15}, line, textColour);
+      }
+      break;
+    }
+    default: {
+      korvplat::FillSys(dc, r, COLOR_BTNFACE);
+      RECT bevel = r;
+      if (kind == BS_DEFPUSHBUTTON) {
+        korvplat::DrawFrame(dc, r, COLOR_WINDOWFRAME);
+        InflateRect(&bevel, -1, -1);
+      }
+      korvplat::DrawBevel(dc, bevel, !s->pushed);
+      RECT text = r;
+      if (s->pushed) OffsetRect(&text, 1, 1);
+      korvplat::DrawWindowText(dc, w, w->text, text, line | DT_CENTER, textColour);
+      if (GetFocus() == hwnd) {
+        RECT focus{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+        DrawFocusRect(dc, &focus);
+      }
+      break;
+    }
+  }
 }
 
 void SetPushed(Window *w, bool pushed) {
@@ -61,7 +140,7 @@ void SetPushed(Window *w, bool pushed) {
   if (s->pushed == pushed) return;
   s->pushed = pushed;
   korvplat::Invalidate(w);
-  DrawOwnerButton(w, ODA_SELECT);
+  DrawOwnerButton(w, ODA_SELECT, nullptr);
 }
 
 // The user's click: the automatic kinds change their check first, then BN_CLICKED.
@@ -166,19 +245,58 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-      DrawOwnerButton(w, ODA_FOCUS);
+      DrawOwnerButton(w, ODA_FOCUS, nullptr);
       if ((w->style & BS_NOTIFY) != 0) korvplat::NotifyParent(w, message == WM_SETFOCUS ? BN_SETFOCUS : BN_KILLFOCUS);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
-      if (w->parent != nullptr && ButtonKind(w) != BS_OWNERDRAW)
-        SendMessageW(w->parent->handle, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(ps.hdc), reinterpret_cast<LPARAM>(hwnd));
-      DrawOwnerButton(w, ODA_DRAWENTIRE);
+      PaintButton(w, ps.hdc);
       EndPaint(hwnd, &ps);
       return 0;
     }
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+}
+
+// Static texts on the parent's brush (left, centred or right, broken at words); pictures
+// at the top-left corner; owner-drawn statics through WM_DRAWITEM.
+void PaintStatic(Window *w, HDC dc) {
+  HWND hwnd = w->handle;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  DWORD type = w->style & SS_TYPEMASK;
+  if (type == SS_OWNERDRAW) {
+    if (w->parent == nullptr) return;
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_STATIC;
+    d.CtlID = static_cast<UINT>(w->id);
+    d.itemAction = ODA_DRAWENTIRE;
+    d.hwndItem = hwnd;
+    d.hDC = dc;
+    d.rcItem = r;
+    SendMessageW(w->parent->handle, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+    return;
+  }
+  HBRUSH brush = korvplat::ControlBrush(w, WM_CTLCOLORSTATIC, dc);
+  if ((w = FindWindowRecord(hwnd)) == nullptr) return;
+  StaticState *s = StateOf<StaticState>(w);
+  korvplat::FillWithBrush(dc, r, brush);
+  if (type == SS_BITMAP && s->image != nullptr && GetObjectType(s->image) == OBJ_BITMAP) {
+    BITMAP bm{};
+    GetObjectW(s->image, sizeof bm, &bm);
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, s->image);
+    if (old != nullptr) {
+      BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+    }
+    DeleteDC(memory);
+  } else if (type == SS_ICON && s->image != nullptr) {
+    DrawIcon(dc, 0, 0, static_cast<HICON>(s->image));
+  } else if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) {
+    UINT format = DT_WORDBREAK | (type == SS_CENTER ? DT_CENTER : type == SS_RIGHT ? DT_RIGHT : DT_LEFT);
+    korvplat::DrawWindowText(dc, w, w->text, r, format, korvplat::ReallyEnabled(w) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
   }
 }
 
@@ -193,6 +311,8 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     case STM_SETIMAGE:
     case STM_SETICON: {
+      if (s->ownsImage) DeleteObject(s->image);  // a picture of its own is replaced
+      s->ownsImage = false;
       HANDLE old = s->image;
       s->image = reinterpret_cast<HANDLE>(message == STM_SETICON ? wParam : static_cast<WPARAM>(lParam));
       korvplat::Invalidate(w);
@@ -200,27 +320,17 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     case STM_GETIMAGE:
     case STM_GETICON: return reinterpret_cast<LRESULT>(s->image);
+    case WM_NCDESTROY:
+      if (s->ownsImage) DeleteObject(s->image);
+      s->ownsImage = false;
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_LBUTTONUP:
       if ((w->style & SS_NOTIFY) != 0) korvplat::NotifyParent(w, STN_CLICKED);
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
-      if (w->parent != nullptr) {
-        if ((w->style & SS_TYPEMASK) == SS_OWNERDRAW) {
-          DRAWITEMSTRUCT d{};
-          d.CtlType = ODT_STATIC;
-          d.CtlID = static_cast<UINT>(w->id);
-          d.itemAction = ODA_DRAWENTIRE;
-          d.hwndItem = hwnd;
-          d.hDC = ps.hdc;
-          GetClientRect(hwnd, &d.rcItem);
-          SendMessageW(w->parent->handle, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
-        } else {
-          SendMessageW(w->parent->handle, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(ps.hdc),
-                       reinterpret_cast<LPARAM>(hwnd));
-        }
-      }
+      PaintStatic(w, ps.hdc);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -267,6 +377,28 @@ bool ReplaceSelection(Window *w, std::u16string text, bool user) {
   w->text.replace(a, b - a, text);
   s->selStart = s->selEnd = a + static_cast<DWORD>(text.size());
   return true;
+}
+
+// A field on the brush of WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC when read-only or disabled),
+// sunk when it has a border, its text (or password characters) from the left.
+void PaintEdit(Window *w, HDC dc) {
+  HWND hwnd = w->handle;
+  bool quiet = (w->style & ES_READONLY) != 0 || !korvplat::ReallyEnabled(w);
+  HBRUSH brush = korvplat::ControlBrush(w, quiet ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, dc);
+  if ((w = FindWindowRecord(hwnd)) == nullptr) return;
+  EditState *s = StateOf<EditState>(w);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  korvplat::FillWithBrush(dc, r, brush);
+  if ((w->style & WS_BORDER) != 0 || (w->exStyle & WS_EX_CLIENTEDGE) != 0) {
+    korvplat::DrawBevel(dc, r, false);
+    InflateRect(&r, -2, -2);
+  }
+  std::u16string text = s->password != 0 ? std::u16string(w->text.size(), s->password) : w->text;
+  RECT inside{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  UINT format = Multiline(w) ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
+  korvplat::DrawWindowText(dc, w, text, inside, format | DT_NOPREFIX,
+                           korvplat::ReallyEnabled(w) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
 }
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -389,11 +521,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
-      if (w->parent != nullptr) {
-        bool quiet = (w->style & (ES_READONLY | WS_DISABLED)) != 0;
-        SendMessageW(w->parent->handle, quiet ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(ps.hdc),
-                     reinterpret_cast<LPARAM>(hwnd));
-      }
+      PaintEdit(w, ps.hdc);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -404,6 +532,11 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 namespace korvplat {
+
+void StaticOwnsImage(HWND control) {
+  Window *w = FindWindowRecord(control);
+  if (w != nullptr && w->cls->name == u"Static") StateOf<StaticState>(w)->ownsImage = true;
+}
 
 LRESULT CALLBACK DialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterListClasses();

@@ -3,8 +3,11 @@
 // items, and the keys a dialog handles itself (Tab, Enter, Escape).
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
+#include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "window/window_internal.h"
 #include "window/window_state.h"
@@ -43,6 +46,23 @@ std::unique_ptr<korvplat::ControlState> &Pending() {
   return *pending;
 }
 
+// The font of a template's FONT line (points at 96 pixels an inch): one per size and face
+// for the process, shared by every dialog naming it.
+HFONT TemplateFont(int points, const std::u16string &face) {
+  static std::map<std::pair<int, std::u16string>, HFONT> *fonts = new std::map<std::pair<int, std::u16string>, HFONT>;
+  auto key = std::make_pair(points, face);
+  auto it = fonts->find(key);
+  if (it != fonts->end()) return it->second;
+  LOGFONTW lf{};
+  lf.lfHeight = -static_cast<LONG>((static_cast<int64_t>(std::min(points, 1000)) * 96 + 36) / 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  for (size_t i = 0; i < face.size() && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
+  HFONT font = CreateFontIndirectW(&lf);
+  if (font != nullptr) (*fonts)[key] = font;
+  return font;
+}
+
 HWND MakeDialog(HINSTANCE instance, const korvplat::DialogTemplate *t, HWND parent, DLGPROC proc, LPARAM param) {
   DWORD style = t->style & ~static_cast<DWORD>(WS_VISIBLE);
   int x = t->x, y = t->y;
@@ -60,7 +80,7 @@ HWND MakeDialog(HINSTANCE instance, const korvplat::DialogTemplate *t, HWND pare
   w->dlgProc = proc;
   w->templateId = t->id;
   if (Pending() != nullptr) w->state = std::move(Pending());
-  HFONT font = t->fontSize > 0 ? reinterpret_cast<HFONT>(static_cast<uintptr_t>(0x7E0000 + t->fontSize)) : nullptr;
+  HFONT font = t->fontSize > 0 ? TemplateFont(t->fontSize, t->fontFace) : nullptr;
   w->font = font;
   for (const korvplat::ControlTemplate &c : t->controls) {
     LPCWSTR text = c.text.c_str();
@@ -85,8 +105,11 @@ HWND MakeDialog(HINSTANCE instance, const korvplat::DialogTemplate *t, HWND pare
         if (d < u'0' || d > u'9') numeric = false;
         else number = static_cast<WORD>(number * 10 + (d - u'0'));
       }
-      HBITMAP bmp = korvplat::LoadBitmapResource(instance, numeric ? MAKEINTRESOURCEW(number) : name);
-      if (bmp != nullptr) SendMessageW(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bmp));
+      HBITMAP bmp = LoadBitmapW(instance, numeric ? MAKEINTRESOURCEW(number) : name);
+      if (bmp != nullptr) {
+        SendMessageW(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bmp));
+        korvplat::StaticOwnsImage(child);
+      }
     }
   }
   HWND focus = FirstTabItem(w);

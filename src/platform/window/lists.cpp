@@ -145,7 +145,9 @@ int RowAt(Window *list, const Rows &r, POINT p) {
   return -1;
 }
 
-void DrawRow(HWND parent, UINT ctlType, Window *control, HWND listWindow, const Rows &r, int i, UINT action, UINT state) {
+// WM_DRAWITEM of one row; `dc` NULL: a context of the list window made for the call.
+void DrawRow(HWND parent, UINT ctlType, Window *control, HWND listWindow, const Rows &r, int i, UINT action, UINT state,
+             HDC dc) {
   if (parent == nullptr) return;
   DRAWITEMSTRUCT d{};
   d.CtlType = ctlType;
@@ -154,11 +156,30 @@ void DrawRow(HWND parent, UINT ctlType, Window *control, HWND listWindow, const 
   d.itemAction = action;
   d.itemState = state;
   d.hwndItem = control->handle;
-  d.hDC = korvplat::NullDc();
+  HDC own = dc == nullptr ? GetDC(listWindow) : nullptr;
+  d.hDC = dc != nullptr ? dc : own;
   Window *lw = FindWindowRecord(listWindow);
   d.rcItem = lw != nullptr ? RowRect(lw, r, i) : RECT{};
   if (i >= 0 && static_cast<size_t>(i) < r.items.size()) d.itemData = r.items[static_cast<size_t>(i)].data;
   SendMessageW(parent, WM_DRAWITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
+  if (own != nullptr) ReleaseDC(listWindow, own);
+}
+
+// The rows of a list drawn plainly: the text from the left, the selected rows in the
+// highlight colours (`cur` the selected row of a single-selection list).
+void PaintTextRows(HDC dc, Window *list, const Rows &r, bool multi, int cur) {
+  RECT client;
+  GetClientRect(list->handle, &client);
+  for (int i = r.top; i < static_cast<int>(r.items.size()); ++i) {
+    RECT rr = RowRect(list, r, i);
+    if (rr.top >= client.bottom || rr.left >= client.right) break;
+    const Item &it = r.items[static_cast<size_t>(i)];
+    bool selected = multi ? it.selected : i == cur;
+    if (selected) korvplat::FillSys(dc, rr, COLOR_HIGHLIGHT);
+    RECT text{rr.left + 2, rr.top, rr.right, rr.bottom};
+    korvplat::DrawWindowText(dc, list, it.text, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
+                             selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  }
 }
 
 UINT Measure(Window *control, UINT ctlType, int itemId, ULONG_PTR data, UINT *width) {
@@ -249,22 +270,30 @@ void PaintList(Window *w) {
   PAINTSTRUCT ps;
   BeginPaint(w->handle, &ps);
   HWND parent = w->parent != nullptr ? w->parent->handle : nullptr;
-  if (parent != nullptr)
-    SendMessageW(parent, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(ps.hdc), reinterpret_cast<LPARAM>(w->handle));
-  if (ListOwnerDraw(w) && FindWindowRecord(w->handle) != nullptr) {
-    RECT client;
-    GetClientRect(w->handle, &client);
+  HWND hwnd = w->handle;
+  // The parent's brush fills the list (NULL_BRUSH leaves it as it is).
+  HBRUSH brush = korvplat::ControlBrush(w, WM_CTLCOLORLISTBOX, ps.hdc);
+  if (FindWindowRecord(hwnd) == nullptr) {
+    EndPaint(hwnd, &ps);
+    return;
+  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  korvplat::FillWithBrush(ps.hdc, client, brush);
+  if (!ListOwnerDraw(w)) PaintTextRows(ps.hdc, w, s->rows, MultiSelect(w), s->rows.cur);
+  if (ListOwnerDraw(w)) {
     for (int i = s->rows.top; i < static_cast<int>(s->rows.items.size()); ++i) {
       RECT rr = RowRect(w, s->rows, i);
       if (rr.top >= client.bottom || rr.left >= client.right) break;
       bool selected = MultiSelect(w) ? s->rows.items[static_cast<size_t>(i)].selected : i == s->rows.cur;
       UINT state = (selected ? ODS_SELECTED : 0) | (GetFocus() == w->handle && i == s->rows.caret ? ODS_FOCUS : 0) |
                    ((w->style & WS_DISABLED) != 0 ? ODS_DISABLED : 0);
-      DrawRow(parent, ODT_LISTBOX, w, w->handle, s->rows, i, ODA_DRAWENTIRE, state);
+      DrawRow(parent, ODT_LISTBOX, w, w->handle, s->rows, i, ODA_DRAWENTIRE, state, ps.hdc);
       if (FindWindowRecord(w->handle) == nullptr) break;
     }
   }
-  if (FindWindowRecord(w->handle) != nullptr) EndPaint(w->handle, &ps);
+  if (FindWindowRecord(hwnd) != nullptr && (w->style & WS_BORDER) != 0) korvplat::DrawFrame(ps.hdc, client, COLOR_WINDOWFRAME);
+  EndPaint(hwnd, &ps);
 }
 
 void UserSelect(Window *w, int row, DWORD keys) {
@@ -498,10 +527,11 @@ void DropDown(Window *w) {
   SetCapture(list);
 }
 
-void DrawDropRow(Window *combo, int i, UINT action) {
+void DrawDropRow(Window *combo, int i, UINT action, HDC dc) {
   ComboState *s = StateOf<ComboState>(combo);
   if (!ComboOwnerDraw(combo) || i < 0 || combo->parent == nullptr) return;
-  DrawRow(combo->parent->handle, ODT_COMBOBOX, combo, s->dropped, s->rows, i, action, i == s->hover ? ODS_SELECTED : 0);
+  DrawRow(combo->parent->handle, ODT_COMBOBOX, combo, s->dropped, s->rows, i, action, i == s->hover ? ODS_SELECTED : 0,
+          dc);
 }
 
 LRESULT CALLBACK DropListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -519,8 +549,8 @@ LRESULT CALLBACK DropListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (row >= 0 && row != s->hover) {
         int old = s->hover;
         s->hover = row;
-        DrawDropRow(combo, old, ODA_SELECT);
-        DrawDropRow(combo, row, ODA_SELECT);
+        DrawDropRow(combo, old, ODA_SELECT, nullptr);
+        DrawDropRow(combo, row, ODA_SELECT, nullptr);
       }
       return 0;
     }
@@ -552,14 +582,16 @@ LRESULT CALLBACK DropListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
-      if (combo->parent != nullptr) {
-        SendMessageW(combo->parent->handle, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(ps.hdc),
-                     reinterpret_cast<LPARAM>(hwnd));
+      HBRUSH brush = korvplat::ControlBrush(combo, WM_CTLCOLORLISTBOX, ps.hdc);
+      if (FindWindowRecord(hwnd) != nullptr && FindWindowRecord(combo->handle) != nullptr) {
+        korvplat::FillWithBrush(ps.hdc, client, brush);
+        if (!ComboOwnerDraw(combo)) PaintTextRows(ps.hdc, lw, s->rows, false, s->hover);
         for (int i = s->rows.top; ComboOwnerDraw(combo) && i < static_cast<int>(s->rows.items.size()); ++i) {
           RECT rr = RowRect(lw, s->rows, i);
           if (rr.top >= client.bottom) break;
-          DrawDropRow(combo, i, ODA_DRAWENTIRE);
+          DrawDropRow(combo, i, ODA_DRAWENTIRE, ps.hdc);
         }
+        korvplat::DrawFrame(ps.hdc, client, COLOR_WINDOWFRAME);
       }
       EndPaint(hwnd, &ps);
       return 0;
@@ -657,6 +689,26 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
+      // A sunken field with the current row and a raised drop button at its right end.
+      RECT field{0, 0, w->rect.right - w->rect.left, static_cast<LONG>(s->fieldHeight)};
+      HBRUSH brush = korvplat::ControlBrush(w, WM_CTLCOLOREDIT, ps.hdc);
+      if (FindWindowRecord(hwnd) == nullptr) {
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      korvplat::FillWithBrush(ps.hdc, field, brush);
+      korvplat::DrawBevel(ps.hdc, field, false);
+      RECT button{std::max<LONG>(2, field.right - 2 - GetSystemMetrics(SM_CXVSCROLL)), 2, field.right - 2,
+                  field.bottom - 2};
+      korvplat::FillSys(ps.hdc, button, COLOR_BTNFACE);
+      korvplat::DrawBevel(ps.hdc, button, s->dropped == nullptr);
+      korvplat::DrawArrow(ps.hdc, button, 1, korvplat::ReallyEnabled(w));
+      if (!ComboOwnerDraw(w)) {
+        const std::u16string &text = r.cur >= 0 ? r.items[static_cast<size_t>(r.cur)].text : w->text;
+        korvplat::DrawWindowText(ps.hdc, w, text, RECT{4, 2, button.left, field.bottom - 2},
+                                 DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX,
+                                 korvplat::ReallyEnabled(w) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+      }
       if (w->parent != nullptr && ComboOwnerDraw(w)) {
         DRAWITEMSTRUCT d{};
         d.CtlType = ODT_COMBOBOX;

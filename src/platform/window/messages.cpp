@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gdi/gdi_internal.h"
 #include "platform/kernel.h"
 #include "window/window_internal.h"
 #include "window/window_state.h"
@@ -291,28 +292,6 @@ KORVAPI BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
 
 // ---- Painting ----
 
-KORVAPI HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
-  Window *w = FindWindowRecord(hwnd);
-  if (w == nullptr || paint == nullptr) {
-    SetLastError(w == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  std::memset(paint, 0, sizeof *paint);
-  RECT r = w->paintRect;
-  if (w->invalid) UnionRect(&r, &r, &w->invalidRect);
-  w->invalid = false;
-  w->invalidRect = RECT{};
-  w->paintRect = RECT{};
-  paint->hdc = korvplat::NullDc();
-  paint->rcPaint = r;
-  if (!IsRectEmpty(&r)) paint->fErase = SendMessageW(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0;
-  return paint->hdc;
-}
-
-KORVAPI BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
-  return FindWindowRecord(hwnd) != nullptr && paint != nullptr ? TRUE : FALSE;
-}
-
 KORVAPI BOOL WINAPI InvalidateRect(HWND hwnd, const RECT *rect, BOOL) {
   if (hwnd == nullptr) {
     for (auto &kv : Ws().windows) korvplat::Invalidate(kv.second.get());
@@ -356,15 +335,6 @@ KORVAPI BOOL WINAPI RedrawWindow(HWND hwnd, const RECT *rect, void *, UINT flags
   if ((flags & kUpdateNow) != 0) UpdateWindow(hwnd);
   return TRUE;
 }
-
-KORVAPI HDC WINAPI GetDC(HWND hwnd) {
-  if (hwnd != nullptr && FindWindowRecord(hwnd) == nullptr) return nullptr;
-  return korvplat::NullDc();
-}
-
-KORVAPI HDC WINAPI GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
-
-KORVAPI int WINAPI ReleaseDC(HWND, HDC dc) { return dc == korvplat::NullDc() ? 1 : 0; }
 
 // ---- The default window procedure ----
 
@@ -423,7 +393,18 @@ KORVAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LP
       EndPaint(hwnd, &ps);
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND: {
+      // Dialogs erase with the brush they answer for WM_CTLCOLORDLG, other windows with
+      // their class brush (a brush or a system colour index + 1).
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      HBRUSH brush = w->cls->info.hbrBackground;
+      if (w->dialog || w->cls->name == u"#32770")
+        brush = reinterpret_cast<HBRUSH>(SendMessageW(hwnd, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hwnd)));
+      if (brush == nullptr || FindWindowRecord(hwnd) == nullptr) return 0;
+      RECT client;
+      GetClientRect(hwnd, &client);
+      return FillRect(dc, &client, brush) != 0 ? 1 : 0;
+    }
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(hwnd, &p);
@@ -446,8 +427,16 @@ KORVAPI LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LP
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      return static_cast<LRESULT>(0x00B00000 + (message - WM_CTLCOLORMSGBOX));  // a stock brush
+    case WM_CTLCOLORSTATIC: {
+      // Fields and lists are white, the scroll track its own colour, the rest the face.
+      int back = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
+                 : message == WM_CTLCOLORSCROLLBAR                           ? COLOR_SCROLLBAR
+                                                                             : COLOR_BTNFACE;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      SetTextColor(dc, GetSysColor(back == COLOR_WINDOW ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+      SetBkColor(dc, GetSysColor(back));
+      return reinterpret_cast<LRESULT>(korvplat::SysColourBrush(back));
+    }
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
     default: return 0;
   }

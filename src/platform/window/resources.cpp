@@ -5,9 +5,11 @@
 #include <map>
 #include <set>
 
+#include "gdi/gdi_internal.h"
 #include "kernel/modules.h"
 #include "kernel/resource_library.h"
 #include "platform/kernel.h"
+#include "platform_test/gdi_controls.h"
 #include "platform_test/window_driver.h"
 #include "window/window_internal.h"
 #include "window/window_state.h"
@@ -60,6 +62,7 @@ struct ResourceState {
   std::deque<ResourceEntry> entries;  // handed out as HRSRC and HGLOBAL; never moved
   std::set<Menu *> menus;
   std::map<std::u16string, uintptr_t> icons;  // icon and cursor handles by module and key
+  std::map<uintptr_t, ResourceEntry> iconEntries;  // what each handle stands for
   uintptr_t nextIcon = 0x7C0010;
   UINT_PTR pickedMenuItem = 0;
   bool menuPicked = false;
@@ -101,14 +104,20 @@ bool KnownTemplateClass(const std::u16string &cls) { return FindClass(cls.c_str(
 
 const bool kCheckInstalled = (SetKnownClassCheck(&KnownTemplateClass), true);
 
-HICON IconHandle(HMODULE module, const std::u16string &key) {
+// `type` 3 (icon) or 1 (cursor); `key` the resource key.
+HICON IconHandle(HMODULE module, int type, const std::u16string &key) {
   ResourceState &s = Res();
-  std::u16string k = ModuleKey(module, key);
+  std::u16string k = ModuleKey(module, std::u16string(1, type == 3 ? u'I' : u'C') + key);
   auto it = s.icons.find(k);
   if (it != s.icons.end()) return reinterpret_cast<HICON>(it->second);
   uintptr_t h = s.nextIcon;
   s.nextIcon += 0x10;
   s.icons[k] = h;
+  ResourceEntry e;
+  e.module = module;
+  e.type = type;
+  e.key = key;
+  s.iconEntries[h] = e;
   return reinterpret_cast<HICON>(h);
 }
 
@@ -122,12 +131,7 @@ const DialogTemplate *FindDialogTemplate(HINSTANCE instance, LPCWSTR name) {
   return it == lib->dialogs.end() ? nullptr : &it->second;
 }
 
-HBITMAP LoadBitmapResource(HINSTANCE instance, LPCWSTR name) {
-  const ResourceLibrary *lib = ResourcesOf(instance);
-  if (lib == nullptr || name == nullptr) return nullptr;
-  auto it = lib->bitmaps.find(ResourceKey(name));
-  return it == lib->bitmaps.end() ? nullptr : reinterpret_cast<HBITMAP>(const_cast<uint8_t *>(it->second.data()));
-}
+
 
 }  // namespace korvplat
 
@@ -216,8 +220,7 @@ KORVAPI HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  key.insert(key.begin(), u'I');
-  return korvplat::IconHandle(instance, key);
+  return korvplat::IconHandle(instance, 3, key);
 }
 
 KORVAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
@@ -234,11 +237,39 @@ KORVAPI HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  key.insert(key.begin(), u'C');
-  return korvplat::IconHandle(instance, key);
+  return korvplat::IconHandle(instance, 1, key);
 }
 
 KORVAPI BOOL WINAPI DestroyIcon(HICON icon) { return icon != nullptr ? TRUE : FALSE; }
+
+KORVAPI HBITMAP WINAPI LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+  const korvplat::ResourceLibrary *lib = korvplat::ResourcesOf(instance);
+  auto it = lib != nullptr && name != nullptr ? lib->bitmaps.find(korvplat::ResourceKey(name))
+                                              : decltype(lib->bitmaps.end()){};
+  if (lib == nullptr || name == nullptr || it == lib->bitmaps.end()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  // The header is checked there: the bytes came from a file beside the bundle.
+  return KorvCreateBitmapFromPackedDib(it->second.data(), static_cast<DWORD>(it->second.size()));
+}
+
+KORVAPI BOOL WINAPI DrawIcon(HDC dc, int x, int y, HICON icon) {
+  uintptr_t h = reinterpret_cast<uintptr_t>(icon);
+  if ((h > 0x7B0000 + 32511 && h <= 0x7B0000 + 32518) || (h >= 0x7A0000 + 32512 && h <= 0x7A0000 + 32651))
+    return GetObjectType(dc) != 0 ? TRUE : FALSE;  // the system icons and cursors have no picture
+  korvplat::ResourceState &s = Res();
+  auto it = s.iconEntries.find(h);
+  const uint8_t *bytes = nullptr;
+  DWORD size = 0;
+  if (it == s.iconEntries.end() || !korvplat::EntryData(it->second, &bytes, &size)) {
+    SetLastError(ERROR_INVALID_CURSOR_HANDLE);
+    return FALSE;
+  }
+  if (GetObjectType(dc) == 0) return FALSE;
+  if (size == 0) return TRUE;
+  return korvplat::DrawIconFile(dc, x, y, bytes, size, GetSystemMetrics(SM_CXICON)) ? TRUE : FALSE;
+}
 
 // ---- Menus ----
 

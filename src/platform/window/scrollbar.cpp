@@ -132,6 +132,36 @@ void Track(Window *w, POINT p) {
   Notify(w, SB_ENDSCROLL, 0);
 }
 
+// The track on the parent's WM_CTLCOLORSCROLLBAR brush (NULL_BRUSH leaves it unpainted),
+// a raised arrow button at each end and a raised thumb.
+void PaintBar(Window *w, HDC dc) {
+  HWND hwnd = w->handle;
+  HBRUSH brush = korvplat::ControlBrush(w, WM_CTLCOLORSCROLLBAR, dc);
+  if ((w = FindWindowRecord(hwnd)) == nullptr) return;
+  BarState *s = StateOf(w);
+  Layout l = LayoutOf(w);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  bool vertical = Vertical(w);
+  auto Along = [&](int from, int to) {
+    return vertical ? RECT{0, from, r.right, to} : RECT{from, 0, to, r.bottom};
+  };
+  korvplat::FillWithBrush(dc, Along(l.arrow, l.length - l.arrow), brush);
+  bool enabled = korvplat::ReallyEnabled(w);
+  const RECT arrows[2] = {Along(0, l.arrow), Along(l.length - l.arrow, l.length)};
+  const UINT off[2] = {ESB_DISABLE_LTUP, ESB_DISABLE_RTDN};
+  for (int i = 0; i < 2; ++i) {
+    korvplat::FillSys(dc, arrows[i], COLOR_BTNFACE);
+    korvplat::DrawBevel(dc, arrows[i], true);
+    korvplat::DrawArrow(dc, arrows[i], vertical ? i : 2 + i, enabled && (s->arrows & off[i]) == 0);
+  }
+  if (enabled && l.thumbLength > 0 && s->max > s->min) {
+    RECT thumb = Along(l.thumbStart, l.thumbStart + l.thumbLength);
+    korvplat::FillSys(dc, thumb, COLOR_BTNFACE);
+    korvplat::DrawBevel(dc, thumb, true);
+  }
+}
+
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window *w = FindWindowRecord(hwnd);
   if (w == nullptr) return 0;
@@ -222,9 +252,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
-      if (w->parent != nullptr)
-        SendMessageW(w->parent->handle, WM_CTLCOLORSCROLLBAR, reinterpret_cast<WPARAM>(ps.hdc),
-                     reinterpret_cast<LPARAM>(hwnd));
+      PaintBar(w, ps.hdc);
       EndPaint(hwnd, &ps);
       return 0;
     }

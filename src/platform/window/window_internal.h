@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "kernel/resource_library.h"
+#include "platform/gdi.h"
 #include "platform/window.h"
+#include "platform_test/gdi_controls.h"
 
 namespace korvplat {
 
@@ -73,8 +75,23 @@ void Invalidate(Window *w);
 void NotifyParent(Window *control, UINT code);
 // Sends WM_NOTIFY with a header filled from the control; the record starts with NMHDR.
 LRESULT NotifyParentHeader(Window *control, UINT code, NMHDR *header);
-// A fresh device context that draws nothing.
-HDC NullDc();
+// ---- Painting ----
+// A context of the client area of `w` (limited to `limit`, client coordinates, when
+// given), clipped to its parents, over the surface being drawn. DeleteDC ends it.
+HDC WindowContext(Window *w, const RECT *limit);
+// Plain looks of the built-in controls, in system colours (COLOR_* indexes).
+void FillSys(HDC dc, const RECT &r, int colour);
+void DrawBevel(HDC dc, const RECT &r, bool raised);
+void DrawFrame(HDC dc, const RECT &r, int colour);
+// A small arrow in the middle of `r`: up (0), down (1), left (2), right (3).
+void DrawArrow(HDC dc, const RECT &r, int direction, bool enabled);
+void DrawCheckMark(HDC dc, const RECT &box, UINT check);
+void DrawRadioMark(HDC dc, const RECT &box, bool checked);
+// Text in the window's font (WM_SETFONT; the GUI font when it has none), transparent.
+void DrawWindowText(HDC dc, const Window *w, const std::u16string &text, RECT r, UINT format, int colour);
+// The brush the parent answers for a WM_CTLCOLOR* message (the default one without parent).
+HBRUSH ControlBrush(Window *control, UINT message, HDC dc);
+void FillWithBrush(HDC dc, const RECT &r, HBRUSH brush);
 void RegisterControlClass(LPCWSTR name, WNDPROC proc, UINT style);
 void RegisterBuiltinClasses();
 LRESULT DispatchToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -136,7 +153,8 @@ const DialogTemplate *FindDialogTemplate(HINSTANCE instance, LPCWSTR name);
 void PendingDialogState(std::unique_ptr<ControlState> state);
 // Makes a dialog (hidden unless the template is visible) and runs its WM_INITDIALOG.
 HWND MakeDialogFrom(HINSTANCE instance, const DialogTemplate *t, HWND parent, DLGPROC proc, LPARAM param);
-HBITMAP LoadBitmapResource(HINSTANCE instance, LPCWSTR name);
+// The static control deletes its picture when it is destroyed (the dialog loaded it).
+void StaticOwnsImage(HWND control);
 
 // ---- Menus ----
 struct MenuItem {

@@ -46,6 +46,10 @@ struct WindowSystem {
   bool quit = false;
   int quitCode = 0;
   int sendDepth = 0;
+  // Where window contexts draw: NULL for the screen, else the surface of the composition
+  // in progress, with the screen point (x, y) at (x + paintShift.x, y + paintShift.y).
+  KorvSurface *paintTarget = nullptr;
+  POINT paintShift{0, 0};
 };
 
 WindowSystem &Ws();

@@ -116,8 +116,6 @@ LRESULT NotifyParentHeader(Window *control, UINT code, NMHDR *header) {
                       reinterpret_cast<LPARAM>(header));
 }
 
-HDC NullDc() { return reinterpret_cast<HDC>(static_cast<uintptr_t>(0x7D0000)); }
-
 }  // namespace korvplat
 
 using korvplat::FindWindowRecord;

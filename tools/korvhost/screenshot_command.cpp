@@ -1,0 +1,114 @@
+// korvhost screenshot: shows a dialog of a resource bundle of the machine (as a modal
+// dialog, or as the one page of a property sheet), lets the queue go idle, writes what the
+// window system draws of it to a PNG and ends the dialog.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host_command.h"
+#include "platform/comctl.h"
+#include "platform/windows.h"
+#include "platform_test/gdi_controls.h"
+#include "platform_test/window_driver.h"
+
+namespace {
+
+struct Shot {
+  const char *out = nullptr;
+  bool page = false;
+  bool written = false;
+  bool taken = false;
+  int width = 0, height = 0;
+  DWORD error = 0;
+};
+
+// Runs when the dialog's (or the sheet's) loop finds nothing more to do.
+void TakeShot(void *context, HWND window) {
+  Shot *shot = static_cast<Shot *>(context);
+  shot->taken = true;
+  RECT r{};
+  GetWindowRect(window, &r);
+  shot->width = r.right - r.left;
+  shot->height = r.bottom - r.top;
+  KorvSurface *surface = KorvCreateSurface(shot->width, shot->height, RGB(255, 255, 255));
+  if (surface == nullptr) {
+    shot->error = ERROR_INVALID_PARAMETER;
+  } else if (KorvComposeWindow(window, surface) && KorvWritePng(surface, shot->out)) {
+    shot->written = true;
+  } else {
+    shot->error = GetLastError();
+  }
+  KorvDestroySurface(surface);
+  if (shot->page) KorvWinPressSheetButton(window, PSBTN_CANCEL);
+  else EndDialog(window, IDCANCEL);
+}
+
+int RunScreenshot(int argc, char **argv) {
+  bool page = argc == 5 && std::strcmp(argv[4], "--page") == 0;
+  if (argc != 4 && !page) {
+    std::fprintf(stderr, "usage: korvhost screenshot BUNDLE DIALOG-ID OUT.png [--page]\n");
+    return 2;
+  }
+  errno = 0;
+  char *end = nullptr;
+  unsigned long id = std::strtoul(argv[2], &end, 10);
+  if (errno != 0 || end == argv[2] || *end != 0 || id == 0 || id > 0xFFFF) {
+    std::fprintf(stderr, "korvhost screenshot: the id must be a number from 1 to 65535\n");
+    return 2;
+  }
+  std::u16string path;
+  for (const char *p = argv[1]; *p != 0; ++p) path += static_cast<char16_t>(static_cast<unsigned char>(*p));
+  HMODULE bundle = LoadLibraryW(path.c_str());
+  if (bundle == nullptr) {
+    std::fprintf(stderr, "korvhost screenshot: cannot load %s (error %u)\n", argv[1],
+                 static_cast<unsigned>(GetLastError()));
+    return 1;
+  }
+  Shot shot;
+  shot.out = argv[3];
+  shot.page = page;
+  std::string match = page ? "sheet 0" : "dialog " + std::to_string(id);
+  KorvWinOnModal(match.c_str(), TakeShot, &shot);
+  INT_PTR result = 0;
+  if (page) {
+    PROPSHEETPAGEW psp{};
+    psp.dwSize = sizeof psp;
+    psp.hInstance = bundle;
+    psp.pszTemplate = MAKEINTRESOURCEW(id);
+    PROPSHEETHEADERW psh{};
+    psh.dwSize = sizeof psh;
+    psh.dwFlags = PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+    psh.hInstance = bundle;
+    psh.pszCaption = u"Screenshot";
+    psh.nPages = 1;
+    psh.ppsp = &psp;
+    result = PropertySheetW(&psh);
+  } else {
+    result = DialogBoxParamW(bundle, MAKEINTRESOURCEW(id), nullptr, nullptr, 0);
+  }
+  DWORD error = GetLastError();
+  int status = 0;
+  if (!shot.taken) {
+    std::fprintf(stderr, "korvhost screenshot: no dialog %lu in %s (error %u)\n", id, argv[1],
+                 static_cast<unsigned>(result == -1 ? error : 0));
+    status = 1;
+  } else if (!shot.written) {
+    std::fprintf(stderr, "korvhost screenshot: cannot write \"%s\" (error %u)\n", argv[3],
+                 static_cast<unsigned>(shot.error));
+    status = 1;
+  } else {
+    std::printf("wrote %s (%d x %d)\n", argv[3], shot.width, shot.height);
+  }
+  KorvWinReset();  // drops a step no loop took
+  FreeLibrary(bundle);
+  return status;
+}
+
+}  // namespace
+
+KORVHOST_COMMAND(screenshot, "screenshot", "BUNDLE DIALOG-ID OUT.png [--page]",
+                 "shows a dialog of a resource bundle (--page: as the page of a property sheet) and writes its "
+                 "picture to a PNG",
+                 RunScreenshot);
