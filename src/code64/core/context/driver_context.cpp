@@ -15,6 +15,7 @@
 #include "settings/resource_strings.h"
 #include "context/snapshots.h"
 #include "context/template_context.h"
+#include "persistence/device_store.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"
@@ -230,6 +231,10 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
         } else {
           // The rule-evaluation stack is allocated by the rule evaluator with the model.
           ctx->settings = BuildFullContextSettings(ctx, kindFlags, printerInfo);
+          // Kind 0, or the load flag: the stored device settings and the device-query cache.
+          // Not built yet: the batch-installation check of kind 0 (the installation part of
+          // settings persistence supplies it).
+          LoadStoredSettingsForNewContext(ctx, kindFlags);
           SaveOriginalSettings(ctx);
         }
       } else {
