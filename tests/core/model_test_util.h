@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,11 @@ class ParsedModel {
 inline std::string JudgeText(const JudgeToken *code, DWORD bytes) {
   std::string text;
   for (DWORD i = 0; code != nullptr && i < bytes / sizeof(JudgeToken); ++i)
-    text += std::string("{") + std::to_string(code[i].kind) + std::string(",") + std::to_string(code[i].value) + "}";
+  {
+    char piece[32];
+    std::snprintf(piece, sizeof piece, "{%u,%u}", static_cast<unsigned>(code[i].kind), static_cast<unsigned>(code[i].value));
+    text += piece;
+  }
   return text;
 }
 

@@ -243,4 +243,22 @@ TEST_F(FileHandles, ReadOnlyMappingOfAFile) {
   CloseHandle(file);
 }
 
+// A reader keeps the bytes it mapped when another writer truncates the file meanwhile.
+TEST_F(FileHandles, MappedViewSurvivesItsFileShrinking) {
+  const std::string host = machine_.HostPath("drives/c/_korv/shrink.bin");
+  WriteHost(host, std::string(20000, 'q'));
+  HANDLE file = Create(u"C:\\_korv\\shrink.bin", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  ASSERT_NE(mapping, nullptr);
+  const char *view = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(truncate(host.c_str(), 10), 0);
+  EXPECT_EQ(view[0], 'q');
+  EXPECT_EQ(view[19999], 'q');  // beyond the new end of the file
+  EXPECT_TRUE(UnmapViewOfFile(view));
+  CloseHandle(mapping);
+  CloseHandle(file);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// korvhost context: makes a light driver context for a printer of the machine
-// and shows what it holds (names, kind and mode, the feature modules).
+// korvhost context: makes a driver context of any kind for a printer of the machine and
+// shows what it holds (names, kind and mode, the model description, the feature modules).
 #include <cstdlib>
 #include <string>
 
@@ -11,6 +11,7 @@
 #include "context/context_create.h"
 #include "services/file_locations.h"
 #include "context/process_attach.h"
+#include "model/description_records.h"
 
 static const char *const kModuleNames[KORV_MODULE_COUNT] = {
     "user presets", "watermarks", "colour profiles", "custom paper size", "chapters",
@@ -40,6 +41,12 @@ static void PrintContext(DriverContext *ctx) {
   std::printf("lock:           %s\n", work->mutexEnabled != 0 ? "takes the driver mutex" : "no lock");
   std::printf("admin check:    %s\n", work->adminCheck != 0 ? "on" : "caller treated as administrator");
   std::printf("capabilities:   0x%08X\n", static_cast<unsigned>(work->capabilityBits));
+  if (ctx->model != nullptr)
+    std::printf("description:    %s, %u bytes\n", HostUtf8(ctx->model->header.fileVersion).c_str(),
+                static_cast<unsigned>(ctx->model->header.totalSize));
+  else
+    std::printf("description:    none (light kind)\n");
+  std::printf("settings block: %s\n", ctx->settings != nullptr ? "yes" : "none");
   const ModuleTable *modules = work->modules;
   int count = modules != nullptr && modules->modules != nullptr ? modules->count : 0;
   std::printf("modules:        %d\n", count);
@@ -60,11 +67,6 @@ static int RunContext(int argc, char **argv) {
   if ((argc > 2 && !ParseNumber(argv[2], &kind)) || (argc > 3 && !ParseNumber(argv[3], &mode))) {
     std::fprintf(stderr, "korvhost context: KIND and MODE are numbers (0x... for hex)\n");
     return 2;
-  }
-  if ((kind & CTX_KIND_MASK) <= 3) {
-    std::fprintf(stderr, "korvhost context: kind %u needs the printer model's description, which is not loaded yet\n",
-                 static_cast<unsigned>(kind & CTX_KIND_MASK));
-    return 1;
   }
   CoreProcessAttach();
   std::u16string name = HostWide(argv[1]);
@@ -89,4 +91,4 @@ static int RunContext(int argc, char **argv) {
 }
 
 KORVHOST_COMMAND(context, "context", "PRINTER [KIND] [MODE]",
-                 "make a light driver context for a printer and show what it holds", RunContext);
+                 "make a driver context (kinds 0-3 load the model) and show what it holds", RunContext);

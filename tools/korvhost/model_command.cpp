@@ -1,5 +1,6 @@
 // korvhost check-model: reads a model description file as the driver does and prints each
-// line it refuses, a summary of what it built and, on request, one Judge's compiled code.
+// line it refuses, a summary of what it built and, on request, one Judge's compiled code;
+// korvhost model: loads a printer's description as a full context does and shows it.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -7,9 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "context/context_create.h"
+#include "context/process_attach.h"
 #include "host_command.h"
+#include "host_text.h"
+#include "model/description_cache.h"
+#include "model/description_image.h"
+#include "model/description_load.h"
 #include "model/description_reader.h"
 #include "model/rule_compiler.h"
+#include "platform/windows.h"
+#include "services/memory.h"
+#include "settings_item.h"
+#include "template_tables.h"
 
 namespace {
 
@@ -116,3 +127,123 @@ int RunCheckModel(int argc, char **argv) {
 
 KORVHOST_COMMAND(checkModel, "check-model", "FILE [--judge NAME]",
                  "read a model description: refused lines, a summary, a Judge's code", RunCheckModel);
+
+// ---- korvhost model PRINTER: the printer's loaded description ----
+
+namespace {
+
+struct CacheState {
+  bool exists = false;
+  std::string bytes;
+};
+
+CacheState ReadCacheState(LPCWSTR cacheName) {
+  CacheState state;
+  HANDLE file = CreateFileW(cacheName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    state.exists = true;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) state.bytes.append(buffer, got);
+    CloseHandle(file);
+  }
+  return state;
+}
+
+const char *FeatureName(WORD featureIndex) {
+  const RuleFeatureTable *table = GetTemplateRuleFeatureTable();
+  for (SHORT i = 0; table != nullptr && i < table->count; ++i)
+    if (table->entries[i].featureIndex == featureIndex) return table->entries[i].name;
+  return "?";
+}
+
+std::string SymbolName(WORD settingId, DWORD value) {
+  const Symbol *symbol = FindSymbolByValue(settingId, value);
+  return symbol != nullptr && symbol->name != nullptr ? symbol->name : std::to_string(value);
+}
+
+std::string DefaultText(const FeatureNode *node) {
+  const WORD type = node->type & FEATURE_TYPE_FLAGS_OFF;
+  if (node->payload == nullptr) return "-";
+  if ((type & 0x3u) != 0) {
+    const FeatureOption *option = static_cast<const FeatureOption *>(node->payload);
+    for (WORD i = 0; option != nullptr && i < node->defaultIndex; ++i) option = option->next;
+    return option != nullptr ? SymbolName(node->settingId, static_cast<WORD>(option->optionId)) : "-";
+  }
+  if (type == FEATURE_TYPE_BOOLEAN) return static_cast<const BooleanRecord *>(node->payload)->defaultValue != 0 ? "True" : "False";
+  if (type == FEATURE_TYPE_NUMERIC) return std::to_string(static_cast<const NumericRecord *>(node->payload)->defaultValue);
+  if (type == FEATURE_TYPE_STRING) return SymbolName(node->settingId, static_cast<const StringRecord *>(node->payload)->defaultValue);
+  return "-";
+}
+
+void PrintFeature(DriverContext *ctx, const FeatureNode *node) {
+  const SettingItem *item = node->settingId != 0 ? FindItemById(ctx, node->settingId) : nullptr;
+  const WCHAR *key = item != nullptr && item->extension != nullptr ? item->extension->keyName : nullptr;
+  std::printf("setting %u  key %s  feature %s", static_cast<unsigned>(node->settingId),
+              key != nullptr ? HostUtf8(key).c_str() : "-", FeatureName(node->featureIndex));
+  if (node->variant != 0) std::printf(" (%s %u)", (node->type & FEATURE_TYPE_IDENTITY) != 0 ? "identity of" : "variant",
+                                      static_cast<unsigned>(node->variant));
+  std::printf("  type 0x%04X  default %s\n", static_cast<unsigned>(node->type), DefaultText(node).c_str());
+  if (node->variant == 0 && node->payload != nullptr && (node->type & 0x3u) != 0) {
+    std::printf("   options:");
+    for (const FeatureOption *o = static_cast<const FeatureOption *>(node->payload); o != nullptr; o = o->next)
+      std::printf(" %s", SymbolName(node->settingId, static_cast<WORD>(o->optionId)).c_str());
+    std::printf("\n");
+  }
+}
+
+int RunModel(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: korvhost model PRINTER\n");
+    return 2;
+  }
+  CoreProcessAttach();
+  std::u16string name = HostWide(argv[1]);
+  HANDLE printer = nullptr;
+  int rc = 1;
+  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
+    std::fprintf(stderr, "korvhost model: cannot open printer \"%s\" (error %u)\n", argv[1],
+                 static_cast<unsigned>(GetLastError()));
+  } else {
+    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, 4, CTX_MODE_UI, 0, nullptr, nullptr);
+    LPWSTR dataFile = ctx != nullptr ? DescGetDataFilePath(printer) : nullptr;
+    WCHAR cacheName[DESC_CACHE_NAME_CHARS] = {0};
+    if (dataFile == nullptr) {
+      std::fprintf(stderr, "korvhost model: \"%s\" has no driver data file\n", argv[1]);
+    } else {
+      const bool named = MakeCacheFileName(cacheName, dataFile) != FALSE;
+      const CacheState before = named ? ReadCacheState(cacheName) : CacheState();
+      const DWORD parses = GetDescriptionParseCount();
+      const ModelDescription *model = LoadModelDescription(ctx);
+      const bool parsed = GetDescriptionParseCount() != parses;
+      const CacheState after = named ? ReadCacheState(cacheName) : CacheState();
+      std::printf("data file:  %s\n", HostUtf8(dataFile).c_str());
+      std::printf("cache file: %s\n", named ? HostUtf8(cacheName).c_str() : "(name too long: no cache file)");
+      const char *cache = "parsed, no cache file written";
+      if (!parsed) cache = "used";
+      else if (before.exists && !after.exists) cache = "deleted (parsed)";
+      else if (after.exists && (!before.exists || before.bytes != after.bytes)) cache = before.exists ? "rewritten (parsed)" : "written (parsed)";
+      else if (after.exists) cache = "rewritten unchanged (parsed)";
+      std::printf("cache:      %s\n", cache);
+      if (model == nullptr) {
+        std::printf("the description cannot be loaded\n");
+      } else {
+        std::printf("version:    %s, %u bytes\n", HostUtf8(model->header.fileVersion).c_str(),
+                    static_cast<unsigned>(model->header.totalSize));
+        for (const FeatureNode *node = model->header.firstNode; node != nullptr; node = node->next) PrintFeature(ctx, node);
+        rc = 0;
+      }
+    }
+    FreeIfNotNull(dataFile);
+    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+    ClosePrinter(printer);
+  }
+  CoreProcessDetach();
+  return rc;
+}
+
+}  // namespace
+
+KORVHOST_COMMAND(model, "model", "PRINTER",
+                 "load a printer's model description: the cache file's fate and every feature", RunModel);

@@ -651,11 +651,22 @@ KORVAPI LPVOID WINAPI MapViewOfFile(HANDLE mappingHandle, DWORD desiredAccess, D
   }
   void *view = nullptr;
   if (error == ERROR_SUCCESS) {
-    view = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, mapping->fd, static_cast<off_t>(offset));
+    // The view is read whole into memory of its own, so it stays readable when the file
+    // shrinks or is rewritten while mapped; bytes the file no longer has read as zero.
+    view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (view == MAP_FAILED) {
       error = ErrorFromErrno(errno, std::string());
       view = nullptr;
     } else {
+      size_t done = 0;
+      while (done < length) {
+        ssize_t got = pread(mapping->fd, static_cast<char *>(view) + done, length - done,
+                            static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+      }
+      mprotect(view, length, PROT_READ);
       std::lock_guard<std::mutex> guard(g_viewLock);
       g_views[reinterpret_cast<uintptr_t>(view)] = length;
     }

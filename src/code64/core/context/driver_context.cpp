@@ -16,6 +16,7 @@
 #include "settings/resource_strings.h"
 #include "context/snapshots.h"
 #include "context/template_context.h"
+#include "persistence/device_store.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"
@@ -231,6 +232,10 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
         } else {
           AllocRuleStack(ctx);  // without one every Judge gives 0; the context still stands
           ctx->settings = BuildFullContextSettings(ctx, kindFlags, printerInfo);
+          // Kind 0, or the load flag: the stored device settings and the device-query cache.
+          // Not built yet: the batch-installation check of kind 0 (the installation part of
+          // settings persistence supplies it).
+          LoadStoredSettingsForNewContext(ctx, kindFlags);
           SaveOriginalSettings(ctx);
         }
       } else {

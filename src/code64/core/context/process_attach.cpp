@@ -3,12 +3,15 @@
 #include "context/process_attach.h"
 
 #include "context/context_cache.h"
+#include "model/description_cache.h"
 
 
 void CoreProcessAttach() { InitLocks(); }
 
-// Every parked context is destroyed while the cache locks still exist.
+// The loaded descriptions go first; then every parked context is destroyed while the
+// cache locks still exist.
 void CoreProcessDetach() {
+  FreeDescriptionCache();
   PurgeContextCache(TRUE);
   FreeLocks();
 }

@@ -6,10 +6,11 @@
 
 #include "platform/win_types.h"
 
-// The loaded model description for the context's printer, shared read-only, or none.
+// The loaded model description for the context's printer, shared read-only and owned by
+// the process-wide list, or none when the data file cannot be found or parsed. Runs under
+// the context's named mutex and the process-local lock of the list.
 const ModelDescription *LoadModelDescription(DriverContext *ctx);
 
-// The settings block of a full context with a loaded description: the description's
-// defaults, the stored device settings (kind 0, or flag 0x400) and, for kind 0, the
-// batch-installation check. None when it cannot be built.
+// The settings block a full context with a loaded description starts from (the context
+// then loads the stored device settings into it). None when it cannot be had.
 SettingsBlock *BuildFullContextSettings(DriverContext *ctx, DWORD kindFlags, const PRINTER_INFO_2W *printerInfo);
