@@ -38,3 +38,29 @@ TEST_F(KorvhostModel, ContextTakesTheFullKinds) {
     EXPECT_NE(run.out.find("settings block: yes"), std::string::npos) << run.out;
   }
 }
+
+// The rule commands over the sample's rules: a fresh block has no duplex unit and no manual
+// tray, so the Judges that test them hold and the bypass-only media option is disabled.
+TEST_F(KorvhostModel, JudgeAndRulesEvaluateTheSampleRules) {
+  struct Case {
+    const char *expression;
+    const char *out;
+  } cases[] = {
+      {"QPD_OptionDuplex == 0", "1\n"},
+      {"QPD_OptionDuplex != 0", "0\n"},
+      {"(QPD_OptionDuplex == 0) && (QPD_IDC_EDIT_CHOICE_DUPLEX == 0)", "1\n"},
+  };
+  for (const Case &c : cases) {
+    const HostRun run = RunKorvhost(std::string("judge 'KORV Sample Laser' '") + c.expression + "'");
+    EXPECT_EQ(run.code, 0) << c.expression << run.out;
+    EXPECT_EQ(run.out, c.out) << c.expression;
+  }
+  const HostRun bad = RunKorvhost("judge 'KORV Sample Laser' '((('");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.out.find("does not compile"), std::string::npos) << bad.out;
+
+  const HostRun media = RunKorvhost("rules 'KORV Sample Laser' qdmMediaType");
+  ASSERT_EQ(media.code, 0) << media.out;
+  EXPECT_NE(media.out.find("disabled"), std::string::npos) << media.out;
+  EXPECT_EQ(RunKorvhost("rules 'KORV Sample Laser' noSuchKey").code, 1);
+}

@@ -50,7 +50,8 @@ static int RunJudge(int argc, char **argv) {
   }
   const char *expression = argv[2];
   return WithFullContext("judge", argv[1], [&](DriverContext *ctx) {
-    DescriptionParseState *state = DescParseBytes(reinterpret_cast<const BYTE *>(""), 0, nullptr, nullptr);
+    // An empty description (one line end) gives the compiler its name lists and allocations.
+    DescriptionParseState *state = DescParseBytes(reinterpret_cast<const BYTE *>("\n"), 1, ctx, nullptr);
     DWORD count = 0;
     const JudgeToken *code = state != nullptr ? CompileJudgeExpression(state, reinterpret_cast<const BYTE *>(expression),
                                                                         static_cast<DWORD>(std::strlen(expression)), &count)
