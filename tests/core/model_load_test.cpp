@@ -14,9 +14,11 @@
 #include "model/description_image.h"
 #include "model/description_load.h"
 #include "model/description_records.h"
+#include "model/virtual_conditions.h"
 #include "persistence_store_fixture.h"
 #include "platform_test/kernel_controls.h"
 #include "settings/generated/setting_ids.h"
+#include "settings_item.h"
 
 namespace korvtest {
 namespace {
@@ -172,6 +174,24 @@ TEST_F(ModelLoadTest, AnUnreadableDescriptionGivesNoFullContext) {
   const LONG baseline = KorvLiveBlockCount();
   for (DWORD kind : {0u, 3u}) EXPECT_EQ(CreateContextEx(admin_, admin_, nullptr, kind, CTX_MODE_UI, 0, nullptr, nullptr), nullptr);
   EXPECT_EQ(KorvLiveBlockCount(), baseline);
+}
+
+// A condition reader keeps its item in the work area, and a parked context comes back with it:
+// the second read, after parking, reads through the kept item (here pointed at another
+// setting to show that nothing is looked up again).
+TEST_F(ModelLoadTest, AConditionReaderSlotSurvivesParking) {
+  DriverContext *ctx = CreateContextEx(admin_, admin_, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_NE(ctx->model, nullptr);
+  SetSettingRaw(ctx, kQdmTray1Paper, 9);
+  SetSettingRaw(ctx, kQdmTray2Paper, 11);
+  EXPECT_EQ(ReadConditionSetting(ctx, READER_TRAY1_PAPER), 9u);
+  ctx->work->conditionReaders[READER_TRAY1_PAPER] = FindItemById(ctx, kQdmTray2Paper);
+  ReleaseContextEx(ctx, CTX_RELEASE_PARK);
+  DriverContext *again = CreateContextEx(admin_, admin_, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_EQ(again, ctx) << "the parked context is handed out again";
+  EXPECT_EQ(ReadConditionSetting(again, READER_TRAY1_PAPER), 11u) << "the kept item, not a new lookup";
+  ReleaseContextEx(again, CTX_RELEASE_DESTROY);
 }
 
 }  // namespace korvtest
