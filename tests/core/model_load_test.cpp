@@ -194,4 +194,29 @@ TEST_F(ModelLoadTest, AConditionReaderSlotSurvivesParking) {
   ReleaseContextEx(again, CTX_RELEASE_DESTROY);
 }
 
+// A full context's summary text goes by the loaded model's nodes and comes from the library
+// the description names (the sample's English strings).
+TEST_F(ModelLoadTest, SummaryTextFollowsTheLoadedModel) {
+  DriverContext *ctx = CreateContextEx(admin_, admin_, nullptr, 1, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kQdmLanguageID, 1);  // English
+  struct Case {
+    DWORD setting;
+    ULONGLONG raw;
+    DWORD feature;
+    std::u16string text;
+  } cases[] = {
+      {kQdmMediaType, 1, 532, u"Plain"},      // PickOne: the option's string
+      {kQdmFuncSelectDuplex, 1, 651, u"On"},  // Boolean
+      {kQdmFuncSelectDuplex, 0, 651, u"Off"},
+  };
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx, c.setting, c.raw);
+    WCHAR text[64] = {};
+    FormatSettingText(ctx, c.feature, text, 64);
+    EXPECT_EQ(std::u16string(text), c.text) << c.setting << " " << c.raw;
+  }
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
 }  // namespace korvtest
