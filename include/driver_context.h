@@ -45,6 +45,20 @@ struct ModuleTable;
 #define CTX_RELEASE_PARK_DEVCAPS 4
 #define CTX_RELEASE_DESTROY 5
 
+// One custom paper size as the paper lists and the geometry read it: its shown label and
+// the user's name (ANSI text), width and length in 1/1200 inch, paper source, orientation.
+#define KORV_FREE_SIZE_TEXT_BYTES 64
+#define KORV_FREE_SIZE_SLOTS 12
+struct FreeSizeSlot {
+  char label[KORV_FREE_SIZE_TEXT_BYTES];
+  char name[KORV_FREE_SIZE_TEXT_BYTES];
+  LONG width;
+  LONG length;
+  WORD source;
+  WORD orientation;
+};
+static_assert(sizeof(FreeSizeSlot) == 140, "FreeSizeSlot is two texts, two lengths and two words");
+
 // Per-context area of names, paths, snapshots, caches and module data. Members
 // are in the order the core relies on; later subsystems add theirs at the end.
 struct WorkArea {
@@ -85,6 +99,7 @@ struct WorkArea {
   PRINTER_INFO_2W *printerInfo;
   WCHAR rawPrinterName[KORV_NAME_CHARS];
   WCHAR clientPrinterName[KORV_NAME_CHARS];
+  FreeSizeSlot freeSizes[KORV_FREE_SIZE_SLOTS];
 };
 
 struct DriverContext {

@@ -25,6 +25,7 @@ allowed_include() {
     "services/build_switches.cpp devicelink/config_link.h") return 0 ;;
     "services/spooler_info.cpp devicelink/config_link.h") return 0 ;;
     "settings/resource_strings.cpp context/extension_modules.h") return 0 ;;
+    "settings/length_units.cpp context/extension_modules.h") return 0 ;;
     *" settings/generated/setting_ids.h") return 0 ;;  # names only, no code
     "settings/font_lists.cpp persistence/font_store.h") return 0 ;;
     "persistence/device_store.cpp context/extension_modules.h") return 0 ;;
