@@ -239,9 +239,10 @@ void SetFreeSizeCount(DriverContext *ctx, DWORD count) {
 }
 
 DWORD InchHundredthsToMmTenths(DWORD x) {
-  DWORD r = static_cast<DWORD>(static_cast<ULONGLONG>(x) * 254u / 100u);
-  while (r != 0xFFFFFFFFu && static_cast<ULONGLONG>(r) * 100u / 254u < x) ++r;
-  return r;
+  // In 64 bits a step or two reaches the value; a result past 32 bits stays at the top.
+  ULONGLONG r = static_cast<ULONGLONG>(x) * 254u / 100u;
+  while (r * 100u / 254u < x) ++r;
+  return r > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(r);
 }
 
 DWORD MmTenthsToInchHundredths(DWORD x) { return static_cast<DWORD>(static_cast<ULONGLONG>(x) * 100u / 254u); }

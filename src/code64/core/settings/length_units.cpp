@@ -145,7 +145,7 @@ BOOL IsLetterRegion(DriverContext *ctx) {
 
 DWORD GetFitPaperSize(DriverContext *ctx) {
   if (ctx == nullptr) return PAPER_A3;
-  DWORD answer = 0;
+  ULONGLONG answer = 0;  // the modules answer in a 64-bit word
   NotifyModules(ctx, MODULE_EVENT_FIT_PAPER, &answer);
   if (IsLetterRegion(ctx)) return answer == 1 ? PAPER_LETTER : PAPER_TABLOID;
   return answer == 1 ? PAPER_A4 : PAPER_A3;
