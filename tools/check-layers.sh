@@ -29,6 +29,7 @@ allowed_include() {
     *" settings/generated/setting_ids.h") return 0 ;;  # names only, no code
     "settings/font_lists.cpp persistence/font_store.h") return 0 ;;
     "persistence/device_store.cpp context/extension_modules.h") return 0 ;;
+    "persistence/settings_files.cpp context/extension_modules.h") return 0 ;;
   esac
   return 1
 }
