@@ -48,6 +48,20 @@ struct SettingItem;
 #define CTX_RELEASE_PARK_DEVCAPS 4
 #define CTX_RELEASE_DESTROY 5
 
+// One custom paper size as the paper lists and the geometry read it: its shown label and
+// the user's name (ANSI text), width and length in 1/1200 inch, paper source, orientation.
+#define KORV_FREE_SIZE_TEXT_BYTES 64
+#define KORV_FREE_SIZE_SLOTS 12
+struct FreeSizeSlot {
+  char label[KORV_FREE_SIZE_TEXT_BYTES];
+  char name[KORV_FREE_SIZE_TEXT_BYTES];
+  LONG width;
+  LONG length;
+  WORD source;
+  WORD orientation;
+};
+static_assert(sizeof(FreeSizeSlot) == 140, "FreeSizeSlot is two texts, two lengths and two words");
+
 // Per-context area of names, paths, snapshots, caches and module data. Members
 // are in the order the core relies on; later subsystems add theirs at the end.
 struct WorkArea {
@@ -91,6 +105,7 @@ struct WorkArea {
   LONG *ruleStack;  // full contexts: the rule-evaluation stack
   SHORT ruleStackDepth;
   SettingItem *conditionReaders[KORV_CONDITION_READERS];  // filled on first read, never cleared
+  FreeSizeSlot freeSizes[KORV_FREE_SIZE_SLOTS];
 };
 
 struct DriverContext {

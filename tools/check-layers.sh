@@ -25,11 +25,13 @@ allowed_include() {
     "services/build_switches.cpp devicelink/config_link.h") return 0 ;;
     "services/spooler_info.cpp devicelink/config_link.h") return 0 ;;
     "settings/resource_strings.cpp context/extension_modules.h") return 0 ;;
+    "settings/length_units.cpp context/extension_modules.h") return 0 ;;
     *" settings/generated/setting_ids.h") return 0 ;;  # names only, no code
     "settings/font_lists.cpp persistence/font_store.h") return 0 ;;
     "persistence/device_store.cpp context/extension_modules.h") return 0 ;;
     "model/judge_eval.cpp context/extension_modules.h"|"model/builtin_func.cpp context/extension_modules.h") return 0 ;;
     "services/file_locations.cpp model/feature_lookup.h") return 0 ;;
+    "persistence/settings_files.cpp context/extension_modules.h") return 0 ;;
   esac
   return 1
 }

@@ -28,3 +28,34 @@ DWORD DotsToDisplayUnits(DWORD unitCode, DWORD value, DWORD dpi);
 
 // a * b / c in 32-bit signed arithmetic (the product wraps); -1 when c is 0.
 LONG MulDivOrFail(LONG a, LONG b, LONG c);
+
+struct DriverContext;
+
+// ---- Lengths of a context ----
+// TRUE when qdmDspUnit is 0 (tenths of a millimetre).
+BOOL IsMetricUnit(DriverContext *ctx);
+// The display value of a 1/1200-inch length (the setting's logical value with a setting
+// id, else `value`); 0 for a negative value.
+LONG GetLengthForDisplay(DriverContext *ctx, DWORD settingId, LONG value);
+// The 1/1200-inch length a display value stands for; 0 for a negative value. With a
+// setting id the length is also stored as the setting's value.
+LONG SetLengthFromDisplay(DriverContext *ctx, DWORD settingId, LONG value);
+// The custom width (wdmFreeSizeWidth) or length (wdmFreeSizeLength) limits of the
+// context's description in display units, rounded inwards; FALSE for any other id.
+// Either out pointer may be none.
+BOOL GetCustomSizeDisplayLimits(DriverContext *ctx, DWORD settingId, LONG *minimum, LONG *maximum);
+
+// ---- Output paper ----
+// Output size codes of qdmOutPaperSize.
+#define OUT_PAPER_SAME_AS_DOCUMENT 1024
+#define OUT_PAPER_FIT_FIRST 1025
+#define OUT_PAPER_FIT_LAST 1028
+
+BOOL IsLetterRegion(DriverContext *ctx);
+// Letter or Tabloid in the Letter region, else A4 or A3, as the modules choose.
+DWORD GetFitPaperSize(DriverContext *ctx);
+BOOL IsPaperInFitList(DriverContext *ctx, DWORD paper);
+BOOL CanFitOriginalPaper(DriverContext *ctx);
+// The paper the output is made on: the document paper for "same as document" (unless
+// it may be fitted), the fit paper for the fit codes, else the code itself.
+DWORD GetOutputPaperSize(DriverContext *ctx);
