@@ -91,6 +91,7 @@ struct WorkArea {
   LONG *ruleStack;  // full contexts: the rule-evaluation stack
   SHORT ruleStackDepth;
   SettingItem *conditionReaders[KORV_CONDITION_READERS];  // filled on first read, never cleared
+  DWORD resolutionCheckBusy;  // 1 while the resolution condition is computed
 };
 
 struct DriverContext {
