@@ -191,6 +191,14 @@ TEST(ResolutionCondition, TintBlockAndResolutionLock) {
     EXPECT_EQ(GetEffectiveResolution(b.ctx(), c.which, c.decreaseOnly), c.want) << c.what;
     EXPECT_EQ(b.Get(kDmPrintQuality), c.qualityAfter) << c.what;
   }
+  {
+    // As the DEVMODE checks ask: the lock itself sets dmPrintQuality, nothing is left to write.
+    ConditionBench merge;
+    merge.Set({{kQdmLock000InfoBitResolution, 1}, {kQdmLockDstResolutionBoth, 3}, {kDmPrintQuality, 1200}});
+    EXPECT_EQ(GetRequiredResolutionChange(merge.ctx(), 0), 0u);
+    EXPECT_EQ(merge.Get(kDmPrintQuality), 600u);
+    EXPECT_EQ(merge.Get(kQdmDstResolutionW), 600u) << "the resolution settings follow";
+  }
   ConditionBench b;
   b.Set({{kQdmLock000InfoBitResolution, 1}, {kQdmLockDstResolutionBoth, 4}, {kDmPrintQuality, 1200},
          {kQdmDstResolutionW, 1200}, {kQdmLoadShare, 3}, {kQdmDstPaperWidthDot, 40000}});
