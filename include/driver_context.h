@@ -106,6 +106,7 @@ struct WorkArea {
   SHORT ruleStackDepth;
   SettingItem *conditionReaders[KORV_CONDITION_READERS];  // filled on first read, never cleared
   FreeSizeSlot freeSizes[KORV_FREE_SIZE_SLOTS];
+  DWORD resolutionCheckBusy;  // 1 while the resolution condition is computed
 };
 
 struct DriverContext {

@@ -22,6 +22,7 @@ allowed_include() {
     "settings/setting_values.cpp model/"*|"settings/setting_display_text.cpp model/"*) return 0 ;;
     "settings/devmode_layout.cpp persistence/named_values.h") return 0 ;;
     "settings/devmode_convert.cpp model/judge_eval.h") return 0 ;;
+    "settings/devmode_"*" model/resolution_conditions.h") return 0 ;;  # the DEVMODE checks force the resolution
     "services/build_switches.cpp devicelink/config_link.h") return 0 ;;
     "services/spooler_info.cpp devicelink/config_link.h") return 0 ;;
     "settings/resource_strings.cpp context/extension_modules.h") return 0 ;;
@@ -42,6 +43,7 @@ allowed_call() {
     "settings "FindFeature*|"settings "GetFeature*|"settings "*Judge*|"settings "*Option*|"settings "IsSheetLandscapeAfterLayout*) return 0 ;;
     "settings "IsAddOnInstalled*|"settings "ListAllowedValues*) return 0 ;;
     "settings "FindExclusiveRow*|"settings "RunExclusiveTransact*) return 0 ;;
+    "settings "GetRequiredResolutionChange*) return 0 ;;
     "services "IsLinkModuleAvailable*|"services "GetConfigLinkPrinterKind*|"services "*ConfigLink*|"services "IsBevlon*) return 0 ;;
     "services "GetSettingRaw*|"services "UsesDecimalComma*) return 0 ;;
     "settings "NotifyModules*) return 0 ;;

@@ -267,20 +267,28 @@ TEST(SettingValuesTranslation, SecondHalfFollowsTheOrientation) {
   EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(94), 17), 6345u);
 }
 
-TEST(SettingValuesTranslation, PunchAndStapleHalvesDoNotFollowTheOrientation) {
-  // Their second half belongs to a landscape sheet after layout, which dmOrientation
-  // alone does not make; the sheet test answers portrait until the layout rules exist.
+TEST(SettingValuesTranslation, PunchAndStapleHalvesFollowTheSheetAfterLayout) {
+  // Their second half belongs to a landscape sheet after layout: dmOrientation 2 alone,
+  // or a portrait page that 2-up turns. A portrait page, or a landscape page that 2-up
+  // turns back, reads the first half.
   struct Case {
     DWORD id;
     DWORD raw;
-    WORD firstHalf;  // the second half has another value for the raw value
-  } cases[] = {{120, 1, 6396}, {120, 65, 7502}, {121, 33, 6360}, {121, 68, 6382}};
-  SettingsContext sc;
-  for (DWORD orientation : {1u, 2u}) {
-    SetSettingRaw(sc.ctx(), kDmOrientation, orientation);
+    WORD firstHalf, secondHalf;
+  } cases[] = {{120, 1, 6396, 6403}, {120, 65, 7502, 7503}, {121, 33, 6360, 6378}, {121, 68, 6382, 6364}};
+  struct Sheet {
+    DWORD orientation, nup;
+    bool landscape;
+  } sheets[] = {{1, 0, false}, {2, 0, true}, {1, 1, true}, {2, 1, false}};
+  for (const Sheet &sheet : sheets) {
+    SettingsContext sc;
+    SetSettingRaw(sc.ctx(), kDmOrientation, sheet.orientation);
+    SetSettingRaw(sc.ctx(), kQdmFuncSelectNup, sheet.nup);
+    SetSettingRaw(sc.ctx(), kQdmNUPType, 2);
     for (const Case &c : cases) {
-      EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(c.id), c.raw), c.firstHalf) << c.id << " " << orientation;
-      EXPECT_EQ(ToRawValue(sc.ctx(), sc.item(c.id), c.firstHalf), c.raw) << c.id << " " << orientation;
+      const WORD want = sheet.landscape ? c.secondHalf : c.firstHalf;
+      EXPECT_EQ(ToLogicalValue(sc.ctx(), sc.item(c.id), c.raw), want) << c.id << " " << sheet.orientation << sheet.nup;
+      EXPECT_EQ(ToRawValue(sc.ctx(), sc.item(c.id), want), c.raw) << c.id << " " << sheet.orientation << sheet.nup;
     }
   }
 }

@@ -64,3 +64,19 @@ TEST_F(KorvhostModel, JudgeAndRulesEvaluateTheSampleRules) {
   EXPECT_NE(media.out.find("disabled"), std::string::npos) << media.out;
   EXPECT_EQ(RunKorvhost("rules 'KORV Sample Laser' noSuchKey").code, 1);
 }
+
+TEST_F(KorvhostModel, ConditionsFollowTheGivenSettings) {
+  const HostRun plain = RunKorvhost("conditions 'KORV Sample Laser'");
+  ASSERT_EQ(plain.code, 0) << plain.out;
+  EXPECT_NE(plain.out.find("723\tQPD_Fin2250PortSet\t0\n"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find("914\t"), std::string::npos) << "every id to 914";
+  // A4 loaded portrait in tray 1 with a Fin2250 unit: the portrait set holds.
+  const HostRun set = RunKorvhost(
+      "conditions 'KORV Sample Laser' qdmOutPaperSize=9 dmDefaultSource=1 qdmTray1Paper=9 qdmTrayOrient0=0 "
+      "qdmOutputOptionTypeFin2000=1");
+  ASSERT_EQ(set.code, 0) << set.out;
+  EXPECT_NE(set.out.find("723\tQPD_Fin2250PortSet\t1\n"), std::string::npos) << set.out;
+  EXPECT_NE(set.out.find("821\tQPD_SameSizeTray1\t1\n"), std::string::npos) << set.out;
+  EXPECT_EQ(RunKorvhost("conditions 'KORV Sample Laser' noSuchKey=1").code, 1);
+  EXPECT_EQ(RunKorvhost("conditions 'KORV Sample Laser' qdmTray1Paper=x").code, 1);
+}

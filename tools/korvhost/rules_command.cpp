@@ -1,5 +1,7 @@
-// korvhost judge and rules: evaluates a rule expression against a printer's full context,
-// and lists which options of a setting the rules disable or hide now.
+// korvhost judge, rules and conditions: evaluates a rule expression against a printer's full
+// context, lists which options of a setting the rules disable or hide now, and prints every
+// computed condition after setting the given settings.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,6 +13,8 @@
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model/rule_compiler.h"
+#include "model/virtual_conditions.h"
+#include "template_tables.h"
 #include "platform/windows.h"
 #include "settings_item.h"
 
@@ -107,7 +111,48 @@ static int RunRules(int argc, char **argv) {
   });
 }
 
+// The rule-feature name of a setting id; "-" when no rule names it.
+static const char *RuleFeatureName(DriverContext *ctx, DWORD id) {
+  const RuleFeatureTable *table = ctx->ruleFeatures;
+  for (SHORT i = 0; table != nullptr && table->entries != nullptr && i < table->count; ++i) {
+    const RuleFeature &entry = table->entries[i];
+    if (static_cast<WORD>(entry.itemId) == id && entry.name != nullptr) return entry.name;
+  }
+  return "-";
+}
+
+#define CONDITION_FIRST_ID 723u
+#define CONDITION_LAST_ID 914u
+
+static int RunConditions(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: korvhost conditions PRINTER [KEY=VALUE ...]\n");
+    return 2;
+  }
+  return WithFullContext("conditions", argv[1], [&](DriverContext *ctx) {
+    for (int i = 2; i < argc; ++i) {
+      const char *equals = std::strchr(argv[i], '=');
+      char *end = nullptr;
+      const long long value = equals != nullptr ? std::strtoll(equals + 1, &end, 0) : 0;
+      const DWORD id = equals != nullptr ? FindSettingByKey(ctx, HostWide(std::string(argv[i], static_cast<size_t>(equals - argv[i])))) : 0;
+      if (id == 0 || end == equals + 1 || *end != '\0') {
+        std::fprintf(stderr, "korvhost conditions: \"%s\" is not KEY=VALUE with a known key and a number\n", argv[i]);
+        return 1;
+      }
+      SetSettingRaw(ctx, id, static_cast<ULONGLONG>(value));
+    }
+    for (DWORD id = CONDITION_FIRST_ID; id <= CONDITION_LAST_ID; ++id)
+      std::printf("%u\t%s\t%u\n", static_cast<unsigned>(id), RuleFeatureName(ctx, id),
+                  static_cast<unsigned>(GetVirtualConditionValue(ctx, id)));
+    return 0;
+  });
+}
+
 KORVHOST_COMMAND(judge, "judge", "PRINTER \"EXPR\"",
                  "compile a rule expression and evaluate it against the printer's full context", RunJudge);
 KORVHOST_COMMAND(rules, "rules", "PRINTER KEY",
                  "the options of a setting (by key name) that the rules disable or hide now", RunRules);
+KORVHOST_COMMAND(conditions, "conditions", "PRINTER [KEY=VALUE ...]",
+                 "set the given settings (raw values), then print every computed condition with its value",
+                 RunConditions);

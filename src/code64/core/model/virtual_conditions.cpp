@@ -3,6 +3,11 @@
 #include "model/virtual_conditions.h"
 
 #include "driver_description.h"
+#include "model/finisher_conditions.h"
+#include "model/fold_conditions.h"
+#include "model/resolution_conditions.h"
+#include "model/sheet_conditions.h"
+#include "model/tray_conditions.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 
@@ -159,6 +164,8 @@ DWORD IsFin2000Installed(DriverContext *ctx) { return AnyBitSet(ctx, SLOTS_FIN20
 DWORD IsFin3000Installed(DriverContext *ctx) { return AnyBitSet(ctx, SLOTS_FIN3000, kFin3000Bits, COUNT_OF(kFin3000Bits)); }
 DWORD IsFin2250FamilyInstalled(DriverContext *ctx) { return IsFin2000Installed(ctx) || IsFin3000Installed(ctx) ? 1 : 0; }
 DWORD IsFinMFFamilyInstalled(DriverContext *ctx) { return AnyBitSet(ctx, SLOTS_FINMF, kFinMFBits, COUNT_OF(kFinMFBits)); }
+const DWORD *GetFin50VariantBits(DriverContext *ctx) { return Fin50VariantBits(GetConditionMachineId(ctx)); }
+
 DWORD IsFin50FamilyInstalled(DriverContext *ctx) {
   return AnyBitSet(ctx, SLOTS_FIN50_FAMILY, Fin50VariantBits(GetConditionMachineId(ctx)), 4);
 }
@@ -173,22 +180,12 @@ DWORD IsFin1DomOrFin2DomInstalled(DriverContext *ctx) {
 DWORD IsFin3DomInstalled(DriverContext *ctx) { return AnyBitSet(ctx, SLOTS_FIN3DOM, kFin3DomBits, COUNT_OF(kFin3DomBits)); }
 DWORD IsFin4DomFamilyInstalled(DriverContext *ctx) { return AnyBitSet(ctx, SLOTS_FIN4DOM, kFin4DomBits, COUNT_OF(kFin4DomBits)); }
 
-// ---- Predicates answered elsewhere ----
-
-// Not built yet: the sheet orientation and tray paper predicates (model engine III).
-static DWORD SheetAndTrayCondition(DriverContext *) { return 0; }
-// Not built yet: the finisher paper-size and tray-set predicates (model engine III).
-static DWORD FinisherSizeCondition(DriverContext *) { return 0; }
-// Not built yet: the staple and punch position and required-feed predicates (model engine III).
-static DWORD PositionCondition(DriverContext *) { return 0; }
-// Not built yet: the resolution and dot-limit predicate (model engine III).
-static DWORD ResolutionCondition(DriverContext *) { return 0; }
-// Not built yet: the fold, fit-to paper and locked-default predicates (model engine III).
-static DWORD FoldAndLockCondition(DriverContext *) { return 0; }
-
 // ---- Dispatch ----
 
-typedef DWORD (*ConditionFn)(DriverContext *ctx);
+static DWORD SheetLandscapeCondition(DriverContext *ctx, DWORD) { return IsSheetLandscapeAfterLayout(ctx); }
+
+
+typedef DWORD (*ConditionFn)(DriverContext *ctx, DWORD conditionId);
 
 struct ConditionRow {
   WORD id;
@@ -198,33 +195,33 @@ struct ConditionRow {
 // Every condition id with a predicate; every other id gives 0. 829 is 824's predicate.
 static constexpr ConditionRow kConditions[] = {
     {723, FinisherSizeCondition}, {724, FinisherSizeCondition}, {725, FinisherSizeCondition},
-    {726, PositionCondition},     {727, PositionCondition},     {728, FinisherSizeCondition},
+    {726, PunchPositionCondition},     {727, StaplePositionCondition},     {728, FinisherSizeCondition},
     {729, FinisherSizeCondition}, {730, FinisherSizeCondition}, {731, FinisherSizeCondition},
-    {732, FinisherSizeCondition}, {733, PositionCondition},     {734, PositionCondition},
+    {732, FinisherSizeCondition}, {733, PunchPositionCondition},     {734, StaplePositionCondition},
     {735, FinisherSizeCondition}, {736, FinisherSizeCondition},
     {795, FinisherSizeCondition}, {796, FinisherSizeCondition}, {797, FinisherSizeCondition},
-    {798, PositionCondition},     {799, PositionCondition},     {800, FinisherSizeCondition},
+    {798, PunchPositionCondition},     {799, StaplePositionCondition},     {800, FinisherSizeCondition},
     {801, FinisherSizeCondition},
     {803, FinisherSizeCondition}, {804, FinisherSizeCondition}, {805, FinisherSizeCondition},
-    {806, PositionCondition},     {807, PositionCondition},     {808, FinisherSizeCondition},
+    {806, PunchPositionCondition},     {807, StaplePositionCondition},     {808, FinisherSizeCondition},
     {809, FinisherSizeCondition},
     {811, FinisherSizeCondition}, {812, FinisherSizeCondition}, {813, FinisherSizeCondition},
-    {814, PositionCondition},     {815, PositionCondition},     {816, FinisherSizeCondition},
+    {814, PunchPositionCondition},     {815, StaplePositionCondition},     {816, FinisherSizeCondition},
     {817, FinisherSizeCondition},
-    {819, SheetAndTrayCondition}, {820, SheetAndTrayCondition}, {821, SheetAndTrayCondition},
-    {822, SheetAndTrayCondition}, {823, SheetAndTrayCondition}, {824, SheetAndTrayCondition},
-    {825, SheetAndTrayCondition}, {826, SheetAndTrayCondition}, {827, PositionCondition},
-    {828, PositionCondition},     {829, SheetAndTrayCondition}, {830, SheetAndTrayCondition},
-    {832, SheetAndTrayCondition}, {833, SheetAndTrayCondition}, {835, ResolutionCondition},
-    {836, SheetAndTrayCondition}, {837, SheetAndTrayCondition}, {838, SheetAndTrayCondition},
-    {839, SheetAndTrayCondition}, {840, SheetAndTrayCondition}, {841, FoldAndLockCondition},
+    {819, SheetLandscapeCondition}, {820, TrayHoldsOutputPaperCondition}, {821, TrayHoldsOutputPaperCondition},
+    {822, TrayHoldsOutputPaperCondition}, {823, TrayHoldsOutputPaperCondition}, {824, TrayHoldsOutputPaperCondition},
+    {825, TrayHoldsOutputPaperCondition}, {826, TrayHoldsOutputPaperCondition}, {827, ForcedFeedCondition},
+    {828, ForcedFeedCondition},     {829, TrayHoldsOutputPaperCondition}, {830, TrayHoldsOutputPaperCondition},
+    {832, TrayHoldsOutputPaperCondition}, {833, TrayHoldsOutputPaperCondition}, {835, ResolutionCondition},
+    {836, ExtraSheetTrayCondition}, {837, ExtraSheetTrayCondition}, {838, ExtraSheetTrayCondition},
+    {839, ExtraSheetTrayCondition}, {840, ExtraSheetTrayCondition}, {841, FoldAndLockCondition},
     {842, FoldAndLockCondition},  {843, FoldAndLockCondition},  {844, FoldAndLockCondition},
     {845, FoldAndLockCondition},  {846, FoldAndLockCondition},
     {870, FoldAndLockCondition},  {871, FoldAndLockCondition},
     {872, FinisherSizeCondition}, {873, FinisherSizeCondition}, {874, FinisherSizeCondition},
-    {875, PositionCondition},
+    {875, StaplePositionCondition},
     {876, FinisherSizeCondition}, {877, FinisherSizeCondition}, {878, FinisherSizeCondition},
-    {879, PositionCondition},     {880, PositionCondition},     {881, FinisherSizeCondition},
+    {879, PunchPositionCondition},     {880, StaplePositionCondition},     {881, FinisherSizeCondition},
     {882, FinisherSizeCondition},
 };
 
@@ -246,5 +243,5 @@ DWORD GetVirtualConditionValue(DriverContext *ctx, DWORD id) {
   const WORD condition = static_cast<WORD>(id);
   if (ctx == nullptr || condition < CONDITION_FIRST || condition > CONDITION_LAST) return 0;
   const ConditionFn predicate = kConditionIndex.byId[condition - CONDITION_FIRST];
-  return predicate != nullptr ? (predicate(ctx) != 0 ? 1 : 0) : 0;
+  return predicate != nullptr ? (predicate(ctx, condition) != 0 ? 1 : 0) : 0;
 }

@@ -63,6 +63,8 @@ DWORD IsFin2250FamilyInstalled(DriverContext *ctx);
 DWORD IsFinMFFamilyInstalled(DriverContext *ctx);
 DWORD IsFin50FamilyInstalled(DriverContext *ctx);
 DWORD IsFin50UnitInstalled(DriverContext *ctx);
+// The Fin50 variant bits of the machine, in the order NA, EU, NE, NoPunch.
+const DWORD *GetFin50VariantBits(DriverContext *ctx);
 DWORD IsFin100FamilyInstalled(DriverContext *ctx);
 DWORD IsFin1DomFamilyInstalled(DriverContext *ctx);
 DWORD IsFin1DomOrFin2DomInstalled(DriverContext *ctx);
