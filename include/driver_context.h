@@ -91,6 +91,7 @@ struct WorkArea {
   LONG *ruleStack;  // full contexts: the rule-evaluation stack
   SHORT ruleStackDepth;
   SettingItem *conditionReaders[KORV_CONDITION_READERS];  // filled on first read, never cleared
+  DWORD mergeFlags;  // the flag word of the current (or last) DEVMODE merge
 };
 
 struct DriverContext {
