@@ -70,14 +70,14 @@ DWORD NupKindOf(DWORD value, WORD *outWord) {
   return kind;
 }
 
-// qdmNUPType's value v is being checked: keep qdmNUPPOSTKind in step with its kind, and
-// move a disabled value of the post kind to that kind's first layout.
-static void AdjustNupForValue(ULONGLONG v, const FeatureNode *node, DriverContext *ctx) {
+// qdmNUPType's raw value v (option `option`) is being checked: keep qdmNUPPOSTKind in
+// step with its kind, and move a disabled value of the post kind to that kind's first layout.
+static void AdjustNupForValue(ULONGLONG v, ULONGLONG option, const FeatureNode *node, DriverContext *ctx) {
   if (!IsFunctionInEffect(kQdmFuncSelectNup, ctx)) return;
   const DWORD post = (DWORD)GetSettingRaw(ctx, kQdmNUPPOSTKind, nullptr);
   const DWORD kind = NupKindOf((DWORD)v, nullptr);
   const bool landscape = (SHORT)GetSettingRaw(ctx, kDmOrientation, nullptr) != 1;
-  const bool disabled = IsOptionDisabled(node, (WORD)v, ctx) != FALSE;
+  const bool disabled = IsOptionDisabled(node, (WORD)option, ctx) != FALSE;
   // Another kind than the post kind: the post kind follows the value.
   auto follow = [&]() {
     if (kind != 0) SetSettingRaw(ctx, kQdmNUPPOSTKind, kind);
@@ -138,7 +138,7 @@ int CheckSettingValueNode(SettingItem *item, DWORD id, ULONGLONG raw, DriverCont
     if (!IsOptionInList(node->payload, value)) return VALUE_INVALID;
     const DWORD governing = GoverningFunctionOf(id);
     if (id == kQdmNUPType) {
-      AdjustNupForValue(value, node, ctx);
+      AdjustNupForValue(raw, value, node, ctx);
     } else if (governing != 0) {
       if (IsFunctionInEffect(governing, ctx) && IsOptionDisabled(node, (WORD)value, ctx)) result = VALUE_DISABLED;
     } else if ((id == kQdmColorMatchingMode || id == kWdmColorMatchingText || id == kWdmColorMatchingLine ||
