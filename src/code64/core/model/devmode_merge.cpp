@@ -427,6 +427,10 @@ static void ApplyToolboxPlugin(DriverContext *ctx) {
 // settings; until then it is ignored (and MERGE_QUICK_BLOCK never set).
 static void QuickApplyBlock(DriverContext *, BYTE *) {}
 
+// Not built yet: the add-on tests of the installation supply status bytes 1230 and 1218
+// during a merge; until then they keep the values the defaults gave them.
+static void RefreshAddOnStatusBytes(DriverContext *) {}
+
 // Not built yet: the free-size slots and the output paper geometry of qdmOutPaperSize.
 static void ResolveFreeSizeAndOutputPaper(DriverContext *) {}
 
@@ -469,6 +473,7 @@ BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
     }
     const BYTE *source = incoming != nullptr ? working : nullptr;
     MergePublicFields(own, source, ctx);
+    RefreshAddOnStatusBytes(ctx);
     if ((flags & DM_PROMPT) != 0) LoadJobCodeItems(ctx, 14495);
     if ((flags & MERGE_SETTINGS_FILE) == 0 && (flags & kReloadFlags) != 0) LoadPrinterItems(ctx->printer, ctx, 1, 0);
     const DWORD uiPluginFlags = DM_PROMPT | MERGE_START_DOC | MERGE_SETTINGS_API | MERGE_SETTINGS_FILE;
