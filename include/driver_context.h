@@ -107,6 +107,7 @@ struct WorkArea {
   SettingItem *conditionReaders[KORV_CONDITION_READERS];  // filled on first read, never cleared
   FreeSizeSlot freeSizes[KORV_FREE_SIZE_SLOTS];
   DWORD resolutionCheckBusy;  // 1 while the resolution condition is computed
+  DWORD mergeFlags;  // the flag word of the current (or last) DEVMODE merge
 };
 
 struct DriverContext {

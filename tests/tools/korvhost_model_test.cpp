@@ -39,16 +39,18 @@ TEST_F(KorvhostModel, ContextTakesTheFullKinds) {
   }
 }
 
-// The rule commands over the sample's rules: a fresh block has no duplex unit and no manual
-// tray, so the Judges that test them hold and the bypass-only media option is disabled.
+// The rule commands over the sample's rules: a fresh block takes the model defaults, with
+// the duplex unit fitted and no finisher, so the Judges that test them answer so and the
+// finisher's output bin is disabled.
 TEST_F(KorvhostModel, JudgeAndRulesEvaluateTheSampleRules) {
   struct Case {
     const char *expression;
     const char *out;
   } cases[] = {
-      {"QPD_OptionDuplex == 0", "1\n"},
-      {"QPD_OptionDuplex != 0", "0\n"},
-      {"(QPD_OptionDuplex == 0) && (QPD_IDC_EDIT_CHOICE_DUPLEX == 0)", "1\n"},
+      {"QPD_OptionDuplex == 0", "0\n"},
+      {"QPD_OptionDuplex != 0", "1\n"},
+      {"QPD_OptionFin2000 == 0", "1\n"},
+      {"(QPD_OptionDuplex != 0) && (QPD_IDC_EDIT_CHOICE_DUPLEX == 0)", "1\n"},
   };
   for (const Case &c : cases) {
     const HostRun run = RunKorvhost(std::string("judge 'KORV Sample Laser' '") + c.expression + "'");
@@ -61,7 +63,10 @@ TEST_F(KorvhostModel, JudgeAndRulesEvaluateTheSampleRules) {
 
   const HostRun media = RunKorvhost("rules 'KORV Sample Laser' qdmMediaType");
   ASSERT_EQ(media.code, 0) << media.out;
-  EXPECT_NE(media.out.find("disabled"), std::string::npos) << media.out;
+  EXPECT_EQ(media.out.find("disabled"), std::string::npos) << "the manual tray is fitted: " << media.out;
+  const HostRun output = RunKorvhost("rules 'KORV Sample Laser' qdmOutputTrayID");
+  ASSERT_EQ(output.code, 0) << output.out;
+  EXPECT_NE(output.out.find("disabled"), std::string::npos) << output.out;
   EXPECT_EQ(RunKorvhost("rules 'KORV Sample Laser' noSuchKey").code, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "model/description_cache.h"
 #include "model/description_image.h"
 #include "model/description_reader.h"
+#include "model/devmode_defaults.h"
 #include "model/model_seams.h"
 #include "platform/windows.h"
 #include "services/driver_mutex.h"
@@ -71,15 +72,10 @@ const ModelDescription *LoadModelDescription(DriverContext *ctx) {
   return result;
 }
 
-// Not built yet: the defaults of the description and the rules that complete them (the
-// settings core's default block) supply the values; until then the block is zero apart
-// from the private header and the section starts.
 SettingsBlock *BuildFullContextSettings(DriverContext *ctx, DWORD kindFlags, const PRINTER_INFO_2W *printerInfo) {
   const ModelSeamTable *seams = GetModelSeamOverride();
   if (seams != nullptr && seams->buildFullContextSettings != nullptr) {
     return seams->buildFullContextSettings(ctx, kindFlags, printerInfo);
   }
-  SettingsBlock *block = static_cast<SettingsBlock *>(AllocZero(GetSettingsBlockSize()));
-  if (block != nullptr) WriteDevmodePrivateHeader(block->bytes, ctx);
-  return block;
+  return BuildDefaultSettingsBlock(ctx, kindFlags & CTX_KIND_MASK);
 }

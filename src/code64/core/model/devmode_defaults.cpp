@@ -1,0 +1,362 @@
+// The settings block a full context starts from: the spooler's stored DEVMODE when it
+// is this driver's and model's, else the model defaults checked field by field against
+// the driver's fixed public-field defaults; and the refresh of the derived values.
+#include "model/devmode_defaults.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "context/extension_modules.h"
+#include "devmode_private.h"
+#include "driver_description.h"
+#include "model/description_records.h"
+#include "model/devmode_merge.h"
+#include "model/feature_lookup.h"
+#include "model/value_validation.h"
+#include "persistence/spooler_devmode.h"
+#include "services/memory.h"
+#include "services/printer_names.h"
+#include "services/spooler_info.h"
+#include "services/text_conversion.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_block.h"
+#include "settings_item.h"
+
+// How a field's driver default treats its dmFields bit.
+enum FieldBitRule { BIT_UNCHANGED, BIT_SET, BIT_CLEAR };
+
+struct PublicFieldDefault {
+  DWORD settingId;
+  int slot;          // the driver description's slot, or -1 for `fixed`
+  DWORD fixed;
+  DWORD bit;
+  FieldBitRule rule;
+};
+
+static const PublicFieldDefault kPublicDefaults[] = {
+    {kDmSpecVersion, DD_SPEC_VERSION, 0, 0, BIT_UNCHANGED},
+    {kDmDriverVersion, DD_DRIVER_VERSION, 0, 0, BIT_UNCHANGED},
+    {kDmSize, -1, KORV_DEVMODE_PUBLIC_SIZE, 0, BIT_UNCHANGED},
+    {kDmDriverExtra, -1, KORV_DEVMODE_PRIVATE_SIZE, 0, BIT_UNCHANGED},
+    {kDmFields, DD_FIELDS, 0, 0, BIT_UNCHANGED},
+    {kDmOrientation, DD_ORIENTATION, 0, DM_ORIENTATION, BIT_SET},
+    {kDmPaperSize, DD_PAPER_SIZE, 0, DM_PAPERSIZE, BIT_SET},
+    {kDmPaperLength, DD_PAPER_LENGTH, 0, DM_PAPERLENGTH, BIT_CLEAR},
+    {kDmPaperWidth, DD_PAPER_WIDTH, 0, DM_PAPERWIDTH, BIT_CLEAR},
+    {kDmScale, DD_SCALE, 0, 0, BIT_UNCHANGED},
+    {kDmCopies, DD_COPIES, 0, DM_COPIES, BIT_SET},
+    {kDmDefaultSource, DD_DEFAULT_SOURCE, 0, DM_DEFAULTSOURCE, BIT_SET},
+    {kDmPrintQuality, DD_PRINT_QUALITY, 0, DM_PRINTQUALITY, BIT_SET},
+    {kDmColor, DD_COLOR, 0, 0, BIT_UNCHANGED},
+    {kDmDuplex, DD_DUPLEX, 0, DM_DUPLEX, BIT_SET},
+    {kDmYResolution, DD_Y_RESOLUTION, 0, 0, BIT_UNCHANGED},
+    {kDmTTOption, DD_TT_OPTION, 0, DM_TTOPTION, BIT_SET},
+    {kDmCollate, DD_COLLATE, 0, 0, BIT_UNCHANGED},
+    {kDmICMMethod, DD_ICM_METHOD, 0, 0, BIT_UNCHANGED},
+    {kDmICMIntent, DD_ICM_INTENT, 0, 0, BIT_UNCHANGED},
+    {kDmMediaType, DD_MEDIA_TYPE, 0, 0, BIT_UNCHANGED},
+    {kDmDitherType, DD_DITHER_TYPE, 0, 0, BIT_UNCHANGED},
+};
+
+// The dmFields bit a kept field sets (0: kept without touching dmFields).
+static DWORD KeptFieldBit(DWORD id) {
+  switch (id) {
+    case kDmOrientation: return DM_ORIENTATION;
+    case kDmPaperSize: return DM_PAPERSIZE;
+    case kDmCopies: return DM_COPIES;
+    case kDmDefaultSource: return DM_DEFAULTSOURCE;
+    case kDmPrintQuality: return DM_PRINTQUALITY;
+    case kDmColor: return DM_COLOR;
+    case kDmDuplex: return DM_DUPLEX;
+    case kDmYResolution: return DM_YRESOLUTION;
+    case kDmTTOption: return DM_TTOPTION;
+    case kDmICMMethod: return DM_ICMMETHOD;
+    case kDmICMIntent: return DM_ICMINTENT;
+    case kDmDitherType: return DM_DITHERTYPE;
+    default: return 0;
+  }
+}
+
+static void SetFieldsBit(DriverContext *ctx, DWORD bit, bool on) {
+  if (bit == 0) return;
+  const DWORD fields = (DWORD)GetSettingRaw(ctx, kDmFields, nullptr);
+  SetSettingRaw(ctx, kDmFields, on ? (fields | bit) : (fields & ~bit));
+}
+
+static LONG FieldValue(DriverContext *ctx, DWORD id) { return (LONG)GetSettingRaw(ctx, id, nullptr); }
+
+static void ApplyDriverDefault(DriverContext *ctx, const PublicFieldDefault &row) {
+  const ULONGLONG value = row.slot >= 0 ? GetDescriptionValue(GetContextDescription(ctx), row.slot) : row.fixed;
+  SetSettingRaw(ctx, row.settingId, value);
+  if (row.rule == BIT_SET) SetFieldsBit(ctx, row.bit, true);
+  else if (row.rule == BIT_CLEAR) SetFieldsBit(ctx, row.bit, false);
+}
+
+static const PublicFieldDefault *FindPublicDefault(DWORD id) {
+  for (const PublicFieldDefault &row : kPublicDefaults) {
+    if (row.settingId == id) return &row;
+  }
+  return nullptr;
+}
+
+static void ApplyDriverDefaultOf(DriverContext *ctx, DWORD id) {
+  const PublicFieldDefault *row = FindPublicDefault(id);
+  if (row != nullptr) ApplyDriverDefault(ctx, *row);
+}
+
+static const NumericRecord *NumericRangeOf(const FeatureNode *node) {
+  if (node == nullptr || (GetFeatureNodeTypeWord(node) & FEATURE_TYPE_FLAGS_OFF) != FEATURE_TYPE_NUMERIC) return nullptr;
+  return static_cast<const NumericRecord *>(node->payload);
+}
+
+static bool InNumericRange(const FeatureNode *node, LONG v) {
+  const NumericRecord *range = NumericRangeOf(node);
+  return range != nullptr && v >= range->minimum && v <= range->maximum;
+}
+
+// dmPrintQuality and dmYResolution: a PickOne value above 0, a Numeric value in range,
+// or one of the quality presets, for a model with a PickOne or Numeric feature.
+static bool IsResolutionFieldKept(DriverContext *ctx, DWORD id) {
+  const FeatureNode *node = FindFeatureForSetting(id, ctx);
+  const WORD type = GetFeatureType(id, ctx);
+  const LONG v = (SHORT)FieldValue(ctx, id);
+  if (node == nullptr || (type != FEATURE_TYPE_PICK_ONE && type != FEATURE_TYPE_NUMERIC)) return false;
+  if (IsQualityPresetValue(v)) return true;
+  return type == FEATURE_TYPE_PICK_ONE ? v > 0 : InNumericRange(node, v);
+}
+
+// Whether the field's current value (its model default) stays; dmPaperLength/Width,
+// dmYResolution, dmCollate and dmFormName are handled by the caller.
+static bool IsFieldKept(DriverContext *ctx, DWORD id) {
+  const FeatureNode *node = FindFeatureForSetting(id, ctx);
+  const WORD type = GetFeatureType(id, ctx);
+  const LONG v = (SHORT)FieldValue(ctx, id);
+  const bool pickOne = node != nullptr && type == FEATURE_TYPE_PICK_ONE;
+  switch (id) {
+    case kDmSpecVersion: case kDmDriverVersion: case kDmSize: case kDmDriverExtra: case kDmFields:
+      return node != nullptr;
+    case kDmOrientation: return pickOne && (v == 1 || v == 2);
+    case kDmPaperSize: return node != nullptr && type == FEATURE_TYPE_PICK_PAGE && ((v >= 1 && v <= 118) || v >= 256);
+    case kDmScale: return (pickOne && v > 0) || (node != nullptr && type == FEATURE_TYPE_NUMERIC && InNumericRange(node, v));
+    case kDmCopies: return node != nullptr && type == FEATURE_TYPE_NUMERIC && InNumericRange(node, v) && v > 0;
+    case kDmDefaultSource: return node != nullptr && type == FEATURE_TYPE_PICK_SLOT && ((v >= 1 && v <= 15) || v >= 256);
+    case kDmPrintQuality: return IsResolutionFieldKept(ctx, id);
+    case kDmColor: case kDmTTOption: return pickOne && v > 0;
+    case kDmDuplex: return node != nullptr && (type == FEATURE_TYPE_PICK_ONE || type == FEATURE_TYPE_BOOLEAN) && v > 0;
+    case kDmICMMethod: case kDmICMIntent: case kDmDitherType: case kDmMediaType:
+      return pickOne && GetSettingRaw(ctx, id, nullptr) != 0;
+    default: return true;
+  }
+}
+
+// dmPaperLength (other = dmPaperWidth) or the reverse.
+static void CheckPaperDimension(DriverContext *ctx, DWORD id, DWORD other, DWORD bit) {
+  const LONG v = (SHORT)FieldValue(ctx, id);
+  const bool numeric = FindFeatureForSetting(id, ctx) != nullptr && GetFeatureType(id, ctx) == FEATURE_TYPE_NUMERIC;
+  if (numeric && v > 0) SetFieldsBit(ctx, bit, (SHORT)FieldValue(ctx, other) > 0);
+  else if (!(numeric && v == 0)) ApplyDriverDefaultOf(ctx, id);
+}
+
+static void CheckCollate(DriverContext *ctx) {
+  if (!IsSortTypeSelectable(ctx)) {
+    SetFieldsBit(ctx, DM_COLLATE, false);
+    SetSettingRaw(ctx, kDmCollate, 0);
+  } else if ((GetSettingRaw(ctx, kDmFields, nullptr) & DM_COLLATE) == 0) {
+    SetSettingRaw(ctx, kDmCollate, GetSettingRaw(ctx, kQdmFuncSelectSort, nullptr) != 0 ? 1 : 0);
+    SetFieldsBit(ctx, DM_COLLATE, true);
+  }
+}
+
+static void CheckFormName(DriverContext *ctx) {
+  SettingItem *item = FindItemById(ctx, kDmFormName);
+  if (item == nullptr) return;
+  const BYTE *name = GetItemAddress(ctx, item);
+  const bool empty = name == nullptr || (name[0] == 0 && name[1] == 0);
+  if (FindFeatureForSetting(kDmFormName, ctx) != nullptr && !empty) return;
+  SetItemString(ctx, item, GetDescriptionText(GetContextDescription(ctx), DD_PAPER_NAME));
+  SetFieldsBit(ctx, DM_FORMNAME, false);
+}
+
+// The public-field checks, in field order.
+static void CheckPublicFields(DriverContext *ctx) {
+  for (DWORD id = kDmSpecVersion; id <= kDmPanningHeight; ++id) {
+    if (id == kDmPaperLength) CheckPaperDimension(ctx, kDmPaperLength, kDmPaperWidth, DM_PAPERLENGTH);
+    else if (id == kDmPaperWidth) CheckPaperDimension(ctx, kDmPaperWidth, kDmPaperLength, DM_PAPERWIDTH);
+    else if (id == kDmYResolution) {
+      if (IsResolutionFieldKept(ctx, id)) SetFieldsBit(ctx, DM_YRESOLUTION, true);
+      else if (FindFeatureForSetting(kDmPrintQuality, ctx) != nullptr) {
+        if (!IsResolutionFieldKept(ctx, kDmPrintQuality)) ApplyDriverDefaultOf(ctx, kDmPrintQuality);
+        SetSettingRaw(ctx, kDmYResolution, GetSettingRaw(ctx, kDmPrintQuality, nullptr));
+      } else {
+        ApplyDriverDefaultOf(ctx, id);
+      }
+    } else if (id == kDmCollate) CheckCollate(ctx);
+    else if (id == kDmFormName) CheckFormName(ctx);
+    else if (FindPublicDefault(id) != nullptr) {
+      if (IsFieldKept(ctx, id)) SetFieldsBit(ctx, KeptFieldBit(id), true);
+      else ApplyDriverDefaultOf(ctx, id);
+    }
+    // dmLogPixels to dmDisplayFrequency and dmICCManufacturer to dmPanningHeight stay.
+  }
+}
+
+void SetPublicFieldsToDriverDefaults(BYTE *devmode, DriverContext *ctx) {
+  if (devmode == nullptr || ctx == nullptr) return;
+  for (const PublicFieldDefault &row : kPublicDefaults) ApplyDriverDefault(ctx, row);
+  SettingItem *form = FindItemById(ctx, kDmFormName);
+  if (form != nullptr) SetItemString(ctx, form, GetDescriptionText(GetContextDescription(ctx), DD_PAPER_NAME));
+  SetFieldsBit(ctx, DM_FORMNAME, false);
+  SetSettingRaw(ctx, kDmCollate, 0);
+  static const DWORD kZeroed[] = {kDmLogPixels, kDmBitsPerPel, kDmPelsWidth, kDmPelsHeight, kDmDisplayFlags,
+                                  kDmDisplayFrequency, kDmPanningWidth, kDmPanningHeight};
+  for (DWORD id : kZeroed) SetSettingRaw(ctx, id, 0);
+}
+
+void ApplyPublicFieldDefaults(BYTE *devmode, DWORD mode, DriverContext *ctx) {
+  if (devmode == nullptr || ctx == nullptr) return;
+  if (mode == PUBLIC_DEFAULTS_CHECK) {
+    CheckPublicFields(ctx);
+  } else if (mode == PUBLIC_DEFAULTS_REBUILD) {
+    SetItemsToDescriptionDefaults(ctx);
+    AdoptSpoolerDevmode(ctx);
+    CheckPublicFields(ctx);
+  } else {
+    SetPublicFieldsToDriverDefaults(devmode, ctx);
+  }
+}
+
+static void StoreUiFontName(DriverContext *ctx, DWORD id) {
+  WCHAR font[KORV_NAME_CHARS] = {0};
+  GetUiFontName(ctx, font, KORV_NAME_CHARS);
+  SettingItem *item = FindItemById(ctx, id);
+  if (item != nullptr) SetItemString(ctx, item, font);
+}
+
+void SetItemsToDescriptionDefaults(DriverContext *ctx) {
+  BYTE *devmode = GetContextDevmode(ctx);
+  if (devmode == nullptr || ctx->items == nullptr) return;
+  WriteDevmodePrivateHeader(devmode, ctx);
+  for (WORD i = 0; i < ctx->items->count; ++i) {
+    const DWORD id = (DWORD)ctx->items->items[i].id;
+    if (id >= kQdmFontTableNum && id <= kQdmOptionFont) continue;
+    const DWORD value = GetFeatureDefault(id, ctx);
+    if (id == kQdmPresetNo) {
+      // The model names presets by option id; a default below the first one is a number.
+      SetSettingValue(ctx, id, value >= PRESET_FIRST_OPTION ? value - PRESET_FIRST_OPTION : value);
+    } else {
+      SetSettingValueOrResourceText(ctx, id, value);
+    }
+  }
+  const WORD language = GetDriverFileLanguage(ctx);
+  SetSettingRaw(ctx, kQdmLanguageID, language);
+  SetSettingRaw(ctx, kQdmDspLanguageID, language);
+  StoreUiFontName(ctx, kQdmHFFontName);
+  StoreUiFontName(ctx, kQdmCopyProtectFontName);
+  SetAuthCharsets(ctx, 3);
+  LoadDriverIdSetting(ctx);
+  SetCharsetSetting(ctx, kQdmCharSet);
+}
+
+void StoreDriverVersionSetting(DriverContext *ctx) {
+  SettingItem *item = FindItemById(ctx, kWdmDriverVersion);
+  if (item != nullptr) SetItemString(ctx, item, GetDescriptionText(GetContextDescription(ctx), DD_VERSION_TEXT));
+}
+
+void SetWorkSettingsToDefaults(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->items == nullptr || ctx->settings == nullptr) return;
+  for (WORD i = 0; i < ctx->items->count; ++i) {
+    const SettingItem *item = &ctx->items->items[i];
+    if (ITEM_SECTION(item) != KORV_SECTION_WORK) continue;
+    SetSettingValueOrResourceText(ctx, (DWORD)item->id, GetFeatureDefault((DWORD)item->id, ctx));
+  }
+  StoreDriverVersionSetting(ctx);
+}
+
+void RefreshStatusBytes(DriverContext *ctx) {
+  SetDmUiModeChangeFlag(ctx, GetSettingRaw(ctx, kQdmUIModeChange, nullptr) != 0 ? 1u : 0u);
+  SetDmBidiEnabledFlag(ctx, IsBidiEnabledPrinter(ctx) ? 1u : 0u);
+  SetDmServerPrinterFlag(ctx, IsServerPrinter(ctx) ? 1u : 0u);
+}
+
+// Not built yet: the resolution and paper-geometry synchronisation supplies the
+// resolution fields from qdmDstResolutionW and the geometry settings 40-45 and 47-52.
+static void SyncDerivedGeometry(DriverContext *) {}
+
+// Not built yet: the driver-type model strings supply qdmOther.
+static void StoreDriverTypeName(DriverContext *) {}
+
+// Not built yet: the duplex and media-type synchronisation supplies dmDuplex and
+// dmMediaType from the private settings.
+static void SyncDuplexAndMediaFields(DriverContext *) {}
+
+void RefreshDerivedSettings(BYTE *devmode, DriverContext *ctx, DWORD mode) {
+  if (devmode == nullptr || ctx == nullptr) return;
+  SyncDerivedGeometry(ctx);
+  RefreshStatusBytes(ctx);
+  if (mode == 1 || mode == 3 || mode == 4) StoreDriverTypeName(ctx);
+  SetSettingRaw(ctx, kWdmUIStart, 0);
+  NotifyModules(ctx, 53, nullptr);
+  SetSettingRaw(ctx, kQdmExtOutputEMFSpool, 1);
+}
+
+void SyncSettingsFromDevmode(BYTE *devmode, DriverContext *ctx, DWORD mode) {
+  if (devmode == nullptr || ctx == nullptr) return;
+  RefreshDerivedSettings(devmode, ctx, mode);
+  SyncDuplexAndMediaFields(ctx);
+}
+
+void FinishDefaultDevmode(BYTE *devmode, DriverContext *ctx) {
+  if (devmode == nullptr || ctx == nullptr) return;
+  ValRepairAllSettings(devmode, ctx, VALREPAIR_AFTER_DEFAULTS);
+  RefreshDerivedSettings(devmode, ctx, 1);
+  InitDevmodeExtension(ctx);
+}
+
+void LoadAllDefaults(DriverContext *ctx) {
+  BYTE *devmode = GetContextDevmode(ctx);
+  if (devmode == nullptr) return;
+  SetItemsToDescriptionDefaults(ctx);
+  StoreDriverVersionSetting(ctx);
+  ApplyPublicFieldDefaults(devmode, PUBLIC_DEFAULTS_CHECK, ctx);
+  FinishDefaultDevmode(devmode, ctx);
+  InitDevmodeStatusBytes(ctx);
+  const WORD language = GetHelpFileLanguage(ctx);
+  SetSettingRaw(ctx, kQdmLanguageID, language);
+  SetSettingRaw(ctx, kQdmDspLanguageID, language);
+}
+
+void AdoptSpoolerDevmode(DriverContext *ctx) {
+  BYTE *current = GetContextDevmode(ctx);
+  if (current == nullptr) return;
+  PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(ctx->printer, 2));
+  const DEVMODEW *stored = info != nullptr ? info->pDevMode : nullptr;
+  const DEVMODEW *own = reinterpret_cast<const DEVMODEW *>(current);
+  if (stored != nullptr && stored->dmSize != 0 && stored->dmDriverExtra != 0 && stored->dmDriverVersion != 0 &&
+      stored->dmSize == own->dmSize && stored->dmDriverExtra == own->dmDriverExtra &&
+      stored->dmDriverVersion == own->dmDriverVersion && stored->dmSize == KORV_DEVMODE_PUBLIC_SIZE &&
+      stored->dmDriverExtra == KORV_DEVMODE_PRIVATE_SIZE &&
+      IsPrivateAreaCurrent(reinterpret_cast<const BYTE *>(stored))) {
+    std::memcpy(current, stored, KORV_DEVMODE_TOTAL_SIZE);
+  }
+  FreeIfNotNull(info);
+}
+
+SettingsBlock *BuildDefaultSettingsBlock(DriverContext *ctx, DWORD kind) {
+  if (ctx == nullptr) return nullptr;
+  SettingsBlock *block = static_cast<SettingsBlock *>(AllocZero(GetSettingsBlockSize()));
+  if (block == nullptr) return nullptr;
+  SettingsBlock *previous = ctx->settings;
+  ctx->settings = block;
+  if (kind != 3 && LoadSpoolerDevmode(ctx)) {
+    DmWritePrivateSizes(block->bytes);
+    SetWorkSettingsToDefaults(ctx);
+    if (kind == 1) RefreshDerivedSettings(block->bytes, ctx, 1);
+  } else {
+    LoadAllDefaults(ctx);
+    AdoptSpoolerDevmode(ctx);
+  }
+  ctx->settings = previous;
+  return block;
+}
+
+DWORD GetForcedResolution(DriverContext *) { return 0; }

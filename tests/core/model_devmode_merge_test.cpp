@@ -1,0 +1,322 @@
+// A full context's first settings (model defaults, or the stored DEVMODE when it is this
+// driver's and model's) and the merge of a caller's DEVMODE into them, over the sample
+// printer and over a one-feature description.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "devmode_private.h"
+#include "model/description_cache.h"
+#include "model/devmode_merge.h"
+#include "model/model_seams.h"
+#include "persistence_store_fixture.h"
+#include "settings/generated/setting_ids.h"
+
+namespace korvtest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Events the modules were sent, in order.
+std::vector<DWORD> g_events;
+int RecordEvent(DriverContext *, DWORD event, void *, void *) {
+  g_events.push_back(event);
+  return 0;
+}
+
+class DevmodeMergeTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    FreeDescriptionCache();
+    StoreDevmode(nullptr);
+  }
+  void TearDown() override {
+    SetModelSeamOverride(nullptr);
+    StoreTest::TearDown();
+    FreeDescriptionCache();
+  }
+  void StoreDevmode(Bytes *bytes) {
+    PRINTER_INFO_8W info{bytes != nullptr ? reinterpret_cast<LPDEVMODEW>(bytes->data()) : nullptr};
+    ASSERT_TRUE(SetPrinterW(admin_, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  }
+  // The printer's description replaced by `text`.
+  void UseDescription(const std::string &text) {
+    std::ofstream(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD"), std::ios::binary)
+        << text;
+    FreeDescriptionCache();
+  }
+  DriverContext *Full(DWORD kind, HANDLE printer = nullptr) {
+    DriverContext *ctx = CreateContextEx(printer != nullptr ? printer : admin_, admin_, nullptr, kind, CTX_MODE_UI, 0,
+                                         nullptr, nullptr);
+    EXPECT_NE(ctx, nullptr);
+    if (ctx != nullptr) contexts_.push_back(ctx);
+    return ctx;
+  }
+  static Bytes Devmode(DriverContext *ctx) { return Bytes(GetContextDevmode(ctx), GetContextDevmode(ctx) + 1236); }
+  static DEVMODEW *Public(DriverContext *ctx) { return reinterpret_cast<DEVMODEW *>(GetContextDevmode(ctx)); }
+  static DEVMODEW *Public(Bytes &dm) { return reinterpret_cast<DEVMODEW *>(dm.data()); }
+  static ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
+  // A setting's raw value written into a bare DEVMODE taken from `ctx`'s layout.
+  static void Poke(DriverContext *ctx, Bytes &dm, DWORD id, ULONGLONG raw) {
+    SettingsBlock *saved = ctx->settings;
+    Bytes block(sizeof(SettingsBlock) + 8, 0);
+    SettingsBlock *b = reinterpret_cast<SettingsBlock *>(block.data());
+    std::memcpy(b->bytes, dm.data(), dm.size());
+    DmWritePrivateSizes(b->bytes);
+    WriteItemValueInBlock(b, FindItemById(ctx, id), raw);
+    std::memcpy(dm.data() + 220, b->bytes + 220, 1016);
+    std::memcpy(dm.data(), b->bytes, 220);
+    ctx->settings = saved;
+  }
+};
+
+const char kResolutionOnly[] =
+    "*FileVersion: 9.00\n"
+    "*UIResDLLName: \"QV7LWRus.dll\"\n"
+    "*OpenUI *QPD_DstResolutionW: Numeric\n"
+    "*NumericValue: \"0 600 300 1200 0 0 1 1\"\n"
+    "*CloseUI\n";
+
+}  // namespace
+
+TEST_F(DevmodeMergeTest, AModelWithOnlyAResolutionGetsTheDriversPublicDefaults) {
+  UseDescription(kResolutionOnly);
+  DriverContext *ctx = Full(1);
+  ASSERT_NE(ctx, nullptr);
+  const DEVMODEW *dm = Public(ctx);
+  EXPECT_EQ(dm->dmSpecVersion, 0x401);
+  EXPECT_EQ(dm->dmDriverVersion, 0x400);
+  EXPECT_EQ(dm->dmSize, 220);
+  EXPECT_EQ(dm->dmDriverExtra, 1016);
+  EXPECT_EQ(dm->dmFields, 0x7F03u);
+  EXPECT_EQ(dm->dmOrientation, 1);
+  EXPECT_EQ(dm->dmPaperSize, 9);
+  EXPECT_EQ(dm->dmScale, 100);
+  EXPECT_EQ(dm->dmCopies, 1);
+  EXPECT_EQ(dm->dmDefaultSource, 7);
+  EXPECT_EQ(dm->dmPrintQuality, 600);
+  EXPECT_EQ(dm->dmYResolution, 600);
+  EXPECT_EQ(dm->dmTTOption, 3);
+  EXPECT_EQ(dm->dmCollate, 0);
+  EXPECT_EQ(std::u16string(dm->dmFormName), u"A4");
+  WCHAR version[16] = {0};
+  GetItemString(ctx, FindItemById(ctx, kWdmDriverVersion), version);
+  EXPECT_EQ(std::u16string(version), u"9.00");
+  EXPECT_TRUE(IsPrivateAreaCurrent(GetContextDevmode(ctx)));
+  EXPECT_EQ(Raw(ctx, kQdmDstResolutionW), 600u);
+}
+
+TEST_F(DevmodeMergeTest, TheStoredDevmodeIsTakenWhenItIsThisModels) {
+  DriverContext *fresh = Full(2);
+  ASSERT_NE(fresh, nullptr);
+  const Bytes defaults = Devmode(fresh);
+  Bytes own = defaults;
+  Public(own)->dmCopies = 5;
+  Poke(fresh, own, kQdmSaturation, 7);
+  Bytes older = own;
+  WriteLe32(older.data() + DM_OFS_VERSION, 320);
+  Bytes other = own;
+  other[DM_OFS_MACHINE_ID] = 94;
+  struct Case {
+    const char *what;
+    Bytes *stored;
+    DWORD kind;
+    const Bytes *expected;
+  } cases[] = {
+      {"this model, current", &own, 2, &own},
+      {"this model, version 320", &older, 2, &older},
+      {"another model", &other, 2, &defaults},
+      {"kind 3 adopts a current one", &own, 3, &own},
+      {"kind 3 rebuilds for an older one", &older, 3, &defaults},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    StoreDevmode(c.stored);
+    PurgeContextCache(TRUE);
+    DriverContext *ctx = Full(c.kind);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(Devmode(ctx), *c.expected);
+    WCHAR version[16] = {0};
+    GetItemString(ctx, FindItemById(ctx, kWdmDriverVersion), version);
+    EXPECT_EQ(std::u16string(version), u"9.00") << "the work settings are rebuilt";
+  }
+}
+
+TEST_F(DevmodeMergeTest, FlagsWithoutModifyChangeNothing) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  Bytes incoming = Devmode(ctx);
+  Public(incoming)->dmCopies = 9;
+  const std::vector<uint8_t> before(ctx->settings->bytes, ctx->settings->bytes + sizeof(SettingsBlock));
+  EXPECT_TRUE(MergeDevmode(ctx, incoming.data(), DM_UPDATE | DM_COPY));
+  EXPECT_EQ(std::vector<uint8_t>(ctx->settings->bytes, ctx->settings->bytes + sizeof(SettingsBlock)), before);
+}
+
+TEST_F(DevmodeMergeTest, AnotherModelsDevmodeGivesOnlyItsPublicFields) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetDmStatusByte(ctx, DM_STATUS_TERMINAL_SERVER, 1);
+  SetDmStatusByte(ctx, DM_STATUS_ADMIN_USER, 0);
+  const Bytes before = Devmode(ctx);
+  Bytes incoming = before;
+  incoming[DM_OFS_MACHINE_ID] = 94;
+  Poke(ctx, incoming, kQdmSaturation, 9);
+  incoming[DM_STATUS_TERMINAL_SERVER] = 0;
+  incoming[DM_STATUS_ADMIN_USER] = 1;
+  Public(incoming)->dmFields = DM_ORIENTATION;
+  Public(incoming)->dmOrientation = 2;
+  Public(incoming)->dmCopies = 7;
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_EQ(Public(ctx)->dmOrientation, 2);
+  EXPECT_EQ(Public(ctx)->dmCopies, before[offsetof(DEVMODEW, dmCopies)]) << "not in dmFields";
+  const Bytes after = Devmode(ctx);
+  // The sample lists only portrait binding options, and a landscape sheet reads the staple
+  // setting's second half, so in landscape the validation of every setting puts
+  // qdmDuplexType and qdmStapleType back to the model defaults; all else is kept.
+  auto within = [&](DWORD id, size_t at) {
+    SettingItem *item = FindItemById(ctx, id);
+    const size_t start = GetItemAddress(ctx, item) - GetContextDevmode(ctx);
+    return at >= start && at < start + ITEM_SIZE(item);
+  };
+  for (size_t at = 220; at < after.size(); ++at) {
+    if (!within(kQdmDuplexType, at) && !within(kQdmStapleType, at)) {
+      EXPECT_EQ(after[at], before[at]) << "private byte " << at;
+    }
+  }
+}
+
+TEST_F(DevmodeMergeTest, StatusBytesOfTheContextSurviveAThisModelDevmode) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetDmStatusByte(ctx, DM_STATUS_TERMINAL_SERVER, 1);
+  SetDmStatusByte(ctx, DM_STATUS_ADMIN_USER, 0);
+  Bytes incoming = Devmode(ctx);
+  incoming[DM_STATUS_TERMINAL_SERVER] = 0;
+  incoming[DM_STATUS_ADMIN_USER] = 1;
+  Poke(ctx, incoming, kQdmSaturation, 9);
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_EQ(GetDmStatusByte(ctx, DM_STATUS_TERMINAL_SERVER), 1);
+  EXPECT_EQ(GetDmStatusByte(ctx, DM_STATUS_ADMIN_USER), 0);
+  EXPECT_EQ(Raw(ctx, kQdmSaturation), 9u) << "this model's private part is used";
+}
+
+TEST_F(DevmodeMergeTest, ScaleOutsideTheLimitsGivesTheDefaultAndItsBitGoes) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  for (SHORT scale : {0, 1001, 50}) {
+    Bytes incoming = Devmode(ctx);
+    Public(incoming)->dmFields = DM_SCALE;
+    Public(incoming)->dmScale = scale;
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    EXPECT_EQ(Public(ctx)->dmScale, scale == 50 ? 50 : 100) << scale;
+    EXPECT_EQ(Public(ctx)->dmFields & DM_SCALE, 0u) << scale;
+  }
+}
+
+TEST_F(DevmodeMergeTest, AQualityPresetGivesTheResolutionDefault) {
+  UseDescription(kResolutionOnly);
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  Public(ctx)->dmPrintQuality = 300;
+  Bytes incoming = Devmode(ctx);
+  Public(incoming)->dmFields = DM_PRINTQUALITY;
+  Public(incoming)->dmPrintQuality = -4;
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_EQ(Public(ctx)->dmPrintQuality, 600);
+  EXPECT_EQ(Public(ctx)->dmYResolution, 600);
+  EXPECT_NE(Public(ctx)->dmFields & DM_PRINTQUALITY, 0u);
+}
+
+TEST_F(DevmodeMergeTest, AUserPaperSizeIsStoredAsAFreeSize) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  for (ULONGLONG hidden : {0u, 1u}) {
+    SetSettingRaw(ctx, kQdmHidden2Func24, hidden);
+    Bytes incoming = Devmode(ctx);
+    Public(incoming)->dmFields = DM_PAPERSIZE;
+    Public(incoming)->dmPaperSize = 256;
+    Public(incoming)->dmPaperLength = 2970;
+    Public(incoming)->dmPaperWidth = 2100;
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    const DWORD fields = Public(ctx)->dmFields;
+    EXPECT_EQ(fields & (DM_PAPERLENGTH | DM_PAPERWIDTH), DM_PAPERLENGTH | DM_PAPERWIDTH) << hidden;
+    EXPECT_EQ((fields & DM_PAPERSIZE) != 0, hidden != 0);
+    EXPECT_EQ(Public(ctx)->dmPaperSize, 256);
+    EXPECT_EQ(Raw(ctx, kQdmPaperFreeSizeLength), 14030u);
+    EXPECT_EQ(Raw(ctx, kQdmPaperFreeSizeWidth), 9920u);
+  }
+}
+
+// A stand-in conversion rule that records the version it is asked for.
+std::vector<DWORD> g_asked;
+DWORD g_jumpTo = 0;
+
+TEST_F(DevmodeMergeTest, AnOlderMinorVersionIsUpgradedBeforeItsPrivatePartIsUsed) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  ModelSeamTable seams{};
+  seams.findExclusiveRow = [](DWORD index, DriverContext *) -> const ExclusiveRow * {
+    static const int row = 0;
+    return index == 29 ? reinterpret_cast<const ExclusiveRow *>(&row) : nullptr;
+  };
+  seams.runExclusiveTransact = [](DWORD, DWORD, DriverContext *c) -> WORD {
+    g_asked.push_back((DWORD)GetSettingRaw(c, kWdmConvertVersion, nullptr));
+    if (g_jumpTo != 0) SetSettingRaw(c, kWdmConvertVersion, g_jumpTo);
+    return 0;
+  };
+  struct Case {
+    DWORD version;
+    DWORD jumpTo;
+    std::vector<DWORD> asked;
+    bool privateUsed;
+  } cases[] = {{320, 0, {321, 322}, true}, {320, 322, {321}, true}, {250, 0, {}, false}};
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx, kQdmSaturation, 0);
+    Bytes incoming = Devmode(ctx);
+    WriteLe32(incoming.data() + DM_OFS_VERSION, c.version);
+    Poke(ctx, incoming, kQdmSaturation, 11);
+    Public(incoming)->dmFields = DM_COPIES;
+    Public(incoming)->dmCopies = 3;
+    g_asked.clear();
+    g_jumpTo = c.jumpTo;
+    SetModelSeamOverride(&seams);
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    SetModelSeamOverride(nullptr);
+    EXPECT_EQ(g_asked, c.asked) << c.version;
+    EXPECT_EQ(Raw(ctx, kQdmSaturation), c.privateUsed ? 11u : 0u) << c.version;
+    EXPECT_EQ(ReadLe32(GetContextDevmode(ctx) + DM_OFS_VERSION), 322u) << c.version;
+    EXPECT_EQ(Public(ctx)->dmCopies, 3) << c.version;
+  }
+}
+
+TEST_F(DevmodeMergeTest, APrintServerConnectionTellsTheModulesAfterTheLocks) {
+  static const ExtensionModule recorder = {0, nullptr, nullptr, nullptr, &RecordEvent};
+  SetModuleTableOverride(&recorder, 1);
+  struct Case {
+    const char16_t *printer;
+    DWORD flags;
+    bool told;
+  } cases[] = {
+      {kServerConnection, MERGE_DEVICE_SHEET | DM_MODIFY, true},
+      {kServerConnection, DM_MODIFY, false},
+      {nullptr, MERGE_DEVICE_SHEET | DM_MODIFY, false},
+  };
+  for (const Case &c : cases) {
+    HANDLE printer = c.printer != nullptr ? Open(c.printer) : admin_;
+    ASSERT_NE(printer, nullptr);
+    DriverContext *ctx = Full(2, printer);
+    ASSERT_NE(ctx, nullptr);
+    g_events.clear();
+    ASSERT_TRUE(MergeDevmode(ctx, nullptr, c.flags));
+    std::vector<DWORD> told;
+    for (DWORD e : g_events)
+      if (e == 60 || e == 59) told.push_back(e);
+    EXPECT_EQ(told, c.told ? std::vector<DWORD>({60, 59}) : std::vector<DWORD>()) << c.flags;
+  }
+}
+
+}  // namespace korvtest
