@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "context/context_cache.h"
+#include "context/context_create.h"
+#include "context/extension_modules.h"
 #include "model/option_availability.h"
+#include "printer_fixture.h"
 #include "settings/availability_table.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_fixture.h"
@@ -279,4 +283,59 @@ TEST(AvailabilityTest, TheNupLockKeepsTheValuesOfItsKindAndNeverOff) {
   SetSettingRaw(sc.ctx(), kQdmLock000InfoBitNupKind, 1);
   SetSettingRaw(sc.ctx(), kWdmLock003Info, 2);
   EXPECT_FALSE(HasAvailableValue(sc.ctx(), kQdmNUPPOSTKind)) << "no row lists the N-up kind";
+}
+
+namespace {
+
+// The sample printer, its installed options written as printer data before a full
+// context reads its device settings.
+class SampleAvailabilityTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    PurgeContextCache(TRUE);
+    SetModuleTableOverride(nullptr, 0);
+    korvtest::PrinterFixtureBuilder sample;
+    std::string error;
+    ASSERT_TRUE(sample.SampleDriver().Build(&error)) << error;
+    printer_ = sample.installed().printerName;
+  }
+  void TearDown() override {
+    if (ctx_ != nullptr) ReleaseContextEx(ctx_, CTX_RELEASE_DESTROY);
+    if (handle_ != nullptr) ClosePrinter(handle_);
+    PurgeContextCache(TRUE);
+  }
+  // A full context after the options are stored (4-byte values as the store keeps them).
+  DriverContext *Context(std::initializer_list<const char16_t *> installed) {
+    korvtest::PrinterFixtureBuilder options;
+    for (const char16_t *name : installed) options.Binary(printer_, name, {1, 0, 0, 0});
+    std::string error;
+    EXPECT_TRUE(options.Build(&error)) << error;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(printer_.c_str(), &handle_, &defaults)) return nullptr;
+    ctx_ = CreateContextEx(handle_, handle_, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+    return ctx_;
+  }
+
+  std::u16string printer_;
+  HANDLE handle_ = nullptr;
+  DriverContext *ctx_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SampleAvailabilityTest, SortAndStapleFollowTheStoredOptions) {
+  DriverContext *ctx = Context({u"HDD", u"Fin2000"});
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_NE(ctx->model, nullptr);
+  EXPECT_EQ(Listed(ctx, kQdmSortType), (std::vector<LONGLONG>{1, 6, 4, 0}));
+  EXPECT_TRUE(HasAvailableValue(ctx, kQdmStapleType));
+  EXPECT_TRUE(HasAvailableSortTypes(ctx));
+}
+
+TEST_F(SampleAvailabilityTest, WithoutOptionsOnlyTheOffValuesRemain) {
+  DriverContext *ctx = Context({});
+  ASSERT_NE(ctx, nullptr);
+  EXPECT_EQ(Listed(ctx, kQdmSortType), std::vector<LONGLONG>{0});
+  EXPECT_FALSE(HasAvailableValue(ctx, kQdmStapleType));
+  EXPECT_FALSE(HasAvailableSortTypes(ctx));
 }
