@@ -238,23 +238,29 @@ TEST(AvailabilityTest, ALockForcesItsValueWhenTheRowListsIt) {
     bool locked;
     ULONGLONG value;
     std::vector<LONGLONG> want;
+    bool forces;
   } cases[] = {
-      {kDmDefaultSource, kQdmLock000InfoBitTray, kWdmLock001Info, true, 3, {3}},
-      {kDmDefaultSource, kQdmLock000InfoBitTray, kWdmLock001Info, false, 3, {7, 1, 3, 2, 256, 261}},
-      {kDmDefaultSource, kQdmLock000InfoBitTray, kWdmLock001Info, true, 99, {7, 1, 3, 2, 256, 261}},
+      {kDmDefaultSource, kQdmLock000InfoBitTray, kWdmLock001Info, true, 3, {3}, true},
+      {kDmDefaultSource, kQdmLock000InfoBitTray, kWdmLock001Info, false, 3, {7, 1, 3, 2, 256, 261}, false},
+      {kDmDefaultSource, kQdmLock000InfoBitTray, kWdmLock001Info, true, 99, {7, 1, 3, 2, 256, 261}, false},
       // The manual feed is forced even while no manual tray is installed.
-      {kDmDefaultSource, kQdmLock000InfoBitTray, kWdmLock001Info, true, 4, {4}},
-      {kQdmMediaType, kQdmLock000InfoBitMedia, kWdmLock002Info, true, 260, {260}},
-      {kQdmFuncSelectDuplex, kQdmLock000InfoBitDuplex, kWdmLock005Info, true, 1, {1}},
-      {kDmColor, kQdmLock001InfoBitColor, kWdmLock008Info, true, 2, {1}},
+      {kDmDefaultSource, kQdmLock000InfoBitTray, kWdmLock001Info, true, 4, {4}, true},
+      {kQdmMediaType, kQdmLock000InfoBitMedia, kWdmLock002Info, true, 260, {260}, true},
+      {kQdmFuncSelectDuplex, kQdmLock000InfoBitDuplex, kWdmLock005Info, true, 1, {1}, true},
+      {kDmColor, kQdmLock001InfoBitColor, kWdmLock008Info, true, 2, {1}, false},
       // A lock of another setting forces nothing here.
-      {kDmDefaultSource, kQdmLock000InfoBitMedia, kWdmLock002Info, true, 3, {7, 1, 3, 2, 256, 261}},
+      {kDmDefaultSource, kQdmLock000InfoBitMedia, kWdmLock002Info, true, 3, {7, 1, 3, 2, 256, 261}, false},
   };
   for (const Case &c : cases) {
     SettingsContext sc;
     SetSettingRaw(sc.ctx(), c.lock, c.locked ? 1 : 0);
     SetSettingRaw(sc.ctx(), c.lockedValue, c.value);
     EXPECT_EQ(Listed(sc.ctx(), c.setting), c.want) << "case " << (&c - cases);
+    const AvailabilityValue *forced = GetLockForcedValue(sc.ctx(), c.setting);
+    EXPECT_EQ(forced != nullptr, c.forces) << "case " << (&c - cases);
+    if (forced != nullptr) {
+      EXPECT_EQ(forced->value, static_cast<LONGLONG>(c.value));
+    }
   }
 }
 

@@ -86,8 +86,8 @@ BOOL AvailTestValue(DriverContext *ctx, const AvailabilityRow *row, const Availa
   return CheckNupLock(ctx, row, record);
 }
 
-// The value a lock forces on the row's setting, when a set lock names one of its values.
 static const AvailabilityValue *LockedValue(DriverContext *ctx, DWORD id, const AvailabilityValueList *list) {
+  if (ctx == nullptr || list == nullptr) return nullptr;
   const LockedValueRow *locks = GetLockedValueTable();
   for (DWORD i = 0; i < GetLockedValueTableCount(); ++i) {
     if (locks[i].setting == 0 || locks[i].setting != id) continue;
@@ -98,6 +98,11 @@ static const AvailabilityValue *LockedValue(DriverContext *ctx, DWORD id, const 
     }
   }
   return nullptr;
+}
+
+const AvailabilityValue *GetLockForcedValue(DriverContext *ctx, DWORD id) {
+  const AvailabilityRow *row = ctx != nullptr ? FindAvailabilityEntry(ctx, id, AVAIL_ROW_LISTED) : nullptr;
+  return row != nullptr ? LockedValue(ctx, id, row->values) : nullptr;
 }
 
 int AvailListValues(DriverContext *ctx, DWORD id, DWORD capacity, LONGLONG *values, DWORD *count, BOOL skipOff) {

@@ -22,6 +22,10 @@ BOOL HasAvailableValue(DriverContext *ctx, DWORD id);
 // The worker of the two above; `skipOff` leaves the off values out.
 int AvailListValues(DriverContext *ctx, DWORD id, DWORD capacity, LONGLONG *values, DWORD *count, BOOL skipOff);
 
+// The value record a set administrator lock forces on setting `id` (a value its row
+// lists), or none.
+const AvailabilityValue *GetLockForcedValue(DriverContext *ctx, DWORD id);
+
 // Whether one value record of a row is available now: its conditions, then the N-up lock.
 BOOL AvailTestValue(DriverContext *ctx, const AvailabilityRow *row, const AvailabilityValue *record);
 // FALSE when the N-up lock excludes the value (only row key qdmNUPType is concerned).
