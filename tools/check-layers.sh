@@ -30,6 +30,7 @@ allowed_include() {
     "settings/font_lists.cpp persistence/font_store.h") return 0 ;;
     "persistence/device_store.cpp context/extension_modules.h") return 0 ;;
     "model/judge_eval.cpp context/extension_modules.h"|"model/builtin_func.cpp context/extension_modules.h") return 0 ;;
+    "model/paper_geometry.cpp context/extension_modules.h") return 0 ;;
     "services/file_locations.cpp model/feature_lookup.h") return 0 ;;
     "persistence/settings_files.cpp context/extension_modules.h") return 0 ;;
   esac
@@ -47,7 +48,7 @@ allowed_call() {
     "settings "NotifyModules*) return 0 ;;
     "settings "LoadDefaultFontSubstitutionList*) return 0 ;;
     "persistence "NotifyModules*|"persistence "SendModuleRequest*) return 0 ;;
-    "model "SendModuleRequest*|"model "GetModuleVirtualSetting*) return 0 ;;
+    "model "SendModuleRequest*|"model "GetModuleVirtualSetting*|"model "NotifyModules*) return 0 ;;
     "services "GetUiResDllName*) return 0 ;;
   esac
   return 1
