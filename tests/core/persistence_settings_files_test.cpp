@@ -15,6 +15,7 @@
 #include "persistence_store_fixture.h"
 #include "platform_test/kernel_controls.h"
 #include "services/file_locations.h"
+#include "services/ini_access.h"
 #include "services/printer_names.h"
 #include "services/terminal_server.h"
 #include "settings/generated/setting_ids.h"
@@ -440,6 +441,25 @@ TEST_F(SettingsFileTest, PrinterNameIsRestoredAfterEveryTransfer) {
     EXPECT_EQ(std::u16string(GetStoreSectionName(ctx)), name) << f;
   }
   EXPECT_NE(Value(GetStoreLanguageCode(ctx), u"QstVersion", u"C:\\_korv\\name.qst"), u"<none>") << "the language save";
+}
+
+TEST_F(SettingsFileTest, BracketsOfThePrinterNameAreEscapedInTheStoreAndItsFiles) {
+  korvsetup::PrinterSpec spec;
+  spec.name = u"Printer [A]";
+  spec.portName = u"LPT1:";
+  spec.driverName = driver_;
+  ASSERT_TRUE(korvsetup::AddPrinter(spec));
+  HANDLE printer = OpenForAdmin(spec.name);
+  ASSERT_NE(printer, nullptr);
+  DriverContext *ctx = MakeContext(printer);
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_TRUE(WriteIniString(GetStoreSectionName(ctx), u"Count", u"3", StorePath().c_str()));
+  EXPECT_EQ(GetPresetCount(ctx), 3u);
+  EXPECT_NE(ReadHostText(machine_.HostPath("drives/c/_korv/QV7LW170.ini")).find("[Printer ,A,]"), std::string::npos);
+  ASSERT_TRUE(TransferDocumentItems(printer, u"C:\\_korv\\bracket.qst", SETTINGS_FILE_WRITE, ctx));
+  std::string file = ReadHostText(machine_.HostPath("drives/c/_korv/bracket.qst"));
+  EXPECT_NE(file.find("[Printer ,A,]"), std::string::npos) << file.substr(0, 200);
+  EXPECT_EQ(file.find("[Printer [A]]"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, StoreCountsAndChapterLimits) {
