@@ -426,6 +426,29 @@ TEST_F(SettingsFileTest, StaleQualityFileIsRebuiltOnlyInsideTheDataFolders) {
   EXPECT_TRUE(g_messages.empty()) << "a quality file's mismatch shows no message";
 }
 
+TEST_F(SettingsFileTest, SectionTextGrowsPastItsFirstSizeAndIsWrittenWhole) {
+  // This item table's sections stay below the usual first size, so a small one stands in:
+  // a section many times its size must be written whole and load back equal.
+  DriverContext *ctx = MakeContext();
+  ASSERT_NE(ctx, nullptr);
+  SetText(ctx, kWdmAuthenticationUserName, "grown-user");
+  SetSettingRaw(ctx, kQdmDuplexType, 17);
+  const char16_t *small = u"C:\\_korv\\small.qst";
+  const char16_t *usual = u"C:\\_korv\\usual.qst";
+  SaveSettingsFile(admin_, usual, 0, ctx);
+  SetSettingsSectionStartBytes(64);
+  SaveSettingsFile(admin_, small, 0, ctx);
+  SetSettingsSectionStartBytes(0);
+  EXPECT_EQ(ReadHostText(machine_.HostPath("drives/c/_korv/small.qst")),
+            ReadHostText(machine_.HostPath("drives/c/_korv/usual.qst")));
+  EXPECT_GT(Keys(GetModelName(ctx), small).size(), 900u);
+  DriverContext *back = MakeContext();
+  ASSERT_NE(back, nullptr);
+  LoadSettingsFile(admin_, small, 0, back);
+  EXPECT_EQ(Field(back, kWdmAuthenticationUserName), Field(ctx, kWdmAuthenticationUserName));
+  EXPECT_EQ(GetSettingRaw(back, kQdmDuplexType, nullptr), 17u);
+}
+
 TEST_F(SettingsFileTest, PrinterNameIsRestoredAfterEveryTransfer) {
   DriverContext *ctx = MakeContext();
   ASSERT_NE(ctx, nullptr);
