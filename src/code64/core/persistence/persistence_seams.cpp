@@ -4,13 +4,11 @@
 
 #include <atomic>
 
+#include "persistence/lock_defaults.h"
 #include "services/message_boxes.h"
 
 static std::atomic<const PersistenceSeamTable *> g_override{nullptr};
 
-// Not built yet: the model engine's resolution feature (administrator locks) answers
-// the form; until then the feature counts as one that lists options.
-static int ResolutionFormUnknown(DriverContext *) { return 0; }
 // Not built yet: watermark slots of the store ("Persistence III") keep the watermark.
 static void WatermarkNotBuilt(DriverContext *) {}
 // Not built yet: the quality lists ("Persistence III") load and save quality entries.
@@ -27,7 +25,7 @@ static ULONGLONG FeatureDefaultNotBuilt(DriverContext *, DWORD) { return 0; }
 static BOOL CopyPresetFileNotBuilt(DriverContext *, LPCWSTR, LPCWSTR, DWORD) { return FALSE; }
 
 static const PersistenceSeamTable kBuiltIn = {
-    ShowWarningMessageWithText, ResolutionFormUnknown, WatermarkNotBuilt,     WatermarkNotBuilt,
+    ShowWarningMessageWithText, GetResolutionFeatureForm, WatermarkNotBuilt,     WatermarkNotBuilt,
     QualityEntryNotBuilt,       QualityEntryNotBuilt,  LocaleDefaultsNotBuilt, MergeNotBuilt,
     PublicFieldsNotBuilt,       FeatureDefaultNotBuilt, CopyPresetFileNotBuilt,
 };
