@@ -1,6 +1,7 @@
 // Paper geometry of the document and output paper, the paper sizes in 0.1 mm, the search
 // of a standard paper by size, and the free-size, quality and module steps beside them.
 #include "model/paper_geometry.h"
+#include "model/value_validation.h"
 
 #include <atomic>
 
@@ -39,27 +40,6 @@ static const FeatureOption *ListOptions(const FeatureNode *node) {
   return static_cast<const FeatureOption *>(node->payload);
 }
 
-static bool IsListedOption(const FeatureNode *node, ULONGLONG logical) {
-  for (const FeatureOption *o = ListOptions(node); o != nullptr; o = o->next) {
-    if (static_cast<WORD>(o->optionId) == static_cast<WORD>(logical)) return true;
-  }
-  return false;
-}
-
-// Not built yet: the settings core's value validation (with the rules' disable Judges)
-// answers these; until then a value passes when its feature lists it.
-static DWORD ListedValueCheck(DWORD settingId, ULONGLONG raw, DriverContext *ctx) {
-  SettingItem *item = FindItemById(ctx, settingId);
-  if (item == nullptr || item->featureIndex == 0) return 2;
-  const FeatureNode *node = FindFeatureForSetting(settingId, ctx);
-  if (node == nullptr) return 3;
-  return IsListedOption(node, ToLogicalValue(ctx, item, raw)) ? 1 : 0;
-}
-
-static BOOL ListedPaperCheck(ULONGLONG raw, DriverContext *ctx) {
-  return ListedValueCheck(kDmPaperSize, raw, ctx) == 1 ? TRUE : FALSE;
-}
-
 static std::atomic<const PaperCheckTable *> g_checks{nullptr};
 
 void SetPaperCheckOverride(const PaperCheckTable *table) { g_checks.store(table); }
@@ -67,13 +47,13 @@ void SetPaperCheckOverride(const PaperCheckTable *table) { g_checks.store(table)
 static DWORD ValidateValue(DWORD settingId, ULONGLONG raw, DriverContext *ctx) {
   const PaperCheckTable *t = g_checks.load(std::memory_order_relaxed);
   if (t != nullptr && t->validateSettingValue != nullptr) return t->validateSettingValue(settingId, raw, ctx);
-  return ListedValueCheck(settingId, raw, ctx);
+  return static_cast<DWORD>(ValidateSettingValue(settingId, raw, ctx));
 }
 
 static BOOL PaperIsValid(ULONGLONG raw, DriverContext *ctx) {
   const PaperCheckTable *t = g_checks.load(std::memory_order_relaxed);
   if (t != nullptr && t->isPaperSizeValid != nullptr) return t->isPaperSizeValid(raw, ctx);
-  return ListedPaperCheck(raw, ctx);
+  return IsPaperSizeValid(static_cast<LONG>(raw), ctx);
 }
 
 // ---- Small readers ----
