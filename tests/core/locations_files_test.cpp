@@ -54,6 +54,27 @@ TEST_F(LocationsTest, TerminalServerStoreIsPerUserUnlessBusy) {
   EXPECT_EQ(std::u16string(GetUserStorePath(placed.get())), u"D:\\x\\QV7LW170.ini");
 }
 
+TEST_F(LocationsTest, TwoUsersGetTwoStoresOnlyOnATerminalServer) {
+  ASSERT_TRUE(korvsetup::AddUser("anna", false));
+  HANDLE printer = AddPrinter(u"Laser");
+  struct Case {
+    bool terminalServer;
+    const char *user;
+    const char16_t *store;
+  };
+  const Case cases[] = {{false, "korv", u"C:\\_korv\\QV7LW170.ini"},
+                        {false, "anna", u"C:\\_korv\\QV7LW170.ini"},
+                        {true, "korv", u"C:\\Users\\korv\\_korv\\QV7LW170.ini"},
+                        {true, "anna", u"C:\\Users\\anna\\_korv\\QV7LW170.ini"}};
+  for (const Case &c : cases) {
+    if (c.terminalServer) MakeTerminalServer();
+    ASSERT_TRUE(korvsetup::SwitchUser(c.user));
+    HandContext hand(printer);
+    EXPECT_EQ(std::u16string(GetUserStorePath(hand.get())), c.store) << c.user << " " << c.terminalServer;
+  }
+  ASSERT_TRUE(korvsetup::SwitchUser("korv"));
+}
+
 TEST_F(LocationsTest, DriverFolderFilesAndTheFallbackFolder) {
   HandContext hand(AddPrinter(u"Laser"));
   EXPECT_EQ(std::u16string(GetDriverDir(hand.get())), kDriverFolder);

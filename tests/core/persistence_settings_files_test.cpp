@@ -15,6 +15,7 @@
 #include "persistence_store_fixture.h"
 #include "platform_test/kernel_controls.h"
 #include "services/file_locations.h"
+#include "services/ini_access.h"
 #include "services/printer_names.h"
 #include "services/terminal_server.h"
 #include "settings/generated/setting_ids.h"
@@ -448,6 +449,29 @@ TEST_F(SettingsFileTest, StaleQualityFileIsRebuiltOnlyInsideTheDataFolders) {
   EXPECT_TRUE(g_messages.empty()) << "a quality file's mismatch shows no message";
 }
 
+TEST_F(SettingsFileTest, SectionTextGrowsPastItsFirstSizeAndIsWrittenWhole) {
+  // This item table's sections stay below the usual first size, so a small one stands in:
+  // a section many times its size must be written whole and load back equal.
+  DriverContext *ctx = MakeContext();
+  ASSERT_NE(ctx, nullptr);
+  SetText(ctx, kWdmAuthenticationUserName, "grown-user");
+  SetSettingRaw(ctx, kQdmDuplexType, 17);
+  const char16_t *small = u"C:\\_korv\\small.qst";
+  const char16_t *usual = u"C:\\_korv\\usual.qst";
+  SaveSettingsFile(admin_, usual, 0, ctx);
+  SetSettingsSectionStartBytes(64);
+  SaveSettingsFile(admin_, small, 0, ctx);
+  SetSettingsSectionStartBytes(0);
+  EXPECT_EQ(ReadHostText(machine_.HostPath("drives/c/_korv/small.qst")),
+            ReadHostText(machine_.HostPath("drives/c/_korv/usual.qst")));
+  EXPECT_GT(Keys(GetModelName(ctx), small).size(), 900u);
+  DriverContext *back = MakeContext();
+  ASSERT_NE(back, nullptr);
+  LoadSettingsFile(admin_, small, 0, back);
+  EXPECT_EQ(Field(back, kWdmAuthenticationUserName), Field(ctx, kWdmAuthenticationUserName));
+  EXPECT_EQ(GetSettingRaw(back, kQdmDuplexType, nullptr), 17u);
+}
+
 TEST_F(SettingsFileTest, PrinterNameIsRestoredAfterEveryTransfer) {
   DriverContext *ctx = MakeContext();
   ASSERT_NE(ctx, nullptr);
@@ -463,6 +487,25 @@ TEST_F(SettingsFileTest, PrinterNameIsRestoredAfterEveryTransfer) {
     EXPECT_EQ(std::u16string(GetStoreSectionName(ctx)), name) << f;
   }
   EXPECT_NE(Value(GetStoreLanguageCode(ctx), u"QstVersion", u"C:\\_korv\\name.qst"), u"<none>") << "the language save";
+}
+
+TEST_F(SettingsFileTest, BracketsOfThePrinterNameAreEscapedInTheStoreAndItsFiles) {
+  korvsetup::PrinterSpec spec;
+  spec.name = u"Printer [A]";
+  spec.portName = u"LPT1:";
+  spec.driverName = driver_;
+  ASSERT_TRUE(korvsetup::AddPrinter(spec));
+  HANDLE printer = OpenForAdmin(spec.name);
+  ASSERT_NE(printer, nullptr);
+  DriverContext *ctx = MakeContext(printer);
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_TRUE(WriteIniString(GetStoreSectionName(ctx), u"Count", u"3", StorePath().c_str()));
+  EXPECT_EQ(GetPresetCount(ctx), 3u);
+  EXPECT_NE(ReadHostText(machine_.HostPath("drives/c/_korv/QV7LW170.ini")).find("[Printer ,A,]"), std::string::npos);
+  ASSERT_TRUE(TransferDocumentItems(printer, u"C:\\_korv\\bracket.qst", SETTINGS_FILE_WRITE, ctx));
+  std::string file = ReadHostText(machine_.HostPath("drives/c/_korv/bracket.qst"));
+  EXPECT_NE(file.find("[Printer ,A,]"), std::string::npos) << file.substr(0, 200);
+  EXPECT_EQ(file.find("[Printer [A]]"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, StoreCountsAndChapterLimits) {

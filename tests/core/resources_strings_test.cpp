@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "services_fixture.h"
+#include "settings/free_size_limits.h"
+#include "settings/length_units.h"
 #include "settings/resource_strings.h"
 #include "settings_fixture.h"
 #include "settings_item.h"
@@ -182,6 +184,27 @@ TEST_F(ResourcesTest, ResourceStringsAndTheirDecorations) {
   EXPECT_EQ(std::u16string(text), u"Custom(210,");
   FreeResourceDlls(ctx);
   EXPECT_EQ(ctx->languageResDll, nullptr);
+}
+
+TEST_F(ResourcesTest, CustomSizeSlotTextsNameTheSlotAndItsSizeInsideItsLimits) {
+  WriteLibrary(std::string(kFallbackDriverFolder) + "ZT620dus.dll", "STRING 112 User size 4\nSTRING 153 mm\n");
+  SettingsContext settings;
+  DriverContext *ctx = settings.ctx();
+  SetSettingRaw(ctx, kQdmLanguageID, 1);
+  SetSettingRaw(ctx, kQdmDspUnit, 0);
+  FreeSizeSlot &slot = ctx->work->freeSizes[3];
+  std::strcpy(slot.name, "Banner");
+  slot.width = 9921;      // 210 mm
+  slot.length = 2000000;  // far past any length limit
+  slot.source = 1;
+  slot.orientation = 1;
+  LONG maximum = 0, minimum = 0;
+  ASSERT_TRUE(GetFreeSizeLimits(ctx, 1, 1, &maximum, &minimum, 1));
+  WCHAR text[80];
+  LoadResString(ctx, 112, text, 80, TRUE);
+  LONG shown = GetLengthForDisplay(ctx, 0, maximum);
+  std::string expected = "Banner(210.0 x " + std::to_string(shown / 10) + "." + std::to_string(shown % 10) + "mm)";
+  EXPECT_EQ(std::u16string(text), std::u16string(expected.begin(), expected.end()));
 }
 
 TEST_F(ResourcesTest, CustomSizeRangeTexts) {

@@ -53,6 +53,16 @@ TEST(LengthUnits, DisplayValuesNeverShowMoreOrLessThanStored) {
       {DISPLAY_UNIT_TENTH_MM, 2362, 600, 1000},
       {DISPLAY_UNIT_HUNDREDTH_INCH, 4725, 1200, 394},
       {DISPLAY_UNIT_HUNDREDTH_INCH, 0xFFFFFFFFu, 1200, 357913942},  // near the top: ends, unwrapped
+      {DISPLAY_UNIT_TENTH_MM, 0xFFFFFFFFu, 1200, 909101411},
+      // One stored unit more than a whole display unit shows the next unit; 9921 is the A4 width.
+      {DISPLAY_UNIT_TENTH_MM, 0, 1200, 0},
+      {DISPLAY_UNIT_TENTH_MM, 1, 1200, 1},
+      {DISPLAY_UNIT_TENTH_MM, 1200, 1200, 254},
+      {DISPLAY_UNIT_TENTH_MM, 9921, 1200, 2100},
+      {DISPLAY_UNIT_HUNDREDTH_INCH, 1, 1200, 1},
+      {DISPLAY_UNIT_HUNDREDTH_INCH, 12, 1200, 1},
+      {DISPLAY_UNIT_HUNDREDTH_INCH, 13, 1200, 2},
+      {DISPLAY_UNIT_HUNDREDTH_INCH, 9921, 1200, 827},
       {3, 4724, 1200, 0},
   };
   for (const Case &c : toDisplay)

@@ -70,24 +70,6 @@ TEST(TextFixedPoint, DecimalSeparatorAfterTheLastParenthesis) {
   }
 }
 
-TEST(TextFixedPoint, LengthsNeverShowLessThanIsStored) {
-  struct Row {
-    ULONGLONG dots;
-    bool metric;
-    ULONGLONG shown;
-  };
-  // One dot more than a whole display unit shows the next unit; 9921 dots is the A4 width.
-  const Row rows[] = {{0, true, 0},  {1, true, 1},  {1200, true, 254}, {9921, true, 2100}, {0, false, 0},
-                      {1, false, 1}, {12, false, 1}, {13, false, 2},    {9921, false, 827},
-                      // The largest lengths: their display units stand for more dots than a ULONGLONG holds.
-                      {0xFFFFFFFFFFFFFFFFull, false, 1537228672809129302ull},
-                      {0xFFFFFFFFFFFFFFFFull, true, 3904560828935188426ull},
-                      {0xFFFFFFFFFFFFFFF4ull, false, 1537228672809129301ull}};
-  for (const Row &row : rows) {
-    EXPECT_EQ(LengthForDisplay(row.dots, row.metric), row.shown) << row.dots << " " << row.metric;
-  }
-}
-
 TEST(TextPlain, JoinFitsWithItsTerminatorOrLeavesTheBufferEmpty) {
   WCHAR out[8];
   EXPECT_TRUE(JoinWideBounded(out, 8, u"C:\\ab", u"cd"));

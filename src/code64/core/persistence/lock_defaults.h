@@ -22,6 +22,10 @@ BOOL LoadDriverSettingsSwitch(HANDLE printer, DriverContext *ctx);
 BOOL LoadCustomMediaTable(HANDLE printer, DriverContext *ctx);
 BOOL SaveCustomMediaTable(HANDLE printer, DriverContext *ctx);
 
+// The form of the resolution feature (of qdmDstResolutionW): 0 for a list with options,
+// 1 for a number while the setting is not 0, else -1.
+int GetResolutionFeatureForm(DriverContext *ctx);
+
 // Replaces the steps (none restores the built-in ones). For tests; the table must
 // outlive its use.
 void SetLockDefaultStepsOverride(const LockDefaultSteps *steps);

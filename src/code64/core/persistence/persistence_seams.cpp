@@ -8,13 +8,11 @@
 #include "devmode_private.h"
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
+#include "persistence/lock_defaults.h"
 #include "services/message_boxes.h"
 
 static std::atomic<const PersistenceSeamTable *> g_override{nullptr};
 
-// Not built yet: the model engine's resolution feature (administrator locks) answers
-// the form; until then the feature counts as one that lists options.
-static int ResolutionFormUnknown(DriverContext *) { return 0; }
 // Not built yet: watermark slots of the store ("Persistence III") keep the watermark.
 static void WatermarkNotBuilt(DriverContext *) {}
 // Not built yet: the quality lists ("Persistence III") load and save quality entries.
@@ -35,9 +33,9 @@ static ULONGLONG FeatureDefault(DriverContext *ctx, DWORD settingId) { return Ge
 static BOOL CopyPresetFileNotBuilt(DriverContext *, LPCWSTR, LPCWSTR, DWORD) { return FALSE; }
 
 static const PersistenceSeamTable kBuiltIn = {
-    ShowWarningMessageWithText, ResolutionFormUnknown, WatermarkNotBuilt,     WatermarkNotBuilt,
-    QualityEntryNotBuilt,       QualityEntryNotBuilt,  LocaleDefaultsNotBuilt, MergeContextDevmode,
-    TakePublicDevmodeFields,    FeatureDefault,         CopyPresetFileNotBuilt,
+    ShowWarningMessageWithText, GetResolutionFeatureForm, WatermarkNotBuilt,      WatermarkNotBuilt,
+    QualityEntryNotBuilt,       QualityEntryNotBuilt,     LocaleDefaultsNotBuilt, MergeContextDevmode,
+    TakePublicDevmodeFields,    FeatureDefault,           CopyPresetFileNotBuilt,
 };
 
 void SetPersistenceSeamOverride(const PersistenceSeamTable *table) { g_override.store(table); }

@@ -3,6 +3,7 @@
 // saver that wrap them.
 #include "persistence/settings_files.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "context/extension_modules.h"
@@ -141,9 +142,14 @@ BOOL IsLockStateItem(const SettingItem *item) {
 
 // ---- Section text being written ----
 
+static std::atomic<DWORD> g_sectionStartBytes{0};
+
+void SetSettingsSectionStartBytes(DWORD bytes) { g_sectionStartBytes.store(bytes); }
+
 static bool TakeSectionText(SettingsSectionText *text) {
   text->length = 0;
-  text->capacity = SETTINGS_SECTION_BUFFER_BYTES;
+  const DWORD start = g_sectionStartBytes.load(std::memory_order_relaxed);
+  text->capacity = start != 0 ? start : SETTINGS_SECTION_BUFFER_BYTES;
   text->bytes = static_cast<char *>(AllocZero(text->capacity));
   return text->bytes != nullptr;
 }

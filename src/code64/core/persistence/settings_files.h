@@ -49,6 +49,9 @@
 
 // The first size of a section's text; it grows as a section needs.
 #define SETTINGS_SECTION_BUFFER_BYTES 32768u
+// Another first size (0: the usual one), so that a test can watch the growth with the
+// sections this item table makes; tests only.
+void SetSettingsSectionStartBytes(DWORD bytes);
 
 // The 8-bit text of one section being written.
 struct SettingsSectionText {

@@ -167,32 +167,6 @@ void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverCon
   if (ctx != nullptr && UsesDecimalComma(ctx)) FixDecimalSeparator(buffer);
 }
 
-// The dots `shown` display units stand for, or false when that number is past the
-// range of a ULONGLONG (and so past any stored length).
-static bool DotsOfShown(ULONGLONG shown, bool metric, ULONGLONG *dots) {
-  const ULONGLONG most = ~0ULL;
-  if (metric) {
-    ULONGLONG whole = shown / 254, part = 1200 * (shown % 254) / 254;
-    if (whole > most / 1200 || 1200 * whole > most - part) return false;
-    *dots = 1200 * whole + part;
-  } else {
-    if (shown > most / 12) return false;
-    *dots = shown * 12;
-  }
-  return true;
-}
-
-ULONGLONG LengthForDisplay(ULONGLONG dots, bool metric) {
-  ULONGLONG shown = metric ? (dots / 1200) * 254 + (dots % 1200) * 254 / 1200 : dots / 12;
-  // The first guess is at most a unit short; a few steps always reach the length.
-  for (int step = 0; step < 4; ++step) {
-    ULONGLONG back = 0;
-    if (!DotsOfShown(shown, metric, &back) || back >= dots) break;
-    ++shown;
-  }
-  return shown;
-}
-
 void FixDecimalSeparator(LPWSTR text) {
   if (text == nullptr) return;
   size_t n = WideTextLength(text);

@@ -49,9 +49,6 @@ LPSTR ConvertWideToAnsi(LPSTR bytes, LPCWSTR wide, int length);
 // otherwise the plain value), with a decimal comma in a decimal-comma language.
 // The text is bounded by `size` characters (empty when it does not fit).
 void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverContext *ctx);
-// A 1/1200-inch length in display units (tenths of a millimetre when metric, else
-// hundredths of an inch): the smallest display value whose length is at least `dots`.
-ULONGLONG LengthForDisplay(ULONGLONG dots, bool metric);
 // Replaces every "." after the last "(" by "," (all of them without "(").
 void FixDecimalSeparator(LPWSTR text);
 

@@ -35,3 +35,41 @@ void SyncDevmodeMediaType(DEVMODEW *devmode, DriverContext *ctx) {
   if (devmode == nullptr || ctx == nullptr) return;
   devmode->dmMediaType = (DWORD)GetSettingRaw(ctx, kQdmMediaType, nullptr);
 }
+
+static void WriteRaw(DriverContext *ctx, DWORD id, ULONGLONG value) {
+  WriteItemValue(ctx, FindItemById(ctx, id), value);
+}
+
+ULONGLONG GetPrintQualityValue(DriverContext *ctx) { return ctx != nullptr ? GetSettingRaw(ctx, kDmPrintQuality, nullptr) : 0; }
+ULONGLONG GetDstResolutionW(DriverContext *ctx) { return ctx != nullptr ? GetSettingRaw(ctx, kQdmDstResolutionW, nullptr) : 0; }
+ULONGLONG GetDstResolutionH(DriverContext *ctx) { return ctx != nullptr ? GetSettingRaw(ctx, kQdmDstResolutionH, nullptr) : 0; }
+
+void SetPrintQualityValue(ULONGLONG value, DriverContext *ctx) {
+  if (ctx != nullptr) WriteRaw(ctx, kDmPrintQuality, value);
+}
+void SetYResolutionValue(ULONGLONG value, DriverContext *ctx) {
+  if (ctx != nullptr) WriteRaw(ctx, kDmYResolution, value);
+}
+void SetDstResolutionW(ULONGLONG value, DriverContext *ctx) {
+  if (ctx != nullptr) WriteRaw(ctx, kQdmDstResolutionW, value);
+}
+void SetDstResolutionH(ULONGLONG value, DriverContext *ctx) {
+  if (ctx != nullptr) WriteRaw(ctx, kQdmDstResolutionH, value);
+}
+
+void SyncResolutionFromPrintQuality(DEVMODEW *, DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr) return;
+  const ULONGLONG quality = GetPrintQualityValue(ctx);
+  SetYResolutionValue(quality, ctx);
+  SetDstResolutionW(quality, ctx);
+  SetDstResolutionH(quality, ctx);
+  GetMacroBalanceValue(static_cast<DWORD>(quality), ctx);
+}
+
+void SyncPrintQualityFromDestResolution(DEVMODEW *, DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr) return;
+  const ULONGLONG width = GetDstResolutionW(ctx);
+  SetDstResolutionH(width, ctx);
+  SetPrintQualityValue(width, ctx);
+  SetYResolutionValue(width, ctx);
+}

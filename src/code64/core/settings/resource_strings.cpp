@@ -10,6 +10,7 @@
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
 #include "settings/free_size_limits.h"
+#include "settings/length_units.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
 #include "settings_item.h"
@@ -92,18 +93,16 @@ static bool SettingText(DriverContext *ctx, DWORD settingId, LPWSTR out) {
   return true;
 }
 
-// Appends "(w x l unit)" for the two settings of a custom size.
-static void AppendCustomSize(DriverContext *ctx, DWORD widthSetting, LPWSTR buffer, int size) {
-  if (ctx->settings == nullptr) return;
+// Appends "(w x l unit)" for a custom size of width x length (1/1200 inch).
+static void AppendCustomSizeOf(DriverContext *ctx, LONG widthLength, LONG lengthLength, LPWSTR buffer, int size) {
   bool metric = IsMetric(ctx);
-  unsigned long long width = LengthForDisplay(GetSettingRaw(ctx, widthSetting, nullptr), metric);
-  unsigned long long length = LengthForDisplay(GetSettingRaw(ctx, widthSetting + 1, nullptr), metric);
+  long width = GetLengthForDisplay(ctx, 0, widthLength);
+  long length = GetLengthForDisplay(ctx, 0, lengthLength);
   char text[64];
   if (metric) {
-    std::snprintf(text, sizeof(text), "(%llu.%01llu x %llu.%01llu", width / 10, width % 10, length / 10, length % 10);
+    std::snprintf(text, sizeof(text), "(%ld.%01ld x %ld.%01ld", width / 10, width % 10, length / 10, length % 10);
   } else {
-    std::snprintf(text, sizeof(text), "(%llu.%02llu x %llu.%02llu", width / 100, width % 100, length / 100,
-                  length % 100);
+    std::snprintf(text, sizeof(text), "(%ld.%02ld x %ld.%02ld", width / 100, width % 100, length / 100, length % 100);
   }
   WCHAR wide[64];
   size_t n = 0;
@@ -116,6 +115,38 @@ static void AppendCustomSize(DriverContext *ctx, DWORD widthSetting, LPWSTR buff
   AppendBounded(buffer, size, unit);
   AppendBounded(buffer, size, u")");
   if (UsesDecimalComma(ctx)) FixDecimalSeparator(buffer + start);
+}
+
+// Appends the size held by the two settings of a custom size.
+static void AppendCustomSize(DriverContext *ctx, DWORD widthSetting, LPWSTR buffer, int size) {
+  if (ctx->settings == nullptr) return;
+  AppendCustomSizeOf(ctx, (LONG)GetSettingRaw(ctx, widthSetting, nullptr), (LONG)GetSettingRaw(ctx, widthSetting + 1, nullptr),
+                     buffer, size);
+}
+
+// A length kept inside the custom-size limits of (tray, orientation); without limits as it is.
+static LONG ClampToSlotLimits(DriverContext *ctx, LONG value, DWORD tray, DWORD orientation, DWORD lengthFlag) {
+  LONG maximum = 0;
+  LONG minimum = 0;
+  if (!GetFreeSizeLimits(ctx, tray, orientation, &maximum, &minimum, lengthFlag)) return value;
+  if (value < minimum) return minimum;
+  if (value > maximum) return maximum;
+  return value;
+}
+
+// The text of a user custom-size slot: its name and its size inside the slot's limits.
+static void NameCustomSizeSlot(DriverContext *ctx, DWORD n, LPWSTR buffer, int size) {
+  if (ctx->settings == nullptr || ctx->work == nullptr || n >= KORV_FREE_SIZE_SLOTS) return;
+  const FreeSizeSlot &slot = ctx->work->freeSizes[n];
+  LONG width = ClampToSlotLimits(ctx, slot.width, slot.source, slot.orientation, 0);
+  LONG length = ClampToSlotLimits(ctx, slot.length, slot.source, slot.orientation, 1);
+  char name[KORV_FREE_SIZE_TEXT_BYTES];
+  std::memcpy(name, slot.name, sizeof(name));
+  name[KORV_FREE_SIZE_TEXT_BYTES - 1] = 0;
+  WCHAR wide[KORV_FREE_SIZE_TEXT_BYTES];
+  ConvertAnsiToWide(wide, name, KORV_FREE_SIZE_TEXT_BYTES);
+  lstrcpynW(buffer, wide, size);
+  AppendCustomSizeOf(ctx, width, length, buffer, size);
 }
 
 // Replaces the first two "%s" placeholders of the format in `buffer` by `first`
@@ -145,7 +176,7 @@ static void SubstitutePlaceholders(LPWSTR buffer, int size, LPCWSTR first, LPCWS
 
 // Text of one custom-size limit in display units; metric texts ending in "0" lose ".0".
 static void LimitText(DriverContext *ctx, LONG limit, bool metric, LPWSTR out, int size) {
-  LONG shown = (LONG)LengthForDisplay(limit > 0 ? (ULONGLONG)limit : 0, metric);
+  LONG shown = GetLengthForDisplay(ctx, 0, limit > 0 ? limit : 0);
   FormatFixedPoint(out, size, metric ? 10 : 100, shown, ctx);
   size_t n = WideTextLength(out);
   if (metric && n >= 2 && out[n - 1] == u'0') out[n - 2] = 0;
@@ -190,9 +221,11 @@ void DecorateResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size) {
       if (SettingText(ctx, settingId, text)) AppendBounded(buffer, size, text);
       break;
     case 2:
-      // Not built yet: the named custom-size slots (109-118) need the slot store of the
-      // settings-persistence subsystem; their text is kept as loaded.
-      if (settingId != 0) AppendCustomSize(ctx, settingId, buffer, size);
+      if (settingId != 0) {
+        AppendCustomSize(ctx, settingId, buffer, size);
+      } else {
+        NameCustomSizeSlot(ctx, id - run->firstId, buffer, size);
+      }
       break;
     case 3: {
       WCHAR unit[UNIT_NAME_CHARS];

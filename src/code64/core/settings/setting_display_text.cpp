@@ -8,6 +8,7 @@
 #include "services/memory.h"
 #include "settings/resource_strings.h"
 #include "services/text_conversion.h"
+#include "settings/length_units.h"
 #include "settings_item.h"
 #include "template_tables.h"
 #include "settings/generated/setting_ids.h"
@@ -63,7 +64,7 @@ static void FormatNumberText(DriverContext *ctx, const FeatureNode *node, const 
   if (item != nullptr && (item->uiFlags & ITEM_UI_LENGTH_1200) != 0) {
     bool metric = GetSettingRaw(ctx, kQdmDspUnit, nullptr) == 0;
     LONG length = (LONG)value;
-    DWORD shown = length < 0 ? 0 : (DWORD)LengthForDisplay((ULONGLONG)length, metric);
+    DWORD shown = (DWORD)GetLengthForDisplay(ctx, 0, length);
     if (metric) {
       FormatText(buffer, size, "%ld.%01d", (long)(shown / 10), (int)(shown % 10));
     } else {

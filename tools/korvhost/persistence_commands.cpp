@@ -1,0 +1,228 @@
+// korvhost settings-file, store, free-sizes and geometry: a settings file loaded or saved
+// through a full context, the per-user store of a printer, its custom-size slots, and the
+// paper geometry of a paper, orientation and resolution.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "context/context_create.h"
+#include "context/process_attach.h"
+#include "host_command.h"
+#include "host_text.h"
+#include "model/paper_geometry.h"
+#include "persistence/free_size_slots.h"
+#include "persistence/persistence_seams.h"
+#include "persistence/settings_files.h"
+#include "persistence/user_store.h"
+#include "platform/windows.h"
+#include "services/file_locations.h"
+#include "settings/generated/setting_ids.h"
+#include "settings/length_units.h"
+#include "settings_block.h"
+#include "settings_item.h"
+
+#define FULL_KIND 1u
+#define ENGLISH 1u
+
+static bool ParseNumber(const char *text, DWORD *value) {
+  char *end = nullptr;
+  unsigned long parsed = std::strtoul(text, &end, 0);
+  if (end == text || *end != 0 || parsed > 0xFFFFFFFFul) return false;
+  *value = static_cast<DWORD>(parsed);
+  return true;
+}
+
+// A full context of the printer with English as its language (its settings block holds no
+// defaults yet); none with a message when it cannot be made.
+struct HostContext {
+  HANDLE printer = nullptr;
+  DriverContext *ctx = nullptr;
+  bool Open(const char *command, const char *name) {
+    CoreProcessAttach();
+    std::u16string wide = HostWide(name);
+    if (!OpenPrinterW(wide.data(), &printer, nullptr)) {
+      std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, name,
+                   static_cast<unsigned>(GetLastError()));
+      return false;
+    }
+    ctx = CreateContextEx(printer, printer, nullptr, FULL_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
+    if (ctx == nullptr || ctx->settings == nullptr) {
+      std::fprintf(stderr, "korvhost %s: no full context could be made for \"%s\"\n", command, name);
+      return false;
+    }
+    SetSettingRaw(ctx, kQdmLanguageID, ENGLISH);
+    return true;
+  }
+  ~HostContext() {
+    if (ctx != nullptr) ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+    if (printer != nullptr) ClosePrinter(printer);
+    CoreProcessDetach();
+  }
+};
+
+static const char16_t *KeyName(const SettingItem *item) {
+  const char16_t *key = item->extension != nullptr ? item->extension->keyName : nullptr;
+  return key != nullptr ? key : u"?";
+}
+
+// ---- settings-file ----
+
+static int PrintMessage(DriverContext *, HWND, DWORD id, LPCWSTR text) {
+  std::printf("message %u: %s\n", static_cast<unsigned>(id), HostUtf8(text).c_str());
+  return IDOK;
+}
+
+static int RunSettingsFile(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  DWORD flags = 0;
+  bool load = argc >= 4 && std::strcmp(argv[1], "load") == 0;
+  bool save = argc >= 4 && std::strcmp(argv[1], "save") == 0;
+  if ((!load && !save) || argc > 5 || (argc == 5 && !ParseNumber(argv[4], &flags))) {
+    std::fprintf(stderr, "usage: korvhost settings-file load|save PRINTER PATH [FLAGS]\n");
+    return 2;
+  }
+  HostContext host;
+  if (!host.Open("settings-file", argv[2])) return 1;
+  DriverContext *ctx = host.ctx;
+  PersistenceSeamTable seams = {};
+  seams.showWarningMessageWithText = PrintMessage;
+  SetPersistenceSeamOverride(&seams);
+  std::vector<BYTE> before(reinterpret_cast<BYTE *>(ctx->settings),
+                           reinterpret_cast<BYTE *>(ctx->settings) + sizeof(SettingsBlock));
+  std::u16string path = HostWide(argv[3]);
+  BOOL ok = load ? LoadSettingsFile(host.printer, path.c_str(), flags, ctx)
+                 : SaveSettingsFile(host.printer, path.c_str(), flags, ctx);
+  SetPersistenceSeamOverride(nullptr);
+  std::printf("result: %s\nerror code: %u\n", ok ? "TRUE" : "FALSE", static_cast<unsigned>(GetContextLastError(ctx)));
+  std::printf("settings changed:\n");
+  SettingsBlock *old = reinterpret_cast<SettingsBlock *>(before.data());
+  for (DWORD i = 0; i < ctx->items->count; ++i) {
+    const SettingItem *item = &ctx->items->items[i];
+    const BYTE *was = GetItemAddressInBlock(old, item);
+    const BYTE *now = GetItemAddress(ctx, item);
+    if (was == nullptr || now == nullptr || std::memcmp(was, now, ITEM_SIZE(item)) == 0) continue;
+    std::printf("  %u %s = %llu\n", static_cast<unsigned>(item->id), HostUtf8(KeyName(item)).c_str(),
+                static_cast<unsigned long long>(ReadItemValue(ctx, item)));
+  }
+  return ok ? 0 : 1;
+}
+
+KORVHOST_COMMAND(settings_file, "settings-file", "load|save PRINTER PATH [FLAGS]",
+                 "load or save a settings file through a full context: the result, error code, "
+                 "messages and the settings that changed",
+                 RunSettingsFile);
+
+// ---- store ----
+
+static void PrintSection(LPCWSTR section, LPCWSTR path) {
+  std::vector<WCHAR> buffer(1 << 16);
+  DWORD n = GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), path);
+  if (n == 0) return;
+  std::printf("[%s]\n", HostUtf8(section).c_str());
+  for (DWORD i = 0; i < n;) {
+    std::u16string line(buffer.data() + i);
+    std::printf("  %s\n", HostUtf8(line).c_str());
+    i += static_cast<DWORD>(line.size()) + 1;
+  }
+}
+
+static int RunStore(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: korvhost store PRINTER\n");
+    return 2;
+  }
+  HostContext host;
+  if (!host.Open("store", argv[1])) return 1;
+  LPCWSTR path = GetUserStorePath(host.ctx);
+  std::printf("store: %s\n", HostUtf8(path).c_str());
+  if (path == nullptr) return 1;
+  PrintSection(GetStoreSectionName(host.ctx), path);
+  for (DWORD n = 0; n < FREE_SIZE_USER_SLOTS; ++n) {
+    WCHAR section[64];
+    FormatFreeSizeKey(section, 64, n, host.ctx);
+    PrintSection(section, path);
+  }
+  return 0;
+}
+
+KORVHOST_COMMAND(store, "store", "PRINTER", "the per-user store's path and this printer's sections", RunStore);
+
+// ---- free-sizes ----
+
+static int RunFreeSizes(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: korvhost free-sizes PRINTER\n");
+    return 2;
+  }
+  HostContext host;
+  if (!host.Open("free-sizes", argv[1])) return 1;
+  DriverContext *ctx = host.ctx;
+  LoadAllFreeSizes(ctx);
+  std::printf("slot paper  width  length (1/1200 in)  width x length (0.1 mm)  source orient  name\n");
+  for (DWORD slot = 0; slot < FREE_SIZE_ID_SLOTS; ++slot) {
+    const DWORD paper = GetFreeSizeIdForSlot(slot, FREE_SIZE_ID_SLOTS, ctx);
+    LoadFixedFreeSizeSlot(ctx, paper, slot);
+    const FreeSizeSlot &s = ctx->work->freeSizes[slot];
+    std::printf("%4u %5u %6ld %7ld %14u x %-8u %7u %6u  %s\n", static_cast<unsigned>(slot),
+                static_cast<unsigned>(paper), static_cast<long>(s.width), static_cast<long>(s.length),
+                static_cast<unsigned>(DotsToDisplayUnits(DISPLAY_UNIT_TENTH_MM, static_cast<DWORD>(s.width), 1200)),
+                static_cast<unsigned>(DotsToDisplayUnits(DISPLAY_UNIT_TENTH_MM, static_cast<DWORD>(s.length), 1200)),
+                static_cast<unsigned>(s.source), static_cast<unsigned>(s.orientation), s.name);
+  }
+  return 0;
+}
+
+KORVHOST_COMMAND(free_sizes, "free-sizes", "PRINTER", "the twelve custom paper size slots as a context loads them",
+                 RunFreeSizes);
+
+// ---- geometry ----
+
+static int RunGeometry(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  DWORD paper = 9, orientation = 1, resolution = 600;
+  if ((argc != 2 && argc != 5) ||
+      (argc == 5 && (!ParseNumber(argv[2], &paper) || !ParseNumber(argv[3], &orientation) ||
+                     !ParseNumber(argv[4], &resolution)))) {
+    std::fprintf(stderr, "usage: korvhost geometry PRINTER [PAPER ORIENTATION RESOLUTION]\n");
+    return 2;
+  }
+  HostContext host;
+  if (!host.Open("geometry", argv[1])) return 1;
+  DriverContext *ctx = host.ctx;
+  SetSettingRaw(ctx, kDmPaperSize, paper);
+  SetSettingRaw(ctx, kDmOrientation, orientation);
+  SetSettingRaw(ctx, kDmPrintQuality, resolution);
+  SetSettingRaw(ctx, kQdmDstResolutionW, resolution);
+  SetSettingRaw(ctx, kQdmDstResolutionH, resolution);
+  SetSettingRaw(ctx, kQdmOutPaperSize, OUT_PAPER_SAME_AS_DOCUMENT);
+  DEVMODEW devmode = {};
+  devmode.dmPaperSize = static_cast<SHORT>(paper);
+  devmode.dmOrientation = static_cast<SHORT>(orientation);
+  ResolveDocumentPaperGeometryOriented(paper, kDmPaperSize, ctx, &devmode);
+  ResolveOutputPaperGeometryOriented(OUT_PAPER_SAME_AS_DOCUMENT, kQdmOutPaperSize, ctx, &devmode);
+  std::printf("paper %u, orientation %u, %u dpi\n", static_cast<unsigned>(paper), static_cast<unsigned>(orientation),
+              static_cast<unsigned>(resolution));
+  const DWORD ids[] = {kQdmSrcPaperLengthDot,  kQdmSrcPaperWidthDot,     kQdmSrcPaperPrnLengthDot,
+                       kQdmSrcPaperPrnWidthDot, kQdmSrcXOffset,          kQdmSrcYOffset,
+                       kQdmOutPaperSize,        kQdmDstPaperLengthDot,   kQdmDstPaperWidthDot,
+                       kQdmDstPaperPrnLengthDot, kQdmDstPaperPrnWidthDot, kQdmDstXOffset,
+                       kQdmDstYOffset,          kQdmFuncSelectFreeShortOver, kQdmDstPaperLengthMM,
+                       kQdmDstPaperWidthMM};
+  for (DWORD id : ids) {
+    SettingItem *item = FindItemById(ctx, id);
+    std::printf("  %3u %-26s %lld\n", static_cast<unsigned>(id), item != nullptr ? HostUtf8(KeyName(item)).c_str() : "?",
+                static_cast<long long>(static_cast<LONG>(GetSettingRaw(ctx, id, nullptr))));
+  }
+  std::printf("DEVMODE: dmFields 0x%08X dmPaperSize %d dmPaperLength %d dmPaperWidth %d\n",
+              static_cast<unsigned>(devmode.dmFields), devmode.dmPaperSize, devmode.dmPaperLength,
+              devmode.dmPaperWidth);
+  return 0;
+}
+
+KORVHOST_COMMAND(geometry, "geometry", "PRINTER [PAPER ORIENTATION RESOLUTION]",
+                 "the paper geometry (settings 40-52, 85, 596, 597 and the DEVMODE paper fields) of a "
+                 "paper (raw dmPaperSize, default 9), orientation (1 or 2) and resolution",
+                 RunGeometry);
