@@ -12,6 +12,7 @@
 #include "model/description_cache.h"
 #include "model/devmode_merge.h"
 #include "model/model_seams.h"
+#include "persistence/free_size_slots.h"
 #include "persistence_store_fixture.h"
 #include "settings/generated/setting_ids.h"
 
@@ -249,6 +250,86 @@ TEST_F(DevmodeMergeTest, AUserPaperSizeIsStoredAsAFreeSize) {
     EXPECT_EQ(Raw(ctx, kQdmPaperFreeSizeLength), 14030u);
     EXPECT_EQ(Raw(ctx, kQdmPaperFreeSizeWidth), 9920u);
   }
+}
+
+TEST_F(DevmodeMergeTest, ALockedResolutionForcesThePrintQuality) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    const char *what;
+    ULONGLONG locked;
+    DWORD flags;
+    SHORT want;
+  } cases[] = {
+      {"locked to 600", 1, DM_MODIFY, 600},
+      {"not locked", 0, DM_MODIFY, 1200},
+      {"a settings file keeps its resolution", 1, DM_MODIFY | MERGE_SETTINGS_FILE, 1200},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes incoming = Devmode(ctx);
+    SetSettingRaw(ctx, kQdmLock000InfoBitResolution, c.locked);
+    SetSettingRaw(ctx, kQdmLockDstResolutionBoth, 3);  // the 600-dpi mode
+    Public(incoming)->dmFields = DM_PRINTQUALITY;
+    Public(incoming)->dmPrintQuality = 1200;
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), c.flags));
+    EXPECT_EQ(Public(ctx)->dmPrintQuality, c.want);
+    EXPECT_EQ(Public(ctx)->dmYResolution, c.want);
+  }
+}
+
+TEST_F(DevmodeMergeTest, AFreeSizePaperTakesTheSizeOfItsSlot) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  WCHAR section[32];
+  FormatFreeSizeKey(section, 32, 6, ctx);  // paper 390
+  const std::u16string store = StorePath();
+  WritePrivateProfileStringW(section, u"QstVersion", u"322", store.c_str());
+  WritePrivateProfileStringW(section, u"wdmFreeSizeName", u"Poster", store.c_str());
+  WritePrivateProfileStringW(section, u"wdmFreeSizeWidth", u"6000", store.c_str());
+  WritePrivateProfileStringW(section, u"wdmFreeSizeLength", u"9000", store.c_str());
+  SetSettingRaw(ctx, kQdmPrintFreeSizeWidth, 4800);
+  SetSettingRaw(ctx, kQdmPrintFreeSizeLength, 7200);
+  struct Case {
+    SHORT paper;
+    SHORT length, width;  // 0.1 mm
+  } cases[] = {{390, 1905, 1270}, {448, 1524, 1016}};
+  for (const Case &c : cases) {
+    Bytes incoming = Devmode(ctx);
+    Public(incoming)->dmFields = DM_PAPERSIZE;
+    Public(incoming)->dmPaperSize = c.paper;
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    EXPECT_EQ(Public(ctx)->dmPaperSize, c.paper);
+    EXPECT_EQ(Public(ctx)->dmPaperLength, c.length) << c.paper;
+    EXPECT_EQ(Public(ctx)->dmPaperWidth, c.width) << c.paper;
+    const DWORD fields = DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH;
+    EXPECT_EQ(Public(ctx)->dmFields & fields, fields) << c.paper;
+  }
+
+  // A merge of the context's own settings brings the document paper's slot into the
+  // source free-size settings.
+  SetSettingRaw(ctx, kDmPaperSize, 390);
+  SetSettingRaw(ctx, kWdmSrcFreeSizeWidth, 0);
+  SetSettingRaw(ctx, kWdmSrcFreeSizeLength, 0);
+  ASSERT_TRUE(MergeDevmode(ctx, nullptr, DM_MODIFY));
+  EXPECT_EQ(GetSettingValue(ctx, kWdmSrcFreeSizeWidth, nullptr), 6000u);
+  EXPECT_EQ(GetSettingValue(ctx, kWdmSrcFreeSizeLength, nullptr), 9000u);
+  WCHAR name[64] = {0};
+  GetItemString(ctx, FindItemById(ctx, kWdmSrcFreeSizeName), name);
+  EXPECT_EQ(std::u16string(name), u"Poster");
+}
+
+TEST_F(DevmodeMergeTest, AFullResyncWritesDuplexAndMediaTypeBack) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kQdmFuncSelectDuplex, 1);
+  SetSettingRaw(ctx, kQdmDuplexType, 1);
+  SetSettingRaw(ctx, kDmDuplex, 1);
+  const ULONGLONG media = GetSettingRaw(ctx, kQdmMediaType, nullptr);
+  SetSettingRaw(ctx, kDmMediaType, media + 7);
+  ASSERT_TRUE(MergeDevmode(ctx, nullptr, DM_MODIFY | DM_PROMPT));
+  EXPECT_EQ(Public(ctx)->dmDuplex, 3) << "long-edge binding in portrait";
+  EXPECT_EQ(Public(ctx)->dmMediaType, (DWORD)GetSettingRaw(ctx, kQdmMediaType, nullptr));
 }
 
 // A stand-in conversion rule that records the version it is asked for.

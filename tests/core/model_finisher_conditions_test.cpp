@@ -105,6 +105,8 @@ TEST(FinisherSizes, SizeAndTraySetConditions) {
       {"Tabloid portrait set", 93, Join(Loaded(3, 0), {fin2250}), 723, 1},
       {"A4 is an NA/EU exclusion", 93, Loaded(9, 0), 729, 0},
       {"Tabloid may take NA/EU", 93, Loaded(3, 0), 729, 1},
+      {"a fit code in the Letter region prints on Tabloid", 93,
+       Join(Loaded(3, 0), {{kQdmOutPaperSize, 1025}, {kQdmDriverType, 1}, {kQdmLocaleID, 1}}), 729, 1},
       {"16K: Fin1Dom NA/EU", 93, Loaded(93, 0), 736, 1},
       {"16K: Fin2250 NA/EU", 93, Loaded(93, 0), 729, 0},
       {"Statement: Fin100 punch size", 93, Join(Loaded(6, 0), {{kQdmOutputOption2TypeFin100, 1}}), 800, 1},

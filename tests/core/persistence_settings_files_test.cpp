@@ -299,6 +299,29 @@ TEST_F(SettingsFileTest, BareLoadLeavesHeaderJobAndPresetSettings) {
   EXPECT_EQ(GetSettingRaw(ctx, kQdmPresetNo, nullptr) & 0xFF, 255u);
 }
 
+TEST_F(SettingsFileTest, ASaveWritesCheckedPublicFieldsAndALoadMergesThem) {
+  DriverContext *ctx = MakeContext();
+  ASSERT_NE(ctx, nullptr);
+  const char16_t *path = u"C:\\_korv\\scale.qst";
+  const std::u16string section = GetModelName(ctx);
+  const ULONGLONG fields = GetSettingRaw(ctx, kDmFields, nullptr) | DM_SCALE;
+  // The save checks the public fields on its copy: a scale out of its limits is written
+  // as the default, and the context keeps what it had.
+  SetSettingRaw(ctx, kDmScale, 0);
+  SetSettingRaw(ctx, kDmFields, fields);
+  SaveSettingsFile(admin_, path, 0, ctx);
+  EXPECT_EQ(Value(section, Key(ctx, kDmScale), path), u"100");
+  EXPECT_EQ(GetSettingRaw(ctx, kDmScale, nullptr), 0u);
+  // The load merges the context's DEVMODE after applying the file: the same scale in the
+  // file comes out as the default, its bit cleared.
+  WritePrivateProfileStringW(section.c_str(), Key(ctx, kDmScale).c_str(), u"0", path);
+  WritePrivateProfileStringW(section.c_str(), Key(ctx, kDmFields).c_str(), Wide(std::to_string(fields)).c_str(), path);
+  SetSettingRaw(ctx, kDmScale, 50);
+  LoadSettingsFile(admin_, path, 0, ctx);
+  EXPECT_EQ(GetSettingRaw(ctx, kDmScale, nullptr), 100u);
+  EXPECT_EQ(GetSettingRaw(ctx, kDmFields, nullptr) & DM_SCALE, 0u);
+}
+
 TEST_F(SettingsFileTest, EmptyUserNameClearsItMissingKeepsIt) {
   DriverContext *ctx = MakeContext();
   ASSERT_NE(ctx, nullptr);

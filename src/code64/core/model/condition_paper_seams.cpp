@@ -1,10 +1,12 @@
-// The paper answers of the computed conditions, with the stand-ins that serve until the
-// output-paper and page-geometry subsystems supply them.
+// The paper answers of the computed conditions: the output paper and the fit-to test of
+// the output-paper settings, and the stand-ins that serve until the page geometry comes.
 #include "model/condition_paper_seams.h"
 
 #include <atomic>
 
+#include "model/devmode_defaults.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/length_units.h"
 #include "settings_item.h"
 #include "static_tables.h"
 
@@ -14,33 +16,22 @@ void SetConditionPaperSeamOverride(const ConditionPaperSeamTable *table) { g_ove
 
 static const ConditionPaperSeamTable *Override() { return g_override.load(std::memory_order_relaxed); }
 
-// Not built yet: GetOutputPaperSize of the output-paper settings supplies it. Until then
-// 1024 gives dmPaperSize (the fit list is empty, so the document paper is never
-// converted) and the fit-to sizes 1025 to 1028 give A4, the fit paper outside the
-// Letter region; any other size is the paper itself.
 DWORD ConditionOutputPaperSize(DriverContext *ctx) {
   const ConditionPaperSeamTable *seams = Override();
   if (seams != nullptr && seams->outputPaperSize != nullptr) return seams->outputPaperSize(ctx);
-  const SHORT size = static_cast<SHORT>(GetSettingRaw(ctx, kQdmOutPaperSize, nullptr));
-  if (size == 1024) return static_cast<WORD>(GetSettingRaw(ctx, kDmPaperSize, nullptr));
-  if (size >= 1025 && size <= 1028) return 9;
-  return static_cast<WORD>(size);
+  return GetOutputPaperSize(ctx);
 }
 
-// Not built yet: CanFitOriginalPaper of the output-paper settings supplies it. It needs a
-// paper of the fit list, which is empty in this driver, so the answer is FALSE.
 BOOL ConditionCanFitOriginalPaper(DriverContext *ctx) {
   const ConditionPaperSeamTable *seams = Override();
   if (seams != nullptr && seams->canFitOriginalPaper != nullptr) return seams->canFitOriginalPaper(ctx);
-  return FALSE;
+  return CanFitOriginalPaper(ctx);
 }
 
-// Not built yet: GetForcedResolution of the DEVMODE defaults supplies it; it never
-// overrides the resolution in this driver.
 DWORD ConditionForcedResolution(DriverContext *ctx) {
   const ConditionPaperSeamTable *seams = Override();
   if (seams != nullptr && seams->forcedResolution != nullptr) return seams->forcedResolution(ctx);
-  return 0;
+  return GetForcedResolution(ctx);
 }
 
 // Not built yet: SyncResolutionFromPrintQuality of the paper geometry supplies it; the

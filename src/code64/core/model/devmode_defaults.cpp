@@ -18,6 +18,7 @@
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
+#include "settings/devmode_syncs.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 #include "settings_item.h"
@@ -285,9 +286,15 @@ static void SyncDerivedGeometry(DriverContext *) {}
 // Not built yet: the driver-type model strings supply qdmOther.
 static void StoreDriverTypeName(DriverContext *) {}
 
-// Not built yet: the duplex and media-type synchronisation supplies dmDuplex and
-// dmMediaType from the private settings.
-static void SyncDuplexAndMediaFields(DriverContext *) {}
+// dmDuplex and dmMediaType of the DEVMODE from the private settings they mirror.
+static void SyncDuplexAndMediaFields(BYTE *devmode, DriverContext *ctx) {
+  DEVMODEW fields;
+  std::memcpy(&fields, devmode, sizeof(fields));
+  SyncDevmodeDuplex(&fields, ctx);
+  SyncDevmodeMediaType(&fields, ctx);
+  std::memcpy(devmode + offsetof(DEVMODEW, dmDuplex), &fields.dmDuplex, sizeof(fields.dmDuplex));
+  std::memcpy(devmode + offsetof(DEVMODEW, dmMediaType), &fields.dmMediaType, sizeof(fields.dmMediaType));
+}
 
 void RefreshDerivedSettings(BYTE *devmode, DriverContext *ctx, DWORD mode) {
   if (devmode == nullptr || ctx == nullptr) return;
@@ -302,7 +309,7 @@ void RefreshDerivedSettings(BYTE *devmode, DriverContext *ctx, DWORD mode) {
 void SyncSettingsFromDevmode(BYTE *devmode, DriverContext *ctx, DWORD mode) {
   if (devmode == nullptr || ctx == nullptr) return;
   RefreshDerivedSettings(devmode, ctx, mode);
-  SyncDuplexAndMediaFields(ctx);
+  SyncDuplexAndMediaFields(devmode, ctx);
 }
 
 void FinishDefaultDevmode(BYTE *devmode, DriverContext *ctx) {

@@ -14,8 +14,10 @@
 #include "model/devmode_defaults.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "model/resolution_conditions.h"
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
+#include "persistence/free_size_slots.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
 #include "settings/devmode_convert.h"
@@ -74,17 +76,28 @@ static bool InFieldLimits(DriverContext *ctx, DWORD id, LONG value, LONG low, LO
   return value >= low && value <= high;
 }
 
-// Not built yet: the locks' and sheet-size limits' resolution check supplies a
-// required resolution; none is required until then.
-static LONG GetRequiredResolutionChange(DriverContext *) { return 0; }
-
 // Not built yet: the resolution and paper-geometry synchronisation supplies each
 // paper's size in 0.1 mm; until then the current sizes stay.
 static void FillPaperSizeFromModel(DriverContext *) {}
 
-// Not built yet: the stored free sizes fill the slot of a free-size paper and give its
-// length and width; until then the current sizes stay.
-static void FillFreeSizeSlot(DriverContext *, DWORD) {}
+// The stored free sizes loaded and the work slot of a free-size paper made current: a
+// fixed size filled from its settings, the slot copied into the source free-size
+// settings. Returns the slot.
+static DWORD FillFreeSizeSlot(DriverContext *ctx, DWORD paper) {
+  LoadAllFreeSizes(ctx);
+  const DWORD slot = GetFreeSizeSlotForId(paper, ctx);
+  LoadFixedFreeSizeSlot(ctx, paper, slot);
+  LoadSourceFreeSizeSlot(ctx, slot);
+  return slot;
+}
+
+// A slot length (1/1200 inch) as a DEVMODE paper length in 0.1 mm; a negative length
+// counts as none and a length past the field's range stays at its top.
+static LONG SlotLengthInTenthMm(LONG length) {
+  if (length <= 0) return 0;
+  const DWORD tenths = DotsToDisplayUnits(DISPLAY_UNIT_TENTH_MM, (DWORD)length, 1200);
+  return tenths > 0x7FFFu ? 0x7FFF : (LONG)tenths;
+}
 
 static void MergePaper(DriverContext *ctx, const DEVMODEW &in, DWORD fields) {
   if (in.dmPaperSize == 256 /* a user-defined size */) fields = (fields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~DM_PAPERSIZE;
@@ -108,7 +121,11 @@ static void MergePaper(DriverContext *ctx, const DEVMODEW &in, DWORD fields) {
       if (shortOver) {
         SetFieldsBit(ctx, lengthAndWidth, false);
       } else {
-        FillFreeSizeSlot(ctx, (DWORD)paper);
+        const DWORD slot = FillFreeSizeSlot(ctx, (DWORD)paper);
+        if (ctx->work != nullptr) {
+          SetField(ctx, kDmPaperLength, SlotLengthInTenthMm(ctx->work->freeSizes[slot].length));
+          SetField(ctx, kDmPaperWidth, SlotLengthInTenthMm(ctx->work->freeSizes[slot].width));
+        }
         SetFieldsBit(ctx, lengthAndWidth, true);
       }
     } else if (IsPaperSizeValid(paper, ctx)) {
@@ -199,7 +216,7 @@ void MergePrintQuality(BYTE *current, const BYTE *incoming, DriverContext *ctx) 
   if (GetSettingRaw(ctx, kQdmUseUserMacro, nullptr) == 1 && (flags & MERGE_NO_UI) != 0 && (flags & DM_PROMPT) != 0)
     ApplyUserMacroResolution(ctx);
   if ((flags & MERGE_SETTINGS_FILE) == 0) {
-    const LONG required = GetRequiredResolutionChange(ctx);
+    const LONG required = GetRequiredResolutionChange(ctx, 0);
     if (required != 0) SetField(ctx, kDmPrintQuality, required);
   }
   SetFieldsBit(ctx, DM_PRINTQUALITY, true);
@@ -431,8 +448,15 @@ static void QuickApplyBlock(DriverContext *, BYTE *) {}
 // during a merge; until then they keep the values the defaults gave them.
 static void RefreshAddOnStatusBytes(DriverContext *) {}
 
-// Not built yet: the free-size slots and the output paper geometry of qdmOutPaperSize.
-static void ResolveFreeSizeAndOutputPaper(DriverContext *) {}
+// Not built yet: the paper geometry supplies the output paper geometry of qdmOutPaperSize;
+// until then only the document paper's free-size slot is filled.
+static void ResolveOutputPaperGeometry(DriverContext *, DWORD) {}
+
+static void ResolveFreeSizeAndOutputPaper(DriverContext *ctx) {
+  const DWORD paper = (DWORD)(WORD)GetSettingRaw(ctx, kDmPaperSize, nullptr);
+  if (IsFreeSizePaperId(paper, ctx)) FillFreeSizeSlot(ctx, paper);
+  ResolveOutputPaperGeometry(ctx, (DWORD)(WORD)GetSettingRaw(ctx, kQdmOutPaperSize, nullptr));
+}
 
 BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
   if ((flags & (DM_MODIFY | MERGE_NO_UI)) == 0) return TRUE;

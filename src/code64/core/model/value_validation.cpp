@@ -6,6 +6,7 @@
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "persistence/free_size_slots.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 #include "static_tables.h"
@@ -321,8 +322,12 @@ BOOL IsQualityPresetValue(LONG value) { return InRange(value, -4, -1); }
 BOOL AcceptAnyValue(LONG, DriverContext *) { return TRUE; }
 
 BOOL IsFreeSizePaperValue(DWORD value) { return (value >= 384 && value <= 393) || value == 448 || value == 256 ? TRUE : FALSE; }
-// Not built yet: the free-size slots supply the twelve ids; they are the free-size values.
-BOOL IsFreeSizePaperId(DWORD paperId, DriverContext *) { return paperId != 0 && IsFreeSizePaperValue(paperId); }
+// A paper id is a free size when its slot maps back to it (an unknown id gives slot 0).
+BOOL IsFreeSizePaperId(DWORD paperId, DriverContext *ctx) {
+  if (paperId == 0) return FALSE;
+  const DWORD slot = GetFreeSizeSlotForId(paperId, ctx);
+  return GetFreeSizeIdForSlot(slot, GetFreeSizeIdCount(ctx), ctx) == paperId ? TRUE : FALSE;
+}
 BOOL IsStandardPaperValue(DWORD value) { return (value >= 1 && value <= 118) || IsSettingValueAllowed(kDmPaperSize, value); }
 BOOL IsLargePaperValue(DWORD value) { return value == 1024 ? TRUE : FALSE; }
 

@@ -1,9 +1,13 @@
-// The built-in answers of the settings-file steps that later subsystems supply, and the
-// test's table in front of them.
+// The built-in answers of the settings-file steps other subsystems supply (the DEVMODE
+// merge, feature defaults, and stand-ins for those not built yet), and the test's table
+// in front of them.
 #include "persistence/persistence_seams.h"
 
 #include <atomic>
 
+#include "devmode_private.h"
+#include "model/devmode_merge.h"
+#include "model/feature_lookup.h"
 #include "persistence/lock_defaults.h"
 #include "services/message_boxes.h"
 
@@ -15,19 +19,23 @@ static void WatermarkNotBuilt(DriverContext *) {}
 static void QualityEntryNotBuilt(DriverContext *, DWORD) {}
 // Not built yet: the first-run defaults file supplies the locale-country defaults.
 static void LocaleDefaultsNotBuilt(DriverContext *) {}
-// Not built yet: the settings core's DEVMODE merge brings the context's DEVMODE in.
-static void MergeNotBuilt(DriverContext *, DWORD) {}
-// Not built yet: the settings core's DEVMODE merge takes the public fields.
-static void PublicFieldsNotBuilt(DriverContext *) {}
-// Not built yet: feature defaults come from the loaded model; until then 0.
-static ULONGLONG FeatureDefaultNotBuilt(DriverContext *, DWORD) { return 0; }
+// The context's own DEVMODE merged back into its settings.
+static void MergeContextDevmode(DriverContext *ctx, DWORD mergeFlags) {
+  MergeDevmode(ctx, GetContextDevmode(ctx), mergeFlags);
+}
+// The public fields of the context's DEVMODE checked into its settings.
+static void TakePublicDevmodeFields(DriverContext *ctx) {
+  BYTE *devmode = GetContextDevmode(ctx);
+  MergePublicFields(devmode, devmode, ctx);
+}
+static ULONGLONG FeatureDefault(DriverContext *ctx, DWORD settingId) { return GetFeatureDefault(settingId, ctx); }
 // Not built yet: preset and quality file registration ("Persistence IV") copies files.
 static BOOL CopyPresetFileNotBuilt(DriverContext *, LPCWSTR, LPCWSTR, DWORD) { return FALSE; }
 
 static const PersistenceSeamTable kBuiltIn = {
-    ShowWarningMessageWithText, GetResolutionFeatureForm, WatermarkNotBuilt,     WatermarkNotBuilt,
-    QualityEntryNotBuilt,       QualityEntryNotBuilt,  LocaleDefaultsNotBuilt, MergeNotBuilt,
-    PublicFieldsNotBuilt,       FeatureDefaultNotBuilt, CopyPresetFileNotBuilt,
+    ShowWarningMessageWithText, GetResolutionFeatureForm, WatermarkNotBuilt,      WatermarkNotBuilt,
+    QualityEntryNotBuilt,       QualityEntryNotBuilt,     LocaleDefaultsNotBuilt, MergeContextDevmode,
+    TakePublicDevmodeFields,    FeatureDefault,           CopyPresetFileNotBuilt,
 };
 
 void SetPersistenceSeamOverride(const PersistenceSeamTable *table) { g_override.store(table); }
