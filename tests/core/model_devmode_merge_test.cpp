@@ -12,6 +12,7 @@
 #include "model/description_cache.h"
 #include "model/devmode_merge.h"
 #include "model/model_seams.h"
+#include "model/quick_settings.h"
 #include "persistence/free_size_slots.h"
 #include "persistence_store_fixture.h"
 #include "settings/generated/setting_ids.h"
@@ -371,6 +372,71 @@ TEST_F(DevmodeMergeTest, AnOlderMinorVersionIsUpgradedBeforeItsPrivatePartIsUsed
     EXPECT_EQ(Raw(ctx, kQdmSaturation), c.privateUsed ? 11u : 0u) << c.version;
     EXPECT_EQ(ReadLe32(GetContextDevmode(ctx) + DM_OFS_VERSION), 322u) << c.version;
     EXPECT_EQ(Public(ctx)->dmCopies, 3) << c.version;
+  }
+}
+
+// A copy of the context's DEVMODE asking for a request of `mode` with one coded byte.
+static Bytes QuickRequest(const Bytes &dm, BYTE mode, size_t byte = 0, BYTE code = 0) {
+  Bytes request = dm;
+  request[DM_OFS_YCOM_MEMBER + QUICK_BYTE_MODE] = mode;
+  request[DM_OFS_YCOM_MEMBER + QUICK_BYTE_VALID] = 1;
+  if (byte != 0) request[DM_OFS_YCOM_MEMBER + byte] = code;
+  return request;
+}
+
+TEST_F(DevmodeMergeTest, AQuickRequestIsAppliedBeforeTheMerge) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kQdmOutPaperSize, 11);
+  Bytes incoming = QuickRequest(Devmode(ctx), 0, QUICK_BYTE_PAPER, 2);
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_NE(ctx->work->mergeFlags & MERGE_QUICK_BLOCK, 0u);
+  EXPECT_EQ(Raw(ctx, kQdmOutPaperSize), 9u);
+
+  incoming = QuickRequest(Devmode(ctx), 0, QUICK_BYTE_DUPLEX, 3);
+  incoming[DM_OFS_YCOM_MEMBER + QUICK_BYTE_SORT] = 1;
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_EQ(Raw(ctx, kQdmFuncSelectDuplex), 1u);
+  EXPECT_EQ(Raw(ctx, kQdmFuncSelectSort), 0u);
+  EXPECT_EQ(Public(ctx)->dmCollate, 0);
+
+  // Without the flag the block is left alone.
+  incoming = QuickRequest(Devmode(ctx), 0, QUICK_BYTE_PAPER, 2);
+  incoming[DM_OFS_YCOM_MEMBER + QUICK_BYTE_VALID] = 0;
+  SetSettingRaw(ctx, kQdmOutPaperSize, 11);
+  incoming = Bytes(incoming.begin(), incoming.end());
+  Poke(ctx, incoming, kQdmOutPaperSize, 11);
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_EQ(ctx->work->mergeFlags & MERGE_QUICK_BLOCK, 0u);
+  EXPECT_EQ(Raw(ctx, kQdmOutPaperSize), 11u);
+}
+
+TEST_F(DevmodeMergeTest, QuickModesTakeTheDefaultsOrTheDeviceAnswer) {
+  const std::string ini = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LW172.ini");
+  struct Case {
+    const char *what;
+    BYTE mode;
+    const char *iniText;  // none: the driver INI as installed
+    bool incomingKept;    // else the context's (defaults for modes 2 and 4)
+    int result;
+  } cases[] = {
+      {"defaults", QUICK_MODE_DEFAULTS, nullptr, false, 1},
+      {"device query without a device", QUICK_MODE_DEVICE_QUERY, nullptr, true, 0},
+      {"defaults, then the device query fails", QUICK_MODE_DEFAULTS_AND_QUERY, nullptr, false, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.iniText != nullptr) std::ofstream(ini, std::ios::binary) << c.iniText;
+    DriverContext *ctx = Full(2);
+    ASSERT_NE(ctx, nullptr);
+    const ULONGLONG saturation = Raw(ctx, kQdmSaturation);
+    Bytes incoming = QuickRequest(Devmode(ctx), c.mode);
+    Poke(ctx, incoming, kQdmSaturation, saturation + 3);
+    Bytes working = incoming;
+    EXPECT_EQ(QuickApplyBlock(ctx, working.data()), c.result);
+    EXPECT_EQ(working == incoming, c.incomingKept);
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    EXPECT_EQ(Raw(ctx, kQdmSaturation), c.incomingKept ? saturation + 3 : saturation);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "devmode_private.h"
 #include "model/model_seams.h"
+#include "platform/kernel.h"
 #include "settings/devmode_convert.h"
 #include "settings_block.h"
 #include "settings_fixture.h"
@@ -170,6 +171,82 @@ TEST(DevmodeConvert, OutputTakesTheCallersLayout) {
   std::vector<BYTE> full(1236, 0);
   EXPECT_EQ(BuildOutputDevmode(source.data(), longer.data(), full.data(), sc.ctx()), 1);
   EXPECT_EQ(std::memcmp(full.data() + 220 + 147, source.data() + 220 + 147, 1016 - 147), 0);
+}
+
+// A 220-byte source whose private header holds this driver's section offsets.
+std::vector<BYTE> MakeOwnDevmode(BYTE seed) {
+  std::vector<BYTE> dm = MakeDevmode(220, 1016, 0x401, 0x400, seed);
+  WriteLe16(dm.data() + 361, 0);
+  WriteLe16(dm.data() + 363, 1236);
+  WriteLe16(dm.data() + 365, 6500);
+  return dm;
+}
+
+TEST(DevmodeConvertCore, The351LayoutIsAskedForItsSizeThenWrittenWithThePrivatePartIntact) {
+  const std::vector<BYTE> source = MakeOwnDevmode(13);
+  std::vector<BYTE> target(1204, 0xEE);
+  for (BYTE *to : {target.data(), static_cast<BYTE *>(nullptr)}) {
+    LONG size = to != nullptr ? 1000 : 5000;
+    SetLastError(0);
+    EXPECT_EQ(ConvertDevModeCore(u"P", source.data(), to, &size, CDM_CONVERT351), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(size, 1204);
+  }
+  EXPECT_EQ(target, std::vector<BYTE>(1204, 0xEE)) << "a short buffer is not written";
+
+  LONG size = 1204;
+  ASSERT_EQ(ConvertDevModeCore(u"P", source.data(), target.data(), &size, CDM_CONVERT351), 1);
+  EXPECT_EQ(size, 1204);
+  EXPECT_EQ(ReadLe16(target.data() + kSpec), 0x320u);
+  EXPECT_EQ(ReadLe16(target.data() + kDriverVersion), 0x350u);
+  EXPECT_EQ(ReadLe16(target.data() + kSize), 188u);
+  EXPECT_EQ(ReadLe16(target.data() + kExtra), 1016u);
+  EXPECT_EQ(std::memcmp(target.data(), source.data(), kSpec), 0);
+  EXPECT_EQ(std::vector<BYTE>(target.begin() + 188, target.end()), std::vector<BYTE>(source.begin() + 220, source.end()));
+
+  // A source that cannot be converted fails as a wrong parameter.
+  std::vector<BYTE> foreign = MakeDevmode(200, 1016, 0x400);
+  SetLastError(0);
+  EXPECT_EQ(ConvertDevModeCore(u"P", foreign.data(), target.data(), &size, CDM_CONVERT351), 0);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+}
+
+TEST(DevmodeConvertCore, ModesAnswerTheSizeProtocol) {
+  struct Case {
+    const char *what;
+    DWORD mode;
+    bool withSize;
+    LONG size;
+    bool withTarget;
+    int result;
+    DWORD error;  // 0: the thread's error is left alone
+    LONG sizeAfter;
+    bool targetChanged;
+  } cases[] = {
+      {"no size", CDM_CONVERT, false, 0, true, 0, ERROR_INVALID_PARAMETER, 0, false},
+      {"convert into a short buffer", CDM_CONVERT, true, 1235, true, 0, ERROR_INVALID_PARAMETER, 1235, false},
+      {"convert without a target", CDM_CONVERT, true, 1236, false, 0, ERROR_INVALID_PARAMETER, 1236, false},
+      {"convert", CDM_CONVERT, true, 4000, true, 1, 0, 1236, true},
+      {"default into a short buffer", CDM_DRIVER_DEFAULT, true, 1235, true, 0, ERROR_INSUFFICIENT_BUFFER, 1236, false},
+      {"default without a target", CDM_DRIVER_DEFAULT, true, 4000, false, 0, ERROR_INSUFFICIENT_BUFFER, 1236, false},
+      {"default", CDM_DRIVER_DEFAULT, true, 4000, true, 2, 0, 1236, false},
+      {"mode 3", 3, true, 4000, true, 2, 0, 4000, false},
+      {"mode 8", 8, true, 10, true, 2, 0, 10, false},
+  };
+  const std::vector<BYTE> source = MakeOwnDevmode(31);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> target = MakeDevmode(220, 1016, 0x401, 0x400, 90);
+    const std::vector<BYTE> before = target;
+    LONG size = c.size;
+    SetLastError(1234);
+    EXPECT_EQ(ConvertDevModeCore(nullptr, source.data(), c.withTarget ? target.data() : nullptr,
+                                 c.withSize ? &size : nullptr, c.mode),
+              c.result);
+    EXPECT_EQ(GetLastError(), c.error != 0 ? c.error : 1234u);
+    EXPECT_EQ(size, c.withSize ? c.sizeAfter : c.size);
+    EXPECT_EQ(target != before, c.targetChanged);
+  }
 }
 
 TEST(DevmodeVersions, DriverVersionsCompareByMajorAndMinor) {

@@ -1,6 +1,6 @@
-// korvhost defaults, merge and devmode: the DEVMODE a fresh full context starts from,
-// a DEVMODE file merged into it (each setting it changes), and the context's DEVMODE
-// written to a file.
+// korvhost defaults, merge, devmode, convert and quick: the DEVMODE a fresh full context
+// starts from, a DEVMODE file merged into it (each setting it changes), the context's
+// DEVMODE written to a file, a DEVMODE converted between layouts, and a quick request.
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +14,8 @@
 #include "host_command.h"
 #include "host_text.h"
 #include "model/devmode_merge.h"
+#include "model/quick_settings.h"
+#include "settings/devmode_convert.h"
 #include "platform/windows.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
@@ -170,6 +172,103 @@ static int RunDevmode(int argc, char **argv) {
   });
 }
 
+// A whole DEVMODE file (its declared sizes inside the file), or an empty vector.
+static std::vector<BYTE> ReadDevmodeFile(const char *path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t header = sizeof(DEVMODEW);
+  if (bytes.size() < header) return {};
+  const size_t declared = size_t(ReadLe16(&bytes[offsetof(DEVMODEW, dmSize)])) + ReadLe16(&bytes[offsetof(DEVMODEW, dmDriverExtra)]);
+  if (declared < header || bytes.size() < declared) return {};
+  return bytes;
+}
+
+static int RunConvert(int argc, char **argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: korvhost convert IN OUT MODE [SIZE]\n");
+    return 2;
+  }
+  std::vector<BYTE> source = ReadDevmodeFile(argv[1]);
+  char *end = nullptr;
+  const DWORD mode = static_cast<DWORD>(std::strtoul(argv[3], &end, 0));
+  const bool modeOk = end != argv[3] && *end == 0;
+  const long size = argc > 4 ? std::strtol(argv[4], &end, 0) : 1236;
+  if (source.empty() || !modeOk || (argc > 4 && (end == argv[4] || *end != 0)) || size < 0 || size > 65536) {
+    std::fprintf(stderr, "korvhost convert: IN must be a whole DEVMODE, MODE and SIZE (0 to 65536) numbers\n");
+    return 2;
+  }
+  // The target is the caller's buffer: the source's own layout, in SIZE bytes.
+  std::vector<BYTE> target(static_cast<size_t>(size) > source.size() ? static_cast<size_t>(size) : source.size(), 0);
+  std::memcpy(target.data(), source.data(), source.size());
+  LONG needed = static_cast<LONG>(size);
+  SetLastError(0);
+  const int result = ConvertDevModeCore(nullptr, source.data(), target.data(), &needed, mode);
+  std::printf("result %d size %ld error %u\n", result, static_cast<long>(needed), static_cast<unsigned>(GetLastError()));
+  if (result == 1) {
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char *>(target.data()), needed);
+    if (!out) {
+      std::fprintf(stderr, "korvhost convert: cannot write \"%s\"\n", argv[2]);
+      return 1;
+    }
+  } else if (result == 2 && mode == CDM_DRIVER_DEFAULT) {
+    std::printf("the entry point builds the driver default (korvhost devmode PRINTER OUT)\n");
+  }
+  return 0;
+}
+
+static int RunQuick(int argc, char **argv) {
+  if (!HostNeedMachine()) return 1;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: korvhost quick PRINTER IN [BYTE=VALUE ...]\n");
+    return 2;
+  }
+  std::vector<BYTE> bytes = ReadDevmodeFile(argv[2]);
+  if (bytes.size() < KORV_DEVMODE_TOTAL_SIZE) {
+    std::fprintf(stderr, "korvhost quick: \"%s\" is not a whole DEVMODE of this driver\n", argv[2]);
+    return 2;
+  }
+  bytes[DM_OFS_YCOM_MEMBER + QUICK_BYTE_VALID] = 1;
+  for (int i = 3; i < argc; ++i) {
+    char *end = nullptr;
+    const unsigned long at = std::strtoul(argv[i], &end, 0);
+    const bool sep = end != argv[i] && *end == '=';
+    const char *valueText = sep ? end + 1 : end;
+    const unsigned long value = std::strtoul(valueText, &end, 0);
+    if (!sep || end == valueText || *end != 0 || at >= KORV_QUICK_BLOCK_SIZE || value > 0xFF) {
+      std::fprintf(stderr, "korvhost quick: \"%s\" is not BYTE=VALUE (byte 0 to 31, value 0 to 255)\n", argv[i]);
+      return 2;
+    }
+    bytes[DM_OFS_YCOM_MEMBER + at] = static_cast<BYTE>(value);
+  }
+  return WithDevmodeContext("quick", argv[1], [&](DriverContext *ctx) {
+    std::vector<BYTE> saved(sizeof(SettingsBlock) + 8, 0);
+    SettingsBlock *before = reinterpret_cast<SettingsBlock *>(saved.data());
+    std::memcpy(before->bytes, ctx->settings->bytes, sizeof(SettingsBlock));
+    if (!MergeDevmode(ctx, bytes.data(), DM_MODIFY)) {
+      std::fprintf(stderr, "korvhost quick: the merge failed (out of memory)\n");
+      return 1;
+    }
+    DWORD count = 0;
+    const WORD *list = GetQuickSetList(&count);
+    for (DWORD n = 0; n < count; ++n) {
+      SettingItem *item = FindItemById(ctx, list[n]);
+      if (item == nullptr) continue;
+      const std::string was = SettingText(ctx, item, before);
+      const std::string now = SettingText(ctx, item, ctx->settings);
+      if (was != now) std::printf("%-4u %-36s %s -> %s\n", (unsigned)list[n], KeyOf(ctx, list[n]).c_str(), was.c_str(), now.c_str());
+    }
+    if (!QuickBuildAvailability(ctx)) {
+      std::fprintf(stderr, "korvhost quick: no availability block (out of memory)\n");
+      return 1;
+    }
+    std::printf("availability:");
+    for (DWORD k = 0; k < KORV_QUICK_BLOCK_SIZE; ++k) std::printf(" %02X", GetContextDevmode(ctx)[DM_OFS_YCOM_CAPS + k]);
+    std::printf("\n");
+    return 0;
+  });
+}
+
 KORVHOST_COMMAND(defaults, "defaults", "PRINTER",
                  "the public fields and nonzero private settings a fresh full context starts from", RunDefaults);
 KORVHOST_COMMAND(merge, "merge", "PRINTER FILE [FLAGS]",
@@ -177,3 +276,10 @@ KORVHOST_COMMAND(merge, "merge", "PRINTER FILE [FLAGS]",
                  RunMerge);
 KORVHOST_COMMAND(devmode, "devmode", "PRINTER OUT", "write a fresh full context's DEVMODE (1236 bytes) to a file",
                  RunDevmode);
+KORVHOST_COMMAND(convert, "convert", "IN OUT MODE [SIZE]",
+                 "convert a DEVMODE file (MODE 1 own layout, 2 the 3.51 layout, 4 driver default; SIZE default 1236); "
+                 "prints result, size and error",
+                 RunConvert);
+KORVHOST_COMMAND(quick, "quick", "PRINTER IN [BYTE=VALUE ...]",
+                 "write a quick request into a DEVMODE file, merge it; prints the settings touched and the availability block",
+                 RunQuick);

@@ -14,6 +14,7 @@
 #include "model/devmode_defaults.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "model/quick_settings.h"
 #include "model/resolution_conditions.h"
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
@@ -439,10 +440,6 @@ static void ApplyToolboxPlugin(DriverContext *ctx) {
     SetSettingRaw(ctx, kQdmFunc2SelectTintBlockUI, 0);
   }
 }
-
-// Not built yet: the quick-settings block of the working copy is applied by the quick
-// settings; until then it is ignored (and MERGE_QUICK_BLOCK never set).
-static void QuickApplyBlock(DriverContext *, BYTE *) {}
 
 // Not built yet: the add-on tests of the installation supply status bytes 1230 and 1218
 // during a merge; until then they keep the values the defaults gave them.

@@ -6,6 +6,7 @@
 
 #include "devmode_private.h"
 #include "driver_description.h"
+#include "platform/kernel.h"
 #include "model/judge_eval.h"
 #include "settings_block.h"
 #include "settings_item.h"
@@ -128,6 +129,55 @@ int BuildOutputDevmode(const BYTE *source, const BYTE *caller, BYTE *target, Dri
   WriteLe16(target + DM_OFS_DRIVER_VERSION, ReadLe16(extra + DM_OFS_DRIVER_VERSION));
   WriteLe16(target + DM_OFS_DRIVER_EXTRA, DmDriverExtra(extra));
   return ConvertDevmodeParts(source, target) > 0 ? 1 : 0;
+}
+
+// The 3.51 layout's header.
+#define DM_DRIVER_VERSION_351 0x350u
+
+int ConvertDevModeCore(LPCWSTR, const BYTE *source, BYTE *target, LONG *size, DWORD mode) {
+  int result = 2;
+  DWORD error = 0;
+  if (size == nullptr) {
+    error = ERROR_INVALID_PARAMETER;
+    result = 0;
+  } else if (mode == CDM_CONVERT) {
+    int copied = -1;
+    if (target != nullptr && *size >= (LONG)DmSize(target) + (LONG)DmDriverExtra(target))
+      copied = ConvertDevmodeParts(source, target);
+    if (copied > 0) {
+      *size = copied;
+      result = 1;
+    } else {
+      error = ERROR_INVALID_PARAMETER;
+      result = 0;
+    }
+  } else if (mode == CDM_CONVERT351) {
+    if (target == nullptr || *size < (LONG)DM_CONVERT351_TOTAL_SIZE) {
+      *size = DM_CONVERT351_TOTAL_SIZE;
+      error = ERROR_INSUFFICIENT_BUFFER;
+      result = 0;
+    } else {
+      WriteLe16(target + DM_OFS_SPEC_VERSION, DM_SPEC_VERSION_320);
+      WriteLe16(target + DM_OFS_DRIVER_VERSION, DM_DRIVER_VERSION_351);
+      WriteLe16(target + DM_OFS_SIZE, DM_SIZE_320);
+      WriteLe16(target + DM_OFS_DRIVER_EXTRA, KORV_DEVMODE_PRIVATE_SIZE);
+      if (ConvertDevmodeParts(source, target) > 0) {
+        *size = DM_CONVERT351_TOTAL_SIZE;
+        result = 1;
+      } else {
+        error = ERROR_INVALID_PARAMETER;
+        result = 0;
+      }
+    }
+  } else if (mode == CDM_DRIVER_DEFAULT) {
+    if (target == nullptr || *size < (LONG)DM_DRIVER_DEFAULT_SIZE) {
+      error = ERROR_INSUFFICIENT_BUFFER;
+      result = 0;
+    }
+    *size = DM_DRIVER_DEFAULT_SIZE;
+  }
+  if (error != 0) SetLastError(error);
+  return result;
 }
 
 int CompareDriverVersions(DWORD stored, DWORD current) {

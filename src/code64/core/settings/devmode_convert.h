@@ -29,6 +29,21 @@ int CopyDevmodeSameVersion(const BYTE *source, BYTE *target);
 // did not; -1 for no target.
 int BuildOutputDevmode(const BYTE *source, const BYTE *caller, BYTE *target, DriverContext *ctx);
 
+// DrvConvertDevMode modes.
+#define CDM_CONVERT 0x01u         // into the target's own layout
+#define CDM_CONVERT351 0x02u      // into the 3.51 layout
+#define CDM_DRIVER_DEFAULT 0x04u  // the driver's default DEVMODE
+
+// Sizes of the DEVMODEs the conversion hands out.
+#define DM_CONVERT351_TOTAL_SIZE 1204u  // 188 public + 1016 private bytes
+#define DM_DRIVER_DEFAULT_SIZE 1236u    // 220 public + 1016 private bytes
+
+// The part of DrvConvertDevMode that needs no context (the printer name is not used):
+// 1 done with *size the bytes written, 0 failed with the thread's error set
+// (ERROR_INVALID_PARAMETER, or ERROR_INSUFFICIENT_BUFFER with *size the size needed),
+// 2 when the caller must produce the result (the driver default, any other mode).
+int ConvertDevModeCore(LPCWSTR printerName, const BYTE *source, BYTE *target, LONG *size, DWORD mode);
+
 // CompareDriverVersions of the DEVMODE's stored private version with the driver's;
 // -1 for none, or when its private part does not reach the version.
 int CompareDevmodeVersion(const BYTE *devmode);
