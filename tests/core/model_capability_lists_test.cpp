@@ -374,6 +374,12 @@ TEST_F(CapsTest, ExtentsRotationDuplexUnitAndColourDevice) {
 
 namespace {
 std::vector<std::string> g_calls;
+void Record(const char *what, ULONGLONG value) {
+  std::string call(what);
+  call.push_back(' ');
+  call.append(std::to_string(value));
+  g_calls.push_back(call);
+}
 }  // namespace
 
 TEST_F(CapsTest, ResolvingAfterAChangeTakesTheRequiredResolutionThenGeometryAndTransacts) {
@@ -381,11 +387,11 @@ TEST_F(CapsTest, ResolvingAfterAChangeTakesTheRequiredResolutionThenGeometryAndT
       nullptr,
       nullptr,
       [](DriverContext *) -> DWORD { return 300; },
-      [](DriverContext *c) { g_calls.push_back("sync " + std::to_string(GetSettingRaw(c, kDmPrintQuality, nullptr))); },
+      [](DriverContext *c) { Record("sync", GetSettingRaw(c, kDmPrintQuality, nullptr)); },
       nullptr,
       nullptr,
-      [](DriverContext *, DWORD paper) { g_calls.push_back("document " + std::to_string(paper)); },
-      [](DriverContext *, DWORD paper) { g_calls.push_back("output " + std::to_string(paper)); },
+      [](DriverContext *, DWORD paper) { Record("document", paper); },
+      [](DriverContext *, DWORD paper) { Record("output", paper); },
   };
   SetConditionPaperSeamOverride(&seams);
   g_calls.clear();
