@@ -32,7 +32,7 @@ allowed_include() {
     "persistence/device_store.cpp context/extension_modules.h") return 0 ;;
     "model/judge_eval.cpp context/extension_modules.h"|"model/builtin_func.cpp context/extension_modules.h") return 0 ;;
     "model/devmode_defaults.cpp context/extension_modules.h"|"model/devmode_merge.cpp context/extension_modules.h") return 0 ;;
-    "model/page_option_queries.cpp context/extension_modules.h") return 0 ;;
+    "model/page_option_queries.cpp context/extension_modules.h"|"model/capability_lists.cpp context/extension_modules.h") return 0 ;;
     "model/paper_geometry.cpp context/extension_modules.h") return 0 ;;
     "services/file_locations.cpp model/feature_lookup.h") return 0 ;;
     "persistence/settings_files.cpp context/extension_modules.h") return 0 ;;

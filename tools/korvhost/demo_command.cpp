@@ -72,6 +72,8 @@ int RunDemo(int argc, char **argv) {
       {"the compiled-in driver description", {"lookup", "description"}},
       {"folders and file locations of the sample printer", {"paths", kSamplePrinter}},
       {"a light driver context for the sample printer", {"context", kSamplePrinter, "4"}},
+      {"the sample printer's device capabilities", {"caps", kSamplePrinter}},
+      {"the sort types the sample printer may offer now", {"available", kSamplePrinter, "qdmSortType"}},
   };
   std::printf("Each step shows its command; pasted into a shell in this order, they do the same.\n");
   int failures = 0;

@@ -4,7 +4,10 @@
 
 #include <settings_item.h>
 
+#include "model/condition_paper_seams.h"
+#include "model/judge_eval.h"
 #include "model/model_seams.h"
+#include "model/resolution_conditions.h"
 #include "settings/generated/setting_ids.h"
 
 // ---- Condition lists ----
@@ -145,4 +148,18 @@ int ListAllowedValues(DriverContext *ctx, DWORD id, DWORD capacity, LONGLONG *va
 BOOL HasAvailableValue(DriverContext *ctx, DWORD id) {
   DWORD count = 0;
   return AvailListValues(ctx, id, 0, nullptr, &count, TRUE) == 1 ? TRUE : FALSE;
+}
+
+// ---- After outside changes ----
+
+int ResolveSettingsAfterChange(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr) return 0;
+  const WORD resolution = GetRequiredResolutionChange(ctx, 0);
+  if (resolution != 0) SetSettingRaw(ctx, kDmPrintQuality, resolution);
+  SetSettingRaw(ctx, kDmFields, GetSettingRaw(ctx, kDmFields, nullptr) | DM_PRINTQUALITY);
+  ConditionSyncResolutionFromPrintQuality(ctx);
+  ConditionResolveDocumentPaperGeometry(ctx, static_cast<DWORD>(GetSettingRaw(ctx, kDmPaperSize, nullptr)));
+  ConditionResolveOutputPaperGeometry(ctx, static_cast<DWORD>(GetSettingRaw(ctx, kQdmOutPaperSize, nullptr)));
+  RunAllTransacts(ctx);
+  return 0;
 }

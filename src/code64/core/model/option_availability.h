@@ -39,3 +39,8 @@ BOOL EvaluateConditionList(DriverContext *ctx, const ConditionListEntry *list);
 BOOL EvaluateMappedConditionList(DriverContext *ctx, const ConditionListEntry *list);
 // The id that `id` stands for in the range map; FALSE when it is in no range.
 BOOL MapConditionSettingId(DWORD id, DWORD *mapped);
+
+// Brings the dependent settings in line after settings were set from outside: the
+// resolution the page needs, the resolution settings, both page geometries and every
+// Transact. Returns 0.
+int ResolveSettingsAfterChange(DriverContext *ctx);
