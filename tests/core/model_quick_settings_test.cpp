@@ -325,7 +325,10 @@ TEST_F(QuickTest, AvailabilityOffersTheCodesOfWhatThePrinterHas) {
   g_allowed[kQdmPunchType] = {2};
   g_allowed[kQdmStapleType] = {0, 34, 17, 67, 66, 49};
   g_allowed[kQdmOutPaperSize] = {9, 1, 5, 66, 269, 7};
-  g_allowed[kQdmDstResolutionW] = {600, 1200};
+  // The resolution list: 152 offers the modes of 600 and 1200 dpi.
+  builder_.Node(70, static_cast<WORD>(kQdmDstResolutionW), FEATURE_TYPE_NUMERIC);
+  builder_.Options(builder_.Node(71, static_cast<WORD>(kQdmDstResolutionBoth), FEATURE_TYPE_PICK_ONE), {86, 87});
+  SetSettingRaw(ctx(), kQdmDstResolutionW, 600);
   TrayFeature(builder_, {kTrayDefault, kTrayOneBin, kTrayPostProof, kTrayShift, kTrayUpperShift});
   BYTE *member = sc_.bytes() + DM_OFS_YCOM_MEMBER;
   std::memset(member, 0x5A, KORV_QUICK_BLOCK_SIZE);
@@ -354,7 +357,7 @@ TEST_F(QuickTest, AvailabilityOffersTheCodesOfWhatThePrinterHas) {
   }
 }
 
-TEST_F(QuickTest, AvailabilityWithoutListsKeepsTheFixedCodesAndTheCurrentResolution) {
+TEST_F(QuickTest, AvailabilityWithoutListsKeepsTheFixedCodesAndTheDriversResolution) {
   // No setting offers any value.
   static const ModelSeamTable none = [] {
     ModelSeamTable t{};
@@ -370,7 +373,7 @@ TEST_F(QuickTest, AvailabilityWithoutListsKeepsTheFixedCodesAndTheCurrentResolut
   BYTE expected[32] = {};
   expected[3] = 3;
   expected[7] = 0x02;
-  expected[10] = 0x04;
+  expected[10] = 0x02;  // no resolution feature: the driver's 600 dpi, whatever 38 holds
   expected[11] = 1;
   expected[12] = 0x3F;
   expected[17] = 1;

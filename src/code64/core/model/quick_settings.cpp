@@ -2,11 +2,13 @@
 // values, the quick-set list and its mask, and the availability block of offered codes.
 #include "model/quick_settings.h"
 
+#include "model/capability_lists.h"
 #include <cstring>
 
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "driver_description.h"
+#include "model/capability_lists.h"
 #include "model/condition_paper_seams.h"
 #include "model/description_records.h"
 #include "model/devmode_defaults.h"
@@ -291,21 +293,15 @@ int ListQuickTrayCodes(DriverContext *ctx, LONG *out, DWORD settingId) {
 
 int ListOutputTrayCodes(DriverContext *ctx, LONG *out) { return ListQuickTrayCodes(ctx, out, kQdmOutputTrayID); }
 
-// Not built yet: the device-capability lists supply HasDuplexUnit; until then the
-// printer has a duplex unit when qdmSourceOptionTypeDuplex is set.
-static bool QuickHasDuplexUnit(DriverContext *ctx) { return GetSettingRaw(ctx, kQdmSourceOptionTypeDuplex, nullptr) != 0; }
-
-// Not built yet: the device-capability lists supply ListResolutions (the square
-// resolutions of the resolution feature's allowed options). Until then: the allowed
-// values of qdmDstResolutionW, else its current value, else the driver's resolution.
-static DWORD QuickListSquareResolutions(DriverContext *ctx, LONGLONG *values, DWORD capacity) {
+// The resolutions offered with equal x and y (the capability list's pairs), as values.
+static DWORD ListSquareResolutions(DriverContext *ctx, LONGLONG *values, DWORD capacity) {
+  LONG pairs[2 * QUICK_LIST_CAPACITY];
+  const int total = ListResolutions(ctx, nullptr);
   DWORD count = 0;
-  if (ListAllowedValues(ctx, kQdmDstResolutionW, capacity, values, &count) != 0 || count > capacity) count = 0;
-  if (count == 0) {
-    ULONGLONG current = GetSettingRaw(ctx, kQdmDstResolutionW, nullptr);
-    if (current == 0) current = GetDescriptionValue(GetContextDescription(ctx), DD_DEFAULT_RESOLUTION);
-    values[0] = (LONGLONG)current;
-    count = 1;
+  if (total > 0 && static_cast<DWORD>(total) <= QUICK_LIST_CAPACITY && ListResolutions(ctx, pairs) == total) {
+    for (int i = 0; i < total && count < capacity; ++i) {
+      if (pairs[2 * i] == pairs[2 * i + 1]) values[count++] = pairs[2 * i];
+    }
   }
   return count;
 }
@@ -326,13 +322,13 @@ static bool BuildAvailabilityBlock(DriverContext *ctx, BYTE *block) {
   if (ok) {
     std::memset(block, 0, KORV_QUICK_BLOCK_SIZE);
     for (const FixedCapsByte &fixed : kFixedCaps) block[fixed.byteIndex] = fixed.value;
-    if (QuickHasDuplexUnit(ctx)) block[CAPS_BYTE_DUPLEX] = CAPS_DUPLEX_CODES;
+    if (HasDuplexUnit(ctx) != 0) block[CAPS_BYTE_DUPLEX] = CAPS_DUPLEX_CODES;
     for (WORD id : kAllowedListSettings) {
       DWORD count = 0;
       if (ListAllowedValues(ctx, id, QUICK_LIST_CAPACITY, values, &count) == 0 && count <= QUICK_LIST_CAPACITY)
         MarkOffered(block, id, values, count);
     }
-    MarkOffered(block, kQdmDstResolutionW, values, QuickListSquareResolutions(ctx, values, QUICK_LIST_CAPACITY));
+    MarkOffered(block, kQdmDstResolutionW, values, ListSquareResolutions(ctx, values, QUICK_LIST_CAPACITY));
     const int trayCount = GetFeatureOptionCount(kQdmOutputTrayID, ctx) <= (int)QUICK_LIST_CAPACITY
                               ? ListOutputTrayCodes(ctx, trays)
                               : -1;
