@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "persistence/stamp_store.h"
+#include "persistence/user_presets.h"
 #include "services/message_boxes.h"
 
 static std::atomic<const PersistenceSeamTable *> g_override{nullptr};
@@ -11,10 +13,8 @@ static std::atomic<const PersistenceSeamTable *> g_override{nullptr};
 // Not built yet: the model engine's resolution feature (administrator locks) answers
 // the form; until then the feature counts as one that lists options.
 static int ResolutionFormUnknown(DriverContext *) { return 0; }
-// Not built yet: watermark slots of the store ("Persistence III") keep the watermark.
-static void WatermarkNotBuilt(DriverContext *) {}
-// Not built yet: the quality lists ("Persistence III") load and save quality entries.
-static void QualityEntryNotBuilt(DriverContext *, DWORD) {}
+static void SaveQualityEntry(DriverContext *ctx, DWORD entry) { SaveQualitySlot(ctx, entry); }
+static void LoadQualityEntry(DriverContext *ctx, DWORD entry) { ApplyQualitySlot(ctx, entry); }
 // Not built yet: the first-run defaults file supplies the locale-country defaults.
 static void LocaleDefaultsNotBuilt(DriverContext *) {}
 // Not built yet: the settings core's DEVMODE merge brings the context's DEVMODE in.
@@ -27,8 +27,8 @@ static ULONGLONG FeatureDefaultNotBuilt(DriverContext *, DWORD) { return 0; }
 static BOOL CopyPresetFileNotBuilt(DriverContext *, LPCWSTR, LPCWSTR, DWORD) { return FALSE; }
 
 static const PersistenceSeamTable kBuiltIn = {
-    ShowWarningMessageWithText, ResolutionFormUnknown, WatermarkNotBuilt,     WatermarkNotBuilt,
-    QualityEntryNotBuilt,       QualityEntryNotBuilt,  LocaleDefaultsNotBuilt, MergeNotBuilt,
+    ShowWarningMessageWithText, ResolutionFormUnknown, StoreSelectedStamp,     LoadSelectedStamp,
+    SaveQualityEntry,           LoadQualityEntry,      LocaleDefaultsNotBuilt, MergeNotBuilt,
     PublicFieldsNotBuilt,       FeatureDefaultNotBuilt, CopyPresetFileNotBuilt,
 };
 
