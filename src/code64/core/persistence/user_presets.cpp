@@ -116,10 +116,24 @@ static bool DirectlyInside(LPCWSTR folder, LPCWSTR path) {
   return true;
 }
 
+// The user data folder: the store's folder (the user's own on a terminal server, the
+// shared data folder otherwise). Its length, 0 when there is no store.
+static DWORD UserDataFolder(DriverContext *ctx, LPWSTR folder, DWORD capacity) {
+  folder[0] = 0;
+  LPCWSTR store = StorePath(ctx);
+  if (store == nullptr) return 0;
+  CopyWideBounded(folder, capacity, store);
+  DWORD cut = 0;
+  for (DWORD i = 0; folder[i] != 0; ++i)
+    if (folder[i] == u'\\') cut = i;
+  folder[cut] = 0;
+  return cut;
+}
+
 BOOL IsPathInDataFolders(DriverContext *ctx, LPCWSTR path) {
-  if (ctx == nullptr || path == nullptr || path[0] == 0) return FALSE;
+  if (ctx == nullptr || ctx->work == nullptr || path == nullptr || path[0] == 0) return FALSE;
   WCHAR folder[MAX_PATH] = {};
-  if (GetUserDataDirForContext(ctx, folder, MAX_PATH) != 0 && DirectlyInside(folder, path)) return TRUE;
+  if (UserDataFolder(ctx, folder, MAX_PATH) != 0 && DirectlyInside(folder, path)) return TRUE;
   folder[0] = 0;
   if (GetSharedDataDir(ctx, folder, MAX_PATH) != 0 && DirectlyInside(folder, path)) return TRUE;
   return FALSE;
@@ -131,7 +145,7 @@ BOOL MakeUserPresetFileName(DriverContext *ctx, LPWSTR buffer, DWORD capacity) {
   if (!Usable(ctx)) return FALSE;
   LPCWSTR section = StoreSection(ctx);
   WCHAR folder[MAX_PATH] = {};
-  if (section == nullptr || GetUserDataDirForContext(ctx, folder, MAX_PATH) == 0) return FALSE;
+  if (section == nullptr || UserDataFolder(ctx, folder, MAX_PATH) == 0) return FALSE;
   DWORD n = static_cast<DWORD>(WideTextLength(folder));
   LPCWSTR slash = folder[n - 1] == u'\\' ? u"" : u"\\";
   // Each printer keeps its preset in its own section, so a file holding only other
@@ -483,7 +497,7 @@ static bool InstalledQualityCopy(DriverContext *ctx, LPCWSTR key, LPWSTR out, DW
   WCHAR name[MAX_PATH];
   if (!ReplaceExtensionWithQsq(name, MAX_PATH, FindFileNamePart(path))) return false;
   WCHAR folder[MAX_PATH] = {};
-  DWORD n = GetUserDataDirForContext(ctx, folder, MAX_PATH);
+  DWORD n = UserDataFolder(ctx, folder, MAX_PATH);
   if (n == 0) return false;
   return JoinWideBounded(out, capacity, folder, folder[n - 1] == u'\\' ? u"" : u"\\", name);
 }
