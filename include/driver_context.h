@@ -23,6 +23,8 @@ struct SettingItem;
 #define KORV_SNAPSHOT_LEVELS 3
 // Item references kept by the computed conditions' setting readers.
 #define KORV_CONDITION_READERS 128
+// Slots of the preset cache, one per preset number.
+#define KORV_PRESET_SLOTS 16
 
 // Creation flags (kindFlags).
 #define CTX_KIND_MASK 0x000000FFu
@@ -108,6 +110,9 @@ struct WorkArea {
   FreeSizeSlot freeSizes[KORV_FREE_SIZE_SLOTS];
   DWORD resolutionCheckBusy;  // 1 while the resolution condition is computed
   DWORD mergeFlags;  // the flag word of the current (or last) DEVMODE merge
+  // Per preset number: none, or the raw bytes of the preset and watermark settings as
+  // last applied from that preset's file.
+  BYTE *presetCache[KORV_PRESET_SLOTS];
 };
 
 struct DriverContext {

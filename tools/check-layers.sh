@@ -36,6 +36,8 @@ allowed_include() {
     "model/paper_geometry.cpp context/extension_modules.h") return 0 ;;
     "services/file_locations.cpp model/feature_lookup.h") return 0 ;;
     "persistence/settings_files.cpp context/extension_modules.h") return 0 ;;
+    "persistence/user_presets.cpp context/"*|"persistence/stamp_store.cpp context/snapshots.h") return 0 ;;
+    "model/devmode_merge.cpp context/snapshots.h") return 0 ;;  # a quality entry tried on a snapshot
   esac
   return 1
 }
@@ -52,6 +54,8 @@ allowed_call() {
     "settings "NotifyModules*) return 0 ;;
     "settings "LoadDefaultFontSubstitutionList*) return 0 ;;
     "persistence "NotifyModules*|"persistence "SendModuleRequest*) return 0 ;;
+    "persistence "PushSettingsSnapshot*|"persistence "PopSettingsSnapshot*) return 0 ;;
+    "model "PushSettingsSnapshot*|"model "PopSettingsSnapshot*) return 0 ;;
     "model "SendModuleRequest*|"model "GetModuleVirtualSetting*|"model "NotifyModules*) return 0 ;;
     "services "GetUiResDllName*) return 0 ;;
   esac

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "modules/modules.h"
+#include "persistence/user_presets.h"
 #include "services/memory.h"
 
 static const ExtensionModule kModuleTable[KORV_MODULE_COUNT] = {
@@ -43,7 +44,7 @@ void InitContextModules(DriverContext *ctx) {
   WorkArea *work = ctx->work;
   work->chapterArray = nullptr;
   work->chapterCount = 0;
-  // The preset cache joins with the per-user store; nothing is cached before it.
+  SyncPresetCache(ctx, nullptr, PRESET_CACHE_FORGET);  // the slots copied from the template are not ours
 
   ModuleTable *table = static_cast<ModuleTable *>(AllocZero(sizeof(ModuleTable)));
   if (table == nullptr) return;
@@ -74,6 +75,7 @@ void FreeContextModules(DriverContext *ctx) {
   FreeIfNotNull(work->chapterArray);
   work->chapterArray = nullptr;
   work->chapterCount = 0;
+  SyncPresetCache(ctx, nullptr, PRESET_CACHE_FREE);
   ModuleTable *table = work->modules;
   if (table == nullptr) return;
   NotifyModules(ctx, MODULE_EVENT_TERMINATE, nullptr);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "context/extension_modules.h"
+#include "context/snapshots.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "driver_description.h"
@@ -19,6 +20,12 @@
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
 #include "persistence/free_size_slots.h"
+#include "persistence/settings_files.h"
+#include "persistence/stamp_store.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
+#include "services/file_locations.h"
+#include "services/ini_access.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
 #include "settings/devmode_convert.h"
@@ -167,9 +174,31 @@ static LONG AskModulesForResolution(DriverContext *ctx, SettingItem *item, LONG 
   return request.value;
 }
 
-// Not built yet: the quality slots of the user print macro supply the resolution a
-// macro asks for; until then dmPrintQuality stays.
-static void ApplyUserMacroResolution(DriverContext *) {}
+// The user print macro's values 32 to 39 and 160 name quality entries 0 to 7 and 128.
+#define USER_MACRO_FIRST_ENTRY 32u
+#define USER_MACRO_LAST_LISTED 39u
+#define USER_MACRO_WIDE_ENTRY 160u
+
+// The quality entry the raw user print macro names, or -1.
+static LONG UserMacroQualityEntry(DriverContext *ctx) {
+  if (GetSettingRaw(ctx, kQdmUseUserMacro, nullptr) != 1) return -1;
+  const ULONGLONG macro = GetSettingRaw(ctx, kQdmUserPrintMacro, nullptr);
+  if ((macro >= USER_MACRO_FIRST_ENTRY && macro <= USER_MACRO_LAST_LISTED) || macro == USER_MACRO_WIDE_ENTRY)
+    return (LONG)(macro - USER_MACRO_FIRST_ENTRY);
+  return -1;
+}
+
+// Without a dialog, the resolution of the quality entry the macro names becomes the
+// DEVMODE's; the settings themselves are left as they were.
+static void ApplyUserMacroResolution(DriverContext *ctx) {
+  const LONG entry = UserMacroQualityEntry(ctx);
+  if (entry < 0) return;
+  PushSettingsSnapshot(ctx);
+  ApplyQualitySlot(ctx, (DWORD)entry);
+  const LONG resolution = (LONG)GetSettingRaw(ctx, kQdmDstResolutionW, nullptr);
+  PopSettingsSnapshot(ctx, TRUE);
+  if (resolution != FieldValue(ctx, kDmPrintQuality)) SetField(ctx, kDmPrintQuality, resolution);
+}
 
 void MergePrintQuality(BYTE *current, const BYTE *incoming, DriverContext *ctx) {
   if (current == nullptr || incoming == nullptr || ctx == nullptr) return;
@@ -335,10 +364,23 @@ static void SyncDuplexSettings(DriverContext *ctx) {
   }
 }
 
-// Not built yet: the stamp store reloads the selected watermark, and the quality files
-// of the user print macro load the macro's settings.
-static void ReloadSelectedStamp(DriverContext *) {}
-static void LoadUserMacroQualityFile(DriverContext *) {}
+// The quality file of the entry the user print macro names loads its settings.
+static void LoadUserMacroQualityFile(DriverContext *ctx) {
+  const LONG entry = UserMacroQualityEntry(ctx);
+  if (entry < 0) return;
+  WCHAR key[PRESET_KEY_CHARS];
+  WCHAR *path = static_cast<WCHAR *>(AllocZero(MAX_PATH * sizeof(WCHAR)));
+  if (path == nullptr) return;
+  FormatQualityKey(key, PRESET_KEY_CHARS, (DWORD)entry);
+  LPCWSTR store = GetUserStorePath(ctx);
+  LPCWSTR section = GetStoreSectionName(ctx);
+  if (store != nullptr && store[0] != 0 && section != nullptr && section[0] != 0) {
+    ReadIniString(section, key, u"", path, MAX_PATH, store);
+    LoadSettingsFile(ctx->printer, path, SETTINGS_FILE_WORK_ONLY | SETTINGS_FILE_QUALITY, ctx);
+    if ((ctx->work->mergeFlags & MERGE_KEEP_DISABLED) != 0) LoadUserSetName(ctx, key);
+  }
+  FreeIfNotNull(path);
+}
 // Not built yet: the resolution synchronisation supplies the private resolution
 // settings from dmPrintQuality, and the paper geometry (custom, document and output).
 static void SyncResolutionFromPrintQuality(DriverContext *) {}

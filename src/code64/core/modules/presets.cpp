@@ -1,6 +1,7 @@
 // User presets: the module that keeps the user's named presets of document settings.
 #include "modules/modules.h"
 
+#include "persistence/user_presets.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/printer_names.h"
@@ -16,7 +17,7 @@ int OnPresetsCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, v
 int OnPresetsEvent(DriverContext *, DWORD, void *, void *) { return 0; }
 
 
-#define PRESET_KEY_CHARS 40
+#define PRESET_KEY_BUFFER_CHARS PRESET_KEY_CHARS
 
 // Decimal digits of n; returns the number written (at most 10, no terminator).
 static DWORD PutDecimal(WCHAR *out, UINT n) {
@@ -35,7 +36,7 @@ static void BuildPresetKey(WCHAR *key, UINT n, const char *suffix) {
   DWORD at = 0;
   for (const char *p = "PresetList"; *p != 0; ++p) key[at++] = static_cast<WCHAR>(*p);
   at += PutDecimal(key + at, n);
-  for (const char *p = suffix; *p != 0 && at + 1 < PRESET_KEY_CHARS; ++p) key[at++] = static_cast<WCHAR>(*p);
+  for (const char *p = suffix; *p != 0 && at + 1 < PRESET_KEY_BUFFER_CHARS; ++p) key[at++] = static_cast<WCHAR>(*p);
   key[at] = 0;
 }
 
@@ -44,8 +45,10 @@ void AppendPresetEntry(DriverContext *ctx, const WCHAR *path, const WCHAR *name,
   LPWSTR store = GetUserStorePath(ctx);
   LPWSTR section = GetPrinterName(ctx);
   if (store == nullptr || store[0] == 0 || section == nullptr || section[0] == 0) return;
+  // Preset numbers run to 15: a full list takes no more entries.
   UINT n = ReadIniInt(section, u"Count", 0, store);
-  WCHAR key[PRESET_KEY_CHARS];
+  if (n >= KORV_PRESET_SLOTS) return;
+  WCHAR key[PRESET_KEY_BUFFER_CHARS];
   BuildPresetKey(key, n, "");
   WriteIniString(section, key, path != nullptr ? path : u"", store);
   BuildPresetKey(key, n, "Name");
@@ -55,7 +58,7 @@ void AppendPresetEntry(DriverContext *ctx, const WCHAR *path, const WCHAR *name,
   WCHAR count[12];
   count[PutDecimal(count, n + 1)] = 0;
   WriteIniString(section, u"Count", count, store);
-  // The preset cache of the user-presets pages is rebuilt from the store on next use.
+  SyncPresetCache(ctx, nullptr, PRESET_CACHE_FREE);
 }
 
 void ResetPresetCount(DriverContext *ctx) {
@@ -64,4 +67,5 @@ void ResetPresetCount(DriverContext *ctx) {
   LPWSTR section = GetPrinterName(ctx);
   if (store == nullptr || store[0] == 0 || section == nullptr || section[0] == 0) return;
   WriteIniString(section, u"Count", u"0", store);
+  SyncPresetCache(ctx, nullptr, PRESET_CACHE_FREE);
 }

@@ -9,14 +9,14 @@
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "persistence/lock_defaults.h"
+#include "persistence/stamp_store.h"
+#include "persistence/user_presets.h"
 #include "services/message_boxes.h"
 
 static std::atomic<const PersistenceSeamTable *> g_override{nullptr};
 
-// Not built yet: watermark slots of the store ("Persistence III") keep the watermark.
-static void WatermarkNotBuilt(DriverContext *) {}
-// Not built yet: the quality lists ("Persistence III") load and save quality entries.
-static void QualityEntryNotBuilt(DriverContext *, DWORD) {}
+static void SaveQualityEntry(DriverContext *ctx, DWORD entry) { SaveQualitySlot(ctx, entry); }
+static void LoadQualityEntry(DriverContext *ctx, DWORD entry) { ApplyQualitySlot(ctx, entry); }
 // Not built yet: the first-run defaults file supplies the locale-country defaults.
 static void LocaleDefaultsNotBuilt(DriverContext *) {}
 // The context's own DEVMODE merged back into its settings.
@@ -33,8 +33,8 @@ static ULONGLONG FeatureDefault(DriverContext *ctx, DWORD settingId) { return Ge
 static BOOL CopyPresetFileNotBuilt(DriverContext *, LPCWSTR, LPCWSTR, DWORD) { return FALSE; }
 
 static const PersistenceSeamTable kBuiltIn = {
-    ShowWarningMessageWithText, GetResolutionFeatureForm, WatermarkNotBuilt,      WatermarkNotBuilt,
-    QualityEntryNotBuilt,       QualityEntryNotBuilt,     LocaleDefaultsNotBuilt, MergeContextDevmode,
+    ShowWarningMessageWithText, GetResolutionFeatureForm, StoreSelectedStamp,     LoadSelectedStamp,
+    SaveQualityEntry,           LoadQualityEntry,         LocaleDefaultsNotBuilt, MergeContextDevmode,
     TakePublicDevmodeFields,    FeatureDefault,           CopyPresetFileNotBuilt,
 };
 

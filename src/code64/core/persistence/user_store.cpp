@@ -29,7 +29,12 @@ static DWORD ReadPrinterSectionNumber(DriverContext *ctx, LPCWSTR key) {
   return ReadIniInt(section, key, 0, store);
 }
 
-DWORD GetPresetCount(DriverContext *ctx) { return ReadPrinterSectionNumber(ctx, STORE_KEY_PRESET_COUNT); }
+DWORD GetPresetCount(DriverContext *ctx) {
+  // The store is shared by every user of the machine; whatever it says, there are no
+  // more presets than preset numbers.
+  DWORD count = ReadPrinterSectionNumber(ctx, STORE_KEY_PRESET_COUNT);
+  return count > KORV_PRESET_SLOTS ? KORV_PRESET_SLOTS : count;
+}
 
 DWORD GetQualityCount(DriverContext *ctx) { return ReadPrinterSectionNumber(ctx, STORE_KEY_QUALITY_COUNT); }
 

@@ -18,7 +18,8 @@
 LPWSTR GetStoreSectionName(DriverContext *ctx);
 // The two-letter code of the context's language (qdmLanguageID), "us" when unknown.
 LPCWSTR GetStoreLanguageCode(DriverContext *ctx);
-// "Count" and "QualityCount" of the printer section (0 when missing).
+// "Count" (at most 16, the preset numbers) and "QualityCount" of the printer section
+// (0 when missing).
 DWORD GetPresetCount(DriverContext *ctx);
 DWORD GetQualityCount(DriverContext *ctx);
 // wdmChapterMax and wdmChapterTrayMax := "ChapterMax" and "ChapterTrayMax" (0 when missing).
