@@ -188,4 +188,19 @@ TEST_F(CodePageTest, LocaleFollowsTheMachine) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
+TEST_F(CodePageTest, CountryCodeOfEachLocale) {
+  struct Row {
+    LCID lcid;
+    std::u16string country;
+  } rows[] = {{0x0409, u"1"}, {0x0416, u"55"}, {0x040C, u"33"}, {0x0809, u"44"}, {0x0411, u"81"}, {0x0405, u"420"}};
+  WCHAR buf[8];
+  for (const Row &r : rows) {
+    ASSERT_GT(GetLocaleInfoW(r.lcid, LOCALE_ICOUNTRY, buf, 8), 0) << std::hex << r.lcid;
+    EXPECT_EQ(std::u16string(buf), r.country) << std::hex << r.lcid;
+  }
+  ASSERT_TRUE(KorvSetUserDefaultLcid(0x0416));
+  ASSERT_GT(GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_ICOUNTRY, buf, 8), 0);
+  EXPECT_EQ(std::u16string(buf), u"55");
+}
+
 }  // namespace

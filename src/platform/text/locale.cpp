@@ -18,20 +18,21 @@ struct LocaleRow {
   const char *thousand;
   const char *language;  // ISO 639
   const char *country;   // ISO 3166
+  UINT dialingCode;      // the country's telephone code (LOCALE_ICOUNTRY)
 };
 
 // First match wins; rows with a sublanguage stand before the row for any.
 const LocaleRow kLocales[] = {
-    {0x09, 0x02, 1252, 850, ".", ",", "en", "GB"}, {0x09, 0, 1252, 437, ".", ",", "en", "US"},
-    {0x11, 0, 932, 932, ".", ",", "ja", "JP"},     {0x05, 0, 1250, 852, ",", "\xC2\xA0", "cs", "CZ"},
-    {0x06, 0, 1252, 850, ",", ".", "da", "DK"},    {0x07, 0, 1252, 850, ",", ".", "de", "DE"},
-    {0x0A, 0, 1252, 850, ",", ".", "es", "ES"},    {0x0C, 0, 1252, 850, ",", "\xC2\xA0", "fr", "FR"},
-    {0x10, 0, 1252, 850, ",", ".", "it", "IT"},    {0x0E, 0, 1250, 852, ",", "\xC2\xA0", "hu", "HU"},
-    {0x13, 0, 1252, 850, ",", ".", "nl", "NL"},    {0x14, 0, 1252, 850, ",", "\xC2\xA0", "nb", "NO"},
-    {0x15, 0, 1250, 852, ",", "\xC2\xA0", "pl", "PL"}, {0x16, 0, 1252, 850, ",", ".", "pt", "BR"},
-    {0x0B, 0, 1252, 850, ",", "\xC2\xA0", "fi", "FI"}, {0x1D, 0, 1252, 850, ",", "\xC2\xA0", "sv", "SE"},
-    {0x04, 0x01, 950, 950, ".", ",", "zh", "TW"},  {0x04, 0, 936, 936, ".", ",", "zh", "CN"},
-    {0x12, 0, 949, 949, ".", ",", "ko", "KR"},     {0x19, 0, 1251, 866, ",", "\xC2\xA0", "ru", "RU"},
+    {0x09, 0x02, 1252, 850, ".", ",", "en", "GB", 44}, {0x09, 0, 1252, 437, ".", ",", "en", "US", 1},
+    {0x11, 0, 932, 932, ".", ",", "ja", "JP", 81},     {0x05, 0, 1250, 852, ",", "\xC2\xA0", "cs", "CZ", 420},
+    {0x06, 0, 1252, 850, ",", ".", "da", "DK", 45},    {0x07, 0, 1252, 850, ",", ".", "de", "DE", 49},
+    {0x0A, 0, 1252, 850, ",", ".", "es", "ES", 34},    {0x0C, 0, 1252, 850, ",", "\xC2\xA0", "fr", "FR", 33},
+    {0x10, 0, 1252, 850, ",", ".", "it", "IT", 39},    {0x0E, 0, 1250, 852, ",", "\xC2\xA0", "hu", "HU", 36},
+    {0x13, 0, 1252, 850, ",", ".", "nl", "NL", 31},    {0x14, 0, 1252, 850, ",", "\xC2\xA0", "nb", "NO", 47},
+    {0x15, 0, 1250, 852, ",", "\xC2\xA0", "pl", "PL", 48}, {0x16, 0, 1252, 850, ",", ".", "pt", "BR", 55},
+    {0x0B, 0, 1252, 850, ",", "\xC2\xA0", "fi", "FI", 358}, {0x1D, 0, 1252, 850, ",", "\xC2\xA0", "sv", "SE", 46},
+    {0x04, 0x01, 950, 950, ".", ",", "zh", "TW", 886},  {0x04, 0, 936, 936, ".", ",", "zh", "CN", 86},
+    {0x12, 0, 949, 949, ".", ",", "ko", "KR", 82},     {0x19, 0, 1251, 866, ",", "\xC2\xA0", "ru", "RU", 7},
 };
 
 LCID UserLcid() {
@@ -76,6 +77,7 @@ KORVAPI int WINAPI GetLocaleInfoW(LCID locale, DWORD type, LPWSTR data, int size
     case LOCALE_IDEFAULTCODEPAGE: std::snprintf(text, sizeof text, "%u", row->oemCodePage); break;
     case LOCALE_SISO639LANGNAME: std::snprintf(text, sizeof text, "%s", row->language); break;
     case LOCALE_SISO3166CTRYNAME: std::snprintf(text, sizeof text, "%s", row->country); break;
+    case LOCALE_ICOUNTRY: std::snprintf(text, sizeof text, "%u", row->dialingCode); break;
     default:
       SetLastError(ERROR_INVALID_FLAGS);
       return 0;
