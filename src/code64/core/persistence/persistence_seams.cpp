@@ -9,6 +9,7 @@
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "persistence/lock_defaults.h"
+#include "persistence/preset_install.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"
 #include "services/message_boxes.h"
@@ -29,13 +30,15 @@ static void TakePublicDevmodeFields(DriverContext *ctx) {
   MergePublicFields(devmode, devmode, ctx);
 }
 static ULONGLONG FeatureDefault(DriverContext *ctx, DWORD settingId) { return GetFeatureDefault(settingId, ctx); }
-// Not built yet: preset and quality file registration ("Persistence IV") copies files.
-static BOOL CopyPresetFileNotBuilt(DriverContext *, LPCWSTR, LPCWSTR, DWORD) { return FALSE; }
+// The installed copy's conditions and settings copied into the file.
+static BOOL CopyInstalledFile(DriverContext *ctx, LPCWSTR source, LPCWSTR target, DWORD flags) {
+  return CopyPresetFile(target, source, flags, ctx);
+}
 
 static const PersistenceSeamTable kBuiltIn = {
     ShowWarningMessageWithText, GetResolutionFeatureForm, StoreSelectedStamp,     LoadSelectedStamp,
     SaveQualityEntry,           LoadQualityEntry,         LocaleDefaultsNotBuilt, MergeContextDevmode,
-    TakePublicDevmodeFields,    FeatureDefault,           CopyPresetFileNotBuilt,
+    TakePublicDevmodeFields,    FeatureDefault,           CopyInstalledFile,
 };
 
 void SetPersistenceSeamOverride(const PersistenceSeamTable *table) { g_override.store(table); }
