@@ -25,6 +25,8 @@ struct SettingItem;
 #define KORV_CONDITION_READERS 128
 // Slots of the preset cache, one per preset number.
 #define KORV_PRESET_SLOTS 16
+// Characters of the first-run user code, with its terminator.
+#define KORV_USER_CODE_CHARS 9
 
 // Creation flags (kindFlags).
 #define CTX_KIND_MASK 0x000000FFu
@@ -113,6 +115,16 @@ struct WorkArea {
   // Per preset number: none, or the raw bytes of the preset and watermark settings as
   // last applied from that preset's file.
   BYTE *presetCache[KORV_PRESET_SLOTS];
+  // The first-run values of this context: taken from the first-run file or derived from
+  // the locale and the driver file's language.
+  WORD firstRunUserCode;
+  WORD firstRunUserCodeFixed;
+  WCHAR firstRunUserCodeString[KORV_USER_CODE_CHARS];
+  WORD firstRunLanguage;
+  WORD firstRunPaper;
+  WORD firstRunUnit;
+  WORD localeCountry;
+  DWORD firstUseDialog;  // 1 while the first-use options page runs
 };
 
 struct DriverContext {

@@ -301,3 +301,23 @@ TEST_F(PresetInstallTest, CopyPathsAndSwitches) {
 }
 
 }  // namespace korvtest
+
+namespace korvtest {
+
+TEST_F(PresetInstallTest, AStaleQualityFileIsRebuiltFromItsInstalledCopy) {
+  const std::u16string stale = u"C:\\_korv\\fine.qsr";
+  const std::u16string installed = u"C:\\_korv\\fine.qsq";
+  const std::u16string brightnessKey = GetItemKeyName(ctx_, kQdmBrightness);
+  LPCWSTR section = GetStoreSectionName(ctx_);
+  WritePrivateProfileStringW(section, u"QstVersion", u"299", stale.c_str());
+  WritePrivateProfileStringW(section, brightnessKey.c_str(), u"3", stale.c_str());
+  WritePrivateProfileStringW(GetStoreLanguageCode(ctx_), brightnessKey.c_str(), u"12", installed.c_str());
+  LoadSettingsFile(admin_, stale.c_str(), SETTINGS_FILE_QUALITY, ctx_);
+  WCHAR buffer[64] = {};
+  GetPrivateProfileStringW(section, brightnessKey.c_str(), u"", buffer, 64, stale.c_str());
+  EXPECT_EQ(std::u16string(buffer), u"12");
+  GetPrivateProfileStringW(section, u"QstVersion", u"", buffer, 64, stale.c_str());
+  EXPECT_EQ(std::u16string(buffer), u"322");
+}
+
+}  // namespace korvtest

@@ -1,6 +1,6 @@
 // The built-in answers of the settings-file steps other subsystems supply (the DEVMODE
-// merge, feature defaults, and stand-ins for those not built yet), and the test's table
-// in front of them.
+// merge, feature defaults, the locale defaults and the installed copies), and the test's
+// table in front of them.
 #include "persistence/persistence_seams.h"
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include "devmode_private.h"
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
+#include "persistence/first_run.h"
 #include "persistence/lock_defaults.h"
 #include "persistence/preset_install.h"
 #include "persistence/stamp_store.h"
@@ -18,8 +19,6 @@ static std::atomic<const PersistenceSeamTable *> g_override{nullptr};
 
 static void SaveQualityEntry(DriverContext *ctx, DWORD entry) { SaveQualitySlot(ctx, entry); }
 static void LoadQualityEntry(DriverContext *ctx, DWORD entry) { ApplyQualitySlot(ctx, entry); }
-// Not built yet: the first-run defaults file supplies the locale-country defaults.
-static void LocaleDefaultsNotBuilt(DriverContext *) {}
 // The context's own DEVMODE merged back into its settings.
 static void MergeContextDevmode(DriverContext *ctx, DWORD mergeFlags) {
   MergeDevmode(ctx, GetContextDevmode(ctx), mergeFlags);
@@ -37,7 +36,7 @@ static BOOL CopyInstalledFile(DriverContext *ctx, LPCWSTR source, LPCWSTR target
 
 static const PersistenceSeamTable kBuiltIn = {
     ShowWarningMessageWithText, GetResolutionFeatureForm, StoreSelectedStamp,     LoadSelectedStamp,
-    SaveQualityEntry,           LoadQualityEntry,         LocaleDefaultsNotBuilt, MergeContextDevmode,
+    SaveQualityEntry,           LoadQualityEntry,         ApplyLocaleCountryDefaults, MergeContextDevmode,
     TakePublicDevmodeFields,    FeatureDefault,           CopyInstalledFile,
 };
 

@@ -389,15 +389,7 @@ BOOL AppendQualityEntry(DriverContext *ctx, LPCWSTR copyPath, LPCWSTR name) {
   FormatQualityNameKey(key, n, 1);
   WriteIniString(section, key, name != nullptr ? name : u"NoName", store);
   WCHAR count[16];
-  DWORD next = n + 1;
-  int digits = 0;
-  WCHAR reversed[16];
-  do {
-    reversed[digits++] = static_cast<WCHAR>(u'0' + next % 10);
-    next /= 10;
-  } while (next != 0 && digits < 15);
-  for (int i = 0; i < digits; ++i) count[i] = reversed[digits - 1 - i];
-  count[digits] = 0;
+  wsprintfW(count, u"%u", n + 1);
   WriteIniString(section, STORE_KEY_QUALITY_COUNT, count, store);
   return TRUE;
 }
