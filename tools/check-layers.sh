@@ -38,6 +38,9 @@ allowed_include() {
     "persistence/settings_files.cpp context/extension_modules.h") return 0 ;;
     "persistence/user_presets.cpp context/"*|"persistence/stamp_store.cpp context/snapshots.h") return 0 ;;
     "model/devmode_merge.cpp context/snapshots.h") return 0 ;;  # a quality entry tried on a snapshot
+    "persistence/preset_install.cpp context/snapshots.h") return 0 ;;  # an installed copy made on a snapshot
+    "persistence/store_migration.cpp context/"*) return 0 ;;
+    "persistence/preset_refresh.cpp context/"*) return 0 ;;
   esac
   return 1
 }
