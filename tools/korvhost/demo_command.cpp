@@ -74,6 +74,8 @@ int RunDemo(int argc, char **argv) {
       {"a light driver context for the sample printer", {"context", kSamplePrinter, "4"}},
       {"the sample printer's device capabilities", {"caps", kSamplePrinter}},
       {"the sort types the sample printer may offer now", {"available", kSamplePrinter, "qdmSortType"}},
+      {"the sample printer's first-run section", {"first-run", kSamplePrinter}},
+      {"the sample printer's stores refreshed", {"refresh", kSamplePrinter}},
   };
   std::printf("Each step shows its command; pasted into a shell in this order, they do the same.\n");
   int failures = 0;
