@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "settings/generated/setting_ids.h"
 
 namespace korvtest {
+
+// The texts joined with append (g++ -O3 warns wrongly on chained "+" of string literals).
+inline std::u16string Cat(std::initializer_list<std::u16string> parts) {
+  std::u16string out;
+  for (const std::u16string &p : parts) out.append(p);
+  return out;
+}
 
 // The condition feature's three options, each disabled while its own unit is fitted.
 inline const char kConditionDescription[] =

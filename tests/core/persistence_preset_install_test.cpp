@@ -99,12 +99,12 @@ TEST_F(PresetInstallTest, PathMacrosOfTheInstallationData) {
       {true, u"..\\..\\x.qsd", TRUE, u"C:\\x.qsd"},
       {false, u"..\\x.qsd", TRUE, u"C:\\Windows\\x.qsd"},
       {true, u"..\\..\\..\\x.qsd", FALSE, u""},
-      {true, u".\\x.qsd", TRUE, driver + u"x.qsd"},
-      {true, u"x.qsd", TRUE, driver + u"x.qsd"},
+      {true, u".\\x.qsd", TRUE, Cat({driver, u"x.qsd"})},
+      {true, u"x.qsd", TRUE, Cat({driver, u"x.qsd"})},
       {true, u"%SysDir%p.qsd", TRUE, u"C:\\_korv\\p.qsd"},
-      {true, u"%windir%w.qsd", TRUE, driver + u"w.qsd"},
+      {true, u"%windir%w.qsd", TRUE, Cat({driver, u"w.qsd"})},
       {true, u"D:\\keep\\k.qsd", TRUE, u"D:\\keep\\k.qsd"},
-      {true, u"x.toolong", FALSE, driver + u"x.toolong"},  // a preset names a file with a short extension
+      {true, u"x.toolong", FALSE, Cat({driver, u"x.toolong"})},  // a preset names a file with a short extension
       {false, u"x.qsd", TRUE, u"C:\\Windows\\system32\\x.qsd"},
       {false, u".\\x.qsd", TRUE, u"C:\\Windows\\system32\\x.qsd"},
       {false, u"%WINDIR%w.qsd", TRUE, u"C:\\Windows\\w.qsd"},

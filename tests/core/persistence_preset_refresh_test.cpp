@@ -48,9 +48,9 @@ class PresetRefreshTest : public ConditionPrinterTest {
     DeleteFileW(bundle.c_str());
     WritePrivateProfileStringW(language_.c_str(), u"NumDeficonfiles", std::u16string(Number(count)).c_str(), bundle.c_str());
     for (int i = 1; i <= count; ++i) {
-      std::u16string key = u"Deficonfiles" + Number(i);
+      std::u16string key = Cat({u"Deficonfiles", Number(i)});
       WritePrivateProfileStringW(language_.c_str(), key.c_str(), Entry(i).c_str(), bundle.c_str());
-      WritePrivateProfileStringW(language_.c_str(), u"setname", (u"Set " + Number(i)).c_str(), Entry(i).c_str());
+      WritePrivateProfileStringW(language_.c_str(), u"setname", Cat({u"Set ", Number(i)}).c_str(), Entry(i).c_str());
     }
     return bundle;
   }
@@ -173,11 +173,11 @@ TEST_F(PresetRefreshTest, AStoreCountAboveSixteenIsReadAsSixteen) {
   const std::u16string bundle = Bundle(1);
   SetStore(u"DefaultQst", bundle.c_str());
   for (int n = 0; n < 20; ++n) {
-    const std::u16string key = u"PresetList" + Number(n);
-    const std::u16string file = u"C:\\_korv\\user" + Number(n) + u".qst";
+    const std::u16string key = Cat({u"PresetList", Number(n)});
+    const std::u16string file = Cat({u"C:\\_korv\\user", Number(n), u".qst"});
     WritePrivateProfileStringW(section_.c_str(), u"QstVersion", u"322", file.c_str());
     SetStore(key, file.c_str());
-    SetStore(key + u"Name", (u"N" + Number(n)).c_str());
+    SetStore(Cat({key, u"Name"}), Cat({u"N", Number(n)}).c_str());
   }
   SetStore(u"Count", u"99");
   ReinstallDefaultPresets(ctx_, 0);
@@ -274,7 +274,7 @@ TEST_F(PresetRefreshTest, RefreshingTheDefaultsKeepsTheContextsBlock) {
   EXPECT_EQ(before, after);
   EXPECT_EQ(g_recorded.lockWrites, 1);
   // The default section now holds the refreshed defaults.
-  const std::u16string section = section_ + u".DefaultSection";
+  const std::u16string section = Cat({section_, u".DefaultSection"});
   WCHAR buffer[32] = {};
   GetPrivateProfileStringW(section.c_str(), GetItemKeyName(ctx_, kQdmMachineID), u"", buffer, 32, store_.c_str());
   EXPECT_NE(std::u16string(buffer), u"");

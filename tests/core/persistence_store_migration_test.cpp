@@ -126,7 +126,8 @@ TEST_F(StoreMigrationTest, AStoreOfTheDriversHundredIsKept) {
 TEST_F(StoreMigrationTest, MarkingTheDriverIniKeepsItsTime) {
   Put(driverIni_, language_, u"DefaultQst", u"bundle.qsb");
   Put(driverIni_, language_, u"FreeSizeCount", u"1");
-  const std::u16string bundle = GetDriverDir(ctx_) + std::u16string(u"bundle.qsb");
+  std::u16string bundle = GetDriverDir(ctx_);
+  bundle.append(u"bundle.qsb");
   Put(bundle, SizeSection(0), Key(kWdmFreeSizeWidth), u"2100");
   HANDLE file = CreateFileW(driverIni_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -197,7 +198,8 @@ TEST_F(StoreMigrationTest, TheDefaultSectionRoundTrips) {
   SetSettingRaw(ctx_, kQdmShiftMarginX, 33);
   SetSettingRaw(ctx_, kQdmOutputOptionTypeHDD, 1);
   ASSERT_TRUE(SaveDefaultSection(ctx_));
-  const std::u16string section = std::u16string(GetStoreSectionName(ctx_)) + u".DefaultSection";
+  std::u16string section = GetStoreSectionName(ctx_);
+  section.append(u".DefaultSection");
   EXPECT_EQ(Get(store_, section, Key(kQdmShiftMarginX)), u"33");
   EXPECT_EQ(Get(store_, section, Key(kQdmOutputOptionTypeHDD)), u"1");
   EXPECT_EQ(Get(store_, GetStoreSectionName(ctx_), Key(kQdmShiftMarginX)), u"<none>");
