@@ -9,6 +9,7 @@
 
 #include "condition_printer_fixture.h"
 #include "persistence/preset_refresh.h"
+#include "persistence/store_migration.h"
 #include "persistence/user_store.h"
 #include "platform_test/kernel_controls.h"
 #include "platform_test/window_driver.h"
@@ -268,16 +269,60 @@ TEST_F(PresetRefreshTest, RefreshingTheDefaultsKeepsTheContextsBlock) {
   SetPresetRefreshStepsOverride(&steps);
   g_recorded = {};
   SetSettingRaw(ctx_, kQdmShiftMarginX, 41);
+  ASSERT_TRUE(SaveDefaultSection(ctx_));  // the locked defaults the refresh loads
+  SetSettingRaw(ctx_, kQdmShiftMarginX, 7);
   std::vector<BYTE> before(ctx_->settings->bytes, ctx_->settings->bytes + sizeof(SettingsBlock));
   EXPECT_TRUE(RefreshDefaultSettingsStore(ctx_));
   std::vector<BYTE> after(ctx_->settings->bytes, ctx_->settings->bytes + sizeof(SettingsBlock));
   EXPECT_EQ(before, after);
   EXPECT_EQ(g_recorded.lockWrites, 1);
+  // The default copy holds the loaded defaults.
+  ASSERT_NE(ctx_->work->defaultSettings, nullptr);
+  EXPECT_EQ(ReadItemValueInBlock(ctx_->work->defaultSettings, FindItemById(ctx_, kQdmShiftMarginX)), 41u);
   // The default section now holds the refreshed defaults.
   const std::u16string section = Cat({section_, u".DefaultSection"});
   WCHAR buffer[32] = {};
   GetPrivateProfileStringW(section.c_str(), GetItemKeyName(ctx_, kQdmMachineID), u"", buffer, 32, store_.c_str());
   EXPECT_NE(std::u16string(buffer), u"");
+}
+
+TEST_F(PresetRefreshTest, BundleSectionsAndQualityEntriesAreInstalled) {
+  const std::u16string bundle = Bundle(1);
+  const std::u16string driverIni = GetDriverIniPath(ctx_);
+  WritePrivateProfileStringW(language_.c_str(), u"DefaultQst", bundle.c_str(), driverIni.c_str());
+  // Entry 0 of each list names the file that holds the listed files' sections.
+  const std::u16string source = u"C:\\bundle\\sections.ini";
+  WritePrivateProfileStringW(language_.c_str(), u"Deficonfiles0", source.c_str(), bundle.c_str());
+  WritePrivateProfileStringW(u"conditionp01.qsd", u"ConditionOption0_0", u"Opt_Bank", source.c_str());
+  WritePrivateProfileStringW(u"disablep01.qsd", u"Other", u"1", source.c_str());
+  WritePrivateProfileStringW(Cat({language_, u"p01.qsd"}).c_str(), u"setname", u"From sections", source.c_str());
+  WritePrivateProfileStringW(u"condition", u"Stale", u"1", Entry(1).c_str());
+  const std::u16string quality = u"C:\\bundle\\fine.qsq";
+  const std::u16string plain = u"C:\\bundle\\plain.qsq";
+  WritePrivateProfileStringW(language_.c_str(), u"NumDefqualityfiles", u"2", bundle.c_str());
+  WritePrivateProfileStringW(language_.c_str(), u"Defqualityfiles0", source.c_str(), bundle.c_str());
+  WritePrivateProfileStringW(language_.c_str(), u"Defqualityfiles1", quality.c_str(), bundle.c_str());
+  WritePrivateProfileStringW(language_.c_str(), u"Defqualityfiles2", plain.c_str(), bundle.c_str());
+  WritePrivateProfileStringW(Cat({language_, u"fine.qsq"}).c_str(), u"qualityname", u"Fine", source.c_str());
+
+  ASSERT_TRUE(CopyBundleSections(ctx_));
+  WCHAR buffer[64] = {};
+  GetPrivateProfileStringW(u"condition", u"ConditionOption0_0", u"", buffer, 64, Entry(1).c_str());
+  EXPECT_EQ(std::u16string(buffer), u"Opt_Bank");
+  GetPrivateProfileStringW(u"condition", u"Stale", u"<gone>", buffer, 64, Entry(1).c_str());
+  EXPECT_EQ(std::u16string(buffer), u"<gone>");
+  GetPrivateProfileStringW(u"disable", u"Other", u"", buffer, 64, Entry(1).c_str());
+  EXPECT_EQ(std::u16string(buffer), u"1");
+  GetPrivateProfileStringW(language_.c_str(), u"setname", u"", buffer, 64, Entry(1).c_str());
+  EXPECT_EQ(std::u16string(buffer), u"From sections");
+
+  ASSERT_TRUE(InstallDefaultQualityFiles(bundle.c_str(), language_.c_str(), INSTALL_REGISTER | INSTALL_MARKER_MODE, ctx_));
+  EXPECT_EQ(Store(u"QualityCount"), u"2");
+  EXPECT_EQ(Store(u"QualityList0"), u"C:\\_korv\\fine.qsr");
+  EXPECT_EQ(Store(u"QualityList0Name"), u"Fine");
+  EXPECT_EQ(Store(u"QualityList1Name"), u"NoName");  // plain.qsq names none
+  GetPrivateProfileStringW(language_.c_str(), u"DrvInstQualityDone", u"", buffer, 64, bundle.c_str());
+  EXPECT_EQ(std::u16string(buffer), u"1");
 }
 
 }  // namespace korvtest
