@@ -466,4 +466,30 @@ TEST_F(DevmodeMergeTest, APrintServerConnectionTellsTheModulesAfterTheLocks) {
   }
 }
 
+// A code outside the tables writes all ones; the validate-all pass then puts the model's
+// default back when the model describes the setting (the sample does not describe the output
+// size, so there the value would stay).
+TEST_F(DevmodeMergeTest, AnUnknownQuickCodeIsRepairedToTheModelDefault) {
+  UseDescription(
+      "*FileVersion: 9.00\n"
+      "*UIResDLLName: \"QV7LWRus.dll\"\n"
+      "*OpenUI *QPD_IDC_PRESET_CHOICE_PRINTSIZE: PickOne\n"
+      "*DefaultQPD_IDC_PRESET_CHOICE_PRINTSIZE: IDS_PAPERSIZE_A4\n"
+      "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
+      "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+      "*CloseUI\n");
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    BYTE code;
+    ULONGLONG paper;
+  } cases[] = {{1, 8}, {99, 9}, {2, 9}};
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx, kQdmOutPaperSize, 8);
+    Bytes incoming = QuickRequest(Devmode(ctx), 0, QUICK_BYTE_PAPER, c.code);
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY)) << int(c.code);
+    EXPECT_EQ(Raw(ctx, kQdmOutPaperSize), c.paper) << "paper code " << int(c.code);
+  }
+}
+
 }  // namespace korvtest
