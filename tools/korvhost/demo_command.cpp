@@ -57,8 +57,9 @@ int RunDemo(int argc, char **argv) {
     std::filesystem::remove_all(dir, ec);
   }
   const std::string program = ProgramPath();
-  const std::string devmodeFile = (std::filesystem::path(dir) / "default.devmode").string();
-  const std::string oldLayoutFile = (std::filesystem::path(dir) / "default-351.devmode").string();
+  // The DEVMODE files live on the machine's C: drive, so the folder stays a machine.
+  const std::string devmodeFile = (std::filesystem::path(dir) / "drives" / "c" / "default.devmode").string();
+  const std::string oldLayoutFile = (std::filesystem::path(dir) / "drives" / "c" / "default-351.devmode").string();
   const std::vector<DemoStep> steps = {
       {"a new machine with the sample printer installed", {"machine-new", dir.c_str()}},
       {"the machine's facts", {"facts"}},
