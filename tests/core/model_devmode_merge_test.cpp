@@ -177,17 +177,30 @@ TEST_F(DevmodeMergeTest, AnotherModelsDevmodeGivesOnlyItsPublicFields) {
   const Bytes after = Devmode(ctx);
   // The sample lists only portrait binding options, and a landscape sheet reads the staple
   // setting's second half, so in landscape the validation of every setting puts
-  // qdmDuplexType and qdmStapleType back to the model defaults; all else is kept.
-  auto within = [&](DWORD id, size_t at) {
-    SettingItem *item = FindItemById(ctx, id);
-    const size_t start = GetItemAddress(ctx, item) - GetContextDevmode(ctx);
-    return at >= start && at < start + ITEM_SIZE(item);
+  // qdmDuplexType and qdmStapleType back to the model defaults. The derived settings follow
+  // the merge: the page geometry and the output paper's size in 0.1 mm turn, and the
+  // resolution's synchronisation picks its balance macro. All else is kept.
+  std::vector<DWORD> derived = {kQdmDuplexType, kQdmStapleType, kQdmDstPaperLengthMM, kQdmDstPaperWidthMM, kQdmBalanceMacro};
+  for (DWORD id = kQdmSrcPaperLengthDot; id <= kQdmSrcYOffset; ++id) derived.push_back(id);
+  for (DWORD id = kQdmDstPaperLengthDot; id <= kQdmDstYOffset; ++id) derived.push_back(id);
+  auto within = [&](size_t at) {
+    for (DWORD id : derived) {
+      SettingItem *item = FindItemById(ctx, id);
+      const size_t start = GetItemAddress(ctx, item) - GetContextDevmode(ctx);
+      if (at >= start && at < start + ITEM_SIZE(item)) return true;
+    }
+    return false;
   };
   for (size_t at = 220; at < after.size(); ++at) {
-    if (!within(kQdmDuplexType, at) && !within(kQdmStapleType, at)) {
+    if (!within(at)) {
       EXPECT_EQ(after[at], before[at]) << "private byte " << at;
     }
   }
+  // A4 has page values for portrait only: landscape takes them turned.
+  const std::vector<ULONGLONG> page = {4961, 7016, 4761, 6816, 100, 100};
+  for (DWORD i = 0; i < 6; ++i) EXPECT_EQ(Raw(ctx, kQdmSrcPaperLengthDot + i), page[i]) << "setting " << kQdmSrcPaperLengthDot + i;
+  EXPECT_EQ(Public(ctx)->dmPaperLength, 2100);
+  EXPECT_EQ(Public(ctx)->dmPaperWidth, 2970);
 }
 
 TEST_F(DevmodeMergeTest, StatusBytesOfTheContextSurviveAThisModelDevmode) {
