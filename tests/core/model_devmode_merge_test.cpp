@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -552,6 +553,39 @@ TEST_F(DevmodeMergeTest, TheResolutionConditionRecomputesThePageAtTheResolution)
   const std::vector<ULONGLONG> a4At1200 = {14031, 9921, 13631, 9521, 200, 200};
   EXPECT_EQ(PageSettings(ctx, kQdmSrcPaperLengthDot), a4At1200);
   EXPECT_EQ(PageSettings(ctx, kQdmDstPaperLengthDot), a4At1200);
+}
+
+TEST_F(DevmodeMergeTest, APaperRuleThatReadsTheResolutionConditionEndsItsRecompute) {
+  // A4 disabled while the resolution must fall: the recompute checks A4 with that rule,
+  // which reads the condition being computed.
+  std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto insertAfter = [&text](const std::string &line, const std::string &added) {
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    text.insert(text.find('\n', at) + 1, added);
+  };
+  insertAfter("*Judge 22=", "*Judge 23=ResolutionMustFall: QPD_ResolutionOverCheck == 0\n");
+  insertAfter("*Item 4=", "*Item 5=PaperOptions: { IDS_PAPERSIZE_A4 ResolutionMustFall NULL NULL }\n");
+  const std::string row = "QPD_IDC_PRESET_CHOICE_PAPERSIZE         NULL       NULL       NULL ";
+  const size_t at = text.find(row);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, row.size(), "QPD_IDC_PRESET_CHOICE_PAPERSIZE         NULL       NULL       PaperOptions ");
+  UseDescription(text);
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kQdmLoadShare, 3);
+  SetSettingRaw(ctx, kDmPrintQuality, 1200);
+  SetSettingRaw(ctx, kQdmDstResolutionW, 1200);
+  EXPECT_EQ(ResolutionCondition(ctx, 835), 1u) << "A4 fits at 1200 dpi";
+  EXPECT_EQ(Raw(ctx, kQdmSrcPaperLengthDot), 14031u);
+  EXPECT_EQ(GetRequiredResolutionChange(ctx, 0), 0u);
+  Bytes incoming = Devmode(ctx);
+  Public(incoming)->dmFields = DM_PRINTQUALITY;
+  Public(incoming)->dmPrintQuality = 1200;
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_EQ(Public(ctx)->dmPrintQuality, 1200);
+  EXPECT_EQ(ctx->work->resolutionCheckBusy, 0u);
 }
 
 }  // namespace korvtest
