@@ -10,11 +10,13 @@
 #include "context/extension_modules.h"
 #include "extension_module.h"
 #include "model/description_records.h"
+#include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "modules/modules.h"
 #include "persistence/free_size_slots.h"
 #include "persistence/settings_files.h"
+#include "persistence/user_presets.h"
 #include "persistence/user_store.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
@@ -438,8 +440,8 @@ void ApplySelectedUserQuality(DriverContext *ctx) {
   WCHAR file[QUALITY_NAME_CHARS] = {};
   ReadIniString(section, key, u"", file, QUALITY_NAME_CHARS, store);
   LoadSettingsFile(ctx->printer, file, USER_QUALITY_FILE_FLAGS, ctx);
-  // Not built yet: the quality lists name the loaded set (for a merge under
-  // MERGE_KEEP_DISABLED); until then no set name is loaded.
+  // A merge that keeps disabled values also takes the set's name.
+  if ((ctx->work->mergeFlags & MERGE_KEEP_DISABLED) != 0) LoadUserSetName(ctx, key);
 }
 
 WORD RunSettingTransact(DriverContext *ctx, DWORD settingId) {
