@@ -16,6 +16,7 @@
 #include "model/judge_eval.h"
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
+#include "persistence/lock_defaults.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
 #include "settings/devmode_convert.h"
@@ -358,9 +359,6 @@ DWORD ValRepairAllSettings(const BYTE *, DriverContext *ctx, DWORD mode) {
   return id;
 }
 
-// Not built yet: the locked-settings store loads the locked settings.
-static void LoadLockedSettings(DriverContext *) {}
-
 // The private part of the working copy: used, upgraded in place, or replaced by the
 // context's own. FALSE when the upgrade's copy cannot be had.
 static BOOL ClassifyPrivatePart(DriverContext *ctx, BYTE *working) {
@@ -465,7 +463,7 @@ BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
     const DWORD pluginFlags = DM_PROMPT | DM_MODIFY | MERGE_PDEV | MERGE_START_DOC | MERGE_SETTINGS_API | MERGE_SETTINGS_FILE;
     if (IsFeatureBitSet(8) && IsFeatureKindEnabled(ctx, 3, 0) && (flags & pluginFlags) != 0) ApplyToolboxPlugin(ctx);
     if (IsFeatureKindEnabled(ctx, 2, 0) && (flags & kReloadFlags) != 0) {
-      LoadLockedSettings(ctx);
+      LoadLockedSettings(ctx->printer, ctx);
       if (IsServerPrinter(ctx)) {
         NotifyModules(ctx, 60, nullptr);
         NotifyModules(ctx, 59, nullptr);
