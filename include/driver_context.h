@@ -108,7 +108,18 @@ struct WorkArea {
   FreeSizeSlot freeSizes[KORV_FREE_SIZE_SLOTS];
   DWORD resolutionCheckBusy;  // 1 while the resolution condition is computed
   DWORD mergeFlags;  // the flag word of the current (or last) DEVMODE merge
+  // The commit of the settings, as the entry points fill them: the caller's input and
+  // output DEVMODEs (either may be none), the property-sheet host's callback and sheet
+  // handle (none without a sheet), the sheet flags and the applied flag.
+  const BYTE *callerInDevmode;
+  BYTE *callerOutDevmode;
+  LONG_PTR (*sheetHostCallback)(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+  HANDLE sheetHandle;
+  DWORD sheetFlags;  // KORV_SHEET_DEVICE: the printer-properties (device) sheet
+  DWORD applied;     // 1 once the settings of a sheet were committed
 };
+
+#define KORV_SHEET_DEVICE 0x2u
 
 struct DriverContext {
   HANDLE printer;
