@@ -247,8 +247,9 @@ TEST_F(SpecialFunctionsTest, ValuesComeFromTheChosenSectionForTheSetFeatureBits)
   ASSERT_TRUE(korvsetup::SwitchUser("tester"));
   WriteDriverIni(printer_, u"UserInfomationFile", u"%SYSTEMROOT%\\ui.ini");
   for (int n = 1; n <= 16; ++n) {
-    std::u16string key = u"Function" + std::u16string(1, char16_t(u'0' + n / 10)) + char16_t(u'0' + n % 10);
-    if (n < 10) key = u"Function" + std::u16string(1, char16_t(u'0' + n));
+    std::u16string key = u"Function";
+    if (n >= 10) key.push_back(char16_t(u'0' + n / 10));
+    key.push_back(char16_t(u'0' + n % 10));
     WriteUserInfo(u"tester", key, std::u16string(1, char16_t(u'0' + n % 10)).c_str());
     WriteUserInfo(printer_, key, u"7");
   }
