@@ -188,7 +188,8 @@ TEST_F(NamedValuesTest, SwitchesReadTheirValuesWithoutCreatingKeys) {
   const Case cases[] = {
       {"job binder counted", KORV_JOB_BINDER_KEY, u"INSTALL_COUNT", REG_DWORD, Le(3, 4), ADDON_KIND_JOB_BINDER, true},
       {"job binder zero", KORV_JOB_BINDER_KEY, u"INSTALL_COUNT", REG_DWORD, Le(0, 4), ADDON_KIND_JOB_BINDER, false},
-      {"job binder 8 bytes", KORV_JOB_BINDER_KEY, u"INSTALL_COUNT", REG_BINARY, Le(1, 8), ADDON_KIND_JOB_BINDER, false},
+      {"job binder 8 bytes", KORV_JOB_BINDER_KEY, u"INSTALL_COUNT", REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0},
+       ADDON_KIND_JOB_BINDER, false},
       {"preview version", KORV_PREVIEW_KEY, u"VERSION", REG_DWORD, Le(2, 4), ADDON_KIND_PREVIEW, true},
       {"set-up as text 1", KORV_CUSTOM_SETUP_KEY, u"SaveDeviceSetup", REG_SZ, Utf16(u"1", true), 0, false},
       {"set-up as number 1", KORV_CUSTOM_SETUP_KEY, u"SaveDeviceSetup", REG_DWORD, Le(1, 4), 0, true},
