@@ -113,7 +113,18 @@ struct WorkArea {
   // Per preset number: none, or the raw bytes of the preset and watermark settings as
   // last applied from that preset's file.
   BYTE *presetCache[KORV_PRESET_SLOTS];
+  // The commit of the settings, as the entry points fill them: the caller's input and
+  // output DEVMODEs (either may be none), the property-sheet host's callback and sheet
+  // handle (none without a sheet), the sheet flags and the applied flag.
+  const BYTE *callerInDevmode;
+  BYTE *callerOutDevmode;
+  LONG_PTR (*sheetHostCallback)(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+  HANDLE sheetHandle;
+  DWORD sheetFlags;  // KORV_SHEET_DEVICE: the printer-properties (device) sheet
+  DWORD applied;     // 1 once the settings of a sheet were committed
 };
+
+#define KORV_SHEET_DEVICE 0x2u
 
 struct DriverContext {
   HANDLE printer;

@@ -74,6 +74,8 @@ int RunDemo(int argc, char **argv) {
       {"the allowed values of dmPaperSize", {"lookup", "allowed", "8"}},
       {"the compiled-in driver description", {"lookup", "description"}},
       {"folders and file locations of the sample printer", {"paths", kSamplePrinter}},
+      {"its named printer-data and machine values", {"named-values", kSamplePrinter}},
+      {"its administrator locks", {"locks", kSamplePrinter}},
       {"a light driver context for the sample printer", {"context", kSamplePrinter, "4"}},
       {"the sample printer's model description (parsed once, then from its cache file)", {"model", kSamplePrinter}},
       {"a full driver context for the sample printer", {"context", kSamplePrinter, "0"}},

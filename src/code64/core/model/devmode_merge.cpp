@@ -21,6 +21,7 @@
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
 #include "persistence/free_size_slots.h"
+#include "persistence/lock_defaults.h"
 #include "persistence/settings_files.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"
@@ -443,9 +444,6 @@ DWORD ValRepairAllSettings(const BYTE *, DriverContext *ctx, DWORD mode) {
   return id;
 }
 
-// Not built yet: the locked-settings store loads the locked settings.
-static void LoadLockedSettings(DriverContext *) {}
-
 // The private part of the working copy: used, upgraded in place, or replaced by the
 // context's own. FALSE when the upgrade's copy cannot be had.
 static BOOL ClassifyPrivatePart(DriverContext *ctx, BYTE *working) {
@@ -549,7 +547,7 @@ BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
     const DWORD pluginFlags = DM_PROMPT | DM_MODIFY | MERGE_PDEV | MERGE_START_DOC | MERGE_SETTINGS_API | MERGE_SETTINGS_FILE;
     if (IsFeatureBitSet(8) && IsFeatureKindEnabled(ctx, 3, 0) && (flags & pluginFlags) != 0) ApplyToolboxPlugin(ctx);
     if (IsFeatureKindEnabled(ctx, 2, 0) && (flags & kReloadFlags) != 0) {
-      LoadLockedSettings(ctx);
+      LoadLockedSettings(ctx->printer, ctx);
       if (IsServerPrinter(ctx)) {
         NotifyModules(ctx, 60, nullptr);
         NotifyModules(ctx, 59, nullptr);
