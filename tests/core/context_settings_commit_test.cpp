@@ -201,5 +201,23 @@ TEST_F(SettingsCommitTest, UpdateOnlySettlesTheContextsOwnCollation) {
   EXPECT_EQ(own->dmCollate, 0) << "neither update nor copy: nothing";
 }
 
+// A copy handed back carries the quick-settings availability of the printer now, and an
+// empty request block.
+TEST_F(SettingsCommitTest, ACopyCarriesTheQuickSettingsAvailability) {
+  DriverContext *ctx = Sheet(0, DM_COPY);
+  ASSERT_NE(ctx, nullptr);
+  BYTE *own = GetContextDevmode(ctx);
+  std::memset(own + DM_OFS_YCOM_MEMBER, 0x5A, KORV_QUICK_BLOCK_SIZE);
+  std::memset(own + DM_OFS_YCOM_CAPS, 0, KORV_QUICK_BLOCK_SIZE);
+  Bytes out(KORV_DEVMODE_TOTAL_SIZE, 0);
+  ctx->work->callerOutDevmode = out.data();
+  ASSERT_TRUE(WriteCallerDevmode(ctx));
+  EXPECT_EQ(Bytes(out.begin() + DM_OFS_YCOM_MEMBER, out.begin() + DM_OFS_YCOM_MEMBER + KORV_QUICK_BLOCK_SIZE),
+            Bytes(KORV_QUICK_BLOCK_SIZE, 0));
+  const Bytes caps(out.begin() + DM_OFS_YCOM_CAPS, out.begin() + DM_OFS_YCOM_CAPS + KORV_QUICK_BLOCK_SIZE);
+  EXPECT_NE(caps, Bytes(KORV_QUICK_BLOCK_SIZE, 0)) << "the availability block is filled";
+  EXPECT_EQ(caps[12], 0x3F) << "the fixed print-area codes";
+}
+
 }  // namespace
 }  // namespace korvtest

@@ -11,6 +11,7 @@
 #include "model/description_cache.h"
 #include "model/devmode_merge.h"
 #include "persistence/lock_defaults.h"
+#include "persistence/persistence_seams.h"
 #include "persistence_store_fixture.h"
 #include "platform_test/machine_setup.h"
 #include "settings/generated/setting_ids.h"
@@ -146,16 +147,30 @@ TEST_F(LocksTest, LockedValuesAreSavedAndLoadedUnderTheirNames) {
 TEST_F(LocksTest, ALockedResolutionTakesItsModesRow) {
   DriverContext *ctx = Full();
   ASSERT_NE(ctx, nullptr);
-  SetSettingRaw(ctx, kQdmLock000InfoBitResolution, 1);
-  SetSettingRaw(ctx, kQdmLockDstResolutionBoth, 4);
-  const ULONGLONG both = Raw(ctx, kQdmDstResolutionBoth);
-  ASSERT_NE(both, 4u);
-  EXPECT_TRUE(LoadLockedSettings(admin_, ctx));
-  EXPECT_EQ(Raw(ctx, kQdmDstResolutionBoth), both) << "a listing feature keeps its own";
-  EXPECT_EQ(Raw(ctx, kQdmDstResolutionW), 1200u);
-  EXPECT_EQ(Raw(ctx, kQdmDstResolutionH), 1200u);
-  SetSettingRaw(ctx, kQdmLockDstResolutionBoth, 0);  // no row
-  EXPECT_FALSE(LoadLockedSettings(admin_, ctx));
+  // The sample's resolution feature takes numbers: the locked mode is written too. A
+  // feature that lists options keeps its own (the form answered by a stand-in model).
+  static PersistenceSeamTable listing;
+  listing = GetPersistenceSeams();
+  listing.getResolutionFeatureForm = [](DriverContext *) { return 0; };
+  struct Case {
+    const PersistenceSeamTable *seams;
+    bool modeWritten;
+  } cases[] = {{nullptr, true}, {&listing, false}};
+  for (const Case &c : cases) {
+    SetPersistenceSeamOverride(c.seams);
+    SetSettingRaw(ctx, kQdmDstResolutionBoth, 3);
+    SetSettingRaw(ctx, kQdmDstResolutionW, 600);
+    SetSettingRaw(ctx, kQdmDstResolutionH, 600);
+    SetSettingRaw(ctx, kQdmLock000InfoBitResolution, 1);
+    SetSettingRaw(ctx, kQdmLockDstResolutionBoth, 4);
+    EXPECT_TRUE(LoadLockedSettings(admin_, ctx));
+    EXPECT_EQ(Raw(ctx, kQdmDstResolutionBoth), c.modeWritten ? 4u : 3u);
+    EXPECT_EQ(Raw(ctx, kQdmDstResolutionW), 1200u);
+    EXPECT_EQ(Raw(ctx, kQdmDstResolutionH), 1200u);
+    SetSettingRaw(ctx, kQdmLockDstResolutionBoth, 0);  // no row
+    EXPECT_FALSE(LoadLockedSettings(admin_, ctx));
+  }
+  SetPersistenceSeamOverride(nullptr);
 }
 
 TEST_F(LocksTest, TheLockedDefaultBlockLeavesSecretsAndAddressesBehind) {

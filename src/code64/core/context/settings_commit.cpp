@@ -9,6 +9,7 @@
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "model/devmode_defaults.h"
+#include "model/quick_settings.h"
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
 #include "platform/compstui.h"
@@ -24,8 +25,6 @@
 #define NETWORK_KEY_FIELD 2988u
 #define AUTH_STRING_NETWORK_KEY 4u
 
-// Not built yet: the quick-settings block supplies the availability of its entries.
-static void QuickBuildAvailability(DriverContext *) {}
 // Not built yet: the default presets of the installation are applied once by the
 // preset registration.
 static void ApplyDefaultPresetsOnce(DriverContext *, DWORD) {}
