@@ -115,6 +115,15 @@ struct WorkArea {
   // Per preset number: none, or the raw bytes of the preset and watermark settings as
   // last applied from that preset's file.
   BYTE *presetCache[KORV_PRESET_SLOTS];
+  // The commit of the settings, as the entry points fill them: the caller's input and
+  // output DEVMODEs (either may be none), the property-sheet host's callback and sheet
+  // handle (none without a sheet), the sheet flags and the applied flag.
+  const BYTE *callerInDevmode;
+  BYTE *callerOutDevmode;
+  LONG_PTR (*sheetHostCallback)(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+  HANDLE sheetHandle;
+  DWORD sheetFlags;  // KORV_SHEET_DEVICE: the printer-properties (device) sheet
+  DWORD applied;     // 1 once the settings of a sheet were committed
   // The first-run values of this context: taken from the first-run file or derived from
   // the locale and the driver file's language.
   WORD firstRunUserCode;
@@ -126,6 +135,8 @@ struct WorkArea {
   WORD localeCountry;
   DWORD firstUseDialog;  // 1 while the first-use options page runs
 };
+
+#define KORV_SHEET_DEVICE 0x2u
 
 struct DriverContext {
   HANDLE printer;

@@ -29,7 +29,7 @@ allowed_include() {
     "settings/length_units.cpp context/extension_modules.h") return 0 ;;
     *" settings/generated/setting_ids.h") return 0 ;;  # names only, no code
     "settings/font_lists.cpp persistence/font_store.h") return 0 ;;
-    "persistence/device_store.cpp context/extension_modules.h") return 0 ;;
+    "persistence/device_store.cpp context/extension_modules.h"|"persistence/lock_defaults.cpp context/extension_modules.h") return 0 ;;
     "model/judge_eval.cpp context/extension_modules.h"|"model/builtin_func.cpp context/extension_modules.h") return 0 ;;
     "model/devmode_defaults.cpp context/extension_modules.h"|"model/devmode_merge.cpp context/extension_modules.h") return 0 ;;
     "model/page_option_queries.cpp context/extension_modules.h"|"model/capability_lists.cpp context/extension_modules.h") return 0 ;;

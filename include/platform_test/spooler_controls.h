@@ -1,5 +1,6 @@
 // Test controls of the stand-in spooler: a watcher of the printer-data writes and
-// deletions of this process, which may also refuse one of them.
+// deletions of this process, which may also refuse one of them, and a record of the
+// SetPrinterW calls.
 #pragma once
 
 #include "platform/win_types.h"
@@ -17,3 +18,15 @@ typedef DWORD (*KorvPrinterDataWatcher)(void *context, DWORD operation, LPCWSTR 
 
 // Installs the watcher (none removes it). One per process; not for concurrent use.
 KORVAPI void WINAPI KorvWatchPrinterData(KorvPrinterDataWatcher watcher, void *context);
+
+// One SetPrinterW call of this process as it was asked (whatever it answered).
+typedef struct KorvSetPrinterRecord {
+  DWORD level;
+  DWORD command;
+  DWORD action;     // level 7: dwAction, else 0
+  BOOL guidGiven;   // level 7: pszObjectGUID was not NULL
+  BOOL succeeded;   // what the call answered
+} KorvSetPrinterRecord;
+KORVAPI int WINAPI KorvSetPrinterCallCount(void);
+KORVAPI BOOL WINAPI KorvGetSetPrinterCall(int index, KorvSetPrinterRecord *record);
+KORVAPI void WINAPI KorvClearSetPrinterCalls(void);

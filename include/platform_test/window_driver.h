@@ -118,5 +118,17 @@ KORVAPI void KorvWinSetClipboardText(LPCWSTR text);
 KORVAPI void KorvHideBuiltinModule(const char *lowerName, BOOL hide);
 // The host refuses the n-th CPSFUNC_ADD_HPROPSHEETPAGE from now (1 = the next); 0 disarms.
 KORVAPI void KorvHostRefusePage(DWORD n);
+// A property-sheet host callback (the pfnComPropSheet a sheet callback is handed) that
+// records each call and answers 1; the calls are kept until cleared or the machine resets.
+typedef struct KorvSheetHostCall {
+  HANDLE sheet;
+  UINT function;
+  LPARAM lParam1;
+  LPARAM lParam2;
+} KorvSheetHostCall;
+KORVAPI LONG_PTR CALLBACK KorvRecordingSheetHost(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+KORVAPI int KorvSheetHostCallCount(void);
+KORVAPI BOOL KorvGetSheetHostCall(int index, KorvSheetHostCall *call);
+KORVAPI void KorvClearSheetHostCalls(void);
 // The version comctl32's DllGetVersion reports (default 6.0).
 KORVAPI void KorvSetCommonControlsVersion(DWORD major, DWORD minor);

@@ -1,10 +1,12 @@
 // A full context's first settings (model defaults, or the stored DEVMODE when it is this
-// driver's and model's) and the merge of a caller's DEVMODE into them, over the sample
-// printer and over a one-feature description.
+// driver's and model's) and the merge of a caller's DEVMODE into them, with the page
+// geometry and resolution settings they derive, over the sample printer and over small
+// descriptions.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "model/devmode_merge.h"
 #include "model/model_seams.h"
 #include "model/quick_settings.h"
+#include "model/resolution_conditions.h"
 #include "persistence/free_size_slots.h"
 #include "persistence_store_fixture.h"
 #include "settings/generated/setting_ids.h"
@@ -178,17 +181,30 @@ TEST_F(DevmodeMergeTest, AnotherModelsDevmodeGivesOnlyItsPublicFields) {
   const Bytes after = Devmode(ctx);
   // The sample lists only portrait binding options, and a landscape sheet reads the staple
   // setting's second half, so in landscape the validation of every setting puts
-  // qdmDuplexType and qdmStapleType back to the model defaults; all else is kept.
-  auto within = [&](DWORD id, size_t at) {
-    SettingItem *item = FindItemById(ctx, id);
-    const size_t start = GetItemAddress(ctx, item) - GetContextDevmode(ctx);
-    return at >= start && at < start + ITEM_SIZE(item);
+  // qdmDuplexType and qdmStapleType back to the model defaults. The derived settings follow
+  // the merge: the page geometry and the output paper's size in 0.1 mm turn, and the
+  // resolution's synchronisation picks its balance macro. All else is kept.
+  std::vector<DWORD> derived = {kQdmDuplexType, kQdmStapleType, kQdmDstPaperLengthMM, kQdmDstPaperWidthMM, kQdmBalanceMacro};
+  for (DWORD id = kQdmSrcPaperLengthDot; id <= kQdmSrcYOffset; ++id) derived.push_back(id);
+  for (DWORD id = kQdmDstPaperLengthDot; id <= kQdmDstYOffset; ++id) derived.push_back(id);
+  auto within = [&](size_t at) {
+    for (DWORD id : derived) {
+      SettingItem *item = FindItemById(ctx, id);
+      const size_t start = GetItemAddress(ctx, item) - GetContextDevmode(ctx);
+      if (at >= start && at < start + ITEM_SIZE(item)) return true;
+    }
+    return false;
   };
   for (size_t at = 220; at < after.size(); ++at) {
-    if (!within(kQdmDuplexType, at) && !within(kQdmStapleType, at)) {
+    if (!within(at)) {
       EXPECT_EQ(after[at], before[at]) << "private byte " << at;
     }
   }
+  // A4 has page values for portrait only: landscape takes them turned.
+  const std::vector<ULONGLONG> page = {4961, 7016, 4761, 6816, 100, 100};
+  for (DWORD i = 0; i < 6; ++i) EXPECT_EQ(Raw(ctx, kQdmSrcPaperLengthDot + i), page[i]) << "setting " << kQdmSrcPaperLengthDot + i;
+  EXPECT_EQ(Public(ctx)->dmPaperLength, 2100);
+  EXPECT_EQ(Public(ctx)->dmPaperWidth, 2970);
 }
 
 TEST_F(DevmodeMergeTest, StatusBytesOfTheContextSurviveAThisModelDevmode) {
@@ -464,6 +480,204 @@ TEST_F(DevmodeMergeTest, APrintServerConnectionTellsTheModulesAfterTheLocks) {
       if (e == 60 || e == 59) told.push_back(e);
     EXPECT_EQ(told, c.told ? std::vector<DWORD>({60, 59}) : std::vector<DWORD>()) << c.flags;
   }
+}
+
+// A code outside the tables writes all ones; the validate-all pass then puts the model's
+// default back when the model describes the setting (the sample does not describe the output
+// size, so there the value would stay).
+TEST_F(DevmodeMergeTest, AnUnknownQuickCodeIsRepairedToTheModelDefault) {
+  UseDescription(
+      "*FileVersion: 9.00\n"
+      "*UIResDLLName: \"QV7LWRus.dll\"\n"
+      "*OpenUI *QPD_IDC_PRESET_CHOICE_PRINTSIZE: PickOne\n"
+      "*DefaultQPD_IDC_PRESET_CHOICE_PRINTSIZE: IDS_PAPERSIZE_A4\n"
+      "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
+      "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+      "*CloseUI\n");
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    BYTE code;
+    ULONGLONG paper;
+  } cases[] = {{1, 8}, {99, 9}, {2, 9}};
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx, kQdmOutPaperSize, 8);
+    Bytes incoming = QuickRequest(Devmode(ctx), 0, QUICK_BYTE_PAPER, c.code);
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY)) << int(c.code);
+    EXPECT_EQ(Raw(ctx, kQdmOutPaperSize), c.paper) << "paper code " << int(c.code);
+  }
+}
+
+namespace {
+
+// The page settings 40-45 of A4 in portrait at 600 dpi in the sample printer.
+const std::vector<ULONGLONG> kA4At600 = {7016, 4961, 6816, 4761, 100, 100};
+std::vector<ULONGLONG> PageSettings(DriverContext *ctx, DWORD first) {
+  std::vector<ULONGLONG> out;
+  for (DWORD id = first; id < first + 6; ++id) out.push_back(GetSettingRaw(ctx, id, nullptr));
+  return out;
+}
+
+}  // namespace
+
+TEST_F(DevmodeMergeTest, AFreshContextHasThePageGeometryOfItsDefaults) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  EXPECT_EQ(PageSettings(ctx, kQdmSrcPaperLengthDot), kA4At600);
+  EXPECT_EQ(Public(ctx)->dmPaperLength, 2970);
+  EXPECT_EQ(Public(ctx)->dmPaperWidth, 2100);
+  EXPECT_EQ(Public(ctx)->dmFields & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), (DWORD)DM_PAPERSIZE);
+
+  // The resolution fields follow the model's destination resolution.
+  std::string text = kResolutionOnly;
+  text.replace(text.find("0 600 300"), 9, "0 1200 300");
+  UseDescription(text);
+  PurgeContextCache(TRUE);
+  DriverContext *fine = Full(2);
+  ASSERT_NE(fine, nullptr);
+  EXPECT_EQ(Public(fine)->dmPrintQuality, 1200);
+  EXPECT_EQ(Public(fine)->dmYResolution, 1200);
+  EXPECT_EQ(Raw(fine, kQdmDstResolutionH), 1200u);
+}
+
+TEST_F(DevmodeMergeTest, AMergedResolutionMovesTheResolutionSettingsAndThePage) {
+  struct Case {
+    const char *what;
+    DWORD flags;
+    ULONGLONG destination;
+    std::vector<ULONGLONG> page;
+  } cases[] = {
+      {"1200 dpi", DM_MODIFY, 1200, {14031, 9921, 13631, 9521, 200, 200}},
+      {"a settings file keeps the resolution settings", DM_MODIFY | MERGE_SETTINGS_FILE, 600, kA4At600},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PurgeContextCache(TRUE);
+    DriverContext *ctx = Full(2);
+    ASSERT_NE(ctx, nullptr);
+    Bytes incoming = Devmode(ctx);
+    Public(incoming)->dmFields = DM_PRINTQUALITY | DM_PAPERSIZE;
+    Public(incoming)->dmPrintQuality = 1200;
+    Public(incoming)->dmPaperSize = 9;
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), c.flags));
+    EXPECT_EQ(Raw(ctx, kQdmDstResolutionW), c.destination);
+    EXPECT_EQ(Raw(ctx, kQdmDstResolutionH), c.destination);
+    EXPECT_EQ(PageSettings(ctx, kQdmSrcPaperLengthDot), c.page);
+  }
+}
+
+namespace {
+const char kSizesOnly[] =
+    "*FileVersion: 9.00\n"
+    "*UIResDLLName: \"QV7LWRus.dll\"\n"
+    "*OpenUI *QPD_IDC_PRESET_CHOICE_PAPERSIZE: PickPage\n"
+    "*DefaultQPD_IDC_PRESET_CHOICE_PAPERSIZE: IDS_PAPERSIZE_A4\n"
+    "*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A3: \"A3\"\n"
+    "*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+    "*PageMMValue Paper IDS_PAPERSIZE_A3: \"2970 4200\"\n"
+    "*PageMMValue Paper IDS_PAPERSIZE_A4: \"2100 2970\"\n"
+    "*CloseUI\n";
+}  // namespace
+
+TEST_F(DevmodeMergeTest, AStandardPaperTakesItsSizeFromTheModel) {
+  // Sizes without page values: only the paper's size fills the DEVMODE fields.
+  UseDescription(kSizesOnly);
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    DWORD fields;
+    SHORT paper, orientation;
+    SHORT length, width;
+  } cases[] = {
+      {DM_PAPERSIZE, 8, 1, 4200, 2970},
+      {DM_ORIENTATION, 8, 2, 2970, 4200},
+      {DM_PAPERSIZE, 9, 2, 2100, 2970},
+  };
+  for (const Case &c : cases) {
+    Bytes incoming = Devmode(ctx);
+    Public(incoming)->dmFields = c.fields | DM_ORIENTATION;
+    if ((c.fields & DM_ORIENTATION) != 0) Public(incoming)->dmFields = DM_ORIENTATION;
+    Public(incoming)->dmPaperSize = c.paper;
+    Public(incoming)->dmOrientation = c.orientation;
+    SetSettingRaw(ctx, kDmPaperLength, 0);
+    SetSettingRaw(ctx, kDmPaperWidth, 0);
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    EXPECT_EQ(Public(ctx)->dmPaperLength, c.length) << c.paper << "/" << c.orientation;
+    EXPECT_EQ(Public(ctx)->dmPaperWidth, c.width) << c.paper << "/" << c.orientation;
+  }
+}
+
+TEST_F(DevmodeMergeTest, AUserSizeGetsItsPageInDots) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  Bytes incoming = Devmode(ctx);
+  Public(incoming)->dmFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
+  Public(incoming)->dmPaperSize = 256;
+  Public(incoming)->dmPaperLength = 2540;  // 10 by 5 inches
+  Public(incoming)->dmPaperWidth = 1270;
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_EQ(PageSettings(ctx, kQdmSrcPaperLengthDot), std::vector<ULONGLONG>({6000, 3000, 6000, 3000, 0, 0}));
+}
+
+TEST_F(DevmodeMergeTest, AMergeWithoutACallersDevmodeResolvesTheOutputPaper) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kQdmOutPaperSize, 1024);
+  for (DWORD id = kQdmDstPaperLengthDot; id <= kQdmDstYOffset; ++id) SetSettingRaw(ctx, id, 0);
+  ASSERT_TRUE(MergeDevmode(ctx, nullptr, DM_MODIFY));
+  EXPECT_EQ(PageSettings(ctx, kQdmDstPaperLengthDot), kA4At600) << "the output paper follows the document's";
+}
+
+TEST_F(DevmodeMergeTest, TheResolutionConditionRecomputesThePageAtTheResolution) {
+  // A page left too large for 1200 dpi: the condition recomputes it from the model first.
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kQdmOutPaperSize, 1024);
+  SetSettingRaw(ctx, kQdmLoadShare, 3);
+  SetSettingRaw(ctx, kDmPrintQuality, 600);
+  SetSettingRaw(ctx, kQdmDstResolutionW, 1200);
+  for (DWORD i = 0; i < 6; ++i) {
+    SetSettingRaw(ctx, kQdmSrcPaperLengthDot + i, 40000);
+    SetSettingRaw(ctx, kQdmDstPaperLengthDot + i, 40000);
+  }
+  EXPECT_EQ(ResolutionCondition(ctx, 835), 1u);
+  EXPECT_EQ(Raw(ctx, kDmPrintQuality), 1200u) << "dmPrintQuality follows the destination resolution";
+  const std::vector<ULONGLONG> a4At1200 = {14031, 9921, 13631, 9521, 200, 200};
+  EXPECT_EQ(PageSettings(ctx, kQdmSrcPaperLengthDot), a4At1200);
+  EXPECT_EQ(PageSettings(ctx, kQdmDstPaperLengthDot), a4At1200);
+}
+
+TEST_F(DevmodeMergeTest, APaperRuleThatReadsTheResolutionConditionEndsItsRecompute) {
+  // A4 disabled while the resolution must fall: the recompute checks A4 with that rule,
+  // which reads the condition being computed.
+  std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto insertAfter = [&text](const std::string &line, const std::string &added) {
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    text.insert(text.find('\n', at) + 1, added);
+  };
+  insertAfter("*Judge 22=", "*Judge 23=ResolutionMustFall: QPD_ResolutionOverCheck == 0\n");
+  insertAfter("*Item 4=", "*Item 5=PaperOptions: { IDS_PAPERSIZE_A4 ResolutionMustFall NULL NULL }\n");
+  const std::string row = "QPD_IDC_PRESET_CHOICE_PAPERSIZE         NULL       NULL       NULL ";
+  const size_t at = text.find(row);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, row.size(), "QPD_IDC_PRESET_CHOICE_PAPERSIZE         NULL       NULL       PaperOptions ");
+  UseDescription(text);
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kQdmLoadShare, 3);
+  SetSettingRaw(ctx, kDmPrintQuality, 1200);
+  SetSettingRaw(ctx, kQdmDstResolutionW, 1200);
+  EXPECT_EQ(ResolutionCondition(ctx, 835), 1u) << "A4 fits at 1200 dpi";
+  EXPECT_EQ(Raw(ctx, kQdmSrcPaperLengthDot), 14031u);
+  EXPECT_EQ(GetRequiredResolutionChange(ctx, 0), 0u);
+  Bytes incoming = Devmode(ctx);
+  Public(incoming)->dmFields = DM_PRINTQUALITY;
+  Public(incoming)->dmPrintQuality = 1200;
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  EXPECT_EQ(Public(ctx)->dmPrintQuality, 1200);
+  EXPECT_EQ(ctx->work->resolutionCheckBusy, 0u);
 }
 
 }  // namespace korvtest

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/devmode_merge.h"
+#include "model/paper_geometry.h"
 #include "modules/modules.h"
 #include "persistence/persistence_seams.h"
 #include "persistence/settings_files.h"
@@ -362,6 +364,22 @@ TEST_F(PresetTest, RefreshKeepsReadOnlyMarksAndTheSettings) {
   EXPECT_EQ(IniValue(u"Readonly", u"C:\\_korv\\user0000.qst"), u"1");
   EXPECT_NE(IniValue(u"QstVersion", u"C:\\_korv\\user0000.qst"), u"310") << "rewritten";
   EXPECT_EQ(IniValue(item->extension->keyName, u"C:\\_korv\\user0000.qst"), u"6");
+}
+
+// The user print macro's quality entry loads its file; only a merge that keeps disabled
+// values also takes the entry's name.
+TEST_F(PresetTest, TheSelectedUserQualityTakesItsNameOnlyWhenDisabledValuesAreKept) {
+  WriteIni(u"QualityList1", u"C:\\_korv\\draft.qsr");
+  WriteIni(u"QualityList1Name", u"Draft");
+  ASSERT_TRUE(SaveSettingsFile(admin_, u"C:\\_korv\\draft.qsr", SETTINGS_FILE_QUALITY, ctx_));
+  SetSettingRaw(ctx_, kQdmUseUserMacro, 1);
+  SetSettingRaw(ctx_, kQdmUserPrintMacro, 33);  // the second user quality entry
+  for (DWORD flags : {0x0u, static_cast<DWORD>(MERGE_KEEP_DISABLED)}) {
+    SetItemString(ctx_, FindItemById(ctx_, kWdmUserSetName), u"");
+    ctx_->work->mergeFlags = flags;
+    ApplySelectedUserQuality(ctx_);
+    EXPECT_EQ(Text(kWdmUserSetName), flags != 0 ? u"Draft" : u"") << std::hex << flags;
+  }
 }
 
 class StampTest : public PresetTest {

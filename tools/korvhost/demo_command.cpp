@@ -57,6 +57,9 @@ int RunDemo(int argc, char **argv) {
     std::filesystem::remove_all(dir, ec);
   }
   const std::string program = ProgramPath();
+  // The DEVMODE files live on the machine's C: drive, so the folder stays a machine.
+  const std::string devmodeFile = (std::filesystem::path(dir) / "drives" / "c" / "default.devmode").string();
+  const std::string oldLayoutFile = (std::filesystem::path(dir) / "drives" / "c" / "default-351.devmode").string();
   const std::vector<DemoStep> steps = {
       {"a new machine with the sample printer installed", {"machine-new", dir.c_str()}},
       {"the machine's facts", {"facts"}},
@@ -71,7 +74,19 @@ int RunDemo(int argc, char **argv) {
       {"the allowed values of dmPaperSize", {"lookup", "allowed", "8"}},
       {"the compiled-in driver description", {"lookup", "description"}},
       {"folders and file locations of the sample printer", {"paths", kSamplePrinter}},
+      {"its named printer-data and machine values", {"named-values", kSamplePrinter}},
+      {"its administrator locks", {"locks", kSamplePrinter}},
       {"a light driver context for the sample printer", {"context", kSamplePrinter, "4"}},
+      {"the sample printer's model description (parsed once, then from its cache file)", {"model", kSamplePrinter}},
+      {"a full driver context for the sample printer", {"context", kSamplePrinter, "0"}},
+      {"the DEVMODE a fresh full context starts from", {"defaults", kSamplePrinter}},
+      {"a rule expression evaluated against it", {"judge", kSamplePrinter, "QPD_OptionDuplex == 0"}},
+      {"the media-type options the rules disable now", {"rules", kSamplePrinter, "qdmMediaType"}},
+      {"the page geometry of the default paper", {"geometry", kSamplePrinter}},
+      {"the default DEVMODE written to a file", {"devmode", kSamplePrinter, devmodeFile.c_str()}},
+      {"that DEVMODE converted to the 3.51 layout", {"convert", devmodeFile.c_str(), oldLayoutFile.c_str(), "2"}},
+      {"a quick-settings request (two-sided) merged into it", {"quick", kSamplePrinter, devmodeFile.c_str(), "2=3"}},
+      {"the user presets, quality entries and watermarks", {"presets", kSamplePrinter}},
       {"the sample printer's device capabilities", {"caps", kSamplePrinter}},
       {"the sort types the sample printer may offer now", {"available", kSamplePrinter, "qdmSortType"}},
       {"the sample printer's first-run section", {"first-run", kSamplePrinter}},

@@ -23,6 +23,7 @@ struct HostRun {
 
 struct HostSettings {
   std::set<HostRun *> runs;
+  std::vector<KorvSheetHostCall> recorded;  // the calls of the recording host callback
   DWORD refuseIn = 0;  // refuse the n-th page from now; 0: none
   DWORD major = 6, minor = 0;
 };
@@ -152,6 +153,7 @@ void ResetHost() {
   (void)kRegistered;
   HostSettings &h = Host();
   h.refuseIn = 0;
+  h.recorded.clear();
   h.major = 6;
   h.minor = 0;
   ShowAllBuiltins();
@@ -167,3 +169,19 @@ KORVAPI void KorvSetCommonControlsVersion(DWORD major, DWORD minor) {
   korvplat::Host().major = major;
   korvplat::Host().minor = minor;
 }
+
+KORVAPI LONG_PTR CALLBACK KorvRecordingSheetHost(HANDLE sheet, UINT function, LPARAM lParam1, LPARAM lParam2) {
+  korvplat::Host().recorded.push_back(KorvSheetHostCall{sheet, function, lParam1, lParam2});
+  return 1;
+}
+
+KORVAPI int KorvSheetHostCallCount(void) { return static_cast<int>(korvplat::Host().recorded.size()); }
+
+KORVAPI BOOL KorvGetSheetHostCall(int index, KorvSheetHostCall *call) {
+  const auto &recorded = korvplat::Host().recorded;
+  if (call == nullptr || index < 0 || static_cast<size_t>(index) >= recorded.size()) return FALSE;
+  *call = recorded[static_cast<size_t>(index)];
+  return TRUE;
+}
+
+KORVAPI void KorvClearSheetHostCalls(void) { korvplat::Host().recorded.clear(); }

@@ -2,12 +2,15 @@
 // through SetPrinterW, the printer list, and the spooler's impersonation calls.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <vector>
 
 #include "machine/machine_root.h"
 #include "platform/kernel.h"
 #include "platform/security.h"
 #include "platform/spooler.h"
+#include "platform_test/spooler_controls.h"
 #include "security/current_user.h"
 #include "security/security_internal.h"
 #include "spooler/spool_internal.h"
@@ -273,7 +276,19 @@ KORVAPI BOOL WINAPI GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWOR
   return PackPrinters(std::vector<PrinterRecord>{p}, level, buffer, size, needed);
 }
 
-KORVAPI BOOL WINAPI SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD) {
+namespace {
+
+struct SetPrinterLog {
+  std::mutex lock;
+  std::vector<KorvSetPrinterRecord> calls;
+};
+
+SetPrinterLog &SetPrinterCalls() {
+  static SetPrinterLog *log = new SetPrinterLog;
+  return *log;
+}
+
+BOOL SetPrinterChecked(HANDLE printer, DWORD level, LPBYTE info) {
   PrinterHandleInfo handle;
   if (!korvplat::GetPrinterHandleInfo(printer, &handle)) return Fail(ERROR_INVALID_HANDLE);
   if (level != 2 && level != 7 && level != 8 && level != 9) return Fail(ERROR_INVALID_LEVEL);
@@ -285,6 +300,43 @@ KORVAPI BOOL WINAPI SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD)
   if (error == ERROR_INVALID_PRINTER_NAME) error = ERROR_INVALID_HANDLE;
   if (error != ERROR_SUCCESS) return Fail(error);
   return TRUE;
+}
+
+}  // namespace
+
+KORVAPI BOOL WINAPI SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command) {
+  KorvSetPrinterRecord record{level, command, 0, FALSE, FALSE};
+  if (level == 7 && info != nullptr) {
+    const PRINTER_INFO_7W *r = reinterpret_cast<const PRINTER_INFO_7W *>(info);
+    record.action = r->dwAction;
+    record.guidGiven = r->pszObjectGUID != nullptr ? TRUE : FALSE;
+  }
+  BOOL ok = SetPrinterChecked(printer, level, info);
+  record.succeeded = ok;
+  SetPrinterLog &log = SetPrinterCalls();
+  std::lock_guard<std::mutex> guard(log.lock);
+  log.calls.push_back(record);
+  return ok;
+}
+
+KORVAPI int WINAPI KorvSetPrinterCallCount(void) {
+  SetPrinterLog &log = SetPrinterCalls();
+  std::lock_guard<std::mutex> guard(log.lock);
+  return static_cast<int>(log.calls.size());
+}
+
+KORVAPI BOOL WINAPI KorvGetSetPrinterCall(int index, KorvSetPrinterRecord *record) {
+  SetPrinterLog &log = SetPrinterCalls();
+  std::lock_guard<std::mutex> guard(log.lock);
+  if (record == nullptr || index < 0 || static_cast<size_t>(index) >= log.calls.size()) return FALSE;
+  *record = log.calls[static_cast<size_t>(index)];
+  return TRUE;
+}
+
+KORVAPI void WINAPI KorvClearSetPrinterCalls(void) {
+  SetPrinterLog &log = SetPrinterCalls();
+  std::lock_guard<std::mutex> guard(log.lock);
+  log.calls.clear();
 }
 
 KORVAPI BOOL WINAPI EnumPrintersW(DWORD flags, LPCWSTR name, DWORD level, LPBYTE buffer, DWORD size,

@@ -1,10 +1,13 @@
 // The paper answers of the computed conditions: the output paper and the fit-to test of
-// the output-paper settings, and the stand-ins that serve until the page geometry comes.
+// the output-paper settings, the resolution synchronisation and the page geometry.
 #include "model/condition_paper_seams.h"
 
 #include <atomic>
 
+#include "devmode_private.h"
 #include "model/devmode_defaults.h"
+#include "model/paper_geometry.h"
+#include "settings/devmode_syncs.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/length_units.h"
 #include "settings_item.h"
@@ -34,52 +37,47 @@ DWORD ConditionForcedResolution(DriverContext *ctx) {
   return GetForcedResolution(ctx);
 }
 
-// Not built yet: SyncResolutionFromPrintQuality of the paper geometry supplies it; the
-// stand-in makes the same copies and balance choice.
 void ConditionSyncResolutionFromPrintQuality(DriverContext *ctx) {
   const ConditionPaperSeamTable *seams = Override();
   if (seams != nullptr && seams->syncResolutionFromPrintQuality != nullptr) {
     seams->syncResolutionFromPrintQuality(ctx);
     return;
   }
-  const ULONGLONG quality = GetSettingRaw(ctx, kDmPrintQuality, nullptr);
-  SetSettingRaw(ctx, kDmYResolution, quality);
-  SetSettingRaw(ctx, kQdmDstResolutionW, quality);
-  SetSettingRaw(ctx, kQdmDstResolutionH, quality);
-  GetMacroBalanceValue(static_cast<DWORD>(quality), ctx);
+  SyncResolutionFromPrintQuality(nullptr, ctx);
 }
 
-// Not built yet: SyncPrintQualityFromDestResolution of the paper geometry supplies it; the
-// stand-in makes the same copies.
 void ConditionSyncPrintQualityFromDestResolution(DriverContext *ctx) {
   const ConditionPaperSeamTable *seams = Override();
   if (seams != nullptr && seams->syncPrintQualityFromDestResolution != nullptr) {
     seams->syncPrintQualityFromDestResolution(ctx);
     return;
   }
-  const ULONGLONG width = GetSettingRaw(ctx, kQdmDstResolutionW, nullptr);
-  SetSettingRaw(ctx, kQdmDstResolutionH, width);
-  SetSettingRaw(ctx, kDmPrintQuality, width);
-  SetSettingRaw(ctx, kDmYResolution, width);
+  SyncPrintQualityFromDestResolution(nullptr, ctx);
 }
 
-// Not built yet: ComputeCustomPageGeometry of the paper geometry supplies it; until then
-// the page settings stay as they are.
 void ConditionComputeCustomPageGeometry(DriverContext *ctx) {
   const ConditionPaperSeamTable *seams = Override();
-  if (seams != nullptr && seams->computeCustomPageGeometry != nullptr) seams->computeCustomPageGeometry(ctx);
+  if (seams != nullptr && seams->computeCustomPageGeometry != nullptr) {
+    seams->computeCustomPageGeometry(ctx);
+    return;
+  }
+  ComputeDevmodeCustomPageGeometry(GetContextDevmode(ctx), ctx);
 }
 
-// Not built yet: ResolveDocumentPaperGeometry of the paper geometry supplies it; until
-// then the page settings stay as they are.
 void ConditionResolveDocumentPaperGeometry(DriverContext *ctx, DWORD paper) {
   const ConditionPaperSeamTable *seams = Override();
-  if (seams != nullptr && seams->resolveDocumentPaperGeometry != nullptr) seams->resolveDocumentPaperGeometry(ctx, paper);
+  if (seams != nullptr && seams->resolveDocumentPaperGeometry != nullptr) {
+    seams->resolveDocumentPaperGeometry(ctx, paper);
+    return;
+  }
+  ResolveDevmodeDocumentPaperGeometry(GetContextDevmode(ctx), paper, ctx);
 }
 
-// Not built yet: ResolveOutputPaperGeometry of the paper geometry supplies it; until then
-// the page settings stay as they are.
 void ConditionResolveOutputPaperGeometry(DriverContext *ctx, DWORD paper) {
   const ConditionPaperSeamTable *seams = Override();
-  if (seams != nullptr && seams->resolveOutputPaperGeometry != nullptr) seams->resolveOutputPaperGeometry(ctx, paper);
+  if (seams != nullptr && seams->resolveOutputPaperGeometry != nullptr) {
+    seams->resolveOutputPaperGeometry(ctx, paper);
+    return;
+  }
+  ResolveOutputPaperGeometry(paper, kQdmOutPaperSize, ctx, nullptr);
 }

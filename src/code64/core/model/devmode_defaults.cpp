@@ -12,6 +12,7 @@
 #include "model/description_records.h"
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
+#include "model/paper_geometry.h"
 #include "model/value_validation.h"
 #include "persistence/spooler_devmode.h"
 #include "services/memory.h"
@@ -279,9 +280,13 @@ void RefreshStatusBytes(DriverContext *ctx) {
   SetDmServerPrinterFlag(ctx, IsServerPrinter(ctx) ? 1u : 0u);
 }
 
-// Not built yet: the resolution and paper-geometry synchronisation supplies the
-// resolution fields from qdmDstResolutionW and the geometry settings 40-45 and 47-52.
-static void SyncDerivedGeometry(DriverContext *) {}
+// The resolution fields from qdmDstResolutionW, then the page geometry at that resolution:
+// the document paper of dmPaperSize (40-45) and the output paper of qdmOutPaperSize (47-52).
+static void SyncDerivedGeometry(BYTE *devmode, DriverContext *ctx) {
+  SyncPrintQualityFromDestResolution(nullptr, ctx);
+  ResolveDevmodeDocumentPaperGeometry(devmode, (DWORD)(WORD)GetSettingRaw(ctx, kDmPaperSize, nullptr), ctx);
+  ResolveOutputPaperGeometry((DWORD)(WORD)GetSettingRaw(ctx, kQdmOutPaperSize, nullptr), kQdmOutPaperSize, ctx, nullptr);
+}
 
 // Not built yet: the driver-type model strings supply qdmOther.
 static void StoreDriverTypeName(DriverContext *) {}
@@ -298,7 +303,7 @@ static void SyncDuplexAndMediaFields(BYTE *devmode, DriverContext *ctx) {
 
 void RefreshDerivedSettings(BYTE *devmode, DriverContext *ctx, DWORD mode) {
   if (devmode == nullptr || ctx == nullptr) return;
-  SyncDerivedGeometry(ctx);
+  SyncDerivedGeometry(devmode, ctx);
   RefreshStatusBytes(ctx);
   if (mode == 1 || mode == 3 || mode == 4) StoreDriverTypeName(ctx);
   SetSettingRaw(ctx, kWdmUIStart, 0);

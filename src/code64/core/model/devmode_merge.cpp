@@ -15,11 +15,13 @@
 #include "model/devmode_defaults.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "model/paper_geometry.h"
 #include "model/quick_settings.h"
 #include "model/resolution_conditions.h"
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
 #include "persistence/free_size_slots.h"
+#include "persistence/lock_defaults.h"
 #include "persistence/settings_files.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"
@@ -29,6 +31,7 @@
 #include "services/memory.h"
 #include "services/spooler_info.h"
 #include "settings/devmode_convert.h"
+#include "settings/devmode_syncs.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/length_units.h"
 #include "settings/resolution_modes.h"
@@ -84,9 +87,14 @@ static bool InFieldLimits(DriverContext *ctx, DWORD id, LONG value, LONG low, LO
   return value >= low && value <= high;
 }
 
-// Not built yet: the resolution and paper-geometry synchronisation supplies each
-// paper's size in 0.1 mm; until then the current sizes stay.
-static void FillPaperSizeFromModel(DriverContext *) {}
+// dmPaperLength and dmPaperWidth from the model's size of the current paper (turned in
+// landscape); left as they are when the model gives none.
+static void FillPaperSizeFromModel(DriverContext *ctx) {
+  PaperSize size = {};
+  if (!GetPaperMmSize(ctx, &size, 0)) return;
+  SetField(ctx, kDmPaperLength, size.length);
+  SetField(ctx, kDmPaperWidth, size.width);
+}
 
 // The stored free sizes loaded and the work slot of a free-size paper made current: a
 // fixed size filled from its settings, the slot copied into the source free-size
@@ -381,10 +389,28 @@ static void LoadUserMacroQualityFile(DriverContext *ctx) {
   }
   FreeIfNotNull(path);
 }
-// Not built yet: the resolution synchronisation supplies the private resolution
-// settings from dmPrintQuality, and the paper geometry (custom, document and output).
-static void SyncResolutionFromPrintQuality(DriverContext *) {}
-static void ResolvePaperGeometry(DriverContext *, DWORD) {}
+// The custom page geometry when fields has both paper sizes, positive in the current
+// DEVMODE, and not the paper; else the geometry of the paper when fields has it. TRUE when
+// one of them ran.
+static bool ResolveDocumentGeometryBy(DriverContext *ctx, BYTE *current, DWORD fields) {
+  const DWORD lengthAndWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
+  if ((fields & lengthAndWidth) == lengthAndWidth && (fields & DM_PAPERSIZE) == 0 &&
+      FieldValue(ctx, kDmPaperLength) > 0 && FieldValue(ctx, kDmPaperWidth) > 0) {
+    ComputeDevmodeCustomPageGeometry(current, ctx);
+    return true;
+  }
+  if ((fields & DM_PAPERSIZE) == 0) return false;
+  ResolveDevmodeDocumentPaperGeometry(current, (DWORD)(WORD)GetSettingRaw(ctx, kDmPaperSize, nullptr), ctx);
+  return true;
+}
+
+// The page geometry after the public fields in `both` changed: the document paper by
+// those fields (an orientation alone by the current DEVMODE's own), then the output paper.
+static void ResolvePaperGeometry(DriverContext *ctx, BYTE *current, DWORD both) {
+  if (!ResolveDocumentGeometryBy(ctx, current, both) && (both & DM_ORIENTATION) != 0)
+    ResolveDocumentGeometryBy(ctx, current, CurrentFields(ctx));
+  ResolveOutputPaperGeometry((DWORD)(WORD)GetSettingRaw(ctx, kQdmOutPaperSize, nullptr), kQdmOutPaperSize, ctx, nullptr);
+}
 
 void SyncPrivateFromPublicFields(BYTE *current, const BYTE *incoming, DriverContext *ctx) {
   if (current == nullptr || incoming == nullptr || ctx == nullptr) return;
@@ -401,8 +427,8 @@ void SyncPrivateFromPublicFields(BYTE *current, const BYTE *incoming, DriverCont
   NotifyModules(ctx, 13, nullptr);
   SendModuleRequest(ctx, 124);
   const DWORD flags = ctx->work != nullptr ? ctx->work->mergeFlags : 0;
-  if ((flags & MERGE_SETTINGS_FILE) == 0) SyncResolutionFromPrintQuality(ctx);
-  ResolvePaperGeometry(ctx, both);
+  if ((flags & MERGE_SETTINGS_FILE) == 0) SyncResolutionFromPrintQuality(nullptr, ctx);
+  ResolvePaperGeometry(ctx, current, both);
   RefreshStatusBytes(ctx);
   SetSettingRaw(ctx, kWdmUIStart, 0);
   ValRepairAllSettings(current, ctx, VALREPAIR_AFTER_MERGE);
@@ -417,9 +443,6 @@ DWORD ValRepairAllSettings(const BYTE *, DriverContext *ctx, DWORD mode) {
   }
   return id;
 }
-
-// Not built yet: the locked-settings store loads the locked settings.
-static void LoadLockedSettings(DriverContext *) {}
 
 // The private part of the working copy: used, upgraded in place, or replaced by the
 // context's own. FALSE when the upgrade's copy cannot be had.
@@ -487,14 +510,10 @@ static void ApplyToolboxPlugin(DriverContext *ctx) {
 // during a merge; until then they keep the values the defaults gave them.
 static void RefreshAddOnStatusBytes(DriverContext *) {}
 
-// Not built yet: the paper geometry supplies the output paper geometry of qdmOutPaperSize;
-// until then only the document paper's free-size slot is filled.
-static void ResolveOutputPaperGeometry(DriverContext *, DWORD) {}
-
 static void ResolveFreeSizeAndOutputPaper(DriverContext *ctx) {
   const DWORD paper = (DWORD)(WORD)GetSettingRaw(ctx, kDmPaperSize, nullptr);
   if (IsFreeSizePaperId(paper, ctx)) FillFreeSizeSlot(ctx, paper);
-  ResolveOutputPaperGeometry(ctx, (DWORD)(WORD)GetSettingRaw(ctx, kQdmOutPaperSize, nullptr));
+  ResolveOutputPaperGeometry((DWORD)(WORD)GetSettingRaw(ctx, kQdmOutPaperSize, nullptr), kQdmOutPaperSize, ctx, nullptr);
 }
 
 BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
@@ -528,7 +547,7 @@ BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
     const DWORD pluginFlags = DM_PROMPT | DM_MODIFY | MERGE_PDEV | MERGE_START_DOC | MERGE_SETTINGS_API | MERGE_SETTINGS_FILE;
     if (IsFeatureBitSet(8) && IsFeatureKindEnabled(ctx, 3, 0) && (flags & pluginFlags) != 0) ApplyToolboxPlugin(ctx);
     if (IsFeatureKindEnabled(ctx, 2, 0) && (flags & kReloadFlags) != 0) {
-      LoadLockedSettings(ctx);
+      LoadLockedSettings(ctx->printer, ctx);
       if (IsServerPrinter(ctx)) {
         NotifyModules(ctx, 60, nullptr);
         NotifyModules(ctx, 59, nullptr);

@@ -4,15 +4,19 @@
 #include "model/value_validation.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 
 #include "context/extension_modules.h"
 #include "extension_module.h"
 #include "model/description_records.h"
+#include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "modules/modules.h"
 #include "persistence/free_size_slots.h"
 #include "persistence/settings_files.h"
+#include "persistence/user_presets.h"
 #include "persistence/user_store.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
@@ -295,6 +299,23 @@ void ComputeCustomPageGeometry(DEVMODEW *devmode, DriverContext *ctx) {
   WriteSetting(ctx, kQdmSrcYOffset, area.top);
 }
 
+void ResolveDevmodeDocumentPaperGeometry(BYTE *devmode, DWORD paper, DriverContext *ctx) {
+  if (devmode == nullptr || ctx == nullptr) return;
+  DEVMODEW fields;
+  std::memcpy(&fields, devmode, sizeof(fields));
+  ResolveDocumentPaperGeometry(paper, kDmPaperSize, ctx, &fields);
+  std::memcpy(devmode + offsetof(DEVMODEW, dmFields), &fields.dmFields, sizeof(fields.dmFields));
+  std::memcpy(devmode + offsetof(DEVMODEW, dmPaperLength), &fields.dmPaperLength, sizeof(fields.dmPaperLength));
+  std::memcpy(devmode + offsetof(DEVMODEW, dmPaperWidth), &fields.dmPaperWidth, sizeof(fields.dmPaperWidth));
+}
+
+void ComputeDevmodeCustomPageGeometry(const BYTE *devmode, DriverContext *ctx) {
+  if (devmode == nullptr || ctx == nullptr) return;
+  DEVMODEW fields;
+  std::memcpy(&fields, devmode, sizeof(fields));
+  ComputeCustomPageGeometry(&fields, ctx);
+}
+
 // ---- Sizes in 0.1 mm ----
 
 BOOL GetPaperMmSize(DriverContext *ctx, PaperSize *size, DWORD settingId) {
@@ -419,8 +440,8 @@ void ApplySelectedUserQuality(DriverContext *ctx) {
   WCHAR file[QUALITY_NAME_CHARS] = {};
   ReadIniString(section, key, u"", file, QUALITY_NAME_CHARS, store);
   LoadSettingsFile(ctx->printer, file, USER_QUALITY_FILE_FLAGS, ctx);
-  // Not built yet: the DEVMODE merge keeps its flag word and the quality lists name the
-  // loaded set; until then a merge that keeps disabled values has no set name to load.
+  // A merge that keeps disabled values also takes the set's name.
+  if ((ctx->work->mergeFlags & MERGE_KEEP_DISABLED) != 0) LoadUserSetName(ctx, key);
 }
 
 WORD RunSettingTransact(DriverContext *ctx, DWORD settingId) {

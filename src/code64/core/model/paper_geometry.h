@@ -37,6 +37,10 @@ void ResolveOutputPaperGeometry(DWORD paper, DWORD settingId, DriverContext *ctx
 void ResolveOutputPaperGeometryOriented(DWORD paper, DWORD settingId, DriverContext *ctx, DEVMODEW *devmode);
 // Settings 40-45 from the DEVMODE's paper length and width at dmPrintQuality.
 void ComputeCustomPageGeometry(DEVMODEW *devmode, DriverContext *ctx);
+// The two above over DEVMODE bytes (the context's block): the dmFields, dmPaperLength and
+// dmPaperWidth the document geometry writes land in those bytes.
+void ResolveDevmodeDocumentPaperGeometry(BYTE *devmode, DWORD paper, DriverContext *ctx);
+void ComputeDevmodeCustomPageGeometry(const BYTE *devmode, DriverContext *ctx);
 
 // The *PageMMValue size of the current paper (of `settingId`, or with 0 of the dmPaperSize
 // feature's setting), turned in landscape.

@@ -48,11 +48,7 @@
 static void SubDialogNotBuilt(DriverContext *ctx, DWORD, DWORD, LPARAM) {
   if (ctx != nullptr && ctx->work != nullptr) ctx->work->okPressed = 0;
 }
-// Not built yet: the administrator locks write the guarded "LockDefaultData"; until
-// they do, nothing is written.
-static BOOL WriteLockDefaultNotBuilt(HANDLE, DriverContext *) { return FALSE; }
-
-static const PresetRefreshSteps kBuiltInSteps = {SubDialogNotBuilt, ReadLockDefaultData, WriteLockDefaultNotBuilt};
+static const PresetRefreshSteps kBuiltInSteps = {SubDialogNotBuilt, ReadLockDefaultData, WriteLockDefaultData};
 static std::atomic<const PresetRefreshSteps *> g_steps{nullptr};
 
 void SetPresetRefreshStepsOverride(const PresetRefreshSteps *steps) { g_steps.store(steps); }

@@ -9,6 +9,7 @@
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
+#include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
 
@@ -146,22 +147,12 @@ int GetPrinterDataPathByHandle(HANDLE printer, LPCWSTR valueName, LPWSTR out, DW
 
 // ---- Shared data folder ----
 
+// The shared data folder the installation recorded; a text that fills the buffer without
+// its terminator is not usable.
 static bool ReadDirectoryRegValue(LPWSTR buffer, DWORD size) {
-  HKEY key = nullptr;
-  if (RegOpenKeyW(HKEY_LOCAL_MACHINE, KORV_DRIVER_REG_KEY, &key) != ERROR_SUCCESS) return false;
-  DWORD type = 0;
-  DWORD bytes = size * (DWORD)sizeof(WCHAR);
-  LSTATUS rc = RegQueryValueExW(key, KORV_DIRECTORY_VALUE, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &bytes);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+  std::memset(buffer, 0, size * sizeof(WCHAR));
+  if (!ReadDriverRegValue(KORV_DIRECTORY_VALUE, buffer, size * (DWORD)sizeof(WCHAR)) || buffer[size - 1] != 0) {
     buffer[0] = 0;
-    return false;
-  }
-  DWORD units = bytes / (DWORD)sizeof(WCHAR);
-  if (units < size) {
-    buffer[units] = 0;
-  } else if (buffer[size - 1] != 0) {
-    buffer[0] = 0;  // no room for the terminator: not usable
     return false;
   }
   return buffer[0] != 0;

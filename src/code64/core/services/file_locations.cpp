@@ -10,6 +10,7 @@
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
+#include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
@@ -266,7 +267,7 @@ LPWSTR GetHelpFilePath(DriverContext *ctx) {
   LPWSTR path = ctx->work->driverDir;
   if (!DriverFolderFor(ctx->printer, ContextDriverInfo(ctx), path, KORV_PATH_CHARS)) return path;
   WCHAR helpName[HELP_NAME_CHARS];
-  if (ReadPrinterDataString(ctx->printer, nullptr, u"HelpFileName", helpName, HELP_NAME_CHARS)) {
+  if (ReadPrinterHelpFileNameValue(helpName, sizeof helpName, ctx->printer)) {
     // Printer data of a shared printer comes from whoever administers it: only a
     // bare file name inside the driver folder is accepted.
     if (!IsBareFileName(helpName)) {

@@ -7,6 +7,7 @@
 #include "platform/windows.h"
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
+#include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
 
@@ -60,7 +61,7 @@ HMODULE LoadHelpStringDll(HANDLE printer, HMODULE *holder) {
   WCHAR helpName[HELP_NAME_CHARS];
   // Printer data of a shared printer comes from whoever administers it: only a
   // bare file name is loaded from the driver folder.
-  if (!ReadPrinterDataString(printer, nullptr, u"HelpFileName", helpName, HELP_NAME_CHARS) ||
+  if (!ReadPrinterHelpFileNameValue(helpName, sizeof helpName, printer) ||
       !IsBareFileName(helpName)) {
     return nullptr;
   }

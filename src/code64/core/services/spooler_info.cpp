@@ -6,6 +6,7 @@
 #include "platform/windows.h"
 #include "devicelink/config_link.h"
 #include "services/memory.h"
+#include "services/printer_data.h"
 #include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
@@ -157,7 +158,7 @@ BOOL IsPrinterRenamed(HANDLE printer, const PRINTER_INFO_2W *info) {
       kind == CONFIG_LINK_KIND_NOT_RENAMED) {
     return FALSE;
   }
-  if (!ReadPrinterDataString(printer, nullptr, u"KORVPrinterName", text, KORV_NAME_CHARS)) return TRUE;
+  if (!ReadPrinterNameValueByHandle(printer, text)) return TRUE;
   if (info->pPrinterName == nullptr) return TRUE;
   return lstrcmpiW(text, info->pPrinterName) != 0 ? TRUE : FALSE;
 }

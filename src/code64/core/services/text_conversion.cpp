@@ -7,6 +7,7 @@
 
 #include "platform/windows.h"
 #include "services/file_primitives.h"
+#include "services/printer_data.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
 #include "settings_item.h"
@@ -206,7 +207,7 @@ static BOOL CopyDriverHelpFileName(DriverContext *ctx, LPWSTR out, DWORD capacit
 
 // Printer data "HelpFileName" of a printer (at most 260 bytes).
 static BOOL ReadHelpFileNameOf(HANDLE printer, LPWSTR out, DWORD capacityChars) {
-  return ReadPrinterDataString(printer, nullptr, u"HelpFileName", out, capacityChars);
+  return ReadPrinterHelpFileNameValue(out, capacityChars * (DWORD)sizeof(WCHAR), printer);
 }
 
 WORD LanguageIndexFromFileName(LPCWSTR fileName, DriverContext *ctx) {
