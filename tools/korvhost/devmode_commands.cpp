@@ -12,6 +12,7 @@
 #include "context/process_attach.h"
 #include "devmode_private.h"
 #include "host_command.h"
+#include "host_context.h"
 #include "host_text.h"
 #include "model/devmode_merge.h"
 #include "model/quick_settings.h"
@@ -23,30 +24,6 @@
 
 // The full context kind of these commands: a fresh block, no stored device settings.
 #define DEVMODE_CONTEXT_KIND 1u
-
-template <typename Body>
-static int WithDevmodeContext(const char *command, const char *printerName, Body body) {
-  CoreProcessAttach();
-  std::u16string name = HostWide(printerName);
-  HANDLE printer = nullptr;
-  int rc = 1;
-  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, printerName,
-                 static_cast<unsigned>(GetLastError()));
-  } else {
-    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, DEVMODE_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
-    if (ctx == nullptr || ctx->settings == nullptr) {
-      std::fprintf(stderr, "korvhost %s: no full context for \"%s\" (its model description does not load)\n", command,
-                   printerName);
-    } else {
-      rc = body(ctx);
-    }
-    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
-    ClosePrinter(printer);
-  }
-  CoreProcessDetach();
-  return rc;
-}
 
 static bool IsTextItem(const SettingItem *item) {
   const DWORD type = ITEM_TYPE(item);
@@ -90,7 +67,7 @@ static int RunDefaults(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost defaults PRINTER\n");
     return 2;
   }
-  return WithDevmodeContext("defaults", argv[1], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("defaults", argv[1], DEVMODE_CONTEXT_KIND, [&](DriverContext *ctx) {
     std::printf("public fields:\n");
     for (DWORD id = kDmDeviceName; id <= kDmPanningHeight; ++id) {
       SettingItem *item = FindItemById(ctx, id);
@@ -132,7 +109,7 @@ static int RunMerge(int argc, char **argv) {
     std::fprintf(stderr, "korvhost merge: FLAGS \"%s\" is not a number\n", argv[3]);
     return 2;
   }
-  return WithDevmodeContext("merge", argv[1], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("merge", argv[1], DEVMODE_CONTEXT_KIND, [&](DriverContext *ctx) {
     std::vector<BYTE> saved(sizeof(SettingsBlock) + 8, 0);
     SettingsBlock *before = reinterpret_cast<SettingsBlock *>(saved.data());
     std::memcpy(before->bytes, ctx->settings->bytes, sizeof(SettingsBlock));
@@ -160,7 +137,7 @@ static int RunDevmode(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost devmode PRINTER OUT\n");
     return 2;
   }
-  return WithDevmodeContext("devmode", argv[1], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("devmode", argv[1], DEVMODE_CONTEXT_KIND, [&](DriverContext *ctx) {
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char *>(GetContextDevmode(ctx)), KORV_DEVMODE_TOTAL_SIZE);
     if (!out) {
@@ -241,7 +218,7 @@ static int RunQuick(int argc, char **argv) {
     }
     bytes[DM_OFS_YCOM_MEMBER + at] = static_cast<BYTE>(value);
   }
-  return WithDevmodeContext("quick", argv[1], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("quick", argv[1], DEVMODE_CONTEXT_KIND, [&](DriverContext *ctx) {
     std::vector<BYTE> saved(sizeof(SettingsBlock) + 8, 0);
     SettingsBlock *before = reinterpret_cast<SettingsBlock *>(saved.data());
     std::memcpy(before->bytes, ctx->settings->bytes, sizeof(SettingsBlock));

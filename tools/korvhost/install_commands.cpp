@@ -8,6 +8,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_context.h"
 #include "host_text.h"
 #include "model/feature_lookup.h"
 #include "persistence/first_run.h"
@@ -28,30 +29,6 @@
 #define SAMPLE_PRINTER "KORV Sample Laser"
 
 namespace {
-
-template <typename Body>
-int WithFullContext(const char *command, const char *printerName, Body body) {
-  CoreProcessAttach();
-  std::u16string name = HostWide(printerName);
-  HANDLE printer = nullptr;
-  int rc = 1;
-  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, printerName,
-                 static_cast<unsigned>(GetLastError()));
-  } else {
-    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, INSTALL_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
-    if (ctx == nullptr || ctx->settings == nullptr) {
-      std::fprintf(stderr, "korvhost %s: no full context for \"%s\" (its model description does not load)\n", command,
-                   printerName);
-    } else {
-      rc = body(ctx);
-    }
-    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
-    ClosePrinter(printer);
-  }
-  CoreProcessDetach();
-  return rc;
-}
 
 std::string IniText(LPCWSTR file, LPCWSTR section, LPCWSTR key) {
   WCHAR value[PRESET_PATH_CHARS] = {};
@@ -92,7 +69,7 @@ int RunFirstRun(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost first-run PRINTER\n");
     return 2;
   }
-  return WithFullContext("first-run", argv[1], [](DriverContext *ctx) {
+  return WithFullPrinterContext("first-run", argv[1], INSTALL_CONTEXT_KIND, [](DriverContext *ctx) {
     WCHAR path[MAX_PATH];
     GetFirstRunIniPath(ctx, path, MAX_PATH);
     LPCWSTR section = GetStoreSectionName(ctx);
@@ -138,7 +115,7 @@ int RunInstallPresets(int argc, char **argv) {
     flags = static_cast<DWORD>(value);
   }
   std::u16string bundle = HostWide(argv[2]);
-  return WithFullContext("install-presets", argv[1], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("install-presets", argv[1], INSTALL_CONTEXT_KIND, [&](DriverContext *ctx) {
     LPCWSTR language = GetStoreLanguageCode(ctx);
     BOOL presets = InstallDefaultPresets(bundle.c_str(), language, flags, ctx, 0, nullptr);
     BOOL qualities = InstallDefaultQualityFiles(bundle.c_str(), language, flags, ctx);
@@ -157,7 +134,7 @@ int RunCondition(int argc, char **argv) {
     return 2;
   }
   std::u16string file = HostWide(argv[1]);
-  return WithFullContext("condition", argc > 2 ? argv[2] : SAMPLE_PRINTER, [&](DriverContext *ctx) {
+  return WithFullPrinterContext("condition", argc > 2 ? argv[2] : SAMPLE_PRINTER, INSTALL_CONTEXT_KIND, [&](DriverContext *ctx) {
     const RuleFeature *feature = FindRuleFeatureByName(CONDITION_RULE_FEATURE);
     const bool judged = feature != nullptr && FindFeatureByIndex(feature->featureIndex, ctx) != nullptr;
     if (!judged) std::printf("the printer's description has no %s feature: every condition holds\n", CONDITION_RULE_FEATURE);
@@ -198,7 +175,7 @@ int RunRefresh(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost refresh PRINTER\n");
     return 2;
   }
-  return WithFullContext("refresh", argv[1], [](DriverContext *ctx) {
+  return WithFullPrinterContext("refresh", argv[1], INSTALL_CONTEXT_KIND, [](DriverContext *ctx) {
     // The installation makes the shared data folder the store lives in; so does this command.
     CreateSharedDataDir(ctx);
     BOOL slots = EnsureStoreSlots(ctx);

@@ -8,6 +8,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_context.h"
 #include "host_text.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"
@@ -21,30 +22,6 @@
 #include "settings_item.h"
 
 #define PRESETS_CONTEXT_KIND 1u
-
-template <typename Body>
-static int WithStoreContext(const char *command, const char *printerName, Body body) {
-  CoreProcessAttach();
-  std::u16string name = HostWide(printerName);
-  HANDLE printer = nullptr;
-  int rc = 1;
-  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, printerName,
-                 static_cast<unsigned>(GetLastError()));
-  } else {
-    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, PRESETS_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
-    if (ctx == nullptr || ctx->settings == nullptr) {
-      std::fprintf(stderr, "korvhost %s: no full context for \"%s\" (its model description does not load)\n", command,
-                   printerName);
-    } else {
-      rc = body(ctx);
-    }
-    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
-    ClosePrinter(printer);
-  }
-  CoreProcessDetach();
-  return rc;
-}
 
 // A key of the store's printer section ("" when missing).
 static std::string StoreKey(DriverContext *ctx, const WCHAR *key) {
@@ -122,7 +99,7 @@ static int RunPresets(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost presets PRINTER\n");
     return 2;
   }
-  return WithStoreContext("presets", argv[1], [](DriverContext *ctx) {
+  return WithFullPrinterContext("presets", argv[1], PRESETS_CONTEXT_KIND, [](DriverContext *ctx) {
     PrintPresets(ctx);
     return 0;
   });
@@ -173,7 +150,7 @@ static int RunPreset(int argc, char **argv) {
     return 2;
   }
   const bool apply = std::strcmp(argv[1], "apply") == 0;
-  return WithStoreContext("preset", argv[2], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("preset", argv[2], PRESETS_CONTEXT_KIND, [&](DriverContext *ctx) {
     if (apply) {
       std::vector<BYTE> before(GetSettingsBlockSize());
       std::memcpy(before.data(), ctx->settings, before.size());

@@ -8,6 +8,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_context.h"
 #include "host_text.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
@@ -21,31 +22,6 @@
 // Full context kind the commands use (no stored device settings needed).
 #define RULES_CONTEXT_KIND 1u
 
-// Runs `body` on a full context of the printer; 1 when none can be made.
-template <typename Body>
-static int WithFullContext(const char *command, const char *printerName, Body body) {
-  CoreProcessAttach();
-  std::u16string name = HostWide(printerName);
-  HANDLE printer = nullptr;
-  int rc = 1;
-  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, printerName,
-                 static_cast<unsigned>(GetLastError()));
-  } else {
-    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, RULES_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
-    if (ctx == nullptr || ctx->model == nullptr) {
-      std::fprintf(stderr, "korvhost %s: the model description of \"%s\" does not load, so no full context is made\n",
-                   command, printerName);
-    } else {
-      rc = body(ctx);
-    }
-    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
-    ClosePrinter(printer);
-  }
-  CoreProcessDetach();
-  return rc;
-}
-
 static int RunJudge(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
   if (argc < 3) {
@@ -53,7 +29,7 @@ static int RunJudge(int argc, char **argv) {
     return 2;
   }
   const char *expression = argv[2];
-  return WithFullContext("judge", argv[1], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("judge", argv[1], RULES_CONTEXT_KIND, [&](DriverContext *ctx) {
     // An empty description (one line end) gives the compiler its name lists and allocations.
     DescriptionParseState *state = DescParseBytes(reinterpret_cast<const BYTE *>("\n"), 1, ctx, nullptr);
     DWORD count = 0;
@@ -89,7 +65,7 @@ static int RunRules(int argc, char **argv) {
     return 2;
   }
   const std::u16string key = HostWide(argv[2]);
-  return WithFullContext("rules", argv[1], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("rules", argv[1], RULES_CONTEXT_KIND, [&](DriverContext *ctx) {
     const DWORD id = FindSettingByKey(ctx, key);
     const FeatureNode *node = id != 0 ? FindFeatureForSetting(id, ctx) : nullptr;
     if (node == nullptr) {
@@ -130,7 +106,7 @@ static int RunConditions(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost conditions PRINTER [KEY=VALUE ...]\n");
     return 2;
   }
-  return WithFullContext("conditions", argv[1], [&](DriverContext *ctx) {
+  return WithFullPrinterContext("conditions", argv[1], RULES_CONTEXT_KIND, [&](DriverContext *ctx) {
     for (int i = 2; i < argc; ++i) {
       const char *equals = std::strchr(argv[i], '=');
       char *end = nullptr;
