@@ -5,12 +5,12 @@
 #include "driver_context.h"
 #include "platform/win_types.h"
 
-// DEVMODE specification versions of the public-part layouts.
+// dmSpecVersion values of the public-part layouts.
 #define DM_SPEC_VERSION_320 0x320u  // 188 bytes
 #define DM_SPEC_VERSION_400 0x400u  // 212 bytes
 #define DM_SPEC_VERSION_401 0x401u  // 220 bytes
 
-// The specification version a DEVMODE's public size stands for (188, 212 and 220), else
+// The dmSpecVersion value a DEVMODE's public size stands for (188, 212 and 220), else
 // its own dmSpecVersion; 0 for none.
 DWORD GetSpecVersionForSize(const BYTE *devmode);
 
