@@ -23,6 +23,7 @@ std::string ReadHostText(const std::string &path) {
 
 const std::string kFixture = std::string(KORV_FIXTURES_DIR) + "/model_fixture.qpd";
 const std::string kSample = std::string(KORV_SOURCE_DIR) + "/samples/sample-printer/driver/QV7LWM93.QPD";
+const std::string kLarge = KORV_LARGE_MODEL;  // written by the build from the template tables
 
 // Numbers of the lines that follow a "*% REFUSED" comment.
 std::set<DWORD> MarkedLines(const std::string &text) {
@@ -142,6 +143,19 @@ TEST(ModelFixture, CheckModelReportsRefusedLinesAndExitStatus) {
   std::string missing;
   EXPECT_EQ(RunHost(std::string("check-model ") + kSample + " --judge NoSuchJudge", &missing), 1);
   EXPECT_EQ(RunHost("check-model", &missing), 2);
+}
+
+// The large description the build writes: every setting with a rule feature described, read
+// without a refused line, and each kind of statement there as many times as written.
+TEST(ModelFixture, LargeDescriptionChecksCleanWithEverythingBuilt) {
+  std::string out;
+  const int status = RunHost("check-model " + kLarge, &out);
+  if (status < 0) GTEST_SKIP() << "korvhost is not built";
+  EXPECT_EQ(status, 0) << out.substr(0, 2000);
+  EXPECT_EQ(out.find("line "), std::string::npos) << out.substr(0, 2000);
+  for (const char *part : {"features 593 (and 0 variant or Identity nodes), options 2737", "judges 1000, statements 1300",
+                           "exclusive rows 593", "command groups 5, command strings 5", "device fonts 3"})
+    EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;
 }
 
 namespace {

@@ -266,6 +266,38 @@ TEST_F(ModelImageTest, FixtureRoundTripsThroughTheCacheFile) {
   EXPECT_EQ(ReadHost(CacheHost("QV7TEST1.BCS")), file);
 }
 
+// The large description the build writes from the template tables goes through its cache
+// file unchanged, every paper's page values and every row included.
+TEST_F(ModelImageTest, LargeDescriptionRoundTripsThroughTheCacheFile) {
+  const std::string text = ReadHost(KORV_LARGE_MODEL);
+  ASSERT_FALSE(text.empty()) << KORV_LARGE_MODEL;
+  const std::u16string path = Place("QV7LARGE.KPD", text);
+  ModelDescription *built = Build(path, TRUE);
+  ASSERT_NE(built, nullptr);
+  const std::string file = ReadHost(CacheHost("QV7LARGE.BCS"));
+  DWORD declared = 0;
+  ASSERT_GT(file.size(), sizeof(DescriptionHeader));
+  std::memcpy(&declared, file.data() + 32, 4);
+  EXPECT_EQ(file.size(), declared);
+
+  ModelDescription *read = ReadDescriptionCache(path.c_str());
+  ASSERT_NE(read, nullptr);
+  built_.push_back(read);
+  ASSERT_TRUE(RelocateDescription(read));
+  const std::string walk = Walk(built);
+  EXPECT_EQ(Walk(read), walk);
+  auto count = [&walk](const std::string &part) {
+    size_t n = 0;
+    for (size_t at = walk.find(part); at != std::string::npos; at = walk.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\nnode "), 593u);
+  EXPECT_EQ(count("\nrow "), 593u);
+  EXPECT_EQ(count(" pv("), 120u);
+  EXPECT_EQ(count(" alert("), 50u);
+  EXPECT_EQ(count("\ngroup {"), 5u);
+}
+
 // A variant without *OptionCommand of its own shares its main node's pair; the pair's
 // two strings are relocated once and both nodes read the same bytes.
 TEST_F(ModelImageTest, VariantSharingItsMainPairReadsTheSameCommands) {
