@@ -1,0 +1,463 @@
+// What the core's hot paths cost, each against its plain counterpart, for the test
+// description, the sample printer and the large generated description: loading, contexts,
+// one setting change with its rules, item lookup, the computed conditions and the repair
+// of all settings. The ratios and the heap allocations per iteration follow the table.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "context/context_cache.h"
+#include "context/context_create.h"
+#include "context/process_attach.h"
+#include "model/description_cache.h"
+#include "model/description_image.h"
+#include "model/description_records.h"
+#include "model/devmode_merge.h"
+#include "model/feature_lookup.h"
+#include "model/judge_eval.h"
+#include "model/virtual_conditions.h"
+#include "platform/windows.h"
+#include "platform_test/machine_setup.h"
+#include "services/memory.h"
+#include "settings_item.h"
+#include "template_tables.h"
+
+// ---- Heap allocations: every allocation of the process is counted ----
+
+namespace {
+std::atomic<unsigned long long> g_allocations{0};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORV_BENCH_HOOK_NEW 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORV_BENCH_HOOK_NEW 1
+#endif
+#endif
+
+#ifdef KORV_BENCH_HOOK_NEW
+// The sanitizer owns malloc: only the C++ allocations are counted.
+void *operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  void *p = std::malloc(size != 0 ? size : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void *operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+#else
+// The C library's allocator under the program's own malloc family: the platform's heap and
+// operator new both end here, from every library of the process.
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *p, size_t size);
+void __libc_free(void *p);
+
+void *malloc(size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void *calloc(size_t count, size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void *realloc(void *p, size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+void free(void *p) { __libc_free(p); }
+}
+#endif
+
+namespace {
+
+unsigned long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+
+// Allocations per iteration from the count taken before the loop.
+void ReportAllocations(benchmark::State &state, unsigned long long before) {
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+
+// ---- The machine of the run: the sample printer, and the three descriptions as files ----
+
+struct Description {
+  const char *label;
+  std::string text;
+  std::u16string modelPath;  // a copy in C:\models with its cache file beside it
+};
+
+std::vector<Description> g_descriptions;
+std::string g_root;  // the machine's host folder
+HANDLE g_printer = nullptr;
+int g_printerDescription = -1;  // which description the printer's data file holds now
+
+const char kDriverFolder[] = "drives/c/Windows/system32/spool/drivers/x64/3/";
+
+std::string ReadText(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool WriteText(const std::string &path, const std::string &text) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::u16string Wide(const std::string &text) { return std::u16string(text.begin(), text.end()); }
+
+// The printer's data file holds description `d`: its old cache file removed, nothing parked
+// and no description loaded in the process.
+bool UsePrinterDescription(size_t d) {
+  if (g_printerDescription == static_cast<int>(d)) return true;
+  PurgeContextCache(TRUE);
+  FreeDescriptionCache();
+  std::error_code ec;
+  std::filesystem::remove(g_root + "/" + kDriverFolder + "QV7LWM93.BCS", ec);
+  if (!WriteText(g_root + "/" + kDriverFolder + "QV7LWM93.QPD", g_descriptions[d].text)) return false;
+  g_printerDescription = static_cast<int>(d);
+  return true;
+}
+
+// A full context of the printer over description `d`, or none (the state is then skipped).
+DriverContext *FullContext(benchmark::State &state, size_t d) {
+  DriverContext *ctx = UsePrinterDescription(d)
+                           ? CreateContextEx(g_printer, g_printer, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr)
+                           : nullptr;
+  if (ctx == nullptr || ctx->model == nullptr) {
+    state.SkipWithError("no full context of the printer over this description");
+    if (ctx != nullptr) ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+    return nullptr;
+  }
+  return ctx;
+}
+
+// ---- Loading the description ----
+
+void TextParse(benchmark::State &state, size_t d) {
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    ModelDescription *model = BuildModelDescription(nullptr, g_descriptions[d].modelPath.c_str(), FALSE);
+    if (model == nullptr) {
+      state.SkipWithError("the description does not parse");
+      break;
+    }
+    FreeIfNotNull(model);
+  }
+  ReportAllocations(state, before);
+}
+
+void CacheLoad(benchmark::State &state, size_t d) {
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    ModelDescription *model = ReadDescriptionCache(g_descriptions[d].modelPath.c_str());
+    if (model == nullptr || !RelocateDescription(model)) {
+      FreeIfNotNull(model);
+      state.SkipWithError("the cache file is not trusted");
+      break;
+    }
+    FreeIfNotNull(model);
+  }
+  ReportAllocations(state, before);
+}
+
+// ---- Contexts: a cold create against one taken parked ----
+
+void ColdCreate(benchmark::State &state, size_t d) {
+  DriverContext *first = FullContext(state, d);  // loads the description once
+  if (first == nullptr) return;
+  ReleaseContextEx(first, CTX_RELEASE_DESTROY);
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    DriverContext *ctx = CreateContextEx(g_printer, g_printer, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+    if (ctx == nullptr) {
+      state.SkipWithError("the create failed");
+      break;
+    }
+    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+  }
+  ReportAllocations(state, before);
+}
+
+void ParkedCreate(benchmark::State &state, size_t d) {
+  DriverContext *parked = FullContext(state, d);
+  if (parked == nullptr) return;
+  ReleaseContextEx(parked, CTX_RELEASE_PARK);
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    DriverContext *ctx = CreateContextEx(g_printer, g_printer, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+    if (ctx != parked) {  // a new context: the parked one was not taken
+      if (ctx != nullptr) ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+      state.SkipWithError("the parked context was not taken");
+      break;
+    }
+    ReleaseContextEx(ctx, CTX_RELEASE_PARK);
+  }
+  ReportAllocations(state, before);
+  PurgeContextCache(TRUE);
+}
+
+// ---- One setting change with its rules against a plain write ----
+
+// A setting held as a number (texts and blocks take an address as their raw value).
+bool HoldsNumber(DriverContext *ctx, DWORD id) {
+  const SettingItem *item = FindItemById(ctx, id);
+  const DWORD type = item != nullptr ? ITEM_TYPE(item) : 0;
+  return (type >= ITEM_TYPE_INT8 && type <= ITEM_TYPE_UINT32) || (type >= ITEM_TYPE_BIT0 && type <= ITEM_TYPE_BIT31);
+}
+
+// The numeric setting of the first rule row with both an Alert and a Transact, and two of
+// its values.
+struct RuledSetting {
+  DWORD id = 0;
+  const FeatureNode *node = nullptr;
+  ULONGLONG values[2] = {0, 1};
+};
+
+RuledSetting FindRuledSetting(DriverContext *ctx) {
+  RuledSetting found;
+  for (const ExclusiveRow *row = ctx->model->header.firstExclusiveRow; row != nullptr; row = row->next) {
+    const RuleFeature *feature = FindRuleFeatureByIndex(row->featureIndex);
+    if (row->alert == 0 || row->transact == 0 || feature == nullptr || feature->itemId <= 0) continue;
+    if (!HoldsNumber(ctx, static_cast<DWORD>(feature->itemId))) continue;
+    const FeatureNode *node = FindFeatureNode(static_cast<DWORD>(feature->itemId), ctx);
+    if (node == nullptr) continue;
+    found.id = static_cast<DWORD>(feature->itemId);
+    found.node = node;
+    if ((node->type & 0x3u) != 0 && node->payload != nullptr) {
+      const FeatureOption *option = static_cast<const FeatureOption *>(node->payload);
+      found.values[0] = static_cast<WORD>(option->optionId);
+      if (option->next != nullptr) found.values[1] = static_cast<WORD>(option->next->optionId);
+    }
+    break;
+  }
+  return found;
+}
+
+void SettingWithRules(benchmark::State &state, size_t d) {
+  DriverContext *ctx = FullContext(state, d);
+  if (ctx == nullptr) return;
+  const RuledSetting s = FindRuledSetting(ctx);
+  if (s.node == nullptr) state.SkipWithError("no rule row with an Alert and a Transact");
+  const unsigned long long before = Allocations();
+  unsigned n = 0;
+  for (auto _ : state) {
+    SetSettingValue(ctx, s.id, s.values[++n & 1u]);
+    benchmark::DoNotOptimize(GetFeatureAlert(s.node, ctx));
+    benchmark::DoNotOptimize(RunFeatureTransact(s.node, ctx));
+  }
+  ReportAllocations(state, before);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+void PlainWrite(benchmark::State &state, size_t d) {
+  DriverContext *ctx = FullContext(state, d);
+  if (ctx == nullptr) return;
+  const RuledSetting s = FindRuledSetting(ctx);
+  if (s.node == nullptr) state.SkipWithError("no rule row with an Alert and a Transact");
+  const unsigned long long before = Allocations();
+  unsigned n = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(SetSettingRaw(ctx, s.id, s.values[++n & 1u]));
+  ReportAllocations(state, before);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+// ---- Item lookup by id against a scan of the table ----
+
+constexpr DWORD kLookups = 64;
+
+std::vector<DWORD> LookupIds(bool sparse) {
+  std::vector<DWORD> ids;
+  const DWORD first = sparse ? KORV_HIGH_ID_BASE + 1 : 1;
+  const DWORD last = sparse ? KORV_LAST_HIGH_ID : KORV_LAST_DENSE_ID;
+  for (DWORD i = 0; i < kLookups; ++i) ids.push_back(first + (last - first) * i / (kLookups - 1));
+  return ids;
+}
+
+SettingItem *ScanForItem(DriverContext *ctx, DWORD id) {
+  for (WORD i = 0; i < ctx->items->count; ++i)
+    if (ctx->items->items[i].id == id) return &ctx->items->items[i];
+  return nullptr;
+}
+
+void ItemLookup(benchmark::State &state, size_t d, bool sparse, bool scan) {
+  DriverContext *ctx = FullContext(state, d);
+  if (ctx == nullptr) return;
+  const std::vector<DWORD> ids = LookupIds(sparse);
+  const unsigned long long before = Allocations();
+  for (auto _ : state)
+    for (DWORD id : ids) benchmark::DoNotOptimize(scan ? ScanForItem(ctx, id) : FindItemById(ctx, id));
+  state.SetItemsProcessed(state.iterations() * kLookups);
+  ReportAllocations(state, before);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+// ---- The computed conditions and the repair of all settings ----
+
+constexpr DWORD kFirstCondition = 723;  // the computed conditions Judges read
+constexpr DWORD kLastCondition = 882;
+
+void Conditions(benchmark::State &state, size_t d) {
+  DriverContext *ctx = FullContext(state, d);
+  if (ctx == nullptr) return;
+  const unsigned long long before = Allocations();
+  for (auto _ : state)
+    for (DWORD id = kFirstCondition; id <= kLastCondition; ++id) benchmark::DoNotOptimize(GetVirtualConditionValue(ctx, id));
+  ReportAllocations(state, before);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+void RepairAll(benchmark::State &state, size_t d) {
+  DriverContext *ctx = FullContext(state, d);
+  if (ctx == nullptr) return;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(ValRepairAllSettings(nullptr, ctx, VALREPAIR_AFTER_MERGE));
+  ReportAllocations(state, before);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+// ---- The ratios after the table ----
+
+struct Ratio {
+  std::string slow, fast;  // benchmark names: the costlier and the cheaper path
+  std::string what;
+  double goal;  // the least slow/fast the run should show, 0 for none
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit RatioReporter(std::vector<Ratio> ratios) : ConsoleReporter(OO_Tabular), ratios_(std::move(ratios)) {}
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs) {
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      seconds_[run.run_name.str()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      allocs_[run.run_name.str()] = run.counters.count("allocs") != 0 ? run.counters.at("allocs").value : 0.0;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    std::FILE *out = stdout;
+    std::fprintf(out, "\nRatios (time of the first path / time of the second; allocations per iteration):\n");
+    for (const Ratio &r : ratios_) {
+      const auto slow = seconds_.find(r.slow), fast = seconds_.find(r.fast);
+      if (slow == seconds_.end() || fast == seconds_.end() || fast->second <= 0) continue;
+      const double ratio = slow->second / fast->second;
+      std::fprintf(out, "  %-52s %10.1fx  (%s %.0f allocs, %s %.0f allocs)", r.what.c_str(), ratio, r.slow.c_str(),
+                   allocs_[r.slow], r.fast.c_str(), allocs_[r.fast]);
+      if (r.goal > 0) std::fprintf(out, "  goal %.0fx: %s", r.goal, ratio >= r.goal ? "met" : "NOT MET");
+      std::fprintf(out, "\n");
+    }
+    std::fflush(out);
+  }
+
+ private:
+  std::vector<Ratio> ratios_;
+  std::map<std::string, double> seconds_;
+  std::map<std::string, double> allocs_;
+};
+
+template <typename Fn>
+void Register(const std::string &name, Fn fn) {
+  benchmark::RegisterBenchmark(name.c_str(), fn);
+}
+
+std::vector<Ratio> RegisterAll() {
+  std::vector<Ratio> ratios;
+  for (size_t d = 0; d < g_descriptions.size(); ++d) {
+    const std::string l = std::string("/") + g_descriptions[d].label;
+    Register("TextParse" + l, [d](benchmark::State &s) { TextParse(s, d); });
+    Register("CacheLoad" + l, [d](benchmark::State &s) { CacheLoad(s, d); });
+    Register("ColdCreate" + l, [d](benchmark::State &s) { ColdCreate(s, d); });
+    Register("ParkedCreate" + l, [d](benchmark::State &s) { ParkedCreate(s, d); });
+    Register("SettingWithRules" + l, [d](benchmark::State &s) { SettingWithRules(s, d); });
+    Register("PlainWrite" + l, [d](benchmark::State &s) { PlainWrite(s, d); });
+    Register("FindItemById/dense" + l, [d](benchmark::State &s) { ItemLookup(s, d, false, false); });
+    Register("ScanForItem/dense" + l, [d](benchmark::State &s) { ItemLookup(s, d, false, true); });
+    Register("FindItemById/sparse" + l, [d](benchmark::State &s) { ItemLookup(s, d, true, false); });
+    Register("ScanForItem/sparse" + l, [d](benchmark::State &s) { ItemLookup(s, d, true, true); });
+    Register("Conditions723to882" + l, [d](benchmark::State &s) { Conditions(s, d); });
+    Register("ValRepairAllSettings" + l, [d](benchmark::State &s) { RepairAll(s, d); });
+    const std::string t = std::string(g_descriptions[d].label) + ": ";
+    ratios.push_back({"TextParse" + l, "CacheLoad" + l, t + "text parse vs cache load", 20});
+    ratios.push_back({"ColdCreate" + l, "ParkedCreate" + l, t + "cold create vs parked create", 100});
+    ratios.push_back({"SettingWithRules" + l, "PlainWrite" + l, t + "setting change with rules vs plain write", 0});
+    ratios.push_back({"ScanForItem/dense" + l, "FindItemById/dense" + l, t + "linear scan vs FindItemById, dense", 0});
+    ratios.push_back({"ScanForItem/sparse" + l, "FindItemById/sparse" + l, t + "linear scan vs FindItemById, sparse", 0});
+    ratios.push_back({"Conditions723to882" + l, "PlainWrite" + l, t + "conditions 723-882 vs plain write", 0});
+    ratios.push_back({"ValRepairAllSettings" + l, "PlainWrite" + l, t + "ValRepairAllSettings vs plain write", 0});
+  }
+  return ratios;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  char pattern[] = "/tmp/korv-model-bench-XXXXXX";
+  const char *dir = mkdtemp(pattern);
+  if (dir == nullptr) {
+    std::fprintf(stderr, "model_bench: cannot make a machine folder\n");
+    return 1;
+  }
+  g_root = dir;
+  setenv("KORV_MACHINE", g_root.c_str(), 1);
+  int status = 1;
+  korvsetup::InstallResult installed;
+  std::string error;
+  g_descriptions = {{"fixture", ReadText(KORV_FIXTURE_MODEL), u""},
+                    {"sample", ReadText(KORV_SAMPLE_DIR "/driver/QV7LWM93.QPD"), u""},
+                    {"large", ReadText(KORV_LARGE_MODEL), u""}};
+  bool ready = korvsetup::InstallSamplePrinter(KORV_SAMPLE_DIR, KORV_LIB_DIR, &installed, &error);
+  if (ready) {
+    CoreProcessAttach();
+    ready = OpenPrinterW(installed.printerName.data(), &g_printer, nullptr) != FALSE;
+    if (!ready) error = "cannot open the sample printer";
+  }
+  for (Description &d : g_descriptions) {
+    if (!ready) break;
+    const std::string file = std::string("MODEL") + d.label + ".QPD";
+    d.modelPath = u"C:\\models\\" + Wide(file);
+    ready = !d.text.empty() && WriteText(g_root + "/drives/c/models/" + file, d.text);
+    ModelDescription *built = ready ? BuildModelDescription(nullptr, d.modelPath.c_str(), TRUE) : nullptr;
+    ready = built != nullptr;
+    if (!ready) error = std::string("the ") + d.label + " description does not load";
+    FreeIfNotNull(built);
+  }
+  if (ready) {
+    std::vector<Ratio> ratios = RegisterAll();
+    RatioReporter reporter(std::move(ratios));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    status = 0;
+  } else {
+    std::fprintf(stderr, "model_bench: %s\n", error.c_str());
+  }
+  PurgeContextCache(TRUE);
+  if (g_printer != nullptr) ClosePrinter(g_printer);
+  FreeDescriptionCache();
+  CoreProcessDetach();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(g_root, ec);
+  return status;
+}
