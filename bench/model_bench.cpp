@@ -21,6 +21,7 @@
 #include "context/process_attach.h"
 #include "model/description_cache.h"
 #include "model/description_image.h"
+#include "model/description_reader.h"
 #include "model/description_records.h"
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
@@ -68,19 +69,19 @@ void *__libc_calloc(size_t count, size_t size);
 void *__libc_realloc(void *p, size_t size);
 void __libc_free(void *p);
 
-void *malloc(size_t size) {
+void *malloc(size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return __libc_malloc(size);
 }
-void *calloc(size_t count, size_t size) {
+void *calloc(size_t count, size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return __libc_calloc(count, size);
 }
-void *realloc(void *p, size_t size) {
+void *realloc(void *p, size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return __libc_realloc(p, size);
 }
-void free(void *p) { __libc_free(p); }
+void free(void *p) noexcept { __libc_free(p); }
 }
 #endif
 
@@ -177,6 +178,51 @@ void CacheLoad(benchmark::State &state, size_t d) {
     FreeIfNotNull(model);
   }
   ReportAllocations(state, before);
+}
+
+// The same two paths without a file call: the text parsed and flattened from memory, and
+// the unrelocated block copied and relocated; what the driver itself spends.
+void TextParseInMemory(benchmark::State &state, size_t d) {
+  const std::string &text = g_descriptions[d].text;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    DescriptionParseState *parse =
+        DescParseBytes(reinterpret_cast<const BYTE *>(text.data()), text.size(), nullptr, nullptr);
+    const DWORD size = SizeDescription(parse);
+    ModelDescription *block = size != 0 ? static_cast<ModelDescription *>(AllocZero(size)) : nullptr;
+    if (block != nullptr) block->header.totalSize = size;
+    const bool built = block != nullptr && FlattenDescription(block, parse) && RelocateDescription(block);
+    FreeDescriptionParseState(parse);
+    FreeIfNotNull(block);
+    if (!built) {
+      state.SkipWithError("the description does not build");
+      break;
+    }
+  }
+  ReportAllocations(state, before);
+}
+
+void CacheRelocateInMemory(benchmark::State &state, size_t d) {
+  ModelDescription *stored = ReadDescriptionCache(g_descriptions[d].modelPath.c_str());
+  if (stored == nullptr) {
+    state.SkipWithError("the cache file is not trusted");
+    return;
+  }
+  const DWORD size = stored->header.totalSize;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    ModelDescription *copy = static_cast<ModelDescription *>(AllocZero(size));
+    if (copy == nullptr) break;
+    std::memcpy(copy, stored, size);
+    const bool relocated = RelocateDescription(copy) != FALSE;
+    FreeIfNotNull(copy);
+    if (!relocated) {
+      state.SkipWithError("the cached block does not relocate");
+      break;
+    }
+  }
+  ReportAllocations(state, before);
+  FreeIfNotNull(stored);
 }
 
 // ---- Contexts: a cold create against one taken parked ----
@@ -386,6 +432,8 @@ std::vector<Ratio> RegisterAll() {
     const std::string l = std::string("/") + g_descriptions[d].label;
     Register("TextParse" + l, [d](benchmark::State &s) { TextParse(s, d); });
     Register("CacheLoad" + l, [d](benchmark::State &s) { CacheLoad(s, d); });
+    Register("TextParseInMemory" + l, [d](benchmark::State &s) { TextParseInMemory(s, d); });
+    Register("CacheRelocateInMemory" + l, [d](benchmark::State &s) { CacheRelocateInMemory(s, d); });
     Register("ColdCreate" + l, [d](benchmark::State &s) { ColdCreate(s, d); });
     Register("ParkedCreate" + l, [d](benchmark::State &s) { ParkedCreate(s, d); });
     Register("SettingWithRules" + l, [d](benchmark::State &s) { SettingWithRules(s, d); });
@@ -398,6 +446,7 @@ std::vector<Ratio> RegisterAll() {
     Register("ValRepairAllSettings" + l, [d](benchmark::State &s) { RepairAll(s, d); });
     const std::string t = std::string(g_descriptions[d].label) + ": ";
     ratios.push_back({"TextParse" + l, "CacheLoad" + l, t + "text parse vs cache load", 20});
+    ratios.push_back({"TextParseInMemory" + l, "CacheRelocateInMemory" + l, t + "the same in memory (no file calls)", 0});
     ratios.push_back({"ColdCreate" + l, "ParkedCreate" + l, t + "cold create vs parked create", 100});
     ratios.push_back({"SettingWithRules" + l, "PlainWrite" + l, t + "setting change with rules vs plain write", 0});
     ratios.push_back({"ScanForItem/dense" + l, "FindItemById/dense" + l, t + "linear scan vs FindItemById, dense", 0});
