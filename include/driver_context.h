@@ -27,6 +27,8 @@ struct SettingItem;
 #define KORV_PRESET_SLOTS 16
 // Characters of the first-run user code, with its terminator.
 #define KORV_USER_CODE_CHARS 9
+// Characters of a model section name of the model registry, with its terminator.
+#define KORV_MODEL_SECTION_CHARS 33
 
 // Creation flags (kindFlags).
 #define CTX_KIND_MASK 0x000000FFu
@@ -139,6 +141,9 @@ struct WorkArea {
   BYTE batchCredentials;
   WORD batchUserCode;
   WORD batchUserCodeMark;
+  // The model section the driver INI's "Models" names for this driver (at most 32
+  // characters, leading spaces dropped); empty until read.
+  WCHAR modelRegistrySection[KORV_MODEL_SECTION_CHARS];
 };
 
 #define KORV_SHEET_DEVICE 0x2u
