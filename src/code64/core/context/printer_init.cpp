@@ -7,17 +7,18 @@
 
 #include "context/context_create.h"
 #include "context/extension_modules.h"
-#include "context/init_pending.h"
 #include "context/user_check.h"
 #include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "model/feature_lookup.h"
+#include "persistence/batch_install.h"
 #include "persistence/device_store.h"
 #include "persistence/first_run.h"
 #include "persistence/font_store.h"
 #include "persistence/lock_defaults.h"
+#include "persistence/model_registry.h"
 #include "persistence/named_values.h"
 #include "persistence/preset_install.h"
 #include "persistence/preset_refresh.h"
@@ -54,6 +55,8 @@
 #define CONFIG_LINK_CONNECTED 1u
 #define CONFIG_LINK_AVAILABLE 2u
 #define FILL_FREE_SIZE_MODE 1u
+#define RENAME_BUNDLE_FLAGS 16u
+#define RENAME_BUNDLE_TYPE 0xFFFFFFFFu  // no initialisation type
 
 // A folder path without its trailing backslashes, in `out` (false when it does not fit).
 static bool TrimmedFolder(LPCWSTR path, LPWSTR out, DWORD capacity) {
@@ -114,8 +117,8 @@ static void ApplyBatchInstallation(DriverContext *ctx, DWORD type, bool upgrade,
   }
   bool session = HasSystemBatchSection(ctx) != FALSE;
   if (session) OpenJobCodeSession(ctx);
-  if (!ApplySystemBatchIni(ctx) || !ApplyBatchDefaultBundle(0, ctx, upgrade ? TRUE : FALSE)) {
-    ApplyDriverDefaultBundle(0, static_cast<int>(type), ctx);
+  if (!ApplySystemBatchIni(ctx) || !ApplyBatchDefaultBundle(0, ctx, upgrade ? 1u : 0u)) {
+    ApplyDriverDefaultBundle(0, type, ctx);
     *packMark = false;
   }
   WriteStoreKeysByClass(ctx, 0, nullptr);
@@ -293,7 +296,7 @@ BOOL HandlePrinterRename(DriverContext *ctx) {
       work->mode = mode | CTX_MODE_BUSY;
       WriteStoreKeysByClass(ctx, 0, nullptr);
       CopyBidiCacheSection(ctx, recorded, newName);
-      ApplyDriverDefaultBundle(16, -1, ctx);
+      ApplyDriverDefaultBundle(RENAME_BUNDLE_FLAGS, RENAME_BUNDLE_TYPE, ctx);
       EnsureStoreSlots(ctx);
       WriteFirstRunIni(newName, ctx);
       work->mode = mode;

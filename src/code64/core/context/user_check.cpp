@@ -7,14 +7,16 @@
 
 #include "context/context_cache.h"
 #include "context/context_create.h"
-#include "context/init_pending.h"
 #include "context/printer_init.h"
 #include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
+#include "persistence/batch_install.h"
+#include "persistence/csr_cleanup.h"
 #include "persistence/device_store.h"
 #include "persistence/first_run.h"
 #include "persistence/preset_install.h"
 #include "persistence/preset_refresh.h"
+#include "persistence/user_repairs.h"
 #include "persistence/user_store.h"
 #include "platform/windows.h"
 #include "services/data_folders.h"
@@ -417,7 +419,7 @@ BOOL UpgradeSharedStoreVersion(HANDLE printer, LPCWSTR storePath, LPCWSTR printe
 }
 
 // The client-side-rendering repair of one scope under the mutex; false on failure.
-static bool RepairCsrScope(HANDLE printer, const PRINTER_INFO_2W *info, DWORD scope) {
+static bool RepairCsrScope(HANDLE printer, const PRINTER_INFO_2W *info, WORD scope) {
   bool ok = true;
   LockDriverMutex(nullptr);
   DWORD state = GetCsrRepairState(printer, info, scope);
