@@ -137,12 +137,10 @@ static bool StartsWithMacro(LPCWSTR path, LPCWSTR macro) {
   return true;
 }
 
+// A folder of that name exists (a drive's root included).
 static bool FolderExists(LPCWSTR path) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(path, &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
+  DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 static LPCWSTR PrinterSection(DriverContext *ctx) {
@@ -509,17 +507,20 @@ BOOL ApplyBatchCredentials(LPCWSTR file, LPCWSTR section, DriverContext *ctx) {
 
 // ---- Folder keys ----
 
-// A leading %SYSTEMDRIVE% (and, when asked, %SYSTEMROOT%) expanded; false when it does not fit.
+// A leading %SYSTEMDRIVE% (the Windows folder's drive) and, when asked, %SYSTEMROOT%
+// (the Windows folder) expanded; false when it cannot be.
 static bool ExpandFolderMacro(LPWSTR path, bool systemRoot) {
-  WCHAR expanded[PATH_CHARS] = {};
-  if (StartsWithMacro(path, u"%SYSTEMDRIVE%")) {
-    BuildPathFromSystemDrive(expanded, PATH_CHARS, path + WideTextLength(u"%SYSTEMDRIVE%"));
-  } else if (systemRoot && StartsWithMacro(path, u"%SYSTEMROOT%")) {
-    BuildPathFromSystemRoot(expanded, PATH_CHARS, path + WideTextLength(u"%SYSTEMROOT%"));
-  } else {
-    return true;
-  }
-  if (expanded[0] == 0) return false;
+  static const char16_t kDrive[] = u"%SYSTEMDRIVE%";
+  static const char16_t kRoot[] = u"%SYSTEMROOT%";
+  size_t macro = 0;
+  if (StartsWithMacro(path, kDrive)) macro = WideTextLength(kDrive);
+  else if (systemRoot && StartsWithMacro(path, kRoot)) macro = WideTextLength(kRoot);
+  else return true;
+  WCHAR windows[PATH_CHARS] = {};
+  if (!GetWindowsDir(windows, PATH_CHARS) || WideTextLength(windows) < 2 || windows[1] != u':') return false;
+  if (macro == WideTextLength(kDrive)) windows[2] = 0;
+  WCHAR expanded[PATH_CHARS];
+  if (!JoinWideBounded(expanded, PATH_CHARS, windows, path + macro)) return false;
   CopyWideBounded(path, PATH_CHARS, expanded);
   return true;
 }
