@@ -59,6 +59,9 @@ TEST_F(ProcessTest, RecordsTheStartAndEndsAfterItsRunTime) {
   ASSERT_TRUE(GetExitCodeProcess(pi.hProcess, &code));
   EXPECT_EQ(code, 7u);
   EXPECT_EQ(WaitForSingleObject(pi.hThread, 0), WAIT_OBJECT_0);
+  ASSERT_TRUE(KorvGetProgramStart(0, &rec));
+  EXPECT_EQ(rec.waits, 3u);
+  EXPECT_EQ(rec.lastWaitMilliseconds, 0u);
   EXPECT_TRUE(CloseHandle(pi.hThread));
   EXPECT_TRUE(CloseHandle(pi.hProcess));
   EXPECT_FALSE(CloseHandle(pi.hProcess));

@@ -18,6 +18,8 @@ struct ProcessObject {
   DWORD exitCode;
   bool ended;
   int refs;  // one per open handle (process and thread)
+  size_t record;        // its start in the recorded list
+  unsigned generation;  // of the list when it started
 };
 
 struct RegisteredProgram {
@@ -29,6 +31,7 @@ struct ProcessState {
   std::mutex lock;
   std::vector<RegisteredProgram> programs;
   std::vector<KorvProgramStart> starts;
+  unsigned generation = 0;  // moves on at every clear of `starts`
   DWORD nextId = 0x400;
 };
 
@@ -88,6 +91,10 @@ bool WaitForProcessHandle(HANDLE handle, DWORD milliseconds, DWORD *result) {
   ProcessObject *obj = LookupProcess(handle);
   ProcessState &state = TheState();
   std::lock_guard<std::mutex> guard(state.lock);
+  if (obj != nullptr && obj->generation == state.generation && obj->record < state.starts.size()) {
+    state.starts[obj->record].waits++;
+    state.starts[obj->record].lastWaitMilliseconds = milliseconds;
+  }
   if (obj == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     *result = WAIT_FAILED;
@@ -137,6 +144,8 @@ KORVAPI BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, 
   ProcessState &state = TheState();
   KorvProgramSpec spec{};
   bool found = false;
+  size_t recordIndex = 0;
+  unsigned generation = 0;
   {
     std::lock_guard<std::mutex> guard(state.lock);
     std::u16string folded = korvplat::FoldName(program);
@@ -148,6 +157,8 @@ KORVAPI BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, 
       }
     }
     record.started = found ? TRUE : FALSE;
+    recordIndex = state.starts.size();
+    generation = state.generation;
     state.starts.push_back(record);
   }
   if (!found) {
@@ -156,7 +167,8 @@ KORVAPI BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, 
   }
 
   DWORD exitCode = spec.body != nullptr ? spec.body(&record, spec.param) : spec.exitCode;
-  ProcessObject *obj = new ProcessObject{spec.runMilliseconds, exitCode, spec.runMilliseconds == 0, 2};
+  ProcessObject *obj =
+      new ProcessObject{spec.runMilliseconds, exitCode, spec.runMilliseconds == 0, 2, recordIndex, generation};
   DWORD id = 0;
   {
     std::lock_guard<std::mutex> guard(state.lock);
@@ -216,4 +228,5 @@ KORVAPI void KorvClearProgramStarts(void) {
   ProcessState &state = TheState();
   std::lock_guard<std::mutex> guard(state.lock);
   state.starts.clear();
+  ++state.generation;
 }
