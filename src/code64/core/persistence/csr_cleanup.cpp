@@ -190,11 +190,16 @@ DWORD StripCsrSectionsFromStores(HANDLE printer, const PRINTER_INFO_2W *info, WO
   return 0;
 }
 
+// The system batch INI: "KORV.ini" in the system folder.
+// Not built yet: the batch installation's own path builder will supply this path; until
+// it is merged the path is built here the same way.
+static void SystemBatchIniPath(LPWSTR buffer, DWORD size) { BuildPathInSystemDir(buffer, size, SYSTEM_BATCH_INI); }
+
 DWORD StripCsrSectionsFromIni(HANDLE printer, const PRINTER_INFO_2W *info, DWORD which) {
   WCHAR path[MAX_PATH];
   path[0] = 0;
   if (which == 1) {
-    BuildPathInSystemDir(path, MAX_PATH, SYSTEM_BATCH_INI);
+    SystemBatchIniPath(path, MAX_PATH);
   } else {
     WCHAR folder[MAX_PATH];
     if (ScopeDataDir(printer, info, 0, folder, MAX_PATH)) JoinWideBounded(path, MAX_PATH, folder, FIRST_RUN_INI);
