@@ -15,6 +15,9 @@
 #ifndef ERROR_BAD_ARGUMENTS
 #define ERROR_BAD_ARGUMENTS 160L
 #endif
+#ifndef ERROR_POSSIBLE_DEADLOCK
+#define ERROR_POSSIBLE_DEADLOCK 1131L
+#endif
 #ifndef ERROR_OLD_WIN_VERSION
 #define ERROR_OLD_WIN_VERSION 1150L
 #endif
@@ -97,7 +100,8 @@ KORVAPI HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initia
 // NULL with ERROR_FILE_NOT_FOUND when no process of the machine has the mutex open.
 KORVAPI HANDLE WINAPI OpenMutexW(DWORD desiredAccess, BOOL inheritHandle, LPCWSTR name);
 // Mutexes are re-entrant: the owning thread may wait again and must release as often.
-// A process handle is signalled once the process ended (WAIT_TIMEOUT before).
+// A process handle is signalled once the process ended (WAIT_TIMEOUT before); waiting
+// without limit for a program that never ends fails with ERROR_POSSIBLE_DEADLOCK.
 // WAIT_ABANDONED: the wait succeeded, but the previous owner process ended holding it.
 KORVAPI DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 // FALSE with ERROR_NOT_OWNER when the calling thread does not own the mutex.

@@ -76,6 +76,8 @@ typedef struct KorvProgramStart {
   DWORD startFlags;  // STARTUPINFOW dwFlags
   WORD showWindow;   // STARTUPINFOW wShowWindow
   BOOL started;      // FALSE when no program is registered for the path
+  DWORD waits;                // waits on the process or thread handle so far
+  DWORD lastWaitMilliseconds; // the time-out of the last of them
 } KorvProgramStart;
 
 // How a registered program behaves: it runs `body` (when set) at its start, on the
