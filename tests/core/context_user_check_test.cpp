@@ -120,6 +120,13 @@ TEST_F(UserCheckTest, ANewUserGetsTheSharedPresetsAndIsCurrentAfterwards) {
   SharedList(STORE_KEY_QUALITY_COUNT, u"QualityList", u"qsq", 1, u"1");
   Put(kSharedStore, STAMP_KEY_FIRST_INST_TIME, u"20240101000000");
   Put(kSharedStore, STAMP_KEY_INST_TIME, u"20240101000000");
+  // The driver's default bundle lists one preset, which every store the initialisation fills
+  // then lists too.
+  const std::u16string driverDir = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\";
+  Put(Cat({driverDir, u"default.qsb"}), u"NumDeficonfiles", u"1", u"us");
+  Put(Cat({driverDir, u"default.qsb"}), u"Deficonfiles1", u"C:\\bundle\\p01.qsd", u"us");
+  Put(u"C:\\bundle\\p01.qsd", u"setname", u"Set 01", u"us");
+  Put(Cat({driverDir, u"QV7LW172.ini"}), u"DefaultQst", u"default.qsb", u"us");
   ASSERT_FALSE(Exists(kUserStore));
 
   ASSERT_TRUE(EnsureUserSettings(admin_, USER_CHECK_CONNECTION, nullptr, nullptr));
@@ -131,6 +138,7 @@ TEST_F(UserCheckTest, ANewUserGetsTheSharedPresetsAndIsCurrentAfterwards) {
   EXPECT_EQ(Key(kUserStore, u"QstVersion", u"us"), u"322");
   EXPECT_EQ(Key(kUserStore, STAMP_KEY_INST_TIME), u"20240102030405");
   EXPECT_EQ(Key(kUserStore, STAMP_KEY_INST_TYPE), u"1");
+  EXPECT_EQ(Key(kUserStore, STORE_KEY_PRESET_COUNT), u"1");
   EXPECT_EQ(Key(kSharedStore, STAMP_KEY_INST_TIME), u"20240101000000");
   EXPECT_EQ(State(), USER_STATE_CURRENT);
 
