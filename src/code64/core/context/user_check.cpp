@@ -307,7 +307,7 @@ BOOL UpgradeUserSettings(HANDLE printer, DWORD state, const PRINTER_INFO_2W *pri
   if (ctx == nullptr) return FALSE;
   BOOL result = TRUE;
   Action action = kNone;
-  if (state == USER_STATE_NEW || state == USER_STATE_ADMIN_CHANGE || state == 4) {
+  if (state == USER_STATE_NEW || state == USER_STATE_ADMIN_CHANGE || state == USER_STATE_REINITIALISE) {
     action = kReinit;
   } else if (state == USER_STATE_OLDER) {
     WCHAR userStore[MAX_PATH];

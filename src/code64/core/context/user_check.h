@@ -21,6 +21,8 @@
 #define USER_STATE_NEW 1u
 #define USER_STATE_OLDER 2u
 #define USER_STATE_ADMIN_CHANGE 3u
+// Asked of UpgradeUserSettings by a caller that wants the user re-initialised.
+#define USER_STATE_REINITIALISE 4u
 
 // EnsureUserSettings flag: also handle the first use of a server connection.
 #define USER_CHECK_CONNECTION 0x1u
