@@ -176,6 +176,54 @@ TEST_F(UserCheckTest, ASharedCountIsReadAsAtMostSixteen) {
   EXPECT_EQ(Key(kUserStore, u"DefaultQst"), u"C:\\bundle\\default.qsb");
 }
 
+TEST_F(UserCheckTest, AnOlderUserIsUpgradedOnlyWhenBothVersionsAreKnown) {
+  MakeTerminalServer();
+  CreateDirectoryW(u"C:\\Users\\korv\\_korv", nullptr);
+  struct Case {
+    const char16_t *userVersion, *sharedVersion;
+    bool stamped;
+  };
+  const Case cases[] = {{nullptr, u"322", false}, {u"322", nullptr, false}, {u"322", u"322", true}, {u"300", u"322", true}};
+  for (const Case &c : cases) {
+    Stamps(u"20240101000000", u"20231201000000", u"20240101000001");
+    Put(kUserStore, u"Count", u"0");
+    Put(kUserStore, STORE_KEY_QST_VERSION, c.userVersion, u"us");
+    Put(kSharedStore, STORE_KEY_QST_VERSION, c.sharedVersion, u"us");
+    ASSERT_EQ(State(), USER_STATE_OLDER);
+    EXPECT_TRUE(UpgradeUserSettings(admin_, USER_STATE_OLDER, nullptr, nullptr));
+    EXPECT_EQ(Key(kUserStore, STAMP_KEY_INST_TIME), c.stamped ? u"20240102030405" : u"20240101000000")
+        << (c.userVersion ? "user set " : "user missing ") << (c.sharedVersion ? "shared set" : "shared missing");
+  }
+}
+
+TEST_F(UserCheckTest, AConnectionOnATerminalServerIsMarkedOnceAndFollowsTheDriverVersion) {
+  MakeTerminalServer();
+  HANDLE connection = OpenForAdmin(kServerConnection);
+  ASSERT_NE(connection, nullptr);
+  PRINTER_INFO_2W *info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(connection, 2));
+  ASSERT_NE(info, nullptr);
+  WCHAR section[KORV_NAME_CHARS] = {};
+  GetPrinterNameFromInfo(connection, section, KORV_NAME_CHARS, info);
+  FreeIfNotNull(info);
+  struct Case {
+    const char16_t *done, *version;
+    const char16_t *versionAfter;
+  };
+  const Case cases[] = {{nullptr, nullptr, u"9.00"}, {u"1", u"8.00", u"9.00"}, {u"1", u"9.00", u"9.00"}};
+  for (const Case &c : cases) {
+    DeleteFileW(kSharedStore);
+    Put(kSharedStore, u"BatchInstallDone", c.done, section);
+    Put(kSharedStore, STAMP_KEY_INST_VERSION, c.version, section);
+    EnsureUserSettings(connection, USER_CHECK_CONNECTION, nullptr, nullptr);
+    EXPECT_EQ(Key(kSharedStore, u"BatchInstallDone", section), u"1");
+    EXPECT_EQ(Key(kSharedStore, STAMP_KEY_INST_VERSION, section), c.versionAfter);
+  }
+  // The device-capabilities query passes no connection flag: nothing is marked.
+  DeleteFileW(kSharedStore);
+  EnsureUserSettings(connection, 0, nullptr, nullptr);
+  EXPECT_EQ(Key(kSharedStore, u"BatchInstallDone", section), u"<none>");
+}
+
 TEST_F(UserCheckTest, OffATerminalServerOnlyConnectionsAreExamined) {
   // A local printer: nothing to do, no stamp anywhere.
   EXPECT_TRUE(EnsureUserSettings(admin_, USER_CHECK_CONNECTION, nullptr, nullptr));
