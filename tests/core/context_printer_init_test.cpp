@@ -21,6 +21,12 @@
 namespace korvtest {
 namespace {
 
+std::string HostUtf8Of(const char16_t *text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) out.push_back(static_cast<char>(*text));
+  return out;
+}
+
 class PrinterInitTest : public InitTest {
  protected:
   void TearDown() override {
@@ -189,6 +195,22 @@ TEST_F(PrinterInitTest, ARenameIsLeftAloneWhenNothingWasRenamedOrTheNameIsNotOur
   ASSERT_NE(remote, nullptr);
   contexts_.push_back(remote);
   EXPECT_FALSE(HandlePrinterRename(remote));
+}
+
+TEST_F(PrinterInitTest, TheNextKindZeroContextTakesOverPendingBatchCredentials) {
+  const std::u16string batchIni = u"C:\\Windows\\system32\\KORV.ini";
+  struct Case {
+    DWORD kind;
+    const char16_t *before, *after;
+  };
+  const Case cases[] = {{1, u"1", u"1"}, {0, u"1", u"0"}, {0, u"32767", u"32767"}, {0, u"0", u"0"}};
+  for (const Case &c : cases) {
+    Put(batchIni, u"DrvInstSet", c.before);
+    DriverContext *ctx = CreateContextEx(admin_, admin_, nullptr, c.kind, CTX_MODE_UI, 0, nullptr, nullptr);
+    ASSERT_NE(ctx, nullptr);
+    contexts_.push_back(ctx);
+    EXPECT_EQ(Key(batchIni, u"DrvInstSet"), c.after) << c.kind << " " << HostUtf8Of(c.before);
+  }
 }
 
 TEST_F(PrinterInitTest, StoreVersionsAndTheDriverIniMarker) {
