@@ -29,6 +29,7 @@
 #define BASE36_MODULUS 2176782336ull  // 36^6
 #define FREE_SIZE_SECTIONS 10u
 #define SYSDIR_MACRO u"%sysdir%"
+#define SCENARIO_INDEX_CHARACTERS 36u
 
 // ---- Numbers ----
 
@@ -282,7 +283,8 @@ BOOL ExportScenarioBundle(LPCWSTR userPath, LPCWSTR mainPath, DriverContext *ctx
   if (buffer == nullptr) return FALSE;
   const DWORD presets = GetPresetCount(ctx);
   DWORD qualities = GetQualityCount(ctx);
-  if (qualities > KORV_PRESET_SLOTS) qualities = KORV_PRESET_SLOTS;  // index characters stay single
+  // Each file takes one index character ("0"-"9", "A"-"Z"); the store's count goes no further.
+  if (qualities > SCENARIO_INDEX_CHARACTERS) qualities = SCENARIO_INDEX_CHARACTERS;
   const bool locks = LockEventsWanted(ctx);
   bool ok = WriteScenarioInstallData(userPath, ctx) != FALSE;
   ok = ok && ExportMainFile(userPath, mainPath, presets, qualities, ctx, buffer);
