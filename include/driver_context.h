@@ -27,6 +27,8 @@ struct SettingItem;
 #define KORV_PRESET_SLOTS 16
 // Characters of the first-run user code, with its terminator.
 #define KORV_USER_CODE_CHARS 9
+// Characters of a model section name of the model registry, with its terminator.
+#define KORV_MODEL_SECTION_CHARS 33
 
 // Creation flags (kindFlags).
 #define CTX_KIND_MASK 0x000000FFu
@@ -134,6 +136,14 @@ struct WorkArea {
   WORD firstRunUnit;
   WORD localeCountry;
   DWORD firstUseDialog;  // 1 while the first-use options page runs
+  // Batch installation: the credential bits taken from the batch INI, whether its user-code
+  // key set or cleared the code, and the user-code mark the user-code store reads.
+  BYTE batchCredentials;
+  WORD batchUserCode;
+  WORD batchUserCodeMark;
+  // The model section the driver INI's "Models" names for this driver (at most 32
+  // characters, leading spaces dropped); empty until read.
+  WCHAR modelRegistrySection[KORV_MODEL_SECTION_CHARS];
 };
 
 #define KORV_SHEET_DEVICE 0x2u

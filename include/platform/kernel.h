@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 
 #include "platform/win_types.h"
 
@@ -13,6 +14,9 @@
 #endif
 #ifndef ERROR_BAD_ARGUMENTS
 #define ERROR_BAD_ARGUMENTS 160L
+#endif
+#ifndef ERROR_POSSIBLE_DEADLOCK
+#define ERROR_POSSIBLE_DEADLOCK 1131L
 #endif
 #ifndef ERROR_OLD_WIN_VERSION
 #define ERROR_OLD_WIN_VERSION 1150L
@@ -96,10 +100,67 @@ KORVAPI HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES attributes, BOOL initia
 // NULL with ERROR_FILE_NOT_FOUND when no process of the machine has the mutex open.
 KORVAPI HANDLE WINAPI OpenMutexW(DWORD desiredAccess, BOOL inheritHandle, LPCWSTR name);
 // Mutexes are re-entrant: the owning thread may wait again and must release as often.
+// A process handle is signalled once the process ended (WAIT_TIMEOUT before); waiting
+// without limit for a program that never ends fails with ERROR_POSSIBLE_DEADLOCK.
 // WAIT_ABANDONED: the wait succeeded, but the previous owner process ended holding it.
 KORVAPI DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 // FALSE with ERROR_NOT_OWNER when the calling thread does not own the mutex.
 KORVAPI BOOL WINAPI ReleaseMutex(HANDLE mutex);
+
+// ---- Processes ----
+// No real process is started: a program runs only when a test registered its path
+// (KorvRegisterProgram); any other path fails with ERROR_FILE_NOT_FOUND. Every call is
+// recorded. The process handle is waitable (WaitForSingleObject with a time-out) and
+// closed with CloseHandle, as is the thread handle.
+#define STARTF_USESHOWWINDOW 0x00000001u
+#define STARTF_USESIZE 0x00000002u
+#define STARTF_USEPOSITION 0x00000004u
+#define STARTF_USESTDHANDLES 0x00000100u
+#define CREATE_NEW_CONSOLE 0x00000010u
+#define CREATE_NO_WINDOW 0x08000000u
+#define STILL_ACTIVE 259u
+
+typedef struct _STARTUPINFOW {
+  DWORD cb;
+  LPWSTR lpReserved;
+  LPWSTR lpDesktop;
+  LPWSTR lpTitle;
+  DWORD dwX;
+  DWORD dwY;
+  DWORD dwXSize;
+  DWORD dwYSize;
+  DWORD dwXCountChars;
+  DWORD dwYCountChars;
+  DWORD dwFillAttribute;
+  DWORD dwFlags;
+  WORD wShowWindow;
+  WORD cbReserved2;
+  BYTE *lpReserved2;
+  HANDLE hStdInput;
+  HANDLE hStdOutput;
+  HANDLE hStdError;
+} STARTUPINFOW, *LPSTARTUPINFOW;
+static_assert(sizeof(STARTUPINFOW) == 104, "STARTUPINFOW is 104 bytes");
+static_assert(offsetof(STARTUPINFOW, dwFlags) == 60, "dwFlags follows the eight placement words");
+static_assert(offsetof(STARTUPINFOW, wShowWindow) == 64, "wShowWindow follows dwFlags");
+
+typedef struct _PROCESS_INFORMATION {
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+} PROCESS_INFORMATION, *LPPROCESS_INFORMATION;
+static_assert(sizeof(PROCESS_INFORMATION) == 24, "PROCESS_INFORMATION is 24 bytes");
+
+// The program is the application name, or else the first (possibly quoted) word of the
+// command line. FALSE with ERROR_INVALID_PARAMETER without either or without the two
+// records (startupInfo->cb must be at least 68).
+KORVAPI BOOL WINAPI CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, LPSECURITY_ATTRIBUTES processAttributes,
+                                   LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                                   LPVOID environment, LPCWSTR currentDirectory, LPSTARTUPINFOW startupInfo,
+                                   LPPROCESS_INFORMATION processInformation);
+// STILL_ACTIVE until the process ended, then its exit code.
+KORVAPI BOOL WINAPI GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 
 // ---- Version tests ----
 #define VER_MINORVERSION 0x0000001u

@@ -64,3 +64,37 @@ KORVAPI BOOL KorvSetOsVersion(DWORD major, DWORD minor, DWORD build, BYTE produc
 KORVAPI BOOL KorvSetServicePack(WORD major, WORD minor);
 KORVAPI BOOL KorvSetAnsiCodePage(UINT codePage);
 KORVAPI BOOL KorvSetUserDefaultLcid(LCID lcid);
+
+// ---- Programs (CreateProcessW) ----
+// What one CreateProcessW call asked for.
+typedef struct KorvProgramStart {
+  WCHAR program[MAX_PATH];           // the program's Windows path as resolved
+  WCHAR commandLine[1024];           // empty for a NULL command line
+  WCHAR currentDirectory[MAX_PATH];  // empty for NULL
+  BOOL inheritHandles;
+  DWORD creationFlags;
+  DWORD startFlags;  // STARTUPINFOW dwFlags
+  WORD showWindow;   // STARTUPINFOW wShowWindow
+  BOOL started;      // FALSE when no program is registered for the path
+  DWORD waits;                // waits on the process or thread handle so far
+  DWORD lastWaitMilliseconds; // the time-out of the last of them
+} KorvProgramStart;
+
+// How a registered program behaves: it runs `body` (when set) at its start, on the
+// starting thread, and ends after `runMilliseconds` of waiting (INFINITE: never) with
+// `exitCode`, or the body's result when there is a body.
+typedef struct KorvProgramSpec {
+  DWORD exitCode;
+  DWORD runMilliseconds;
+  DWORD (*body)(const KorvProgramStart *start, void *param);
+  void *param;
+} KorvProgramSpec;
+
+// Registers (or replaces) the program of a Windows path (any case); a NULL spec removes
+// it, a NULL path removes all. Waits on a program's process do not sleep: each wait
+// moves the program's time by its time-out. Per process.
+KORVAPI void KorvRegisterProgram(LPCWSTR windowsPath, const KorvProgramSpec *spec);
+// The calls recorded since the last clear, oldest first.
+KORVAPI DWORD KorvProgramStartCount(void);
+KORVAPI BOOL KorvGetProgramStart(DWORD index, KorvProgramStart *start);
+KORVAPI void KorvClearProgramStarts(void);

@@ -15,6 +15,8 @@ enum HandleKindId : int {
   kHandleMapping = 4,
   kHandleToken = 5,
   kHandleEvent = 6,
+  kHandleProcess = 7,
+  kHandleThread = 8,
   kHandleOther = 100,
 };
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "kernel/handles.h"
+#include "kernel/process.h"
 #include "machine/machine_root.h"
 #include "platform/kernel.h"
 
@@ -409,6 +410,8 @@ KORVAPI HANDLE WINAPI OpenMutexW(DWORD, BOOL, LPCWSTR name) {
 }
 
 KORVAPI DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds) {
+  DWORD processResult = WAIT_FAILED;
+  if (korvplat::WaitForProcessHandle(object, milliseconds, &processResult)) return processResult;
   MutexObject *obj = RefHandle(object);
   if (obj == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -16,7 +16,10 @@
 #include "settings/resource_strings.h"
 #include "context/snapshots.h"
 #include "context/template_context.h"
+#include "devicelink/device_link.h"
+#include "persistence/batch_install.h"
 #include "persistence/device_store.h"
+#include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"
@@ -155,6 +158,21 @@ static void FreePages(PageTable *table) {
   FreeIfNotNull(table);
 }
 
+// Credentials or a user code a batch installation took are handed to the job-code
+// plug-in once, by the next kind-0 context of the printer: the plug-in's copies of the
+// credentials are cleared, a stored user code is written, and the marker goes back to 0.
+static void HandOverBatchCredentials(DriverContext *ctx) {
+  LPCWSTR file = GetSystemBatchIniPath(ctx);
+  LPCWSTR section = GetPrinterNameUsingInfo(ctx, ctx->work != nullptr ? ctx->work->printerInfo : nullptr);
+  if (file == nullptr || file[0] == 0 || section == nullptr || section[0] == 0 || !IsDrvInstSet(file, section)) return;
+  ClearJobCodeSettings(ctx, JOB_CODE_BATCH_CLEAR_MASK);
+  WriteJobCodeItems(ctx, JOB_CODE_BATCH_CLEAR_MASK);
+  SettingItem *userCode = FindItemById(ctx, kQdmUserCode);
+  if (userCode != nullptr && ReadItemFromPrinterDataByIniKey(ctx->printer, ctx, userCode))
+    WriteJobCodeItems(ctx, JOB_CODE_USER_CODE);
+  SetDrvInstSet(file, section, 0);
+}
+
 // Steps after the template copy: work area, printer facts, snapshots, names,
 // the settings copies and the modules.
 static void FillWorkArea(DriverContext *ctx, const DriverContext *tmpl, DWORD kindFlags, DWORD mode,
@@ -233,9 +251,8 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
           AllocRuleStack(ctx);  // without one every Judge gives 0; the context still stands
           ctx->settings = BuildFullContextSettings(ctx, kindFlags, printerInfo);
           // Kind 0, or the load flag: the stored device settings and the device-query cache.
-          // Not built yet: the batch-installation check of kind 0 (the installation part of
-          // settings persistence supplies it).
           LoadStoredSettingsForNewContext(ctx, kindFlags);
+          if (kind == 0) HandOverBatchCredentials(ctx);
           SaveOriginalSettings(ctx);
         }
       } else {
