@@ -109,6 +109,7 @@ TEST_F(PrinterInitTest, TheDefaultFolderIsRemovedOnlyWhenThePrinterLeftIt) {
       {"switch off", false, nullptr, u"C:\\other\\_korv", u"C:\\other\\_korv", true},
       {"another folder", true, nullptr, u"C:\\other\\_korv", u"C:\\other\\_korv", false},
       {"batch names another folder", true, u"C:\\other", u"C:\\_korv", u"C:\\other\\_korv", false},
+      {"batch names the drive root", true, u"C:\\", nullptr, u"C:\\_korv", true},
   };
   for (const Case &c : cases) {
     Description(c.hiddenFunction);
