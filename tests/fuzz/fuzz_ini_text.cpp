@@ -47,7 +47,7 @@ void Lookups(const char *body, const std::string &text, std::vector<std::u16stri
   const size_t bodyBytes = body != nullptr ? std::strlen(body) : 0;
   DWORD position = 0;
   const DWORD sizes[] = {1, 2, 11, 64, 1024, 1025, 70000};
-  std::vector<char16_t> out(70000 + 1);
+  static std::vector<char16_t> out(70000 + 1);
   int round = 0;
   for (int pass = 0; pass < 2; ++pass) {
     for (const char16_t *key : kKeys) {
@@ -64,10 +64,17 @@ void Lookups(const char *body, const std::string &text, std::vector<std::u16stri
       GetIniBufferInt(key, -7, body, &position);
       if (position > bodyBytes) FuzzFail("a lookup resumes past the end of the text");
     }
-    DWORD longPosition = 0;
-    GetIniBufferString(kLongName.c_str(), kDefault, out.data(), 64, body, &longPosition);
-    if (longPosition > bodyBytes) FuzzFail("a lookup resumes past the end of the text");
   }
+}
+
+// The long name is cut to the lookups' buffer (each conversion of it is slow: once).
+void LongNameLookups(const char *buffer) {
+  const char *body = FindIniBufferSection(kLongName.c_str(), buffer);
+  if (body != nullptr && std::strchr(buffer, '[') == nullptr) FuzzFail("a section was found in a text without headers");
+  char16_t out[64];
+  DWORD position = 0;
+  GetIniBufferString(kLongName.c_str(), kDefault, out, 64, buffer, &position);
+  if (position > std::strlen(buffer)) FuzzFail("a lookup resumes past the end of the text");
 }
 
 void Appends(const std::vector<std::u16string> &values) {
@@ -117,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       FuzzFail("a section's body lies outside the text");
     Lookups(body, text, &found);
   }
-  if (FindIniBufferSection(kLongName.c_str(), buffer.data()) != nullptr && text.find('[') == std::string::npos)
-    FuzzFail("a section was found in a text without headers");
+  LongNameLookups(buffer.data());
   Appends(found);
   return 0;
 }
