@@ -114,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::memcpy(incoming.data(), data, std::min(size, declared));
 
   BYTE *own = GetContextDevmode(g_ctx);
+  // dmSpecVersion, dmDriverVersion, dmSize and dmDriverExtra: the context's own.
+  BYTE layout[8];
+  std::memcpy(layout, own + offsetof(DEVMODEW, dmSpecVersion), sizeof layout);
   for (DWORD flags : kFlagWords) {
     const BYTE terminal = own[DM_STATUS_TERMINAL_SERVER];
     const BYTE admin = own[DM_STATUS_ADMIN_USER];
@@ -121,6 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!MergeDevmode(g_ctx, sent.data(), flags)) FuzzFail("a merge failed");
     if (sent != incoming) FuzzFail("a merge changed the caller's DEVMODE");
     if (!IsPrivateAreaSameModel(own)) FuzzFail("after a merge the context's DEVMODE is not this model's");
+    if (std::memcmp(own + offsetof(DEVMODEW, dmSpecVersion), layout, sizeof layout) != 0)
+      FuzzFail("a merge changed the context's DEVMODE layout");
     if (own[DM_STATUS_TERMINAL_SERVER] != terminal || own[DM_STATUS_ADMIN_USER] != admin)
       FuzzFail("a merge changed status bytes 1233 or 1234");
     Restore();
