@@ -118,10 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string body = split != nullptr ? std::string(reinterpret_cast<const char *>(split + 1), size - exprBytes - 1) : "";
 
   std::string text = g_prefix;
-  text += "\n*Judge 90=FuzzJudge: " + expr + "\n";
+  text.append("\n*Judge 90=FuzzJudge: ").append(expr).append("\n");
   for (const char *kind : {"Item", "Action", "Transact", "AlertAction", "Alert"})
-    text += std::string("*") + kind + " 90=Fuzz" + kind + ": { " + body + " }\n";
-  text += "*Exclusive: { " + body + " }\n";
+    text.append("*").append(kind).append(" 90=Fuzz").append(kind).append(": { ").append(body).append(" }\n");
+  text.append("*Exclusive: { ").append(body).append(" }\n");
 
   DriverContext *ctx = &g_rules->ctx;
   DescriptionParseState *state = DescParseBytes(reinterpret_cast<const BYTE *>(text.data()), text.size(), nullptr, nullptr);

@@ -43,8 +43,9 @@ static void InstallPrinterOnce() {
   if (!g_installed.printerName.empty()) return;
   FuzzMachineRoot();
   std::string error;
-  if (!korvsetup::InstallSamplePrinter(FuzzSourcePath("samples/sample-printer"), std::string(KORV_BINARY_DIR) + "/lib",
-                                       &g_installed, &error)) {
+  std::string libDir(KORV_BINARY_DIR);
+  libDir.append("/lib");
+  if (!korvsetup::InstallSamplePrinter(FuzzSourcePath("samples/sample-printer"), libDir, &g_installed, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     FuzzFail("cannot install the sample printer");
   }
@@ -60,9 +61,15 @@ const std::u16string &FuzzDriverName() {
   return g_installed.driverName;
 }
 
-std::string FuzzHostPath(const std::string &relative) { return FuzzMachineRoot() + "/" + relative; }
+std::string FuzzHostPath(const std::string &relative) {
+  std::string path = FuzzMachineRoot();
+  return path.append("/").append(relative);
+}
 
-std::string FuzzSourcePath(const std::string &relative) { return std::string(KORV_SOURCE_DIR) + "/" + relative; }
+std::string FuzzSourcePath(const std::string &relative) {
+  std::string path(KORV_SOURCE_DIR);
+  return path.append("/").append(relative);
+}
 
 void FuzzWriteHostFile(const std::string &hostPath, const uint8_t *data, size_t size) {
   std::error_code ec;
