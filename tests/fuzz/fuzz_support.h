@@ -1,0 +1,33 @@
+// Shared parts of the fuzz targets: one machine root and the fixture printer per process,
+// the failure of a property, and a bounded walk of a relocated model description.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/win_types.h"
+
+struct ModelDescription;
+
+// Prints what failed and aborts, so the fuzzer keeps the input.
+[[noreturn]] void FuzzFail(const char *what);
+
+// The process's machine root (a temporary folder named by KORV_MACHINE, removed at exit),
+// made on first use.
+const std::string &FuzzMachineRoot();
+// The sample driver and its local printer installed once in the machine; its name.
+const std::u16string &FuzzPrinterName();
+const std::u16string &FuzzDriverName();
+// Host path of a Windows path's part below the root ("drives/c/models/A.KPD").
+std::string FuzzHostPath(const std::string &relative);
+// Writes bytes as a host file (its folders made); aborts when it cannot.
+void FuzzWriteHostFile(const std::string &hostPath, const uint8_t *data, size_t size);
+// Host path of a file in the source tree ("tests/fixtures/model_fixture.qpd").
+std::string FuzzSourcePath(const std::string &relative);
+
+// Walks every record a relocated description reaches (nodes, options, value records,
+// page values, rules, command groups, fonts) and fails when a reference leaves the
+// `size` bytes of the block, is misaligned, a list does not end or a Judge's code does
+// not end inside the block or fails its check. Returns the number of records reached.
+size_t FuzzWalkDescription(const ModelDescription *block, size_t size);
