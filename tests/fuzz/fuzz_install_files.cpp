@@ -1,0 +1,140 @@
+// A first byte picks the installation or store file the rest becomes (the per-user
+// store, the driver INI, the first-run file, the batch INI, an installed preset with its
+// "condition" and "disable" sections, the bundle list file, the model registry file);
+// its readers then run on a full context, whose layout, lists and printer name stay, and
+// whose settings are put back afterwards.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz_support.h"
+#include "fuzz_support_files.h"
+#include "persistence/device_store.h"
+#include "persistence/first_run.h"
+#include "persistence/free_size_slots.h"
+#include "persistence/lock_defaults.h"
+#include "persistence/preset_install.h"
+#include "persistence/settings_files.h"
+#include "persistence/stamp_store.h"
+#include "persistence/store_migration.h"
+#include "persistence/user_store.h"
+#include "platform/windows.h"
+#include "services/file_locations.h"
+
+namespace {
+
+enum FileKind {
+  kStore,
+  kDriverIni,
+  kFirstRun,
+  kBatchIni,
+  kInstalledPreset,
+  kBundleList,
+  kModelRegistry,
+  kKinds
+};
+
+constexpr const char16_t *kPreset = u"C:\\_korv\\fuzzed.qsd";
+constexpr const char16_t *kPresetCopy = u"C:\\_korv\\fuzzed-copy.qsr";
+
+struct State {
+  DriverContext *ctx = nullptr;
+  korvfuzz::ContextSnapshot snapshot;
+  std::u16string paths[kKinds];
+  std::string before[kKinds];  // the files as set up, put back after each input
+  bool existed[kKinds] = {};
+};
+
+State *Setup() {
+  korvfuzz::FilesFixture();
+  auto *s = new State();
+  s->ctx = korvfuzz::MakeFullContext(2);
+  if (s->ctx == nullptr) FuzzFail("cannot make the context");
+  s->paths[kStore] = GetUserStorePath(s->ctx);
+  s->paths[kDriverIni] = GetDriverIniPath(s->ctx);
+  WCHAR firstRun[MAX_PATH] = {};
+  GetFirstRunIniPath(s->ctx, firstRun, MAX_PATH);
+  s->paths[kFirstRun] = firstRun;
+  s->paths[kInstalledPreset] = kPreset;
+  for (int k = 0; k < kKinds; ++k)
+    if (!s->paths[k].empty()) s->existed[k] = korvfuzz::ReadMachineFile(s->paths[k].c_str(), &s->before[k]);
+  s->snapshot.Take(s->ctx);
+  return s;
+}
+
+void ReadStore(DriverContext *ctx) {
+  const HANDLE admin = korvfuzz::FilesFixture().admin;
+  GetPresetCount(ctx);
+  GetQualityCount(ctx);
+  LoadChapterLimits(ctx);
+  LoadAllFreeSizes(ctx);
+  const DWORD stamps = GetStampCount(ctx);
+  for (DWORD n = 0; n < stamps && n < 4; ++n) LoadStampSlot(ctx, n);
+  LoadDefaultSection(ctx);
+  LoadPrinterItems(admin, ctx, STORE_CLASS_ALL, STORE_MODE_PLAIN);
+}
+
+void ReadDriverIni(DriverContext *ctx) {
+  const DWORD sizes = GetDefaultFreeSizeCount(ctx);
+  for (DWORD n = 0; n < sizes; ++n) LoadDefaultFreeSizeSection(ctx, n);
+  const DWORD stamps = GetDefaultStampCount(ctx);
+  for (DWORD n = 0; n < stamps && n < 4; ++n) LoadDefaultStamp(ctx, n);
+  LoadSpecialFunctionSettings(korvfuzz::FilesFixture().admin, ctx);
+}
+
+void ReadFirstRun(DriverContext *ctx) {
+  const std::u16string &printer = korvfuzz::FilesFixture().printer;
+  ReadFirstRunIni(printer.c_str(), ctx);
+  ApplyFirstRunDefaults(printer.c_str(), ctx);
+}
+
+void ReadInstalledPreset(DriverContext *ctx) {
+  IsPresetEnabledForModel(kPreset, ctx);
+  EvaluatePresetCondition(kPreset, ctx);
+  IsPresetFileWithoutWatermark(kPreset, ctx);
+  HasPrinterSectionStamp(kPreset, ctx);
+  AcceptInstallFile(kPreset, ctx);
+  WCHAR name[PRESET_EXPRESSION_CHARS] = {};
+  ReadQualityName(kPreset, GetStoreSectionName(ctx), name);
+  if (name[PRESET_EXPRESSION_CHARS - 1] != 0) FuzzFail("a quality name is not terminated inside its buffer");
+  CopyPresetFile(kPresetCopy, kPreset, SETTINGS_FILE_PRESET, ctx);
+  CopyPresetFile(kPresetCopy, kPreset, SETTINGS_FILE_QUALITY, ctx);
+  DeleteFileW(kPresetCopy);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static State *s = Setup();
+  if (size == 0) return 0;
+  const int kind = data[0] % kKinds;
+  if (kind == kBatchIni || kind == kBundleList || kind == kModelRegistry) {
+    // Not built yet: the readers of the batch INI, the bundle list file and the model
+    // registry file come with batch installation and the model registry.
+    return 0;
+  }
+  const std::u16string &path = s->paths[kind];
+  if (path.empty()) return 0;
+  if (!korvfuzz::WriteMachineFile(path.c_str(), data + 1, size - 1)) FuzzFail("cannot write the file");
+  switch (kind) {
+    case kStore: ReadStore(s->ctx); break;
+    case kDriverIni: ReadDriverIni(s->ctx); break;
+    case kFirstRun: ReadFirstRun(s->ctx); break;
+    case kInstalledPreset: ReadInstalledPreset(s->ctx); break;
+    default: break;
+  }
+  s->snapshot.Check(s->ctx, "a reader changed the context's layout, lists or printer name");
+  s->snapshot.Restore(s->ctx);
+  // Every file the readers may have written is put back.
+  for (int k = 0; k < kKinds; ++k) {
+    if (s->paths[k].empty()) continue;
+    std::string now;
+    bool present = korvfuzz::ReadMachineFile(s->paths[k].c_str(), &now);
+    if (present == s->existed[k] && now == s->before[k]) continue;
+    if (s->existed[k])
+      korvfuzz::WriteMachineFile(s->paths[k].c_str(), s->before[k].data(), s->before[k].size());
+    else
+      DeleteFileW(s->paths[k].c_str());
+  }
+  return 0;
+}

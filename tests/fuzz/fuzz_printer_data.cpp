@@ -1,0 +1,139 @@
+// Bytes split into the printer's stored DEVMODE and printer-data values (the locked
+// default block, the locked values and lock groups, the font lists, the custom media
+// table and the settings' own values), then a kind-0 context made with the device load,
+// its locks applied and its printer settings saved whatever changed. The context keeps
+// its layout and lists of its own, apart from its original and default blocks.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "fuzz_support_files.h"
+#include "persistence/device_store.h"
+#include "persistence/font_store.h"
+#include "persistence/lock_defaults.h"
+#include "platform/windows.h"
+#include "platform_test/machine_setup.h"
+#include "platform_test/spooler_controls.h"
+#include "settings_block.h"
+#include "settings_item.h"
+#include "services/file_locations.h"
+
+namespace {
+
+// Values the readers look for by name, before those of the item table.
+const char16_t *const kNamedValues[] = {
+    u"LockDefaultData",   u"LockTrayData",       u"LockMediaData",      u"LockPrnMethodData",
+    u"LockColorData",     u"LockNUPPOSTKindData", u"LockNUPTypeData",   u"LockDuplexTypeData",
+    u"qdmLockInfo",       u"qdmLock000InfoBit",  u"qdmLock001InfoBit",  u"qdmAction",
+    u"DeviceFontNum",     u"DeviceFont",         u"OptionFontNum",      u"OptionFont",
+    u"FontTableNum",      u"LastFontTableNum",   u"DefFontTableNum",    u"TTFontTable1",
+    u"DevFontTable1",     u"TTFontTable2",       u"DevFontTable2",      u"TTFontDefTable1",
+    u"DevFontDefTable1",  u"CustomMediaData",    u"CustomMediaDataNum",
+};
+const DWORD kTypes[] = {REG_BINARY, REG_DWORD, REG_SZ, REG_MULTI_SZ};
+
+struct State {
+  std::vector<std::u16string> names;
+  std::string stateFile;   // host path of the printer's state file
+  std::string stateBytes;  // as set up
+  std::u16string store;
+  std::string storeBytes;
+};
+
+State *Setup() {
+  const korvfuzz::FilesMachine &m = korvfuzz::FilesFixture();
+  auto *s = new State();
+  for (const char16_t *n : kNamedValues) s->names.push_back(n);
+  const SettingItemTable *table = GetTemplateItemTable();
+  for (WORD i = 0; i < table->count; ++i) {
+    const SettingItem &item = table->items[i];
+    if (item.storeKey != nullptr && item.storeKey[0] != 0) s->names.push_back(item.storeKey);
+  }
+  // The printer data as a first context leaves it (the font lists written from the model).
+  DriverContext *ctx = korvfuzz::MakeFullContext(CTX_FLAG_LOAD_DEVICE);
+  if (ctx == nullptr) FuzzFail("cannot make the context");
+  s->store = GetUserStorePath(ctx);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+  s->stateFile = korvfuzz::PrinterStateFile(m.printer);
+  if (s->stateFile.empty() || !korvfuzz::ReadHostFile(s->stateFile, &s->stateBytes)) FuzzFail("no printer state file");
+  korvfuzz::ReadMachineFile(s->store.c_str(), &s->storeBytes);
+  return s;
+}
+
+// Each block owns its lists: a list address shared between two blocks would be freed twice.
+void CheckLists(DriverContext *ctx) {
+  SettingsBlock *blocks[] = {ctx->settings, ctx->work->originalSettings, ctx->work->defaultSettings};
+  static const DWORD kSlots[] = {10005, 10007, 10009, 10011};
+  for (DWORD slot : kSlots) {
+    uint64_t seen[3] = {};
+    for (int b = 0; b < 3; ++b) {
+      if (blocks[b] == nullptr) continue;
+      std::memcpy(&seen[b], GetDevmodeListSlot(blocks[b], slot), sizeof(seen[b]));
+      for (int a = 0; a < b; ++a)
+        if (seen[b] != 0 && seen[a] == seen[b]) FuzzFail("two settings blocks share a font list");
+    }
+  }
+}
+
+// The values the save writes are checked here and then refused, as a spooler that takes
+// no writes would: every value is still formed and offered, and the input costs one
+// state-file write per value less (the spooler's own writes have their own target).
+DWORD CheckWrite(void *, DWORD operation, LPCWSTR, LPCWSTR name, DWORD, const BYTE *data, DWORD size) {
+  if (operation != KORV_PRINTER_DATA_SET || name == nullptr) return ERROR_ACCESS_DENIED;
+  if (std::u16string(name) == u"LockDefaultData") {
+    if (size != sizeof(SettingsBlock)) FuzzFail("the locked default block is written with another size");
+    const auto *block = reinterpret_cast<const SettingsBlock *>(data);
+    const BYTE *slots = data + (GetDevmodeListSlot(const_cast<SettingsBlock *>(block), 10005) - block->bytes);
+    for (DWORD i = 0; i < KORV_LIST_SLOT_COUNT * 8; ++i)
+      if (slots[i] != 0) FuzzFail("the locked default block is written with list addresses");
+  }
+  return ERROR_ACCESS_DENIED;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static State *s = Setup();
+  const korvfuzz::FilesMachine &m = korvfuzz::FilesFixture();
+  if (!korvfuzz::ReplaceHostFileBytes(s->stateFile, s->stateBytes.data(), s->stateBytes.size()))
+    FuzzFail("cannot put the printer's state back");
+  std::string store;
+  if (!korvfuzz::ReadMachineFile(s->store.c_str(), &store) || store != s->storeBytes)
+    korvfuzz::WriteMachineFile(s->store.c_str(), s->storeBytes.data(), s->storeBytes.size());
+
+  korvfuzz::InputReader in(data, size);
+  // The stored DEVMODE: a length (0: keep the installed one), then its bytes.
+  const uint16_t devmodeBytes = in.Word();
+  if (devmodeBytes != 0) {
+    std::vector<uint8_t> dm = in.Bytes(devmodeBytes);
+    korvsetup::SetStoredDevmode(m.printer, dm.data(), dm.size());
+  }
+  // Values: a name, a type, a length and the bytes.
+  for (int n = 0; n < 64 && !in.empty(); ++n) {
+    const std::u16string &name = s->names[in.Word() % s->names.size()];
+    const DWORD type = kTypes[in.Byte() % 4];
+    std::vector<uint8_t> bytes = in.Bytes(in.Word() % 8192);
+    SetPrinterDataW(m.admin, name.c_str(), type, bytes.data(), static_cast<DWORD>(bytes.size()));
+  }
+
+  DriverContext *ctx = korvfuzz::MakeFullContext(CTX_FLAG_LOAD_DEVICE);
+  if (ctx == nullptr) return 0;
+  LoadLockedSettings(m.admin, ctx);
+  KorvWatchPrinterData(CheckWrite, nullptr);
+  SavePrinterItems(m.admin, ctx, STORE_CLASS_PRINTER, STORE_SAVE_FORCED);
+  SaveFontListsIfChanged(m.admin, ctx);
+  WriteLockDefaultData(m.admin, ctx);
+  KorvWatchPrinterData(nullptr, nullptr);
+  if (!korvfuzz::ContextSnapshot::SameLayout(ctx->settings)) FuzzFail("the context's section starts changed");
+  // The locked default block is taken only with this layout; without one it stays zero.
+  const SettingsBlock *defaults = ctx->work->defaultSettings;
+  if (defaults != nullptr && !korvfuzz::ContextSnapshot::SameLayout(defaults) &&
+      (defaults->bytes[KORV_SECTION2_START_AT] | defaults->bytes[KORV_SECTION2_START_AT + 1] |
+       defaults->bytes[KORV_SECTION3_START_AT] | defaults->bytes[KORV_SECTION3_START_AT + 1]) != 0)
+    FuzzFail("the locked default block was taken with another layout");
+  CheckLists(ctx);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+  return 0;
+}
