@@ -16,21 +16,6 @@ namespace {
 constexpr int kMaxKeys = 256;
 constexpr int kMaxDepth = 12;
 
-// The hive's end record over `body`: "E <lines> <FNV-1a of the bytes>".
-std::string Sealed(const std::string &records) {
-  std::string body = "KORVREG 2\n" + records;
-  if (body.back() != '\n') body += '\n';
-  uint64_t h = 0xcbf29ce484222325ull;
-  size_t lines = 0;
-  for (unsigned char c : body) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-    lines += c == '\n';
-  }
-  char check[20];
-  std::snprintf(check, sizeof(check), "%016llx", static_cast<unsigned long long>(h));
-  return body + "E " + std::to_string(lines) + " " + check + "\n";
-}
 
 void ReadValues(HKEY key, DWORD count) {
   std::vector<BYTE> data(1 << 16);
@@ -85,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   (void)made;
   if (size == 0) return 0;
   const std::string rest(reinterpret_cast<const char *>(data) + 1, size - 1);
-  const std::string file = (data[0] & 1) != 0 ? Sealed(rest) : rest;
+  const std::string file = (data[0] & 1) != 0 ? korvfuzz::SealHive(rest) : rest;
   if (!korvfuzz::ReplaceHostFileBytes(path, file.data(), file.size())) FuzzFail("cannot write the hive");
 
   int keys = 0;

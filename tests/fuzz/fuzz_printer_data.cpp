@@ -14,7 +14,6 @@
 #include "persistence/font_store.h"
 #include "persistence/lock_defaults.h"
 #include "platform/windows.h"
-#include "platform_test/machine_setup.h"
 #include "platform_test/spooler_controls.h"
 #include "settings_block.h"
 #include "settings_item.h"
@@ -37,7 +36,8 @@ const DWORD kTypes[] = {REG_BINARY, REG_DWORD, REG_SZ, REG_MULTI_SZ};
 struct State {
   std::vector<std::u16string> names;
   std::string stateFile;   // host path of the printer's state file
-  std::string stateBytes;  // as set up
+  std::string records;     // its records as set up
+  std::string dataKey;     // the hex of the printer-data key
   std::u16string store;
   std::string storeBytes;
 };
@@ -57,7 +57,10 @@ State *Setup() {
   s->store = GetUserStorePath(ctx);
   ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
   s->stateFile = korvfuzz::PrinterStateFile(m.printer);
-  if (s->stateFile.empty() || !korvfuzz::ReadHostFile(s->stateFile, &s->stateBytes)) FuzzFail("no printer state file");
+  std::string bytes;
+  if (s->stateFile.empty() || !korvfuzz::ReadHostFile(s->stateFile, &bytes)) FuzzFail("no printer state file");
+  s->records = korvfuzz::StateFileRecords(bytes);
+  s->dataKey = korvfuzz::HexOfText(u"PrinterDriverData");
   korvfuzz::ReadMachineFile(s->store.c_str(), &s->storeBytes);
   return s;
 }
@@ -97,26 +100,25 @@ DWORD CheckWrite(void *, DWORD operation, LPCWSTR, LPCWSTR name, DWORD, const BY
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static State *s = Setup();
   const korvfuzz::FilesMachine &m = korvfuzz::FilesFixture();
-  if (!korvfuzz::ReplaceHostFileBytes(s->stateFile, s->stateBytes.data(), s->stateBytes.size()))
-    FuzzFail("cannot put the printer's state back");
   std::string store;
   if (!korvfuzz::ReadMachineFile(s->store.c_str(), &store) || store != s->storeBytes)
     korvfuzz::WriteMachineFile(s->store.c_str(), s->storeBytes.data(), s->storeBytes.size());
 
+  // The input becomes records of the printer's state file, written once: values first
+  // (the first of a name is the one read), the stored DEVMODE last (the last one counts).
   korvfuzz::InputReader in(data, size);
-  // The stored DEVMODE: a length (0: keep the installed one), then its bytes.
-  const uint16_t devmodeBytes = in.Word();
-  if (devmodeBytes != 0) {
-    std::vector<uint8_t> dm = in.Bytes(devmodeBytes);
-    korvsetup::SetStoredDevmode(m.printer, dm.data(), dm.size());
-  }
-  // Values: a name, a type, a length and the bytes.
+  std::string values, devmode;
+  const uint16_t devmodeBytes = in.Word();  // 0: the installed DEVMODE stays
+  if (devmodeBytes != 0) devmode = "devmode " + korvfuzz::HexOfBytes(in.Bytes(devmodeBytes)) + "\n";
   for (int n = 0; n < 64 && !in.empty(); ++n) {
     const std::u16string &name = s->names[in.Word() % s->names.size()];
     const DWORD type = kTypes[in.Byte() % 4];
     std::vector<uint8_t> bytes = in.Bytes(in.Word() % 8192);
-    SetPrinterDataW(m.admin, name.c_str(), type, bytes.data(), static_cast<DWORD>(bytes.size()));
+    values += "value " + s->dataKey + " " + korvfuzz::HexOfText(name) + " " + std::to_string(type) + " " +
+              korvfuzz::HexOfBytes(bytes) + "\n";
   }
+  const std::string file = korvfuzz::SealStateFile(values + s->records + devmode);
+  if (!korvfuzz::ReplaceHostFileBytes(s->stateFile, file.data(), file.size())) FuzzFail("cannot write the printer's state");
 
   DriverContext *ctx = korvfuzz::MakeFullContext(CTX_FLAG_LOAD_DEVICE);
   if (ctx == nullptr) return 0;

@@ -15,20 +15,6 @@
 
 namespace {
 
-std::string Sealed(const std::string &records) {
-  std::string body = "korvstate 1\n" + records;
-  if (records.empty() || body.back() != '\n') body += '\n';
-  uint64_t h = 0xcbf29ce484222325ull;
-  size_t lines = 0;
-  for (unsigned char c : body) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-    lines += c == '\n';
-  }
-  char check[20];
-  std::snprintf(check, sizeof(check), "%016llx", static_cast<unsigned long long>(h));
-  return body + "end " + std::to_string(lines) + " " + check + "\n";
-}
 
 // A sized query, then the read into exactly that size; the answer must fit what was asked.
 void Level(HANDLE printer, DWORD level) {
@@ -96,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (path.empty()) FuzzFail("the printer's state file is not found");
   if (size == 0) return 0;
   const std::string rest(reinterpret_cast<const char *>(data) + 1, size - 1);
-  const std::string file = (data[0] & 1) != 0 ? Sealed(rest) : rest;
+  const std::string file = (data[0] & 1) != 0 ? korvfuzz::SealStateFile(rest) : rest;
   if (!korvfuzz::ReplaceHostFileBytes(path, file.data(), file.size())) FuzzFail("cannot write the state file");
 
   List();

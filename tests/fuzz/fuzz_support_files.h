@@ -146,12 +146,51 @@ inline bool ReadMachineFile(LPCWSTR path, std::string *bytes) {
 // files keep texts in.
 inline std::string HexOfText(const std::u16string &text) {
   static const char kHex[] = "0123456789abcdef";
+  if (text.empty()) return "-";
   std::string out;
   for (char16_t c : text) {
     out += kHex[(c >> 12) & 15];
     out += kHex[(c >> 8) & 15];
     out += kHex[(c >> 4) & 15];
     out += kHex[c & 15];
+  }
+  return out;
+}
+
+// A file sealed as the platform writes it: the first line, the records and an end record
+// that counts the lines before it and checks them with a 64-bit FNV-1a word. Hives end in
+// "E <lines> <check>", the spooler's state files in "end <lines> <check>".
+inline std::string SealWithEndRecord(const std::string &firstLine, const std::string &records, const char *endTag) {
+  std::string body = firstLine + records;
+  if (body.back() != '\n') body += '\n';
+  uint64_t h = 0xcbf29ce484222325ull;
+  size_t lines = 0;
+  for (unsigned char c : body) {
+    h ^= c;
+    h *= 0x100000001b3ull;
+    lines += c == '\n';
+  }
+  char check[20];
+  std::snprintf(check, sizeof(check), "%016llx", static_cast<unsigned long long>(h));
+  return body + endTag + " " + std::to_string(lines) + " " + check + "\n";
+}
+inline std::string SealHive(const std::string &records) { return SealWithEndRecord("KORVREG 2\n", records, "E"); }
+inline std::string SealStateFile(const std::string &records) { return SealWithEndRecord("korvstate 1\n", records, "end"); }
+// The records of a sealed state file: without its first line and end record.
+inline std::string StateFileRecords(const std::string &file) {
+  size_t first = file.find('\n');
+  size_t last = file.size() >= 2 ? file.rfind('\n', file.size() - 2) : std::string::npos;
+  if (first == std::string::npos || last == std::string::npos || last < first) return std::string();
+  return file.substr(first + 1, last - first);
+}
+// Lower-case hex of bytes ("-" for none), the state files' form of binary fields.
+inline std::string HexOfBytes(const std::vector<uint8_t> &bytes) {
+  static const char kHex[] = "0123456789abcdef";
+  if (bytes.empty()) return "-";
+  std::string out;
+  for (uint8_t b : bytes) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
   }
   return out;
 }
