@@ -16,6 +16,7 @@
 #include "platform/windows.h"
 #include "platform_test/spooler_controls.h"
 #include "settings_block.h"
+#include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 #include "services/file_locations.h"
 
@@ -68,7 +69,7 @@ State *Setup() {
 // Each block owns its lists: a list address shared between two blocks would be freed twice.
 void CheckLists(DriverContext *ctx) {
   SettingsBlock *blocks[] = {ctx->settings, ctx->work->originalSettings, ctx->work->defaultSettings};
-  static const DWORD kSlots[] = {10005, 10007, 10009, 10011};
+  static const DWORD kSlots[] = {kQdmFontTable, kQdmDeviceFont, kQdmOptionFont, kQdmInstOptionFont};
   for (DWORD slot : kSlots) {
     uint64_t seen[3] = {};
     for (int b = 0; b < 3; ++b) {
@@ -88,7 +89,7 @@ DWORD CheckWrite(void *, DWORD operation, LPCWSTR, LPCWSTR name, DWORD, const BY
   if (std::u16string(name) == u"LockDefaultData") {
     if (size != sizeof(SettingsBlock)) FuzzFail("the locked default block is written with another size");
     const auto *block = reinterpret_cast<const SettingsBlock *>(data);
-    const BYTE *slots = data + (GetDevmodeListSlot(const_cast<SettingsBlock *>(block), 10005) - block->bytes);
+    const BYTE *slots = data + (GetDevmodeListSlot(const_cast<SettingsBlock *>(block), kQdmFontTable) - block->bytes);
     for (DWORD i = 0; i < KORV_LIST_SLOT_COUNT * 8; ++i)
       if (slots[i] != 0) FuzzFail("the locked default block is written with list addresses");
   }
@@ -123,6 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   DriverContext *ctx = korvfuzz::MakeFullContext(CTX_FLAG_LOAD_DEVICE);
   if (ctx == nullptr) return 0;
   LoadLockedSettings(m.admin, ctx);
+  LoadCustomMediaTable(m.admin, ctx);
+  BYTE bits = 0, mode[4] = {};
+  GetLockInfoBits(m.admin, &bits, kQdmLock000InfoBitDefault);
+  GetLockInfoBits(m.admin, &bits, kQdmLock001InfoBitColor);
+  ReadAuthenticationModeValue(m.admin, mode);
+  if ((in.Byte() & 1) != 0) LoadDefaultFontSubstitutionList(m.admin, ctx);
   KorvWatchPrinterData(CheckWrite, nullptr);
   SavePrinterItems(m.admin, ctx, STORE_CLASS_PRINTER, STORE_SAVE_FORCED);
   SaveFontListsIfChanged(m.admin, ctx);

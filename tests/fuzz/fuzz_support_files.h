@@ -19,6 +19,7 @@
 #include "fuzz_support.h"
 #include "persistence/persistence_seams.h"
 #include "platform/windows.h"
+#include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 
 namespace korvfuzz {
@@ -75,7 +76,7 @@ class ContextSnapshot {
   }
   void Check(DriverContext *ctx, const char *what) const {
     if (!SameLayout(ctx->settings)) FuzzFail(what);
-    const BYTE *slots = GetDevmodeListSlot(ctx->settings, 10005);
+    const BYTE *slots = GetDevmodeListSlot(ctx->settings, kQdmFontTable);
     const size_t at = static_cast<size_t>(slots - ctx->settings->bytes);
     if (std::memcmp(slots, block_.data() + at, KORV_LIST_SLOT_COUNT * 8) != 0) FuzzFail(what);
     if (printerName_ != ctx->work->printerName) FuzzFail(what);
