@@ -134,6 +134,11 @@ struct WorkArea {
   WORD firstRunUnit;
   WORD localeCountry;
   DWORD firstUseDialog;  // 1 while the first-use options page runs
+  // Batch installation: the credential bits taken from the batch INI, whether its user-code
+  // key set or cleared the code, and the user-code mark the user-code store reads.
+  BYTE batchCredentials;
+  WORD batchUserCode;
+  WORD batchUserCodeMark;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

@@ -41,6 +41,7 @@ allowed_include() {
     "persistence/preset_install.cpp context/snapshots.h") return 0 ;;  # an installed copy made on a snapshot
     "persistence/store_migration.cpp context/"*) return 0 ;;
     "persistence/preset_refresh.cpp context/"*) return 0 ;;
+    "persistence/scenario_bundle.cpp context/extension_modules.h") return 0 ;;  # the lock module writes its keys
   esac
   return 1
 }
