@@ -9,11 +9,13 @@
 
 #include "fuzz_support.h"
 #include "fuzz_support_files.h"
+#include "persistence/batch_install.h"
 #include "persistence/device_store.h"
 #include "persistence/first_run.h"
 #include "persistence/free_size_slots.h"
 #include "persistence/lock_defaults.h"
 #include "persistence/preset_install.h"
+#include "persistence/scenario_bundle.h"
 #include "persistence/settings_files.h"
 #include "persistence/stamp_store.h"
 #include "persistence/store_migration.h"
@@ -36,6 +38,13 @@ enum FileKind {
 
 constexpr const char16_t *kPreset = u"C:\\_korv\\fuzzed.qsd";
 constexpr const char16_t *kPresetCopy = u"C:\\_korv\\fuzzed-copy.qsr";
+// The user's settings file whose list file names its scenario bundle, a bundle folder the
+// list file may name, and a file outside every bundle folder that no list file may remove.
+constexpr const char16_t *kUserFile = u"C:\\_korv\\fuzzed.qst";
+constexpr const char16_t *kListFile = u"C:\\_korv\\fuzzed.lst";
+constexpr const char16_t *kBundleFolder = u"C:\\_korv\\korv\\20261217000000fuzzed";
+constexpr const char16_t *kBundleMain = u"C:\\_korv\\korv\\20261217000000fuzzed\\fuzzed.qst";
+constexpr const char16_t *kOutside = u"C:\\_korv\\keep\\fuzzed.qst";
 
 struct State {
   DriverContext *ctx = nullptr;
@@ -43,6 +52,8 @@ struct State {
   std::u16string paths[kKinds];
   std::string before[kKinds];  // the files as set up, put back after each input
   bool existed[kKinds] = {};
+  korvfuzz::HostFiles made;  // the data folders' files as set up
+  std::string stateFile, stateBytes;  // the printer's spooler state as set up
 };
 
 State *Setup() {
@@ -56,9 +67,17 @@ State *Setup() {
   GetFirstRunIniPath(s->ctx, firstRun, MAX_PATH);
   s->paths[kFirstRun] = firstRun;
   s->paths[kInstalledPreset] = kPreset;
+  LPCWSTR batch = GetSystemBatchIniPath(s->ctx);
+  if (batch != nullptr) s->paths[kBatchIni] = batch;
+  s->paths[kBundleList] = kListFile;
+  CreateDirectoryW(u"C:\\_korv\\keep", nullptr);
+  korvfuzz::WriteMachineFile(kOutside, "[s]\r\nk=1\r\n", 10);
   for (int k = 0; k < kKinds; ++k)
     if (!s->paths[k].empty()) s->existed[k] = korvfuzz::ReadMachineFile(s->paths[k].c_str(), &s->before[k]);
   s->snapshot.Take(s->ctx);
+  s->made.Take({FuzzHostPath("drives/c/_korv"), FuzzHostPath("drives/c/Users")});
+  s->stateFile = korvfuzz::PrinterStateFile(korvfuzz::FilesFixture().printer);
+  if (s->stateFile.empty() || !korvfuzz::ReadHostFile(s->stateFile, &s->stateBytes)) FuzzFail("no printer state file");
   return s;
 }
 
@@ -102,15 +121,38 @@ void ReadInstalledPreset(DriverContext *ctx) {
   DeleteFileW(kPresetCopy);
 }
 
+void ReadBatchIni(DriverContext *ctx) {
+  LPCWSTR file = GetSystemBatchIniPath(ctx);
+  LPCWSTR section = GetStoreSectionName(ctx);
+  if (file == nullptr || section == nullptr) return;
+  IsBatchSectionEmpty(file, section);
+  HasSystemBatchSection(ctx);
+  IsDrvInstSet(file, section);
+  WCHAR bundle[BATCH_PATH_CHARS] = {};
+  GetBatchDefaultQst(bundle, ctx);
+  if (bundle[BATCH_PATH_CHARS - 1] != 0) FuzzFail("a batch path is not terminated inside its buffer");
+  ApplySystemBatchIni(ctx);
+}
+
+// The list file names the bundle to delete: only a bundle folder of the shared data
+// folder may go, never a file elsewhere.
+void ReadBundleList(DriverContext *ctx) {
+  CreateDirectoryW(u"C:\\_korv\\korv", nullptr);
+  CreateDirectoryW(kBundleFolder, nullptr);
+  korvfuzz::WriteMachineFile(kBundleMain, "[s]\r\n", 5);
+  DeleteScenarioForFile(kUserFile, ctx);
+  if (GetFileAttributesW(kOutside) == INVALID_FILE_ATTRIBUTES) FuzzFail("a list file removed a file outside the bundle folders");
+  if (GetFileAttributesW(kListFile) != INVALID_FILE_ATTRIBUTES) FuzzFail("the list file outlived its bundle's deletion");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static State *s = Setup();
   if (size == 0) return 0;
   const int kind = data[0] % kKinds;
-  if (kind == kBatchIni || kind == kBundleList || kind == kModelRegistry) {
-    // Not built yet: the readers of the batch INI, the bundle list file and the model
-    // registry file come with batch installation and the model registry.
+  if (kind == kModelRegistry) {
+    // Not built yet: the model registry file's reader comes with the model registry.
     return 0;
   }
   const std::u16string &path = s->paths[kind];
@@ -120,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case kStore: ReadStore(s->ctx); break;
     case kDriverIni: ReadDriverIni(s->ctx); break;
     case kFirstRun: ReadFirstRun(s->ctx); break;
+    case kBatchIni: ReadBatchIni(s->ctx); break;
     case kInstalledPreset: ReadInstalledPreset(s->ctx); break;
+    case kBundleList: ReadBundleList(s->ctx); break;
     default: break;
   }
   s->snapshot.Check(s->ctx, "a reader changed the context's layout, lists or printer name");
@@ -136,5 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     else
       DeleteFileW(s->paths[k].c_str());
   }
+  s->made.RemoveNew();
+  std::string state;
+  if (!korvfuzz::ReadHostFile(s->stateFile, &state) || state != s->stateBytes)
+    korvfuzz::ReplaceHostFileBytes(s->stateFile, s->stateBytes.data(), s->stateBytes.size());
   return 0;
 }

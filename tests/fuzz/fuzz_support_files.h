@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,6 +213,34 @@ inline std::string PrinterStateFile(const std::u16string &printer) {
   closedir(d);
   return found;
 }
+
+// The files below some folders of the machine when taken; RemoveNew deletes the files
+// that came since, so that what one input made does not pile up for the next.
+class HostFiles {
+ public:
+  void Take(const std::vector<std::string> &folders) {
+    folders_ = folders;
+    files_ = List();
+  }
+  void RemoveNew() const {
+    for (const std::string &f : List())
+      if (files_.count(f) == 0) std::remove(f.c_str());
+  }
+
+ private:
+  std::set<std::string> List() const {
+    std::set<std::string> out;
+    for (const std::string &folder : folders_) {
+      std::error_code ec;
+      for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) out.insert(it->path().string());
+    }
+    return out;
+  }
+  std::vector<std::string> folders_;
+  std::set<std::string> files_;
+};
 
 // Reads consecutive pieces of an input: a byte, a 16-bit length, a run of bytes; past
 // the end it gives zeros and empty runs.
