@@ -9,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "fuzz_support_files.h"
+#include "model/description_cache.h"
 #include "persistence/batch_install.h"
 #include "persistence/device_store.h"
 #include "persistence/first_run.h"
@@ -56,8 +57,45 @@ struct State {
   std::string stateFile, stateBytes;  // the printer's spooler state as set up
 };
 
+// The sample description with the condition feature of installed presets added: options
+// Opt_Duplex, Opt_HDD and Opt_Bank, each disabled while its unit is fitted, so that a
+// preset's option expressions are judged against rules.
+bool AddConditionFeature() {
+  const std::string path = FuzzHostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
+  std::string text;
+  if (!korvfuzz::ReadHostFile(path, &text)) return false;
+  struct Insert {
+    const char *after;  // a line start the lines go after (before, for the feature itself)
+    bool before;
+    const char *lines;
+  };
+  const Insert inserts[] = {
+      {"*Judge 1=", true,
+       "*OpenUI *QPD_ConditionOption: PickOne\n*DefaultQPD_ConditionOption: Opt_Duplex\n"
+       "*QPD_ConditionOption Opt_Duplex: \"DUPLEX\"\n*QPD_ConditionOption Opt_HDD: \"HDD\"\n"
+       "*QPD_ConditionOption Opt_Bank: \"BANK\"\n*CloseUI\n"},
+      {"*Judge 22=", false,
+       "*Judge 23=DuplexFitted: QPD_OptionDuplex == 1\n*Judge 24=ManualFitted: QPD_OptionManualTray == 1\n"
+       "*Judge 25=FinisherFitted: QPD_OptionFin2000 == 1\n"},
+      {"*Item 4=", false,
+       "*Item 5=ConditionOptions: { Opt_Duplex DuplexFitted NULL NULL Opt_HDD ManualFitted NULL NULL Opt_Bank "
+       "FinisherFitted NULL NULL }\n"},
+      {"*Exclusive: {", false, "    QPD_ConditionOption NULL NULL ConditionOptions NULL NULL NULL NULL\n"},
+  };
+  for (const Insert &in : inserts) {
+    size_t at = text.find(std::string("\n") + in.after);
+    if (at == std::string::npos) return false;
+    ++at;
+    if (!in.before) at = text.find('\n', at) + 1;
+    text.insert(at, in.lines);
+  }
+  return korvfuzz::ReplaceHostFileBytes(path, text.data(), text.size());
+}
+
 State *Setup() {
   korvfuzz::FilesFixture();
+  if (!AddConditionFeature()) FuzzFail("cannot add the condition feature to the description");
+  FreeDescriptionCache();
   auto *s = new State();
   s->ctx = korvfuzz::MakeFullContext(2);
   if (s->ctx == nullptr) FuzzFail("cannot make the context");
@@ -74,6 +112,11 @@ State *Setup() {
   korvfuzz::WriteMachineFile(kOutside, "[s]\r\nk=1\r\n", 10);
   for (int k = 0; k < kKinds; ++k)
     if (!s->paths[k].empty()) s->existed[k] = korvfuzz::ReadMachineFile(s->paths[k].c_str(), &s->before[k]);
+  // The feature is there: a condition on an enabled option's absence fails.
+  const char kProbe[] = "[condition]\r\nConditionOption0_0=!Opt_HDD\r\n";
+  korvfuzz::WriteMachineFile(kPreset, kProbe, sizeof(kProbe) - 1);
+  if (EvaluatePresetCondition(kPreset, s->ctx)) FuzzFail("the description has no condition feature");
+  DeleteFileW(kPreset);
   s->snapshot.Take(s->ctx);
   s->made.Take({FuzzHostPath("drives/c/_korv"), FuzzHostPath("drives/c/Users")});
   s->stateFile = korvfuzz::PrinterStateFile(korvfuzz::FilesFixture().printer);
