@@ -1,7 +1,4 @@
-// Bytes as the machine's registry hive, read back through the registry calls: every key
-// reached is enumerated and its values queried, a value written reads back as written.
-// A first byte, not written, says whether the harness seals the rest with the hive's
-// header and end record (a fuzzer cannot forge the check word).
+// Bytes as the machine's registry hive, read back through the registry calls.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -58,6 +55,9 @@ void Walk(HKEY key, int depth, int *keys) {
 
 }  // namespace
 
+// Every key reached is enumerated and its values queried; a value written reads back as
+// written. A first byte, not written, says whether the harness seals the rest with the
+// hive's header and end record (a fuzzer cannot forge the check word).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string path = FuzzHostPath("registry/machine.hive");
   static bool made = [] {

@@ -1,8 +1,5 @@
-// A first byte picks the installation or store file the rest becomes (the per-user
-// store, the driver INI, the first-run file, the batch INI, an installed preset with its
-// "condition" and "disable" sections, the bundle list file, the model registry file);
-// its readers then run on a full context, whose layout, lists and printer name stay, and
-// whose settings are put back afterwards.
+// A first byte picks the installation or store file the rest becomes; its readers then
+// run on a full context.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -190,6 +187,10 @@ void ReadBundleList(DriverContext *ctx) {
 
 }  // namespace
 
+// The files: the per-user store, the driver INI, the first-run file, the batch INI, an
+// installed preset with its "condition" and "disable" sections, the bundle list file and
+// the model registry file. The context keeps its layout, lists and printer name, and
+// its settings are put back afterwards, as are the files the readers wrote.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static State *s = Setup();
   if (size == 0) return 0;

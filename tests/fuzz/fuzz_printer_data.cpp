@@ -1,8 +1,5 @@
-// Bytes split into the printer's stored DEVMODE and printer-data values (the locked
-// default block, the locked values and lock groups, the font lists, the custom media
-// table and the settings' own values), then a kind-0 context made with the device load,
-// its locks applied and its printer settings saved whatever changed. The context keeps
-// its layout and lists of its own, apart from its original and default blocks.
+// Bytes as the printer's stored DEVMODE and printer-data values, taken by a kind-0 context
+// made with the device load, its locks applied and its printer settings saved.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -66,15 +63,19 @@ State *Setup() {
   return s;
 }
 
-// Each block owns its lists: a list address shared between two blocks would be freed twice.
-void CheckLists(DriverContext *ctx) {
+// Each block owns its lists: a list address shared between two blocks would be freed twice,
+// and one that came with the stored block (`stored`, none when it had none) is no list.
+void CheckLists(DriverContext *ctx, const uint64_t *stored) {
   SettingsBlock *blocks[] = {ctx->settings, ctx->work->originalSettings, ctx->work->defaultSettings};
   static const DWORD kSlots[] = {kQdmFontTable, kQdmDeviceFont, kQdmOptionFont, kQdmInstOptionFont};
-  for (DWORD slot : kSlots) {
+  for (DWORD k = 0; k < KORV_LIST_SLOT_COUNT; ++k) {
+    const DWORD slot = kSlots[k];
     uint64_t seen[3] = {};
     for (int b = 0; b < 3; ++b) {
       if (blocks[b] == nullptr) continue;
       std::memcpy(&seen[b], GetDevmodeListSlot(blocks[b], slot), sizeof(seen[b]));
+      if (stored != nullptr && seen[b] != 0 && seen[b] == stored[k])
+        FuzzFail("a list address of the stored default block was taken");
       for (int a = 0; a < b; ++a)
         if (seen[b] != 0 && seen[a] == seen[b]) FuzzFail("two settings blocks share a font list");
     }
@@ -98,6 +99,9 @@ DWORD CheckWrite(void *, DWORD operation, LPCWSTR, LPCWSTR name, DWORD, const BY
 
 }  // namespace
 
+// The values: the locked default block, the locked values and lock groups, the font
+// lists, the custom media table and the settings' own values. The context keeps its
+// layout, and each of its blocks lists of its own.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static State *s = Setup();
   const korvfuzz::FilesMachine &m = korvfuzz::FilesFixture();
@@ -109,12 +113,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // (the first of a name is the one read), the stored DEVMODE last (the last one counts).
   korvfuzz::InputReader in(data, size);
   std::string values, devmode;
+  uint64_t storedSlots[KORV_LIST_SLOT_COUNT] = {};
+  bool storedBlock = false;
   const uint16_t devmodeBytes = in.Word();  // 0: the installed DEVMODE stays
   if (devmodeBytes != 0) devmode = "devmode " + korvfuzz::HexOfBytes(in.Bytes(devmodeBytes)) + "\n";
   for (int n = 0; n < 64 && !in.empty(); ++n) {
     const std::u16string &name = s->names[in.Word() % s->names.size()];
     const DWORD type = kTypes[in.Byte() % 4];
-    std::vector<uint8_t> bytes = in.Bytes(in.Word() % 8192);
+    std::vector<uint8_t> bytes = in.Bytes(in.Word() % 16384);
+    if (!storedBlock && name == u"LockDefaultData") {  // the first of a name is the one read
+      storedBlock = true;
+      if (bytes.size() == sizeof(SettingsBlock)) {
+        alignas(8) SettingsBlock block;
+        std::memcpy(block.bytes, bytes.data(), sizeof(block.bytes));
+        std::memcpy(storedSlots, GetDevmodeListSlot(&block, kQdmFontTable), sizeof(storedSlots));
+      }
+    }
     values += "value " + s->dataKey + " " + korvfuzz::HexOfText(name) + " " + std::to_string(type) + " " +
               korvfuzz::HexOfBytes(bytes) + "\n";
   }
@@ -142,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       (defaults->bytes[KORV_SECTION2_START_AT] | defaults->bytes[KORV_SECTION2_START_AT + 1] |
        defaults->bytes[KORV_SECTION3_START_AT] | defaults->bytes[KORV_SECTION3_START_AT + 1]) != 0)
     FuzzFail("the locked default block was taken with another layout");
-  CheckLists(ctx);
+  CheckLists(ctx, storedBlock ? storedSlots : nullptr);
   ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
   return 0;
 }

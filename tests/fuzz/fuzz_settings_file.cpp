@@ -1,6 +1,5 @@
-// Bytes as a settings file, loaded into a full context with the flag words of the
-// settings-file dialog, a preset and a quality list. A load changes neither the file nor
-// another printer's sections of the store, and keeps the context's layout and lists.
+// Bytes as a settings file, loaded into a full context with the flag words of the dialog's
+// open, a preset and a quality list.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -56,6 +55,8 @@ State *Setup() {
 
 }  // namespace
 
+// A load changes neither the file nor another printer's sections of the store, and keeps
+// the context's layout, lists and printer name.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static State *s = Setup();
   if (!korvfuzz::WriteMachineFile(kFile, data, size)) FuzzFail("cannot write the settings file");

@@ -1,8 +1,4 @@
-// Bytes as the sample printer's spooler state file, read back through the spooler calls:
-// opening, every information level, the printer data by index and by name, the printer
-// keys, the listing of printers and the jobs; a value written reads back as written. A
-// first byte, not written, says whether the harness seals the rest with the state file's
-// first line and end record (a fuzzer cannot forge the check word).
+// Bytes as the sample printer's spooler state file, read back through the spooler calls.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +72,10 @@ void List() {
 
 }  // namespace
 
+// Opening, every information level, the printer data by index and by name, the printer
+// keys, the listing of printers and the jobs; a value written reads back as written. A
+// first byte, not written, says whether the harness seals the rest with the state file's
+// first line and end record (a fuzzer cannot forge the check word).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::u16string printer = FuzzPrinterName();
   static const std::string path = korvfuzz::PrinterStateFile(printer);
