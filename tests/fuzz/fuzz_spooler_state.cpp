@@ -1,4 +1,5 @@
 // Bytes as the sample printer's spooler state file, read back through the spooler calls.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,15 +20,17 @@ void Level(HANDLE printer, DWORD level) {
   if (needed == 0 || needed > (1u << 24)) return;
   std::vector<BYTE> buffer(needed);
   DWORD again = 0;
-  if (GetPrinterW(printer, level, buffer.data(), needed, &again) && again > needed)
-    FuzzFail("a printer level needed more than its size query gave");
-  if (level == 2 && again <= needed) {
-    auto *info = reinterpret_cast<PRINTER_INFO_2W *>(buffer.data());
-    if (info->pDevMode != nullptr) {
-      const BYTE *dm = reinterpret_cast<const BYTE *>(info->pDevMode);
-      if (dm < buffer.data() || dm + info->pDevMode->dmSize + info->pDevMode->dmDriverExtra > buffer.data() + needed)
-        FuzzFail("the stored DEVMODE lies outside the answer");
-    }
+  if (!GetPrinterW(printer, level, buffer.data(), needed, &again)) return;
+  if (again > needed) FuzzFail("a printer level needed more than its size query gave");
+  const DEVMODEW *dm = nullptr;
+  if (level == 2) dm = reinterpret_cast<PRINTER_INFO_2W *>(buffer.data())->pDevMode;
+  if (level == 8 || level == 9) dm = reinterpret_cast<PRINTER_INFO_8W *>(buffer.data())->pDevMode;
+  if (dm != nullptr) {
+    const BYTE *at = reinterpret_cast<const BYTE *>(dm);
+    const BYTE *end = buffer.data() + needed;
+    if (at < buffer.data() || end - at < static_cast<ptrdiff_t>(offsetof(DEVMODEW, dmFields)) ||
+        at + dm->dmSize + dm->dmDriverExtra > end)
+      FuzzFail("a DEVMODE of the answer lies outside it");
   }
 }
 
