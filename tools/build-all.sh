@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (tests included) with g++ and clang++ in Debug, RelWithDebInfo and
-# Release, then with the address and undefined-behaviour sanitizers (default build type)
-# under each compiler, each in a folder of its own; stops at the first build that fails or
-# prints a warning. Runs no tests.
+# Release, then with the address and undefined-behaviour sanitizers (default build type):
+# g++ with them alone, clang++ with libFuzzer's coverage too and the fuzz targets; each in a
+# folder of its own; stops at the first build that fails or prints a warning. Runs no tests.
 # Usage: tools/build-all.sh [-j JOBS] [-o OUT_DIR] [-k] (-k: go on after a failed build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,7 +27,7 @@ configs=(
   "clang-relwithdeb clang++ clang -DCMAKE_BUILD_TYPE=RelWithDebInfo"
   "clang-release    clang++ clang -DCMAKE_BUILD_TYPE=Release"
   "gcc-sanitize   g++     gcc   -DKORV_SANITIZE=ON"
-  "clang-sanitize clang++ clang -DKORV_SANITIZE=ON"
+  "clang-fuzz     clang++ clang -DKORV_SANITIZE=fuzz"
 )
 
 mkdir -p "$out"

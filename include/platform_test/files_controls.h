@@ -1,6 +1,6 @@
 // Test controls of the file services: a simulated kill in the middle of a whole-file
-// replacement (INI profile writes and registry store writes) and a count of state-file
-// reads, for tests only.
+// replacement (INI profile writes and registry store writes), a count of state-file reads
+// and one of INI file parses, for tests only.
 #pragma once
 
 #include "platform/win_types.h"
@@ -17,3 +17,7 @@ KORVAPI void WINAPI KorvTestClearFileControls(void);
 // How many machine state files (spooler, users, recorded security) this process has opened
 // for reading so far; a look at a file's size and time is no read.
 KORVAPI DWORD WINAPI KorvTestStateFileReads(void);
+
+// How many times this process has parsed an INI file's text so far; a file read again and
+// found unchanged is not parsed.
+KORVAPI DWORD WINAPI KorvTestIniFileParses(void);

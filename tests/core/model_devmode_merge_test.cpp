@@ -18,6 +18,7 @@
 #include "model/resolution_conditions.h"
 #include "persistence/free_size_slots.h"
 #include "persistence_store_fixture.h"
+#include "settings/devmode_convert.h"
 #include "settings/generated/setting_ids.h"
 
 namespace korvtest {
@@ -220,6 +221,28 @@ TEST_F(DevmodeMergeTest, StatusBytesOfTheContextSurviveAThisModelDevmode) {
   EXPECT_EQ(GetDmStatusByte(ctx, DM_STATUS_TERMINAL_SERVER), 1);
   EXPECT_EQ(GetDmStatusByte(ctx, DM_STATUS_ADMIN_USER), 0);
   EXPECT_EQ(Raw(ctx, kQdmSaturation), 9u) << "this model's private part is used";
+}
+
+// A 3.51-layout DEVMODE whose private part is short of 1016 bytes is copied without its
+// section offsets being rewritten; the context's block keeps finding its items.
+TEST_F(DevmodeMergeTest, APartPrivatePartLeavesTheBlocksSectionOffsets) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  Bytes incoming(DM_CONVERT351_TOTAL_SIZE);
+  LONG size = static_cast<LONG>(incoming.size());
+  ASSERT_EQ(ConvertDevModeCore(u"x", GetContextDevmode(ctx), incoming.data(), &size, CDM_CONVERT351), 1);
+  const size_t privateAt = 188, sections = privateAt + (DM_OFS_SECTION1 - 220);
+  incoming.resize(privateAt + 1008);
+  Public(incoming)->dmDriverExtra = 1008;
+  incoming[sections] = 251;  // section 1 would begin past the model tag
+  Public(incoming)->dmFields = DM_COPIES;
+  Public(incoming)->dmCopies = 3;
+  ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+  const BYTE *own = GetContextDevmode(ctx);
+  EXPECT_TRUE(IsPrivateAreaSameModel(own));
+  for (const auto &[at, start] : {std::pair{DM_OFS_SECTION1, 0}, {DM_OFS_SECTION2, 1236}, {DM_OFS_SECTION3, 6500}})
+    EXPECT_EQ(own[at] | own[at + 1] << 8, start) << at;
+  EXPECT_EQ(Public(ctx)->dmCopies, 3);
 }
 
 TEST_F(DevmodeMergeTest, ScaleOutsideTheLimitsGivesTheDefaultAndItsBitGoes) {

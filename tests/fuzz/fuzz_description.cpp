@@ -16,6 +16,16 @@ static void CountDiagnostic(void *user, DWORD line, const char *reason) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // The version line alone, as the cache's trust test reads it: at most 15 characters.
+  WCHAR version[DESC_VERSION_CHARS + 1];
+  for (WCHAR &c : version) c = 0x5A5A;
+  version[0] = 0;
+  ReadDescriptionFileVersionBytes(data, size, version);
+  if (version[DESC_VERSION_CHARS] != 0x5A5A) FuzzFail("the version was written past its 16 characters");
+  bool ended = false;
+  for (int i = 0; i < DESC_VERSION_CHARS && !ended; ++i) ended = version[i] == 0;
+  if (!ended) FuzzFail("the version is not ended inside its 16 characters");
+
   size_t diagnostics = 0;
   const DescriptionDiagnostics sink = {&CountDiagnostic, &diagnostics};
   DescriptionParseState *state = DescParseBytes(data, size, nullptr, &sink);

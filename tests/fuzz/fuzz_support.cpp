@@ -43,8 +43,9 @@ static void InstallPrinterOnce() {
   if (!g_installed.printerName.empty()) return;
   FuzzMachineRoot();
   std::string error;
-  if (!korvsetup::InstallSamplePrinter(FuzzSourcePath("samples/sample-printer"), std::string(KORV_BINARY_DIR) + "/lib",
-                                       &g_installed, &error)) {
+  std::string libDir(KORV_BINARY_DIR);
+  libDir.append("/lib");
+  if (!korvsetup::InstallSamplePrinter(FuzzSourcePath("samples/sample-printer"), libDir, &g_installed, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     FuzzFail("cannot install the sample printer");
   }
@@ -60,9 +61,15 @@ const std::u16string &FuzzDriverName() {
   return g_installed.driverName;
 }
 
-std::string FuzzHostPath(const std::string &relative) { return FuzzMachineRoot() + "/" + relative; }
+std::string FuzzHostPath(const std::string &relative) {
+  std::string path = FuzzMachineRoot();
+  return path.append("/").append(relative);
+}
 
-std::string FuzzSourcePath(const std::string &relative) { return std::string(KORV_SOURCE_DIR) + "/" + relative; }
+std::string FuzzSourcePath(const std::string &relative) {
+  std::string path(KORV_SOURCE_DIR);
+  return path.append("/").append(relative);
+}
 
 void FuzzWriteHostFile(const std::string &hostPath, const uint8_t *data, size_t size) {
   std::error_code ec;
@@ -81,7 +88,6 @@ struct Walk {
   uintptr_t base;
   size_t size;
   size_t records;
-  size_t steps;  // list steps taken, bounded by the block's size
 };
 
 // The record a reference names, checked to lie whole inside the block and be 8-aligned.
@@ -100,8 +106,9 @@ const T *Ref(Walk *w, ULONGLONG reference, const char *what) {
   return Record<T>(w, reinterpret_cast<const void *>(static_cast<uintptr_t>(reference)), what);
 }
 
-void Step(Walk *w, const char *what) {
-  if (++w->steps > w->size / 8) FuzzFail(what);
+// One more record of a list: a list longer than the block holds records does not end.
+void Step(Walk *w, size_t *steps, const char *what) {
+  if (++*steps > w->size / 8) FuzzFail(what);
 }
 
 // A zero-terminated text that ends inside the block.
@@ -143,15 +150,17 @@ void Judge(Walk *w, ULONGLONG reference) {
 }
 
 void Actions(Walk *w, ULONGLONG first) {
+  size_t steps = 0;
   for (const RuleActionEntry *a = Ref<RuleActionEntry>(w, first, "an Action leaves the block"); a != nullptr;
        a = Record<RuleActionEntry>(w, a->next, "an Action leaves the block"))
-    Step(w, "an Action list does not end");
+    Step(w, &steps, "an Action list does not end");
 }
 
 void Transacts(Walk *w, ULONGLONG first) {
+  size_t steps = 0;
   for (const RuleTransactEntry *t = Ref<RuleTransactEntry>(w, first, "a Transact leaves the block"); t != nullptr;
        t = Record<RuleTransactEntry>(w, t->next, "a Transact leaves the block")) {
-    Step(w, "a Transact list does not end");
+    Step(w, &steps, "a Transact list does not end");
     Judge(w, t->judge);
     Actions(w, t->action);
   }
@@ -160,9 +169,10 @@ void Transacts(Walk *w, ULONGLONG first) {
 void Block(Walk *w, const CommandBlock *block, int depth);
 
 void Statements(Walk *w, const CommandStatement *s, int depth) {
+  size_t steps = 0;
   for (s = Record<CommandStatement>(w, s, "a statement leaves the block"); s != nullptr;
        s = Record<CommandStatement>(w, s->next, "a statement leaves the block")) {
-    Step(w, "a statement list does not end");
+    Step(w, &steps, "a statement list does not end");
     if (s->kind == STATEMENT_GROUP_TYPE) {
       Record<GroupTypeStatement>(w, s, "a GroupType statement leaves the block");
     } else if (s->kind == STATEMENT_STRING_TYPE) {
@@ -188,15 +198,17 @@ void Options(Walk *w, const FeatureNode *n) {
   const WORD type = n->type & FEATURE_TYPE_FLAGS_OFF;
   if (n->payload == nullptr) return;
   if ((type & 0x3u) != 0) {
+    size_t steps = 0;
     for (const FeatureOption *o = Record<FeatureOption>(w, n->payload, "an option leaves the block"); o != nullptr;
          o = Record<FeatureOption>(w, o->next, "an option leaves the block")) {
-      Step(w, "an option list does not end");
+      Step(w, &steps, "an option list does not end");
       Text(w, o->command, "an option's command leaves the block");
       if (type == FEATURE_TYPE_PICK_PAGE) {
         const PageOption *p = Record<PageOption>(w, o, "a paper option leaves the block");
+        size_t valueSteps = 0;
         for (const PageValueEntry *v = Record<PageValueEntry>(w, p->pageValues, "a page value leaves the block");
              v != nullptr; v = Record<PageValueEntry>(w, v->next, "a page value leaves the block"))
-          Step(w, "a page value list does not end");
+          Step(w, &valueSteps, "a page value list does not end");
       } else if (type == FEATURE_TYPE_PICK_SLOT) {
         const SlotOption *p = Record<SlotOption>(w, o, "a slot option leaves the block");
         Array(w, p->papers, p->paperCount, "a slot's papers leave the block");
@@ -225,20 +237,23 @@ void Row(Walk *w, const ExclusiveRow *r) {
   Judge(w, r->disableJudge);
   Judge(w, r->hideJudge);
   Judge(w, r->thirdJudge);
+  size_t steps = 0;
   for (const RuleItemEntry *i = Ref<RuleItemEntry>(w, r->item, "an Item leaves the block"); i != nullptr;
        i = Record<RuleItemEntry>(w, i->next, "an Item leaves the block")) {
-    Step(w, "an Item list does not end");
+    Step(w, &steps, "an Item list does not end");
     Judge(w, i->disableJudge);
     Judge(w, i->hideJudge);
     Judge(w, i->thirdJudge);
   }
+  size_t alertSteps = 0;
   for (const RuleAlertEntry *a = Ref<RuleAlertEntry>(w, r->alert, "an Alert leaves the block"); a != nullptr;
        a = Record<RuleAlertEntry>(w, a->next, "an Alert leaves the block")) {
-    Step(w, "an Alert list does not end");
+    Step(w, &alertSteps, "an Alert list does not end");
     Judge(w, a->judge);
+    size_t answerSteps = 0;
     for (const RuleAlertActionEntry *aa = Ref<RuleAlertActionEntry>(w, a->alertAction, "an AlertAction leaves the block");
          aa != nullptr; aa = Record<RuleAlertActionEntry>(w, aa->next, "an AlertAction leaves the block")) {
-      Step(w, "an AlertAction list does not end");
+      Step(w, &answerSteps, "an AlertAction list does not end");
       Transacts(w, aa->transact);
     }
   }
@@ -251,14 +266,15 @@ void Row(Walk *w, const ExclusiveRow *r) {
 size_t FuzzWalkDescription(const ModelDescription *block, size_t size) {
   if (block == nullptr) return 0;
   if (size < sizeof(DescriptionHeader)) FuzzFail("a block smaller than its header");
-  Walk w{reinterpret_cast<uintptr_t>(block), size, 0, 0};
+  Walk w{reinterpret_cast<uintptr_t>(block), size, 0};
   const DescriptionHeader &h = block->header;
   if (h.totalSize != size) FuzzFail("the header's size is not the block's");
   Text(&w, h.uiResDllName, "a library name leaves the block");
   Text(&w, h.excDepDllName, "a library name leaves the block");
+  size_t steps = 0;
   for (const FeatureNode *n = Record<FeatureNode>(&w, h.firstNode, "a node leaves the block"); n != nullptr;
        n = Record<FeatureNode>(&w, n->next, "a node leaves the block")) {
-    Step(&w, "the node list does not end");
+    Step(&w, &steps, "the node list does not end");
     const OptionCommandPair *pair = Record<OptionCommandPair>(&w, n->optionCommands, "a command pair leaves the block");
     if (pair != nullptr) {
       Text(&w, pair->first, "an option command leaves the block");
@@ -272,9 +288,10 @@ size_t FuzzWalkDescription(const ModelDescription *block, size_t size) {
     FeatureNode **slot = DescriptionSlotForSetting(const_cast<DescriptionHeader *>(&h), id);
     if (slot != nullptr) Record<FeatureNode>(&w, *slot, "a setting's slot leaves the block");
   }
+  size_t rowSteps = 0;
   for (const ExclusiveRow *r = Record<ExclusiveRow>(&w, h.firstExclusiveRow, "a row leaves the block"); r != nullptr;
        r = Record<ExclusiveRow>(&w, r->next, "a row leaves the block")) {
-    Step(&w, "the row list does not end");
+    Step(&w, &rowSteps, "the row list does not end");
     Row(&w, r);
   }
   for (const CommandBlock *g : {h.jobStart, h.jobEnd, h.docReset, h.pageStart, h.pageEnd}) Block(&w, g, 0);

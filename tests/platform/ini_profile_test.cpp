@@ -1,11 +1,17 @@
 // The INI profile API of the stand-in Windows: lookups without regard to case, trimming and
 // quotes, the list and truncation rules, deletes, ANSI text on disk, visibility to another
-// process at once, and whole-file replacement that survives a kill in the middle.
+// process at once, a file changed by other means read anew, and whole-file replacement that
+// survives a kill in the middle.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -380,4 +386,103 @@ TEST_F(IniProfile, CopiesOfEndedProcessesAreRemovedWhenTheMachineIsOpened) {
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"x", kIni));
   EXPECT_EQ(entries(), (std::vector<std::string>{"notes.txt", live}));
   EXPECT_EQ(Get(u"S", u"k"), u"x");
+}
+
+// Everything the reads give for a file: its sections, each with its entries.
+std::u16string WholeReading(const char16_t *file) {
+  WCHAR names[4096];
+  DWORD n = GetPrivateProfileSectionNamesW(names, 4096, file);
+  std::u16string out;
+  for (const WCHAR *name = names; name < names + n; name += std::char_traits<char16_t>::length(name) + 1) {
+    WCHAR entries[4096];
+    DWORD m = GetPrivateProfileSectionW(name, entries, 4096, file);
+    out += u"[" + std::u16string(name) + u"]" + ListText(entries, m) + u"\n";
+  }
+  return out;
+}
+
+// Writes pass through the copy a process keeps of the file; what the copy answers afterwards
+// is what a fresh read of the same bytes answers, also for text the code page cannot hold.
+TEST_F(IniProfile, KeptCopyAnswersAsTheFileReadsBack) {
+  const char16_t kCopy[] = u"C:\\_korv\\copy.ini";
+  WriteHost(HostIni(), "[A]\r\nx=1\r\n; note\r\n\r\n[B]\r\ny=2\r");  // ends in a bare CR
+  EXPECT_EQ(Get(u"A", u"x"), u"1");
+  ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"cloud", u"\u2601 and \u00e9", kIni));  // no U+2601 in 1252
+  ASSERT_TRUE(WritePrivateProfileStringW(u"\u65e5", u"k", u"v", kIni));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"B", u"y", u"  spaced  ", kIni));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"C", u"gone", u"1", kIni));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"C", u"gone", nullptr, kIni));
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"A", u"p=1\0q\0", kIni));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"B", nullptr, nullptr, kIni));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"D", u"d", u"4", kIni));
+  WriteHost(machine_.HostPath("drives/c/_korv/copy.ini"), ReadHost(HostIni()));
+  std::u16string kept = WholeReading(kIni);
+  EXPECT_EQ(kept, WholeReading(kCopy));
+  EXPECT_EQ(kept, u"[A]p=1|q|\n[?]k=v|\n[C]\n[D]d=4|\n");
+  EXPECT_EQ(Get(u"?", u"k"), u"v");
+}
+
+// A file changed on disk by other means is read again, however the change was made: in
+// place with its size and modification time kept, renamed over, removed, or rewritten within
+// the same clock tick as the read before.
+TEST_F(IniProfile, FileChangedByOtherMeansIsReadAgain) {
+  struct Row {
+    const char *what;
+    bool settle;  // the copy is old enough to be trusted on the file's times alone
+    void (*change)(const std::string &host);
+    const char16_t *expected;
+  };
+  const Row rows[] = {
+      {"rewritten in place, times put back", true,
+       [](const std::string &host) {
+         struct stat st;
+         ASSERT_EQ(stat(host.c_str(), &st), 0);
+         WriteHost(host, "[S]\r\nk=new\r\n");
+         struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
+       },
+       u"new"},
+      {"renamed over, same size and time", true,
+       [](const std::string &host) {
+         struct stat st;
+         ASSERT_EQ(stat(host.c_str(), &st), 0);
+         std::string other = host + ".new";
+         WriteHost(other, "[S]\r\nk=two\r\n");
+         struct timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+         ASSERT_EQ(std::rename(other.c_str(), host.c_str()), 0);
+       },
+       u"two"},
+      {"removed", true, [](const std::string &host) { ASSERT_EQ(unlink(host.c_str()), 0); }, u"-"},
+      {"rewritten at once", false, [](const std::string &host) { WriteHost(host, "[S]\r\nk=now\r\n"); }, u"now"},
+  };
+  for (const Row &row : rows) {
+    WriteHost(HostIni(), "[S]\r\nk=old\r\n");
+    if (row.settle) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_EQ(Get(u"S", u"k"), u"old") << row.what;
+    EXPECT_EQ(Get(u"S", u"k"), u"old") << row.what;
+    row.change(HostIni());
+    EXPECT_EQ(Get(u"S", u"k"), row.expected) << row.what;
+    // A write after the change starts from the file as it now is.
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"w", u"1", kIni)) << row.what;
+    EXPECT_EQ(Get(u"S", u"k"), row.expected) << row.what;
+  }
+}
+
+// Reads of an unchanged file parse it once; a process's own writes parse nothing; a change by
+// other means is parsed once more, and a file rewritten with the same bytes is not.
+TEST_F(IniProfile, UnchangedFileIsParsedOnce) {
+  WriteHost(HostIni(), "[S]\r\nk=1\r\n");
+  DWORD before = KorvTestIniFileParses();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Get(u"S", u"k"), u"1");
+  EXPECT_EQ(KorvTestIniFileParses(), before + 1);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"n", std::u16string(1, u'a' + i).c_str(), kIni));
+  EXPECT_EQ(Get(u"S", u"n"), u"e");
+  EXPECT_EQ(KorvTestIniFileParses(), before + 1);
+  WriteHost(HostIni(), ReadHost(HostIni()));
+  EXPECT_EQ(Get(u"S", u"n"), u"e");
+  EXPECT_EQ(KorvTestIniFileParses(), before + 1);
+  WriteHost(HostIni(), "[S]\r\nk=2\r\n");
+  EXPECT_EQ(Get(u"S", u"k"), u"2");
+  EXPECT_EQ(KorvTestIniFileParses(), before + 2);
 }

@@ -1,30 +1,24 @@
-// The INI profile API: section, key and list reads, key and section writes. Every call reads
-// the file anew; every write rewrites the whole file through a copy renamed over it, under a
-// machine-wide lock, so that no process ever sees a half-written file.
+// The INI profile API: section, key and list reads, key and section writes. A parsed copy of
+// each recent file is kept and trusted while the file on disk is unchanged; every write
+// rewrites the whole file through a copy renamed over it, under a machine-wide lock, before
+// the call returns, so that no process ever sees a half-written or stale file.
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "files/file_internal.h"
 #include "platform/text.h"
+#include "platform_test/files_controls.h"
 
 namespace korvplat {
 namespace {
 
 constexpr size_t kMaxIniFileBytes = 32u * 1024u * 1024u;
-
-struct IniLine {
-  std::string raw;       // the line's bytes as stored, without its line end
-  std::string ending;    // its line end as stored ("\r\n", "\n" or nothing)
-  std::u16string text;   // the line as text
-};
-
-struct IniFile {
-  std::vector<IniLine> lines;
-  bool unicode = false;  // UTF-16LE with a byte-order mark
-  bool existed = false;
-};
 
 enum class LineKind { kBlank, kComment, kSection, kEntry };
 
@@ -33,6 +27,18 @@ struct ParsedLine {
   std::u16string name;   // section name or key
   std::u16string value;  // entry value, blanks trimmed, quotes kept
   bool hasValue = false;
+};
+
+struct IniLine {
+  std::string raw;       // the line's bytes as stored, without its line end
+  std::string ending;    // its line end as stored ("\r\n", "\n" or nothing)
+  ParsedLine parsed;     // what the line's text says
+};
+
+struct IniFile {
+  std::vector<IniLine> lines;
+  bool unicode = false;  // UTF-16LE with a byte-order mark
+  bool existed = false;
 };
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -120,10 +126,12 @@ std::string Encode(const std::u16string &text, bool unicode) {
   return out;
 }
 
+// A line as a write stores it: its text is what a later read of the file finds (a character
+// the code page lacks reads back as the code page writes it).
 IniLine MakeLine(const std::u16string &text, bool unicode) {
   IniLine line;
-  line.text = text;
   line.raw = Encode(text, unicode);
+  line.parsed = Parse(Decode(line.raw, unicode));
   line.ending = unicode ? std::string("\r\0\n\0", 4) : std::string("\r\n");
   return line;
 }
@@ -136,61 +144,204 @@ DWORD ResolveIniPath(LPCWSTR fileName, std::string *host) {
   return MapFilePath(name.c_str(), true, host);
 }
 
-DWORD LoadIni(const std::string &host, IniFile *ini) {
-  ini->lines.clear();
-  ini->existed = false;
-  ini->unicode = false;
+// Reads the whole file; `*exists` false (and success) when there is none.
+DWORD ReadIniBytes(const std::string &host, std::string *bytes, bool *exists) {
+  bytes->clear();
+  *exists = false;
   FILE *f = std::fopen(host.c_str(), "rb");
   if (f == nullptr) {
     if (errno == ENOENT) return ERROR_SUCCESS;  // a missing file reads as empty
     return ErrorFromErrno(errno, host);
   }
-  std::string bytes;
   char chunk[65536];
   size_t n = 0;
   DWORD error = ERROR_SUCCESS;
   while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) {
-    bytes.append(chunk, n);
-    if (bytes.size() > kMaxIniFileBytes) {
+    bytes->append(chunk, n);
+    if (bytes->size() > kMaxIniFileBytes) {
       error = ERROR_INVALID_DATA;
       break;
     }
   }
   if (std::ferror(f)) error = ERROR_READ_FAULT;
   std::fclose(f);
-  if (error != ERROR_SUCCESS) return error;
-  ini->existed = true;
+  if (error != ERROR_SUCCESS) {
+    bytes->clear();
+    return error;
+  }
+  *exists = true;
+  return ERROR_SUCCESS;
+}
+
+std::atomic<DWORD> g_iniParses{0};
+
+void ParseIni(const std::string &bytes, bool exists, IniFile *ini) {
+  g_iniParses.fetch_add(1, std::memory_order_relaxed);
+  ini->lines.clear();
+  ini->existed = exists;
+  ini->unicode = false;
   size_t pos = 0;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  size_t size = bytes.size();
+  if (size >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     ini->unicode = true;
     pos = 2;
     // A stray last byte is half a character: dropped, so what is written after it stays
     // on whole characters.
-    if (bytes.size() % 2 != 0) bytes.pop_back();
+    if (size % 2 != 0) --size;
   }
-  while (pos < bytes.size()) {
+  while (pos < size) {
     IniLine line;
     size_t end = pos;
     if (ini->unicode) {
-      while (end + 1 < bytes.size() && !(bytes[end] == '\n' && bytes[end + 1] == 0)) end += 2;
-      if (end + 1 >= bytes.size()) end = bytes.size();
+      while (end + 1 < size && !(bytes[end] == '\n' && bytes[end + 1] == 0)) end += 2;
+      if (end + 1 >= size) end = size;
       size_t stop = end;
       if (stop >= pos + 2 && bytes[stop - 2] == '\r' && bytes[stop - 1] == 0) stop -= 2;
       line.raw = bytes.substr(pos, stop - pos);
-      line.ending = bytes.substr(stop, (end < bytes.size() ? end + 2 : end) - stop);
-      pos = end < bytes.size() ? end + 2 : end;
+      line.ending = bytes.substr(stop, (end < size ? end + 2 : end) - stop);
+      pos = end < size ? end + 2 : end;
     } else {
       end = bytes.find('\n', pos);
-      if (end == std::string::npos) end = bytes.size();
+      if (end == std::string::npos) end = size;
       size_t stop = end;
       if (stop > pos && bytes[stop - 1] == '\r') --stop;
       line.raw = bytes.substr(pos, stop - pos);
-      line.ending = bytes.substr(stop, (end < bytes.size() ? end + 1 : end) - stop);
-      pos = end < bytes.size() ? end + 1 : end;
+      line.ending = bytes.substr(stop, (end < size ? end + 1 : end) - stop);
+      pos = end < size ? end + 1 : end;
     }
-    line.text = Decode(line.raw, ini->unicode);
+    line.parsed = Parse(Decode(line.raw, ini->unicode));
     ini->lines.push_back(std::move(line));
   }
+}
+
+// ---- The parsed copies ----
+//
+// A copy is trusted without reading the file while the file's identity, size, modification
+// and change times are those seen when the copy was last checked, and the change time was
+// then already older than the times' granularity: any later change to the file gets a later
+// change time. Otherwise the file is read again and compared with the bytes the copy came
+// from; only different bytes are parsed again.
+
+struct FileStamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  struct timespec mtime = {0, 0};
+  struct timespec ctime = {0, 0};
+};
+
+bool SameStamp(const FileStamp &a, const FileStamp &b) {
+  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime.tv_sec == b.mtime.tv_sec &&
+         a.mtime.tv_nsec == b.mtime.tv_nsec && a.ctime.tv_sec == b.ctime.tv_sec && a.ctime.tv_nsec == b.ctime.tv_nsec;
+}
+
+struct CachedIni {
+  std::string host;
+  IniFile ini;
+  std::string bytes;       // the file's content the copy stands for
+  FileStamp stamp;
+  bool trusted = false;    // the stamp alone shows a change
+  unsigned long long used = 0;
+};
+
+constexpr size_t kCachedFiles = 16;
+// Margin past a change time after which a change is sure to show in the times (file systems
+// with whole-second times get two seconds).
+constexpr long long kSettleNs = 100000000ll;
+constexpr long long kSettleWholeSecondsNs = 2000000000ll;
+
+std::mutex g_cacheLock;
+std::vector<std::unique_ptr<CachedIni>> g_cache;
+unsigned long long g_cacheClock = 0;
+
+FileStamp StampOf(const struct stat &st) {
+  FileStamp s;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  s.ctime = st.st_ctim;
+  return s;
+}
+
+// True when a change made after `now` is sure to give the file another change time.
+bool Settled(const FileStamp &stamp, const struct timespec &now) {
+  long long age = (static_cast<long long>(now.tv_sec) - static_cast<long long>(stamp.ctime.tv_sec)) * 1000000000ll +
+                  (now.tv_nsec - stamp.ctime.tv_nsec);
+  return age > (stamp.ctime.tv_nsec == 0 ? kSettleWholeSecondsNs : kSettleNs);
+}
+
+CachedIni *FindCached(const std::string &host) {
+  for (const std::unique_ptr<CachedIni> &entry : g_cache)
+    if (entry->host == host) return entry.get();
+  return nullptr;
+}
+
+// A slot for `host`: a new one, or the least recently used one when the cache is full.
+CachedIni *NewCached(const std::string &host) {
+  CachedIni *slot = nullptr;
+  if (g_cache.size() < kCachedFiles) {
+    g_cache.push_back(std::make_unique<CachedIni>());
+    slot = g_cache.back().get();
+  } else {
+    slot = g_cache.front().get();
+    for (const std::unique_ptr<CachedIni> &entry : g_cache)
+      if (entry->used < slot->used) slot = entry.get();
+    *slot = CachedIni();
+  }
+  slot->host = host;
+  return slot;
+}
+
+void ForgetCached(const std::string &host) {
+  for (size_t i = 0; i < g_cache.size(); ++i) {
+    if (g_cache[i]->host != host) continue;
+    g_cache.erase(g_cache.begin() + static_cast<long>(i));
+    return;
+  }
+}
+
+// The parsed copy of `host` as the file now is, under g_cacheLock. A missing file is an
+// empty copy that did not exist. On an error the file's copy is dropped.
+DWORD CurrentIni(const std::string &host, CachedIni **out) {
+  *out = nullptr;
+  CachedIni *entry = FindCached(host);
+  struct timespec now = {0, 0};
+  bool clock = clock_gettime(CLOCK_REALTIME, &now) == 0;
+  struct stat st;
+  bool present = stat(host.c_str(), &st) == 0;
+  FileStamp stamp;
+  if (present) stamp = StampOf(st);
+  if (entry != nullptr) {
+    if (!present && errno == ENOENT && !entry->ini.existed) {
+      entry->used = ++g_cacheClock;
+      *out = entry;
+      return ERROR_SUCCESS;
+    }
+    if (present && entry->ini.existed && entry->trusted && SameStamp(stamp, entry->stamp)) {
+      entry->used = ++g_cacheClock;
+      *out = entry;
+      return ERROR_SUCCESS;
+    }
+  }
+  std::string bytes;
+  bool exists = false;
+  DWORD error = ReadIniBytes(host, &bytes, &exists);
+  if (error != ERROR_SUCCESS) {
+    ForgetCached(host);
+    return error;
+  }
+  // Times older than their granularity before they were taken: a change after them shows.
+  bool trusted = clock && present && exists && Settled(stamp, now);
+  if (entry == nullptr || entry->ini.existed != exists || entry->bytes != bytes) {
+    if (entry == nullptr) entry = NewCached(host);
+    ParseIni(bytes, exists, &entry->ini);
+    entry->bytes.swap(bytes);
+  }
+  entry->stamp = stamp;
+  entry->trusted = trusted;
+  entry->used = ++g_cacheClock;
+  *out = entry;
   return ERROR_SUCCESS;
 }
 
@@ -205,7 +356,7 @@ std::string Serialize(const IniFile &ini) {
 long FindSection(const IniFile &ini, const std::u16string &name) {
   std::u16string want = Trim(name);
   for (size_t i = 0; i < ini.lines.size(); ++i) {
-    ParsedLine p = Parse(ini.lines[i].text);
+    const ParsedLine &p = ini.lines[i].parsed;
     if (p.kind == LineKind::kSection && SameNameNoCase(p.name, want)) return static_cast<long>(i);
   }
   return -1;
@@ -214,14 +365,14 @@ long FindSection(const IniFile &ini, const std::u16string &name) {
 // Index of the line after the section's last line (the next header or the end).
 size_t SectionEnd(const IniFile &ini, long header) {
   size_t i = static_cast<size_t>(header) + 1;
-  while (i < ini.lines.size() && Parse(ini.lines[i].text).kind != LineKind::kSection) ++i;
+  while (i < ini.lines.size() && ini.lines[i].parsed.kind != LineKind::kSection) ++i;
   return i;
 }
 
 // Index of the line after the section's last entry or comment (blank lines stay behind it).
 size_t SectionContentEnd(const IniFile &ini, long header) {
   size_t end = SectionEnd(ini, header);
-  while (end > static_cast<size_t>(header) + 1 && Parse(ini.lines[end - 1].text).kind == LineKind::kBlank) --end;
+  while (end > static_cast<size_t>(header) + 1 && ini.lines[end - 1].parsed.kind == LineKind::kBlank) --end;
   return end;
 }
 
@@ -233,7 +384,7 @@ bool FindValue(const IniFile &ini, const std::u16string &section, const std::u16
   std::u16string want = Trim(key);
   size_t end = SectionEnd(ini, header);
   for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
-    ParsedLine p = Parse(ini.lines[i].text);
+    const ParsedLine &p = ini.lines[i].parsed;
     if (p.kind != LineKind::kEntry || !SameNameNoCase(p.name, want)) continue;
     std::u16string v = p.value;
     if (v.size() >= 2 && (v[0] == u'"' || v[0] == u'\'') && v.back() == v[0]) v = v.substr(1, v.size() - 2);
@@ -274,22 +425,28 @@ DWORD CopyValue(const std::u16string &value, LPWSTR buffer, DWORD size) {
   return static_cast<DWORD>(count);
 }
 
-// Reads the file of an INI call; false (error set) when it cannot be read. A missing file
-// reads as empty and sets ERROR_FILE_NOT_FOUND.
-bool ReadIniForQuery(LPCWSTR fileName, IniFile *ini) {
+// Runs `query(ini, readable)` on the file of an INI call as it now is. `readable` is false
+// (and the error set) when the file cannot be read; the query then sees an empty file. A
+// missing file reads as empty and sets ERROR_FILE_NOT_FOUND.
+template <typename Query>
+void QueryIni(LPCWSTR fileName, Query query) {
+  static const IniFile kEmpty;
   std::string host;
   DWORD error = ResolveIniPath(fileName, &host);
-  if (error == ERROR_SUCCESS) error = LoadIni(host, ini);
+  std::lock_guard<std::mutex> guard(g_cacheLock);
+  CachedIni *entry = nullptr;
+  if (error == ERROR_SUCCESS) error = CurrentIni(host, &entry);
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
-    return false;
+    query(kEmpty, false);
+    return;
   }
-  if (!ini->existed) SetLastError(ERROR_FILE_NOT_FOUND);
-  return true;
+  if (!entry->ini.existed) SetLastError(ERROR_FILE_NOT_FOUND);
+  query(entry->ini, true);
 }
 
-// One change of an INI file under the machine-wide lock: load, change, replace whole.
-// `change` returns false when nothing needs writing.
+// One change of an INI file under the machine-wide lock: the current copy changed and the
+// whole file replaced. `change` returns false when nothing needs writing.
 template <typename Change>
 BOOL ChangeIni(LPCWSTR fileName, Change change) {
   std::string host;
@@ -306,15 +463,27 @@ BOOL ChangeIni(LPCWSTR fileName, Change change) {
     SetLastError(error);
     return FALSE;
   }
-  IniFile ini;
-  error = LoadIni(host, &ini);
-  if (error == ERROR_SUCCESS && ini.existed) {
+  std::lock_guard<std::mutex> guard(g_cacheLock);
+  CachedIni *entry = nullptr;
+  error = CurrentIni(host, &entry);
+  if (error == ERROR_SUCCESS && entry->ini.existed) {
     struct stat st;
     if (HostAttributes(host, true) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) error = ERROR_ACCESS_DENIED;
     else if (stat(host.c_str(), &st) == 0 && OpenHandleDeniesShare(st.st_dev, st.st_ino, FILE_SHARE_WRITE))
       error = ERROR_SHARING_VIOLATION;
   }
-  if (error == ERROR_SUCCESS && change(&ini)) error = ReplaceHostFile(host, Serialize(ini));
+  if (error == ERROR_SUCCESS && change(&entry->ini)) {
+    std::string bytes = Serialize(entry->ini);
+    error = ReplaceHostFile(host, bytes);
+    if (error == ERROR_SUCCESS) {
+      // The copy is the file now; its new times are taken at the next look.
+      entry->ini.existed = true;
+      entry->bytes.swap(bytes);
+      entry->trusted = false;
+    } else {
+      ForgetCached(host);  // the copy holds a change the file lacks
+    }
+  }
   if (error != ERROR_SUCCESS) {
     SetLastError(error);
     return FALSE;
@@ -358,42 +527,49 @@ using namespace korvplat;
 KORVAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue,
                                               LPWSTR returnedString, DWORD size, LPCWSTR fileName) {
   if (returnedString == nullptr || size == 0) return 0;
-  IniFile ini;
-  bool readable = ReadIniForQuery(fileName, &ini);
-  if (appName == nullptr) {
-    std::vector<std::u16string> names;
-    for (const IniLine &line : ini.lines) {
-      ParsedLine p = Parse(line.text);
-      if (p.kind == LineKind::kSection) names.push_back(p.name);
-    }
-    return CopyList(names, returnedString, size);
-  }
-  if (keyName == nullptr) {
-    std::vector<std::u16string> keys;
-    long header = FindSection(ini, Wide(appName));
-    if (header >= 0) {
-      size_t end = SectionEnd(ini, header);
-      for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
-        ParsedLine p = Parse(ini.lines[i].text);
-        if (p.kind == LineKind::kEntry) keys.push_back(p.name);
+  DWORD result = 0;
+  QueryIni(fileName, [&](const IniFile &ini, bool readable) {
+    if (appName == nullptr) {
+      std::vector<std::u16string> names;
+      for (const IniLine &line : ini.lines) {
+        const ParsedLine &p = line.parsed;
+        if (p.kind == LineKind::kSection) names.push_back(p.name);
       }
+      result = CopyList(names, returnedString, size);
+      return;
     }
-    return CopyList(keys, returnedString, size);
-  }
-  std::u16string value;
-  if (!readable || !FindValue(ini, Wide(appName), Wide(keyName), &value)) {
-    value = Wide(defaultValue);
-    while (!value.empty() && IsBlank(value.back())) value.pop_back();  // the default loses trailing blanks
-  }
-  return CopyValue(value, returnedString, size);
+    if (keyName == nullptr) {
+      std::vector<std::u16string> keys;
+      long header = FindSection(ini, Wide(appName));
+      if (header >= 0) {
+        size_t end = SectionEnd(ini, header);
+        for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
+          const ParsedLine &p = ini.lines[i].parsed;
+          if (p.kind == LineKind::kEntry) keys.push_back(p.name);
+        }
+      }
+      result = CopyList(keys, returnedString, size);
+      return;
+    }
+    std::u16string value;
+    if (!readable || !FindValue(ini, Wide(appName), Wide(keyName), &value)) {
+      value = Wide(defaultValue);
+      while (!value.empty() && IsBlank(value.back())) value.pop_back();  // the default loses trailing blanks
+    }
+    result = CopyValue(value, returnedString, size);
+  });
+  return result;
 }
 
 KORVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT defaultValue, LPCWSTR fileName) {
-  IniFile ini;
   std::u16string value;
-  if (appName == nullptr || keyName == nullptr || !ReadIniForQuery(fileName, &ini) ||
-      !FindValue(ini, Wide(appName), Wide(keyName), &value) || value.empty())
-    return static_cast<UINT>(defaultValue);
+  bool found = false;
+  if (appName != nullptr && keyName != nullptr) {
+    QueryIni(fileName, [&](const IniFile &ini, bool readable) {
+      found = readable && FindValue(ini, Wide(appName), Wide(keyName), &value);
+    });
+  }
+  if (!found || value.empty()) return static_cast<UINT>(defaultValue);
   size_t i = 0;
   bool negative = false;
   if (value[0] == u'-' || value[0] == u'+') {
@@ -408,19 +584,18 @@ KORVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT 
 
 KORVAPI DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR appName, LPWSTR returnedString, DWORD size, LPCWSTR fileName) {
   if (returnedString == nullptr || size == 0) return 0;
-  IniFile ini;
   std::vector<std::u16string> entries;
   if (appName != nullptr) {
-    ReadIniForQuery(fileName, &ini);
-    long header = FindSection(ini, Wide(appName));
-    if (header >= 0) {
+    QueryIni(fileName, [&](const IniFile &ini, bool) {
+      long header = FindSection(ini, Wide(appName));
+      if (header < 0) return;
       size_t end = SectionEnd(ini, header);
       for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
-        ParsedLine p = Parse(ini.lines[i].text);
+        const ParsedLine &p = ini.lines[i].parsed;
         if (p.kind != LineKind::kEntry) continue;
         entries.push_back(p.hasValue ? p.name + u"=" + p.value : p.name);
       }
-    }
+    });
   }
   return CopyList(entries, returnedString, size);
 }
@@ -430,7 +605,8 @@ KORVAPI DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR returnBuffer, DWORD s
 }
 
 KORVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR string, LPCWSTR fileName) {
-  if (appName == nullptr && keyName == nullptr && string == nullptr) return FALSE;  // a flush: nothing is cached
+  // A flush: every write has reached its file already.
+  if (appName == nullptr && keyName == nullptr && string == nullptr) return FALSE;
   if (appName == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -449,7 +625,7 @@ KORVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName,
       bool changed = false;
       size_t end = SectionEnd(*ini, header);
       for (size_t i = static_cast<size_t>(header) + 1; i < end;) {
-        ParsedLine p = Parse(ini->lines[i].text);
+        const ParsedLine &p = ini->lines[i].parsed;
         if (p.kind == LineKind::kEntry && SameNameNoCase(p.name, key)) {
           ini->lines.erase(ini->lines.begin() + static_cast<long>(i));
           --end;
@@ -469,7 +645,7 @@ KORVAPI BOOL WINAPI WritePrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName,
     }
     size_t end = SectionEnd(*ini, header);
     for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
-      ParsedLine p = Parse(ini->lines[i].text);
+      const ParsedLine &p = ini->lines[i].parsed;
       if (p.kind == LineKind::kEntry && SameNameNoCase(p.name, key)) {
         IniLine line = MakeLine(text, ini->unicode);
         line.ending = ini->lines[i].ending;
@@ -515,7 +691,7 @@ KORVAPI BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR appName, LPCWSTR string,
       at = SectionContentEnd(*ini, header);
       bool first = true;
       for (size_t i = static_cast<size_t>(header) + 1; i < end;) {
-        if (Parse(ini->lines[i].text).kind == LineKind::kEntry) {
+        if (ini->lines[i].parsed.kind == LineKind::kEntry) {
           if (first) at = i;
           first = false;
           ini->lines.erase(ini->lines.begin() + static_cast<long>(i));
@@ -534,3 +710,5 @@ KORVAPI BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR appName, LPCWSTR string,
     return true;
   });
 }
+
+KORVAPI DWORD WINAPI KorvTestIniFileParses(void) { return korvplat::g_iniParses.load(std::memory_order_relaxed); }

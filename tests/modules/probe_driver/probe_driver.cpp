@@ -305,8 +305,10 @@ PROBE_EXPORT BOOL WINAPI DrvEnableDriver(ULONG version, ULONG size, DRVENABLEDAT
 
 PROBE_EXPORT void WINAPI DrvDisableDriver(void) {}
 
-PROBE_EXPORT void ProbeConfigure(const ProbeKnobs *knobs) {
-  g_knobs = knobs != nullptr ? *knobs : ProbeKnobs{};
+// Takes the knobs untyped: the scene player passes its own copy of the record, and a call
+// through a pointer of another function type is undefined.
+PROBE_EXPORT void ProbeConfigure(const void *knobs) {
+  g_knobs = knobs != nullptr ? *static_cast<const ProbeKnobs *>(knobs) : ProbeKnobs{};
   g_report = ProbeReport{};
   g_band0.clear();
   g_band1.clear();

@@ -32,5 +32,5 @@ typedef struct ProbeReport {
   int aborted;                 // a spool write failed or was short
 } ProbeReport;
 
-typedef void (*PFN_ProbeConfigure)(const ProbeKnobs *knobs);
+typedef void (*PFN_ProbeConfigure)(const void *knobs);  // a ProbeKnobs
 typedef void (*PFN_ProbeGetReport)(ProbeReport *report);

@@ -528,6 +528,10 @@ BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
   BOOL ok = TRUE;
   if (incoming != nullptr) {
     CopyDevmodeSameVersion(incoming, working);
+    // A private part copied only in part keeps the caller's section offsets; the
+    // working copy becomes the head of the context's block, whose items are found
+    // through its own offsets.
+    DmWritePrivateSizes(working);
     ok = ClassifyPrivatePart(ctx, working);
   }
   if (ok) {
