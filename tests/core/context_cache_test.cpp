@@ -224,7 +224,15 @@ TEST_F(ContextCacheTest, ProcessDetachPurgesBeforeItDeletesTheLocks) {
 // every release destroys it, and nothing is destroyed twice or left behind.
 TEST_F(ContextCacheTest, TablesWithoutTheirLocksAreLeftAlone) {
   // Every create here is a cold one; the sanitizer builds run fewer of them.
+  // (g++ names its sanitizers by macros, clang by __has_feature.)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORV_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORV_TEST_SANITIZED 1
+#endif
+#endif
+#ifdef KORV_TEST_SANITIZED
   const int kRounds = 1000;
 #else
   const int kRounds = 2500;

@@ -396,7 +396,11 @@ std::u16string WholeReading(const char16_t *file) {
   for (const WCHAR *name = names; name < names + n; name += std::char_traits<char16_t>::length(name) + 1) {
     WCHAR entries[4096];
     DWORD m = GetPrivateProfileSectionW(name, entries, 4096, file);
-    out += u"[" + std::u16string(name) + u"]" + ListText(entries, m) + u"\n";
+    out += u"[";
+    out += name;
+    out += u"]";
+    out += ListText(entries, m);
+    out += u"\n";
   }
   return out;
 }

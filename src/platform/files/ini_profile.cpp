@@ -346,9 +346,15 @@ DWORD CurrentIni(const std::string &host, CachedIni **out) {
 }
 
 std::string Serialize(const IniFile &ini) {
+  size_t size = ini.unicode ? 2 : 0;
+  for (const IniLine &line : ini.lines) size += line.raw.size() + line.ending.size();
   std::string out;
+  out.reserve(size);
   if (ini.unicode) out += "\xFF\xFE";
-  for (const IniLine &line : ini.lines) out += line.raw + line.ending;
+  for (const IniLine &line : ini.lines) {
+    out += line.raw;
+    out += line.ending;
+  }
   return out;
 }
 
