@@ -12,6 +12,7 @@
 #include "persistence/first_run.h"
 #include "persistence/free_size_slots.h"
 #include "persistence/lock_defaults.h"
+#include "persistence/model_registry.h"
 #include "persistence/preset_install.h"
 #include "persistence/scenario_bundle.h"
 #include "persistence/settings_files.h"
@@ -19,6 +20,7 @@
 #include "persistence/store_migration.h"
 #include "persistence/user_store.h"
 #include "platform/windows.h"
+#include "services/data_folders.h"
 #include "services/file_locations.h"
 
 namespace {
@@ -105,6 +107,9 @@ State *Setup() {
   LPCWSTR batch = GetSystemBatchIniPath(s->ctx);
   if (batch != nullptr) s->paths[kBatchIni] = batch;
   s->paths[kBundleList] = kListFile;
+  WCHAR registry[MAX_PATH] = {};
+  BuildPathInSystemDir(registry, MAX_PATH, MODEL_REGISTRY_FILE);
+  s->paths[kModelRegistry] = registry;
   CreateDirectoryW(u"C:\\_korv\\keep", nullptr);
   korvfuzz::WriteMachineFile(kOutside, "[s]\r\nk=1\r\n", 10);
   for (int k = 0; k < kKinds; ++k)
@@ -185,6 +190,21 @@ void ReadBundleList(DriverContext *ctx) {
   if (GetFileAttributesW(kListFile) != INVALID_FILE_ATTRIBUTES) FuzzFail("the list file outlived its bundle's deletion");
 }
 
+// The registry file is compared with the driver and installation INI files and brought
+// in step (a second sync then finds nothing to change); its values read back terminated.
+void ReadModelRegistry(DriverContext *ctx) {
+  LPWSTR section = GetModelRegistrySection(ctx);
+  if (section != nullptr) {
+    WCHAR loadDll[MAX_PATH] = {}, resDll[MAX_PATH] = {}, version[MAX_PATH] = {};
+    ReadModelRegistryValues(section, loadDll, resDll, version, MAX_PATH);
+    if (loadDll[MAX_PATH - 1] != 0 || resDll[MAX_PATH - 1] != 0 || version[MAX_PATH - 1] != 0)
+      FuzzFail("a registry value is not terminated inside its buffer");
+  }
+  BOOL differs = FALSE;
+  SyncModelRegistrySections(ctx, &differs);
+  SyncModelRegistryEntry(ctx);
+}
+
 }  // namespace
 
 // The files: the per-user store, the driver INI, the first-run file, the batch INI, an
@@ -195,10 +215,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static State *s = Setup();
   if (size == 0) return 0;
   const int kind = data[0] % kKinds;
-  if (kind == kModelRegistry) {
-    // Not built yet: the model registry file's reader comes with the model registry.
-    return 0;
-  }
   const std::u16string &path = s->paths[kind];
   if (path.empty()) return 0;
   if (!korvfuzz::WriteMachineFile(path.c_str(), data + 1, size - 1)) FuzzFail("cannot write the file");
@@ -209,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     case kBatchIni: ReadBatchIni(s->ctx); break;
     case kInstalledPreset: ReadInstalledPreset(s->ctx); break;
     case kBundleList: ReadBundleList(s->ctx); break;
+    case kModelRegistry: ReadModelRegistry(s->ctx); break;
     default: break;
   }
   s->snapshot.Check(s->ctx, "a reader changed the context's layout, lists or printer name");
