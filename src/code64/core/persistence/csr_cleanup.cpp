@@ -2,6 +2,7 @@
 // the stores, preset files and installation INI files, and their job-code registry values.
 #include "persistence/csr_cleanup.h"
 
+#include "persistence/batch_install.h"
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/driver_mutex.h"
@@ -16,7 +17,6 @@
 
 #define CSR_MARKER_SECTION u"COMMON"
 #define CSR_PREFIX_CHARS 6
-#define SYSTEM_BATCH_INI u"KORV.ini"
 #define FIRST_RUN_INI u"QV0UC170.ini"
 #define JOB_CODE_KEY u"SOFTWARE\\TARVO\\JOBCODE\\"
 #define JOB_CODE_KEY_CHARS 64
@@ -190,16 +190,11 @@ DWORD StripCsrSectionsFromStores(HANDLE printer, const PRINTER_INFO_2W *info, WO
   return 0;
 }
 
-// The system batch INI: "KORV.ini" in the system folder.
-// Not built yet: the batch installation's own path builder will supply this path; until
-// it is merged the path is built here the same way.
-static void SystemBatchIniPath(LPWSTR buffer, DWORD size) { BuildPathInSystemDir(buffer, size, SYSTEM_BATCH_INI); }
-
 DWORD StripCsrSectionsFromIni(HANDLE printer, const PRINTER_INFO_2W *info, DWORD which) {
   WCHAR path[MAX_PATH];
   path[0] = 0;
   if (which == 1) {
-    SystemBatchIniPath(path, MAX_PATH);
+    BuildSystemBatchIniPath(path, MAX_PATH);
   } else {
     WCHAR folder[MAX_PATH];
     if (ScopeDataDir(printer, info, 0, folder, MAX_PATH)) JoinWideBounded(path, MAX_PATH, folder, FIRST_RUN_INI);
