@@ -172,7 +172,10 @@ void PrintDataWrites(const DataWrites &writes) {
 std::string DirectoryValue() {
   WCHAR value[MAX_PATH] = {};
   if (!ReadDriverRegValue(KORV_DIRECTORY_VALUE, value, sizeof value)) return "(none)";
-  return "\"" + HostUtf8(value) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(HostUtf8(value));
+  quoted.push_back('"');
+  return quoted;
 }
 
 HANDLE OpenAdmin(const char *command, const char *name) {
