@@ -84,6 +84,7 @@ void CloseFileObject(void *object) {
       }
     }
     if (file->deleteOnClose && !file->isDir) {
+      ForgetMappedPaths();
       if (unlink(file->host.c_str()) == 0) ForgetAttributes(file->host);
     }
   }
@@ -172,7 +173,7 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
     struct stat st;
     existed = stat(host.c_str(), &st) == 0;
     bool isDir = existed && S_ISDIR(st.st_mode);
-    DWORD current = existed ? HostAttributes(host, true) : 0;
+    DWORD current = existed ? FollowedAttributes(host, st) : 0;
     bool writing = (may & (kMayWrite | kMayAppend)) != 0;
     if (isDir) {
       if (creationDisposition == CREATE_NEW) error = ERROR_FILE_EXISTS;
@@ -208,7 +209,10 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
       else if (writing) flags |= O_RDWR;
       else flags |= O_RDONLY;
       if (!isDir && (may & kMayAppend) && !(may & kMayWrite)) flags |= O_APPEND;
-      if (!existed) flags |= O_CREAT | O_EXCL;
+      if (!existed) {
+        flags |= O_CREAT | O_EXCL;
+        ForgetMappedPaths();
+      }
       bool truncate = existed && !isDir &&
                       (creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING);
       if (truncate && !writing) flags = (flags & ~O_RDONLY) | O_RDWR;
