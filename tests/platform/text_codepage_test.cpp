@@ -62,6 +62,24 @@ TEST_F(CodePageTest, TheAnsiCodePageIsTheMachines) {
   EXPECT_EQ(GetACP(), 932u);
 }
 
+// The edges of each code page's lead-byte ranges, through the machine's code page and by number.
+TEST_F(CodePageTest, LeadBytesEndWhereTheCodePageSays) {
+  const BYTE edges[] = {0x00, 0x40, 0x7F, 0x80, 0x81, 0x9F, 0xA0, 0xDF, 0xE0, 0xFC, 0xFD, 0xFE, 0xFF};
+  struct Row {
+    UINT codePage;
+    const char *leads;  // one mark per edge byte: 'L' for a lead byte
+  };
+  const Row rows[] = {{932, "....LL..LL..."}, {936, "....LLLLLLLL."}, {1252, "............."}};
+  for (const Row &row : rows) {
+    ASSERT_TRUE(KorvSetAnsiCodePage(row.codePage));
+    for (size_t i = 0; i < sizeof edges; ++i) {
+      const BOOL expected = row.leads[i] == 'L' ? TRUE : FALSE;
+      EXPECT_EQ(IsDBCSLeadByte(edges[i]), expected) << row.codePage << " byte " << static_cast<int>(edges[i]);
+      EXPECT_EQ(IsDBCSLeadByteEx(row.codePage, edges[i]), expected) << row.codePage;
+    }
+  }
+}
+
 TEST_F(CodePageTest, ALoneLeadByteAtTheEndIsNeverReadPast) {
   // The input ends exactly where its allocation ends, so a read past it is caught.
   const char text[] = {'a', 'b', '\x82'};

@@ -84,6 +84,7 @@ void CloseFileObject(void *object) {
       }
     }
     if (file->deleteOnClose && !file->isDir) {
+      ForgetMappedPaths();
       if (unlink(file->host.c_str()) == 0) ForgetAttributes(file->host);
     }
   }
@@ -111,19 +112,27 @@ void MarkArchive(FileObject *file) {
 }
 
 bool StatTimes(int fd, FILETIME *creation, FILETIME *access, FILETIME *write) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  FILETIME created = FileTimeFromTimespec(st.st_mtim);
 #if defined(STATX_BTIME)
+  // One call gives all three where the host has statx; the creation time falls back to the
+  // last write when the file system keeps none.
   struct statx sx;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
-    struct timespec ts;
-    ts.tv_sec = sx.stx_btime.tv_sec;
-    ts.tv_nsec = sx.stx_btime.tv_nsec;
-    created = FileTimeFromTimespec(ts);
+  constexpr unsigned kWanted = STATX_ATIME | STATX_MTIME;
+  if (statx(fd, "", AT_EMPTY_PATH, kWanted | STATX_BTIME, &sx) == 0 && (sx.stx_mask & kWanted) == kWanted) {
+    auto time = [](const struct statx_timestamp &t) {
+      struct timespec ts;
+      ts.tv_sec = t.tv_sec;
+      ts.tv_nsec = t.tv_nsec;
+      return FileTimeFromTimespec(ts);
+    };
+    if (creation != nullptr) *creation = time((sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime);
+    if (access != nullptr) *access = time(sx.stx_atime);
+    if (write != nullptr) *write = time(sx.stx_mtime);
+    return true;
   }
 #endif
-  if (creation != nullptr) *creation = created;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (creation != nullptr) *creation = FileTimeFromTimespec(st.st_mtim);
   if (access != nullptr) *access = FileTimeFromTimespec(st.st_atim);
   if (write != nullptr) *write = FileTimeFromTimespec(st.st_mtim);
   return true;
@@ -172,7 +181,7 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
     struct stat st;
     existed = stat(host.c_str(), &st) == 0;
     bool isDir = existed && S_ISDIR(st.st_mode);
-    DWORD current = existed ? HostAttributes(host, true) : 0;
+    DWORD current = existed ? FollowedAttributes(host, st) : 0;
     bool writing = (may & (kMayWrite | kMayAppend)) != 0;
     if (isDir) {
       if (creationDisposition == CREATE_NEW) error = ERROR_FILE_EXISTS;
@@ -208,7 +217,10 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
       else if (writing) flags |= O_RDWR;
       else flags |= O_RDONLY;
       if (!isDir && (may & kMayAppend) && !(may & kMayWrite)) flags |= O_APPEND;
-      if (!existed) flags |= O_CREAT | O_EXCL;
+      if (!existed) {
+        flags |= O_CREAT | O_EXCL;
+        ForgetMappedPaths();
+      }
       bool truncate = existed && !isDir &&
                       (creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING);
       if (truncate && !writing) flags = (flags & ~O_RDONLY) | O_RDWR;

@@ -48,6 +48,8 @@ void EnsureMachineFolders();
 // Attributes of a host path as Windows reports them (side store bits, DIRECTORY from the host,
 // REPARSE_POINT for a host link when not following it), or INVALID_FILE_ATTRIBUTES with errno set.
 DWORD HostAttributes(const std::string &host, bool followLast);
+// HostAttributes(host, true) from the stat the caller already took of `host`.
+DWORD FollowedAttributes(const std::string &host, const struct stat &followed);
 // The side store: explicit attribute bits of one path (found false: the defaults apply).
 DWORD StoredAttributes(const std::string &host, bool *found);
 bool StoreAttributes(const std::string &host, DWORD attributes);

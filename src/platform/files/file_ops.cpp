@@ -149,6 +149,7 @@ KORVAPI BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
   if (!HostStat(host, &st, false)) return Fail(ErrorFromErrno(errno, host));
   if (S_ISLNK(st.st_mode)) {
     // A link goes, never what it points at.
+    ForgetMappedPaths();
     if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
     ForgetAttributes(host);
     return TRUE;
@@ -156,7 +157,8 @@ KORVAPI BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
   if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (HostAttributes(host, false) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
   if (OpenHandleDeniesShare(st.st_dev, st.st_ino, FILE_SHARE_DELETE)) return Fail(ERROR_SHARING_VIOLATION);
-  if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
+  ForgetMappedPaths();
+    if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
   ForgetAttributes(host);
   return TRUE;
 }
@@ -180,6 +182,7 @@ KORVAPI BOOL WINAPI CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOO
     if (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) return Fail(ERROR_ACCESS_DENIED);
     if (OpenHandleDeniesShare(dst.st_dev, dst.st_ino, FILE_SHARE_WRITE)) return Fail(ERROR_SHARING_VIOLATION);
   }
+  ForgetMappedPaths();
   error = CopyHostFile(from, to, failIfExists != FALSE);
   if (error != ERROR_SUCCESS) return Fail(error);
   // The copy takes the source's attributes, with the archive bit.
@@ -211,6 +214,7 @@ KORVAPI BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, D
       if (OpenHandleDeniesShare(dst.st_dev, dst.st_ino, FILE_SHARE_DELETE)) return Fail(ERROR_SHARING_VIOLATION);
     }
   }
+  ForgetMappedPaths();
   if (rename(from.c_str(), to.c_str()) != 0) {
     if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED) || S_ISDIR(src.st_mode))
       return Fail(ErrorFromErrno(errno, to));
@@ -232,6 +236,7 @@ KORVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
   std::unique_ptr<MachineLock> nameLock;
   DWORD error = MapPathForCreate(pathName, false, true, &nameLock, &host);
   if (error != ERROR_SUCCESS) return Fail(error);
+  ForgetMappedPaths();
   if (mkdir(host.c_str(), 0777) != 0) {
     if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
     return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, host));
@@ -250,12 +255,14 @@ KORVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR pathName) {
     // A junction goes, never the folder it points at.
     struct stat target;
     if (stat(host.c_str(), &target) == 0 && !S_ISDIR(target.st_mode)) return Fail(ERROR_DIRECTORY);
+    ForgetMappedPaths();
     if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
     ForgetAttributes(host);
     return TRUE;
   }
   if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
   if (HostAttributes(host, false) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
+  ForgetMappedPaths();
   if (rmdir(host.c_str()) != 0) return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : ErrorFromErrno(errno, host));
   ForgetAttributes(host);
   return TRUE;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
 
 #include "files/file_internal.h"
 #include "platform_test/files_controls.h"
@@ -73,7 +74,32 @@ static bool EndsInSeparator(LPCWSTR path, size_t len) {
   return len > 0 && (path[len - 1] == u'\\' || path[len - 1] == u'/');
 }
 
-static DWORD MapPath(LPCWSTR path, bool followLast, bool newFolder, std::string *host) {
+// Folders found inside the machine root, by host path, with the state they were found in:
+// while MapWindowsPathEx sees the same folder unchanged, it is still inside (a folder that is
+// moved elsewhere, or removed and made again, changes its change time or its inode).
+struct InsideFolder {
+  MappedFolder folder;
+  std::string root;
+};
+
+static std::mutex g_insideLock;
+static std::unordered_map<std::string, InsideFolder> *g_inside = new std::unordered_map<std::string, InsideFolder>;
+
+static bool KnownInside(const std::string &parent, const MappedFolder &folder, const std::string &root) {
+  if (!folder.exists || !folder.settled) return false;
+  std::lock_guard<std::mutex> guard(g_insideLock);
+  auto it = g_inside->find(parent);
+  return it != g_inside->end() && it->second.root == root && SameMappedFolder(it->second.folder, folder);
+}
+
+static void RememberInside(const std::string &parent, const MappedFolder &folder, const std::string &root) {
+  if (!folder.exists || !folder.settled) return;
+  std::lock_guard<std::mutex> guard(g_insideLock);
+  if (g_inside->size() >= 512) g_inside->clear();
+  g_inside->insert_or_assign(parent, InsideFolder{folder, root});
+}
+
+static DWORD MapPath(LPCWSTR path, bool followLast, bool newFolder, bool useCache, std::string *host) {
   host->clear();
   if (path == nullptr || path[0] == 0) return ERROR_PATH_NOT_FOUND;
   size_t len = WideLen(path);
@@ -83,19 +109,26 @@ static DWORD MapPath(LPCWSTR path, bool followLast, bool newFolder, std::string 
     char16_t c = path[i];
     if (c < 32 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'*' || c == u'?') return ERROR_INVALID_NAME;
   }
-  if (MachineRoot().empty()) return ERROR_PATH_NOT_FOUND;
+  std::string root = MachineRoot();
+  if (root.empty()) return ERROR_PATH_NOT_FOUND;
   EnsureMachineFolders();
   std::string mapped;
-  if (!MapWindowsPath(path + start, &mapped)) return ERROR_INVALID_NAME;
-  std::string realRoot = RealRoot();
+  MappedFolder folder;
+  if (!MapWindowsPathEx(path + start, useCache, &mapped, &folder)) return ERROR_INVALID_NAME;
+  std::string realRoot;
   char buf[PATH_MAX];
   std::string parent = ParentOf(mapped);
-  if (realpath(parent.c_str(), buf) == nullptr) return ERROR_PATH_NOT_FOUND;
-  if (!IsInside(buf, realRoot)) return ERROR_ACCESS_DENIED;
+  if (!KnownInside(parent, folder, root)) {
+    realRoot = RealRoot();
+    if (realpath(parent.c_str(), buf) == nullptr) return ERROR_PATH_NOT_FOUND;
+    if (!IsInside(buf, realRoot)) return ERROR_ACCESS_DENIED;
+    RememberInside(parent, folder, root);
+  }
   if (followLast) {
     struct stat st;
     if (lstat(mapped.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
       if (realpath(mapped.c_str(), buf) == nullptr) return ERROR_FILE_NOT_FOUND;  // dangling link
+      if (realRoot.empty()) realRoot = RealRoot();
       if (!IsInside(buf, realRoot)) return ERROR_ACCESS_DENIED;
     }
   }
@@ -113,9 +146,11 @@ static DWORD MapPath(LPCWSTR path, bool followLast, bool newFolder, std::string 
   return ERROR_SUCCESS;
 }
 
-DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host) { return MapPath(path, followLast, false, host); }
+DWORD MapFilePath(LPCWSTR path, bool followLast, std::string *host) {
+  return MapPath(path, followLast, false, true, host);
+}
 
-DWORD MapFolderPath(LPCWSTR path, std::string *host) { return MapPath(path, false, true, host); }
+DWORD MapFolderPath(LPCWSTR path, std::string *host) { return MapPath(path, false, true, true, host); }
 
 std::string NameLockOf(const std::string &host) {
   std::string name("names:");
@@ -125,10 +160,10 @@ std::string NameLockOf(const std::string &host) {
 
 DWORD MapPathForCreate(LPCWSTR path, bool followLast, bool newFolder, std::unique_ptr<MachineLock> *lock,
                        std::string *host) {
-  DWORD error = MapPath(path, followLast, newFolder, host);
+  DWORD error = MapPath(path, followLast, newFolder, true, host);
   if (error == ERROR_SUCCESS) {
     lock->reset(new MachineLock(NameLockOf(*host)));
-    error = MapPath(path, followLast, newFolder, host);
+    error = MapPath(path, followLast, newFolder, false, host);  // what others made meanwhile counts
   }
   return error;
 }
@@ -185,8 +220,16 @@ static std::string RelativeKey(const std::string &host) {
   return rel;
 }
 
-static std::string AttributeEntryPath(const std::string &rel) {
-  std::string dir = MachineStateDir("attrs");
+// The entry file of `rel`; `forWriting` makes the store's folder when missing (a reader
+// simply finds no entry).
+static std::string AttributeEntryPath(const std::string &rel, bool forWriting) {
+  std::string dir;
+  if (forWriting) {
+    dir = MachineStateDir("attrs");
+  } else {
+    dir = MachineRoot();
+    if (!dir.empty()) dir += "/attrs";
+  }
   if (dir.empty()) return dir;
   uint64_t h = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : rel) {
@@ -201,7 +244,7 @@ static std::string AttributeEntryPath(const std::string &rel) {
 DWORD StoredAttributes(const std::string &host, bool *found) {
   *found = false;
   std::string rel = RelativeKey(host);
-  std::string entry = AttributeEntryPath(rel);
+  std::string entry = AttributeEntryPath(rel, false);
   if (entry.empty()) return 0;
   FILE *f = std::fopen(entry.c_str(), "rb");
   if (f == nullptr) return 0;
@@ -224,7 +267,7 @@ DWORD StoredAttributes(const std::string &host, bool *found) {
 
 bool StoreAttributes(const std::string &host, DWORD attributes) {
   std::string rel = RelativeKey(host);
-  std::string entry = AttributeEntryPath(rel);
+  std::string entry = AttributeEntryPath(rel, true);
   if (entry.empty()) return false;
   char head[16];
   std::snprintf(head, sizeof(head), "%x ", static_cast<unsigned>(attributes & kStoredAttributeMask));
@@ -243,7 +286,7 @@ void ForgetAttributes(const std::string &host) {
   bool found = false;
   StoredAttributes(host, &found);
   if (!found) return;
-  std::string entry = AttributeEntryPath(RelativeKey(host));
+  std::string entry = AttributeEntryPath(RelativeKey(host), false);
   if (!entry.empty()) unlink(entry.c_str());
 }
 
@@ -257,6 +300,8 @@ void CopyAttributes(const std::string &from, const std::string &to, bool removeS
     ForgetAttributes(to);
   }
 }
+
+static DWORD AttributesWithStored(const std::string &host, DWORD attrs);
 
 DWORD HostAttributes(const std::string &host, bool followLast) {
   struct stat st;
@@ -279,6 +324,15 @@ DWORD HostAttributes(const std::string &host, bool followLast) {
     }
   }
   if (!link && S_ISDIR(st.st_mode)) attrs |= FILE_ATTRIBUTE_DIRECTORY;
+  return AttributesWithStored(host, attrs);
+}
+
+DWORD FollowedAttributes(const std::string &host, const struct stat &followed) {
+  return AttributesWithStored(host, S_ISDIR(followed.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0);
+}
+
+// The attributes the host gave (`attrs`) with the side store's bits or the defaults.
+static DWORD AttributesWithStored(const std::string &host, DWORD attrs) {
   bool found = false;
   DWORD stored = StoredAttributes(host, &found);
   if (found) {
@@ -382,6 +436,7 @@ static DWORD WriteCopyAndRename(const std::string &tmp, const std::string &host,
     unlink(tmp.c_str());
     return ErrorFromErrno(err, tmp);
   }
+  ForgetMappedPaths();
   if (rename(tmp.c_str(), host.c_str()) != 0) {
     err = errno;
     unlink(tmp.c_str());

@@ -109,6 +109,7 @@ bool CopyHostFile(const std::string &from, const std::string &to, std::string *e
       return false;
     }
   }
+  korvplat::ForgetMappedPaths();
   if (std::rename(temp.c_str(), to.c_str()) != 0) {
     *error = "cannot write " + to;
     std::remove(temp.c_str());

@@ -1,13 +1,19 @@
 // Mapping of Windows paths into the machine root, with case-insensitive lookup of
-// every component, so that "C:\WINDOWS\a.ini" and "c:\windows\A.INI" are one file.
+// every component, so that "C:\WINDOWS\a.ini" and "c:\windows\A.INI" are one file;
+// mappings made are kept while the folder that holds their last component is unchanged.
 #include "machine/machine_root.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace korvplat {
@@ -105,7 +111,8 @@ bool MakeHostDirs(const std::string &hostDir) {
     if (!cur.empty()) {
       struct stat st;
       if (stat(cur.c_str(), &st) != 0) {
-        if (mkdir(cur.c_str(), 0777) != 0 && errno != EEXIST) return false;
+        if (mkdir(cur.c_str(), 0777) == 0) ForgetMappedPaths();
+        else if (errno != EEXIST) return false;
       } else if (!S_ISDIR(st.st_mode)) {
         return false;
       }
@@ -116,10 +123,21 @@ bool MakeHostDirs(const std::string &hostDir) {
 }
 
 std::string MachineStateDir(const char *name) {
+  static std::mutex lock;
+  static std::set<std::string> *made = new std::set<std::string>;  // folders made in this process
   std::string root = MachineRoot();
   if (root.empty() || name == nullptr) return std::string();
   std::string dir = root + "/" + name;
+  std::lock_guard<std::mutex> guard(lock);
+  if (made->count(dir) != 0) {
+    // Made before: one stat tells whether it is still there (a test may remove the machine).
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
+    made->erase(dir);
+  }
   if (!MakeHostDirs(dir)) return std::string();
+  if (made->size() >= 256) made->clear();
+  made->insert(dir);
   return dir;
 }
 
@@ -154,15 +172,126 @@ static std::string ResolveComponent(const std::string &dir, const std::string &n
   return found;
 }
 
+// ---- Kept mappings ----
+//
+// A mapping depends on the entries of every folder on its way. It is used again when the
+// folder that holds its last component is the very folder it was (device, inode, change
+// time) with the same entries (modification time): a name made, renamed or removed there by
+// any process moves that time on. The time only tells changes apart once it lies further in
+// the past than the host's timestamp granularity, so a folder changed within the last moments
+// keys nothing. The folders above are trusted to keep the spelling they were found under
+// while the folder below is reached through them.
+
+static constexpr long long kSettledNanoseconds = 200LL * 1000 * 1000;
+static constexpr size_t kMaxKeptMappings = 512;
+
+struct KeptMapping {
+  std::string host;
+  MappedFolder folder;
+  unsigned generation = 0;
+};
+
+static std::mutex g_keptLock;
+static std::unordered_map<std::string, KeptMapping> *g_kept = new std::unordered_map<std::string, KeptMapping>;
+static std::atomic<unsigned> g_generation{0};
+
+static long long Nanoseconds(const struct timespec &ts) {
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+static bool SameTime(const struct timespec &a, const struct timespec &b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+static std::string FolderOf(const std::string &host) {
+  size_t slash = host.find_last_of('/');
+  return slash == std::string::npos || slash == 0 ? std::string("/") : host.substr(0, slash);
+}
+
+// Looks at the folder of `host`; `startedNs` is when the mapping began to be made.
+static void LookAtFolder(const std::string &host, long long startedNs, MappedFolder *folder) {
+  *folder = MappedFolder{};
+  struct stat st;
+  if (stat(FolderOf(host).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  folder->exists = true;
+  folder->dev = st.st_dev;
+  folder->ino = st.st_ino;
+  folder->mtime = st.st_mtim;
+  folder->ctime = st.st_ctim;
+  folder->settled = Nanoseconds(st.st_mtim) < startedNs - kSettledNanoseconds &&
+                    Nanoseconds(st.st_ctim) < startedNs - kSettledNanoseconds;
+}
+
+static long long NowNanoseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return Nanoseconds(now);
+}
+
+bool SameMappedFolder(const MappedFolder &a, const MappedFolder &b) {
+  return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino && SameTime(a.mtime, b.mtime) &&
+         SameTime(a.ctime, b.ctime);
+}
+
+void ForgetMappedPaths() { g_generation.fetch_add(1); }
+
+static bool WalkWindowsPath(const std::string &root, const std::string &p, std::string *host);
+
 bool MapWindowsPath(LPCWSTR path, std::string *host) {
-  if (host == nullptr) return false;
+  MappedFolder folder;
+  return MapWindowsPathEx(path, true, host, &folder);
+}
+
+bool MapWindowsPathEx(LPCWSTR path, bool useCache, std::string *host, MappedFolder *folder) {
+  if (host == nullptr || folder == nullptr) return false;
   host->clear();
+  *folder = MappedFolder{};
   std::string root = MachineRoot();
   if (root.empty() || path == nullptr || path[0] == 0) return false;
   std::string p = WideToUtf8(path);
   for (char &c : p)
     if (c == '/') c = '\\';
+  std::string key = root;
+  key += '\n';
+  key += p;
+  const unsigned generation = g_generation.load();
+  if (useCache) {
+    KeptMapping kept;
+    bool found = false;
+    {
+      std::lock_guard<std::mutex> guard(g_keptLock);
+      auto it = g_kept->find(key);
+      if (it != g_kept->end() && it->second.generation == generation) {
+        kept = it->second;
+        found = true;
+      }
+    }
+    if (found) {
+      MappedFolder now;
+      LookAtFolder(kept.host, NowNanoseconds(), &now);
+      if (SameMappedFolder(now, kept.folder)) {
+        *host = kept.host;
+        *folder = kept.folder;
+        return true;
+      }
+    }
+  }
+  const long long started = NowNanoseconds();
+  if (!WalkWindowsPath(root, p, host)) return false;
+  LookAtFolder(*host, started, folder);
+  if (folder->exists && folder->settled) {
+    std::lock_guard<std::mutex> guard(g_keptLock);
+    if (g_kept->size() >= kMaxKeptMappings) g_kept->clear();
+    KeptMapping &entry = (*g_kept)[key];
+    entry.host = *host;
+    entry.folder = *folder;
+    entry.generation = generation;
+  }
+  return true;
+}
 
+// Maps `p` (separators already "\\") by walking the machine folder.
+static bool WalkWindowsPath(const std::string &root, const std::string &p, std::string *host) {
   std::string base;               // host folder the components hang below
   std::vector<std::string> parts;  // components below it
   size_t rest = 0;

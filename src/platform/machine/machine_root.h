@@ -2,6 +2,9 @@
 // stand-in Windows machine; Windows paths are mapped into it here and nowhere else.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/win_types.h"
@@ -24,8 +27,31 @@ std::string MachineRoot();
 // root or the path is empty, malformed or not a drive or UNC path.
 bool MapWindowsPath(LPCWSTR path, std::string *host);
 
+// What a mapping saw of the host folder that holds the last component.
+struct MappedFolder {
+  bool exists = false;   // the folder was there when the mapping was made or checked
+  bool settled = false;  // its entries had not changed for a while: its identity may key a cache
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime = {};
+  struct timespec ctime = {};
+};
+
+// MapWindowsPath with what it saw of the folder. With `useCache`, a mapping made before is
+// used again when the folder that holds its last component is the same folder, unchanged
+// since (one stat); without it the folder is walked afresh (a caller that is about to make
+// a name, under that folder's name lock, must see what another process made meanwhile).
+bool MapWindowsPathEx(LPCWSTR path, bool useCache, std::string *host, MappedFolder *folder);
+
+// True when `a` and `b` describe one folder in one state.
+bool SameMappedFolder(const MappedFolder &a, const MappedFolder &b);
+
+// Drops every mapping kept so far: called after a name is made, renamed or removed here.
+void ForgetMappedPaths();
+
 // Same for the folder part of a machine-internal store (registry, spooler, facts):
-// "<root>/<name>", created on demand. Empty when there is no machine root.
+// "<root>/<name>", created on demand (made once per machine root and then only checked
+// with one stat). Empty when there is no machine root.
 std::string MachineStateDir(const char *name);
 
 // UTF-16 <-> UTF-8 for host names and internal stores.

@@ -20,11 +20,13 @@ namespace korvplat {
 static std::string SpoolerDir() { return MachineStateDir("spooler"); }
 
 static std::string SubDir(const char *name) {
-  std::string dir = SpoolerDir();
+  std::string sub("spooler/");
+  sub += name;
+  std::string dir = MachineStateDir(sub.c_str());  // made once, then checked
+  if (!dir.empty()) return dir;
+  dir = SpoolerDir();
   if (dir.empty()) return dir;
-  dir += std::string("/") + name;
-  MakeHostDirs(dir);
-  return dir;
+  return dir + "/" + name;
 }
 
 static std::string DriverPath(const std::u16string &name) { return SubDir("drivers") + "/d-" + NameHash(name) + ".txt"; }

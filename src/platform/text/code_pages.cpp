@@ -54,6 +54,9 @@ bool IsTrailByte(const CodePageInfo &info, BYTE b) {
   return b >= 0x40 && b <= 0xFC + (info.dbcs == kWideLead ? 2 : 0) && b != 0x7F;
 }
 
+// No code page above opens a two-byte character with a byte below this one.
+constexpr BYTE kLowestLeadByte = 0x81;
+
 bool IsLead(const CodePageInfo &info, BYTE b) {
   if (info.dbcs == kShiftJis) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
   if (info.dbcs == kWideLead) return b >= 0x81 && b <= 0xFE;
@@ -384,6 +387,9 @@ KORVAPI UINT WINAPI GetACP(void) { return korvplat::ResolveCodePage(CP_ACP); }
 KORVAPI UINT WINAPI GetOEMCP(void) { return korvplat::ResolveCodePage(CP_OEMCP); }
 
 KORVAPI BOOL WINAPI IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
+  // A byte no code page leads with needs no look at the machine's code page (text walkers
+  // ask for every byte of mostly single-byte text).
+  if (testChar < korvplat::kLowestLeadByte) return FALSE;
   return korvplat::IsLeadByteOf(korvplat::ResolveCodePage(codePage), testChar) ? TRUE : FALSE;
 }
 
