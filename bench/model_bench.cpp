@@ -56,10 +56,13 @@ void *operator new(std::size_t size) {
   return p;
 }
 void *operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+// Kept out of line: inlined into a caller, g++ would take the free of a block from
+// operator new for a mismatched pair.
+__attribute__((noinline)) static void ReleaseBlock(void *p) noexcept { std::free(p); }
+void operator delete(void *p) noexcept { ReleaseBlock(p); }
+void operator delete[](void *p) noexcept { ReleaseBlock(p); }
+void operator delete(void *p, std::size_t) noexcept { ReleaseBlock(p); }
+void operator delete[](void *p, std::size_t) noexcept { ReleaseBlock(p); }
 #else
 // The C library's allocator under the program's own malloc family: the platform's heap and
 // operator new both end here, from every library of the process.
