@@ -303,16 +303,10 @@ DWORD GetUserDataDirForInfo(HANDLE printer, const PRINTER_INFO_2W *info, LPWSTR 
   return UserDataDirFromProfile(printer, info, buffer, size);
 }
 
-// The known folder of low-integrity application data, asked through the shell.
-struct KnownFolderGuid {
-  DWORD data1;
-  WORD data2;
-  WORD data3;
-  BYTE data4[8];
-};
-typedef HRESULT (*KnownFolderPathFn)(const KnownFolderGuid *id, DWORD flags, HANDLE token, LPWSTR *path);
-typedef void (*TaskMemFreeFn)(LPVOID block);
-static const KnownFolderGuid kLocalAppDataLow = {0xA520A1A4, 0x1780, 0x4FF6, {0xBD, 0x18, 0x16, 0x73, 0x43, 0xC5, 0xAF, 0x16}};
+// The known folder of low-integrity application data, asked through the shell (looked up
+// at run time, with the shell's own types, as older systems lack it).
+typedef HRESULT(WINAPI *KnownFolderPathFn)(REFKNOWNFOLDERID id, DWORD flags, HANDLE token, PWSTR *path);
+typedef void(WINAPI *TaskMemFreeFn)(LPVOID block);
 
 BOOL GetLocalAppDataLowDir(LPWSTR buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return FALSE;
@@ -324,7 +318,7 @@ BOOL GetLocalAppDataLowDir(LPWSTR buffer, DWORD size) {
   TaskMemFreeFn taskFree = ole != nullptr ? reinterpret_cast<TaskMemFreeFn>(reinterpret_cast<void *>(GetProcAddress(ole, "CoTaskMemFree"))) : nullptr;
   if (knownFolder != nullptr && taskFree != nullptr) {
     LPWSTR path = nullptr;
-    if (knownFolder(&kLocalAppDataLow, 0, nullptr, &path) == 0 && path != nullptr) {
+    if (knownFolder(FOLDERID_LocalAppDataLow, 0, nullptr, &path) == 0 && path != nullptr) {
       if (WideTextLength(path) < size) {
         JoinWideBounded(buffer, size, path);
         copied = TRUE;
