@@ -22,6 +22,7 @@ class FileHandles : public MachineTest {
   HANDLE Create(const char16_t *path, DWORD access, DWORD share, DWORD disposition) {
     return CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
+
 };
 
 TEST_F(FileHandles, PathsResolveWithoutCaseAndStayInsideTheRoot) {
@@ -61,6 +62,57 @@ TEST_F(FileHandles, PathsResolveWithoutCaseAndStayInsideTheRoot) {
   EXPECT_EQ(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadHost(outside), "keep");
+  unlink(outside.c_str());
+}
+
+// A read open of an existing name is decided by the file it opens; links, folders and the
+// stored attributes count as they do for any other open.
+TEST_F(FileHandles, ReadOpensOfLinksFoldersAndMarkedFiles) {
+  WriteHost(machine_.HostPath("drives/c/_korv/plain.txt"), "plain");
+  WriteHost(machine_.HostPath("drives/c/_korv/marked.txt"), "marked");
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\_korv\\marked.txt",
+                                 FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  const std::string outside = machine_.root() + "-outside.txt";
+  WriteHost(outside, "outside");
+  const std::string korv = machine_.HostPath("drives/c/_korv/");
+  ASSERT_EQ(symlink((korv + "plain.txt").c_str(), (korv + "in.txt").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (korv + "out.txt").c_str()), 0);
+  ASSERT_EQ(symlink((korv + "none.txt").c_str(), (korv + "gone.txt").c_str()), 0);
+  ASSERT_EQ(symlink("/tmp", (korv + "outdir").c_str()), 0);
+  struct Case {
+    const char16_t *path;
+    DWORD flags;
+    DWORD error;
+    const char *content;  // what a read gives, NULL when nothing is to be read
+  };
+  const Case cases[] = {
+      {u"C:\\_korv\\plain.txt", 0, ERROR_SUCCESS, "plain"},
+      {u"C:\\_korv\\marked.txt", 0, ERROR_SUCCESS, "marked"},
+      {u"C:\\_korv\\in.txt", 0, ERROR_SUCCESS, "plain"},
+      {u"C:\\_korv\\out.txt", 0, ERROR_ACCESS_DENIED, nullptr},
+      {u"C:\\_korv\\gone.txt", 0, ERROR_FILE_NOT_FOUND, nullptr},
+      {u"C:\\_korv\\missing.txt", 0, ERROR_FILE_NOT_FOUND, nullptr},
+      {u"C:\\_korv\\nofolder\\x.txt", 0, ERROR_PATH_NOT_FOUND, nullptr},
+      {u"C:\\_korv", 0, ERROR_ACCESS_DENIED, nullptr},
+      {u"C:\\_korv", FILE_FLAG_BACKUP_SEMANTICS, ERROR_SUCCESS, nullptr},
+      {u"C:\\_korv\\outdir", FILE_FLAG_BACKUP_SEMANTICS, ERROR_ACCESS_DENIED, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    SetLastError(12345);
+    HANDLE h = CreateFileW(c.path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, c.flags, nullptr);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.error == ERROR_SUCCESS);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    if (c.content != nullptr) {
+      char buf[16] = {};
+      DWORD n = 0;
+      EXPECT_TRUE(ReadFile(h, buf, sizeof(buf) - 1, &n, nullptr));
+      EXPECT_STREQ(buf, c.content);
+    }
+    CloseHandle(h);
+  }
+  EXPECT_EQ(ReadHost(outside), "outside");
   unlink(outside.c_str());
 }
 

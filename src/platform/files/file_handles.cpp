@@ -138,6 +138,47 @@ bool StatTimes(int fd, FILETIME *creation, FILETIME *access, FILETIME *write) {
   return true;
 }
 
+// A plain read of an existing file (OPEN_EXISTING, no write, append or delete access) is
+// decided by nothing the side store holds, so it opens first and asks the opened file what
+// it is: the last component is opened without following a link, and a link, a missing name or
+// any other failure is left to the general path (false), which checks the link's target and
+// tells the errors apart. True when this path decided: `*file` is the new object (not yet a
+// handle) or `*error` says why not.
+bool OpenExistingForReading(LPCWSTR fileName, DWORD may, DWORD share, DWORD flagsAndAttributes,
+                            FileObject **file, DWORD *error) {
+  std::string host;
+  *file = nullptr;
+  *error = ERROR_SUCCESS;
+  if (MapFilePath(fileName, false, &host) != ERROR_SUCCESS) return false;
+  std::lock_guard<std::mutex> guard(g_openLock);
+  int fd = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return false;
+  }
+  bool isDir = S_ISDIR(st.st_mode);
+  if (isDir && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) *error = ERROR_ACCESS_DENIED;
+  else if (ShareConflict(st.st_dev, st.st_ino, may, share)) *error = ERROR_SHARING_VIOLATION;
+  if (*error != ERROR_SUCCESS) {
+    close(fd);
+    return true;
+  }
+  FileObject *opened = new FileObject;
+  opened->fd = fd;
+  opened->host = host;
+  opened->may = may;
+  opened->share = share;
+  opened->isDir = isDir;
+  opened->deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  opened->dev = st.st_dev;
+  opened->ino = st.st_ino;
+  g_open.push_back(opened);
+  *file = opened;
+  return true;
+}
+
 }  // namespace
 
 bool OpenHandleDeniesShare(dev_t dev, ino_t ino, DWORD needShare) {
@@ -161,22 +202,23 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
     SetLastError(ERROR_INVALID_PARAMETER);
     return result;
   }
+  DWORD may = MayFromAccess(desiredAccess);
+  DWORD share = shareMode & (FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  FileObject *file = nullptr;
+  bool decided = creationDisposition == OPEN_EXISTING && !(may & (kMayWrite | kMayAppend | kMayDelete)) &&
+                 OpenExistingForReading(fileName, may, share, flagsAndAttributes, &file, &error);
   // A call that may make the file resolves and makes it under the name lock of its folder.
   std::unique_ptr<MachineLock> nameLock;
   bool mayCreate = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS ||
                    creationDisposition == OPEN_ALWAYS;
-  error = mayCreate ? MapPathForCreate(fileName, true, false, &nameLock, &host) : MapFilePath(fileName, true, &host);
-  if (error != ERROR_SUCCESS) {
-    SetLastError(error);
-    return result;
+  if (!decided) {
+    error = mayCreate ? MapPathForCreate(fileName, true, false, &nameLock, &host) : MapFilePath(fileName, true, &host);
+    decided = error != ERROR_SUCCESS;
   }
-  DWORD may = MayFromAccess(desiredAccess);
-  DWORD share = shareMode & (FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   DWORD newAttributes = (flagsAndAttributes & kStoredAttributeMask) | FILE_ATTRIBUTE_ARCHIVE;
-  bool existed = false;
+  bool existed = file != nullptr;
   int fd = -1;
-  FileObject *file = nullptr;
-  {
+  if (!decided) {
     std::lock_guard<std::mutex> guard(g_openLock);
     struct stat st;
     existed = stat(host.c_str(), &st) == 0;
