@@ -276,12 +276,13 @@ TEST_F(FileHandles, ReadOnlyMappingOfAFile) {
   EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   const char *whole = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-  const char *tail = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 65536, 0));
   ASSERT_NE(whole, nullptr);
+  // The mapping keeps its file: a view mapped after the file's handle is closed reads it too.
+  CloseHandle(file);
+  const char *tail = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 65536, 0));
   ASSERT_NE(tail, nullptr);
   // The views outlive both handles.
   CloseHandle(mapping);
-  CloseHandle(file);
   EXPECT_EQ(whole[0], 'a');
   EXPECT_EQ(whole[69999], 'a');
   EXPECT_EQ(tail[0], 'Z');

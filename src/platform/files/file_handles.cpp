@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -36,10 +37,12 @@ struct FileObject {
   bool archiveMarked = false;
   dev_t dev = 0;
   ino_t ino = 0;
+  std::atomic<int> holders{1};  // its handle and the mappings made of it: the last one closes the file
 };
 
+// A mapping keeps the file object it was made of, so its views read the same open file.
 struct MappingObject {
-  int fd = -1;
+  FileObject *file = nullptr;
   uint64_t size = 0;
 };
 
@@ -73,6 +76,12 @@ bool ShareConflict(dev_t dev, ino_t ino, DWORD may, DWORD share) {
   return false;
 }
 
+void ReleaseFileObject(FileObject *file) {
+  if (file->holders.fetch_sub(1) != 1) return;
+  if (file->fd >= 0) close(file->fd);
+  delete file;
+}
+
 void CloseFileObject(void *object) {
   FileObject *file = static_cast<FileObject *>(object);
   {
@@ -88,13 +97,12 @@ void CloseFileObject(void *object) {
       if (unlink(file->host.c_str()) == 0) ForgetAttributes(file->host);
     }
   }
-  if (file->fd >= 0) close(file->fd);
-  delete file;
+  ReleaseFileObject(file);
 }
 
 void CloseMappingObject(void *object) {
   MappingObject *mapping = static_cast<MappingObject *>(object);
-  if (mapping->fd >= 0) close(mapping->fd);
+  ReleaseFileObject(mapping->file);
   delete mapping;
 }
 
@@ -670,17 +678,13 @@ KORVAPI HANDLE WINAPI CreateFileMappingW(HANDLE handle, LPSECURITY_ATTRIBUTES, D
   HANDLE result = nullptr;
   if (error == ERROR_SUCCESS) {
     MappingObject *mapping = new MappingObject;
-    mapping->fd = fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
+    file->holders.fetch_add(1);
+    mapping->file = file;
     mapping->size = size;
-    if (mapping->fd < 0) {
-      error = ErrorFromErrno(errno, file->host);
-      delete mapping;
-    } else {
-      result = RegisterHandle(kHandleMapping, mapping, CloseMappingObject);
-      if (result == nullptr) {
-        CloseMappingObject(mapping);
-        error = ERROR_NOT_ENOUGH_MEMORY;
-      }
+    result = RegisterHandle(kHandleMapping, mapping, CloseMappingObject);
+    if (result == nullptr) {
+      CloseMappingObject(mapping);
+      error = ERROR_NOT_ENOUGH_MEMORY;
     }
   }
   SetLastError(error);
@@ -714,7 +718,7 @@ KORVAPI LPVOID WINAPI MapViewOfFile(HANDLE mappingHandle, DWORD desiredAccess, D
     } else {
       size_t done = 0;
       while (done < length) {
-        ssize_t got = pread(mapping->fd, static_cast<char *>(view) + done, length - done,
+        ssize_t got = pread(mapping->file->fd, static_cast<char *>(view) + done, length - done,
                             static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
