@@ -2,8 +2,10 @@
 // errors, reading and writing with the file pointer, share rules, link counts, the 16-bit
 // style calls and read-only mappings.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +25,39 @@ class FileHandles : public MachineTest {
     return CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
+  // A whole read-only view of `path`, or nullptr; with `keepBytes` less than the file's size,
+  // the file is cut to that many bytes between making the mapping and mapping the view.
+  const char *MapWhole(const char16_t *path, const std::string &host, size_t keepBytes = SIZE_MAX) {
+    HANDLE file = Create(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const void *view = nullptr;
+    if (mapping != nullptr) {
+      if (keepBytes != SIZE_MAX && truncate(host.c_str(), static_cast<off_t>(keepBytes)) != 0) keepBytes = 0;
+      view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      CloseHandle(mapping);
+    }
+    CloseHandle(file);
+    return static_cast<const char *>(view);
+  }
 };
+
+// True when the process may write at `at` (the kernel refuses to read a pipe into memory that is not writable).
+bool Writable(const void *at) {
+  int ends[2];
+  if (pipe(ends) != 0) return true;
+  bool writable = write(ends[1], "w", 1) == 1 && read(ends[0], const_cast<void *>(at), 1) == 1;
+  close(ends[0]);
+  close(ends[1]);
+  return writable;
+}
+
+// How many of `bytes[from, to)` differ from `expected`.
+size_t Differing(const char *bytes, size_t from, size_t to, char expected) {
+  size_t n = 0;
+  for (size_t i = from; i < to; ++i) n += bytes[i] != expected ? 1 : 0;
+  return n;
+}
 
 TEST_F(FileHandles, PathsResolveWithoutCaseAndStayInsideTheRoot) {
   HANDLE h = Create(u"C:\\windows\\SYSTEM32\\a.ini", GENERIC_WRITE, 0, CREATE_NEW);
@@ -312,6 +346,84 @@ TEST_F(FileHandles, MappedViewSurvivesItsFileShrinking) {
   EXPECT_TRUE(UnmapViewOfFile(view));
   CloseHandle(mapping);
   CloseHandle(file);
+}
+
+// A view made in memory another view had before holds its own file's bytes alone, zero where
+// the file no longer has any, and like every view cannot be written; for a small view and for
+// one too large to keep.
+TEST_F(FileHandles, ViewsInMemoryUsedBeforeHoldOnlyTheirOwnBytes) {
+  for (size_t size : {size_t{10000}, size_t{5} << 20}) {
+    SCOPED_TRACE(size);
+    const std::string a = machine_.HostPath("drives/c/_korv/a.bin");
+    const std::string b = machine_.HostPath("drives/c/_korv/b.bin");
+    WriteHost(a, std::string(size, 'a'));
+    WriteHost(b, std::string(size, 'b'));
+    for (int round = 0; round < 2; ++round) {
+      const char *first = MapWhole(u"C:\\_korv\\a.bin", a);
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(Differing(first, 0, size, 'a'), 0u);
+      EXPECT_FALSE(Writable(first));
+      EXPECT_FALSE(Writable(first + size - 1));
+      EXPECT_TRUE(UnmapViewOfFile(first));
+      const char *second = MapWhole(u"C:\\_korv\\b.bin", b, size / 2);
+      ASSERT_NE(second, nullptr);
+      EXPECT_EQ(Differing(second, 0, size / 2, 'b'), 0u);
+      EXPECT_EQ(Differing(second, size / 2, size, 0), 0u);
+      EXPECT_FALSE(Writable(second));
+      EXPECT_TRUE(UnmapViewOfFile(second));
+      WriteHost(b, std::string(size, 'b'));
+    }
+  }
+}
+
+// A view mapped before a fork keeps its bytes in either process while the other unmaps its
+// copy and maps another file of the same size.
+TEST_F(FileHandles, ViewsMappedBeforeAForkStayTheirsInBothProcesses) {
+  const size_t size = 10000;
+  const std::string a = machine_.HostPath("drives/c/_korv/a.bin");
+  const std::string b = machine_.HostPath("drives/c/_korv/b.bin");
+  WriteHost(a, std::string(size, 'a'));
+  WriteHost(b, std::string(size, 'b'));
+  for (bool childMapsAgain : {false, true}) {
+    SCOPED_TRACE(childMapsAgain ? "the child maps again" : "the parent maps again");
+    const char *view = MapWhole(u"C:\\_korv\\a.bin", a);
+    ASSERT_NE(view, nullptr);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      char c = 0;
+      int rc = 0;
+      if (childMapsAgain) {
+        UnmapViewOfFile(view);
+        const char *other = MapWhole(u"C:\\_korv\\b.bin", b);
+        rc = (other == nullptr || other[0] != 'b') ? 2 : 0;
+      } else if (read(go[0], &c, 1) != 1 || Differing(view, 0, size, 'a') != 0) {
+        rc = 1;
+      }
+      _exit(rc);
+    }
+    const char *other = nullptr;
+    if (!childMapsAgain) {
+      EXPECT_TRUE(UnmapViewOfFile(view));
+      other = MapWhole(u"C:\\_korv\\b.bin", b);
+      ASSERT_NE(other, nullptr);
+      EXPECT_EQ(other[0], 'b');
+    }
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (childMapsAgain) {
+      EXPECT_EQ(Differing(view, 0, size, 'a'), 0u);
+      EXPECT_TRUE(UnmapViewOfFile(view));
+    } else {
+      EXPECT_TRUE(UnmapViewOfFile(other));
+    }
+    close(go[0]);
+    close(go[1]);
+  }
 }
 
 }  // namespace
