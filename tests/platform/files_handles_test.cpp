@@ -2,8 +2,10 @@
 // errors, reading and writing with the file pointer, share rules, link counts, the 16-bit
 // style calls and read-only mappings.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +24,40 @@ class FileHandles : public MachineTest {
   HANDLE Create(const char16_t *path, DWORD access, DWORD share, DWORD disposition) {
     return CreateFileW(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
+
+  // A whole read-only view of `path`, or nullptr; with `keepBytes` less than the file's size,
+  // the file is cut to that many bytes between making the mapping and mapping the view.
+  const char *MapWhole(const char16_t *path, const std::string &host, size_t keepBytes = SIZE_MAX) {
+    HANDLE file = Create(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const void *view = nullptr;
+    if (mapping != nullptr) {
+      if (keepBytes != SIZE_MAX && truncate(host.c_str(), static_cast<off_t>(keepBytes)) != 0) keepBytes = 0;
+      view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+      CloseHandle(mapping);
+    }
+    CloseHandle(file);
+    return static_cast<const char *>(view);
+  }
 };
+
+// True when the process may write at `at` (the kernel refuses to read a pipe into memory that is not writable).
+bool Writable(const void *at) {
+  int ends[2];
+  if (pipe(ends) != 0) return true;
+  bool writable = write(ends[1], "w", 1) == 1 && read(ends[0], const_cast<void *>(at), 1) == 1;
+  close(ends[0]);
+  close(ends[1]);
+  return writable;
+}
+
+// How many of `bytes[from, to)` differ from `expected`.
+size_t Differing(const char *bytes, size_t from, size_t to, char expected) {
+  size_t n = 0;
+  for (size_t i = from; i < to; ++i) n += bytes[i] != expected ? 1 : 0;
+  return n;
+}
 
 TEST_F(FileHandles, PathsResolveWithoutCaseAndStayInsideTheRoot) {
   HANDLE h = Create(u"C:\\windows\\SYSTEM32\\a.ini", GENERIC_WRITE, 0, CREATE_NEW);
@@ -61,6 +96,57 @@ TEST_F(FileHandles, PathsResolveWithoutCaseAndStayInsideTheRoot) {
   EXPECT_EQ(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadHost(outside), "keep");
+  unlink(outside.c_str());
+}
+
+// A read open of an existing name is decided by the file it opens; links, folders and the
+// stored attributes count as they do for any other open.
+TEST_F(FileHandles, ReadOpensOfLinksFoldersAndMarkedFiles) {
+  WriteHost(machine_.HostPath("drives/c/_korv/plain.txt"), "plain");
+  WriteHost(machine_.HostPath("drives/c/_korv/marked.txt"), "marked");
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\_korv\\marked.txt",
+                                 FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  const std::string outside = machine_.root() + "-outside.txt";
+  WriteHost(outside, "outside");
+  const std::string korv = machine_.HostPath("drives/c/_korv/");
+  ASSERT_EQ(symlink((korv + "plain.txt").c_str(), (korv + "in.txt").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (korv + "out.txt").c_str()), 0);
+  ASSERT_EQ(symlink((korv + "none.txt").c_str(), (korv + "gone.txt").c_str()), 0);
+  ASSERT_EQ(symlink("/tmp", (korv + "outdir").c_str()), 0);
+  struct Case {
+    const char16_t *path;
+    DWORD flags;
+    DWORD error;
+    const char *content;  // what a read gives, NULL when nothing is to be read
+  };
+  const Case cases[] = {
+      {u"C:\\_korv\\plain.txt", 0, ERROR_SUCCESS, "plain"},
+      {u"C:\\_korv\\marked.txt", 0, ERROR_SUCCESS, "marked"},
+      {u"C:\\_korv\\in.txt", 0, ERROR_SUCCESS, "plain"},
+      {u"C:\\_korv\\out.txt", 0, ERROR_ACCESS_DENIED, nullptr},
+      {u"C:\\_korv\\gone.txt", 0, ERROR_FILE_NOT_FOUND, nullptr},
+      {u"C:\\_korv\\missing.txt", 0, ERROR_FILE_NOT_FOUND, nullptr},
+      {u"C:\\_korv\\nofolder\\x.txt", 0, ERROR_PATH_NOT_FOUND, nullptr},
+      {u"C:\\_korv", 0, ERROR_ACCESS_DENIED, nullptr},
+      {u"C:\\_korv", FILE_FLAG_BACKUP_SEMANTICS, ERROR_SUCCESS, nullptr},
+      {u"C:\\_korv\\outdir", FILE_FLAG_BACKUP_SEMANTICS, ERROR_ACCESS_DENIED, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    SetLastError(12345);
+    HANDLE h = CreateFileW(c.path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, c.flags, nullptr);
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.error == ERROR_SUCCESS);
+    if (h == INVALID_HANDLE_VALUE) continue;
+    if (c.content != nullptr) {
+      char buf[16] = {};
+      DWORD n = 0;
+      EXPECT_TRUE(ReadFile(h, buf, sizeof(buf) - 1, &n, nullptr));
+      EXPECT_STREQ(buf, c.content);
+    }
+    CloseHandle(h);
+  }
+  EXPECT_EQ(ReadHost(outside), "outside");
   unlink(outside.c_str());
 }
 
@@ -224,12 +310,13 @@ TEST_F(FileHandles, ReadOnlyMappingOfAFile) {
   EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   const char *whole = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-  const char *tail = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 65536, 0));
   ASSERT_NE(whole, nullptr);
+  // The mapping keeps its file: a view mapped after the file's handle is closed reads it too.
+  CloseHandle(file);
+  const char *tail = static_cast<const char *>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 65536, 0));
   ASSERT_NE(tail, nullptr);
   // The views outlive both handles.
   CloseHandle(mapping);
-  CloseHandle(file);
   EXPECT_EQ(whole[0], 'a');
   EXPECT_EQ(whole[69999], 'a');
   EXPECT_EQ(tail[0], 'Z');
@@ -259,6 +346,84 @@ TEST_F(FileHandles, MappedViewSurvivesItsFileShrinking) {
   EXPECT_TRUE(UnmapViewOfFile(view));
   CloseHandle(mapping);
   CloseHandle(file);
+}
+
+// A view made in memory another view had before holds its own file's bytes alone, zero where
+// the file no longer has any, and like every view cannot be written; for a small view and for
+// one too large to keep.
+TEST_F(FileHandles, ViewsInMemoryUsedBeforeHoldOnlyTheirOwnBytes) {
+  for (size_t size : {size_t{10000}, size_t{5} << 20}) {
+    SCOPED_TRACE(size);
+    const std::string a = machine_.HostPath("drives/c/_korv/a.bin");
+    const std::string b = machine_.HostPath("drives/c/_korv/b.bin");
+    WriteHost(a, std::string(size, 'a'));
+    WriteHost(b, std::string(size, 'b'));
+    for (int round = 0; round < 2; ++round) {
+      const char *first = MapWhole(u"C:\\_korv\\a.bin", a);
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(Differing(first, 0, size, 'a'), 0u);
+      EXPECT_FALSE(Writable(first));
+      EXPECT_FALSE(Writable(first + size - 1));
+      EXPECT_TRUE(UnmapViewOfFile(first));
+      const char *second = MapWhole(u"C:\\_korv\\b.bin", b, size / 2);
+      ASSERT_NE(second, nullptr);
+      EXPECT_EQ(Differing(second, 0, size / 2, 'b'), 0u);
+      EXPECT_EQ(Differing(second, size / 2, size, 0), 0u);
+      EXPECT_FALSE(Writable(second));
+      EXPECT_TRUE(UnmapViewOfFile(second));
+      WriteHost(b, std::string(size, 'b'));
+    }
+  }
+}
+
+// A view mapped before a fork keeps its bytes in either process while the other unmaps its
+// copy and maps another file of the same size.
+TEST_F(FileHandles, ViewsMappedBeforeAForkStayTheirsInBothProcesses) {
+  const size_t size = 10000;
+  const std::string a = machine_.HostPath("drives/c/_korv/a.bin");
+  const std::string b = machine_.HostPath("drives/c/_korv/b.bin");
+  WriteHost(a, std::string(size, 'a'));
+  WriteHost(b, std::string(size, 'b'));
+  for (bool childMapsAgain : {false, true}) {
+    SCOPED_TRACE(childMapsAgain ? "the child maps again" : "the parent maps again");
+    const char *view = MapWhole(u"C:\\_korv\\a.bin", a);
+    ASSERT_NE(view, nullptr);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      char c = 0;
+      int rc = 0;
+      if (childMapsAgain) {
+        UnmapViewOfFile(view);
+        const char *other = MapWhole(u"C:\\_korv\\b.bin", b);
+        rc = (other == nullptr || other[0] != 'b') ? 2 : 0;
+      } else if (read(go[0], &c, 1) != 1 || Differing(view, 0, size, 'a') != 0) {
+        rc = 1;
+      }
+      _exit(rc);
+    }
+    const char *other = nullptr;
+    if (!childMapsAgain) {
+      EXPECT_TRUE(UnmapViewOfFile(view));
+      other = MapWhole(u"C:\\_korv\\b.bin", b);
+      ASSERT_NE(other, nullptr);
+      EXPECT_EQ(other[0], 'b');
+    }
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (childMapsAgain) {
+      EXPECT_EQ(Differing(view, 0, size, 'a'), 0u);
+      EXPECT_TRUE(UnmapViewOfFile(view));
+    } else {
+      EXPECT_TRUE(UnmapViewOfFile(other));
+    }
+    close(go[0]);
+    close(go[1]);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // File handles: CreateFileW with its dispositions and share rules, reading, writing, the file
 // pointer, size, times and handle information, the 16-bit style calls and read-only mappings.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -36,18 +39,123 @@ struct FileObject {
   bool archiveMarked = false;
   dev_t dev = 0;
   ino_t ino = 0;
+  std::atomic<int> holders{1};  // its handle and the mappings made of it: the last one closes the file
 };
 
+// A mapping keeps the file object it was made of, so its views read the same open file.
 struct MappingObject {
-  int fd = -1;
+  FileObject *file = nullptr;
   uint64_t size = 0;
 };
 
 std::mutex g_openLock;
 std::vector<FileObject *> g_open;  // every open file object of the process
 
+// ---- The memory of views ----
+//
+// A view is read whole into memory of its own, so it stays readable when the file shrinks or
+// is rewritten while mapped. Making that memory, faulting it in and dropping it again costs
+// more than the read itself, so the memory of a view of up to kSpareViewBytes is a memory file
+// mapped twice, read-only where the caller reads it and writable where the file is read into
+// it, and an unmapped view's memory is kept (kSpareViews at most) for the next view of the same
+// page-rounded length. Memory made before a fork is shared with the other process after it,
+// so neither process uses it for another view.
+
+constexpr size_t kSpareViews = 4;
+constexpr size_t kSpareViewBytes = size_t{1} << 20;
+
+struct ViewMemory {
+  char *view = nullptr;    // what the caller reads: read-only
+  char *fill = nullptr;    // the same memory, writable; nullptr for memory of the view's own
+  size_t span = 0;         // page-rounded length
+  unsigned forkCount = 0;  // g_forkCount when it was made
+};
+
 std::mutex g_viewLock;
-std::map<uintptr_t, size_t> g_views;  // mapped views: address -> length
+std::map<uintptr_t, ViewMemory> g_views;  // mapped views by address
+ViewMemory g_spareViews[kSpareViews];     // kept memory, the latest last
+size_t g_spareCount = 0;
+std::atomic<unsigned> g_forkCount{0};
+
+void NoteFork() { g_forkCount.fetch_add(1); }
+
+size_t PageRounded(size_t length) {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (length + page - 1) / page * page;
+}
+
+void DropViewMemory(const ViewMemory &memory) {
+  munmap(memory.view, memory.span);
+  if (memory.fill != nullptr) munmap(memory.fill, memory.span);
+}
+
+void RemoveSpare(size_t at) {
+  for (size_t i = at; i + 1 < g_spareCount; ++i) g_spareViews[i] = g_spareViews[i + 1];
+  --g_spareCount;
+}
+
+// Kept memory of `span` bytes, taken out of the spares; spares from before a fork are dropped
+// on the way (g_viewLock held).
+bool TakeSpareView(size_t span, ViewMemory *memory) {
+  const unsigned forks = g_forkCount.load();
+  bool found = false;
+  for (size_t i = g_spareCount; i > 0 && !found; --i) {
+    const ViewMemory spare = g_spareViews[i - 1];
+    if (spare.forkCount != forks) {
+      RemoveSpare(i - 1);
+      DropViewMemory(spare);
+    } else if (spare.span == span) {
+      RemoveSpare(i - 1);
+      *memory = spare;
+      found = true;
+    }
+  }
+  return found;
+}
+
+// Keeps the memory of an unmapped view for another, or drops it (g_viewLock held).
+void KeepOrDropView(const ViewMemory &memory) {
+  if (memory.fill == nullptr || memory.forkCount != g_forkCount.load()) {
+    DropViewMemory(memory);
+    return;
+  }
+  if (g_spareCount == kSpareViews) {
+    const ViewMemory oldest = g_spareViews[0];
+    RemoveSpare(0);
+    DropViewMemory(oldest);
+  }
+  g_spareViews[g_spareCount++] = memory;
+}
+
+// New memory of `span` bytes for a view: a memory file mapped twice when the view is small
+// enough to be kept, else anonymous memory the caller makes read-only once filled.
+bool MakeViewMemory(size_t span, ViewMemory *memory) {
+  static const bool forksNoted = pthread_atfork(nullptr, NoteFork, NoteFork) == 0;
+  *memory = ViewMemory{};
+  memory->span = span;
+  memory->forkCount = g_forkCount.load();  // taken first: memory made before a fork counts as from before it
+  int fd = (forksNoted && span <= kSpareViewBytes) ? memfd_create("korv-view", MFD_CLOEXEC) : -1;
+  if (fd >= 0) {
+    void *fill = MAP_FAILED;
+    void *view = MAP_FAILED;
+    if (ftruncate(fd, static_cast<off_t>(span)) == 0) {
+      fill = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      view = mmap(nullptr, span, PROT_READ, MAP_SHARED, fd, 0);
+    }
+    close(fd);
+    if (fill != MAP_FAILED && view != MAP_FAILED) {
+      memory->fill = static_cast<char *>(fill);
+      memory->view = static_cast<char *>(view);
+      return true;
+    }
+    if (fill != MAP_FAILED) munmap(fill, span);
+    if (view != MAP_FAILED) munmap(view, span);
+  }
+  void *own = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (own == MAP_FAILED) return false;
+  memory->view = static_cast<char *>(own);
+  return true;
+}
 
 DWORD MayFromAccess(DWORD access) {
   DWORD may = 0;
@@ -73,6 +181,12 @@ bool ShareConflict(dev_t dev, ino_t ino, DWORD may, DWORD share) {
   return false;
 }
 
+void ReleaseFileObject(FileObject *file) {
+  if (file->holders.fetch_sub(1) != 1) return;
+  if (file->fd >= 0) close(file->fd);
+  delete file;
+}
+
 void CloseFileObject(void *object) {
   FileObject *file = static_cast<FileObject *>(object);
   {
@@ -88,13 +202,12 @@ void CloseFileObject(void *object) {
       if (unlink(file->host.c_str()) == 0) ForgetAttributes(file->host);
     }
   }
-  if (file->fd >= 0) close(file->fd);
-  delete file;
+  ReleaseFileObject(file);
 }
 
 void CloseMappingObject(void *object) {
   MappingObject *mapping = static_cast<MappingObject *>(object);
-  if (mapping->fd >= 0) close(mapping->fd);
+  ReleaseFileObject(mapping->file);
   delete mapping;
 }
 
@@ -138,6 +251,47 @@ bool StatTimes(int fd, FILETIME *creation, FILETIME *access, FILETIME *write) {
   return true;
 }
 
+// A plain read of an existing file (OPEN_EXISTING, no write, append or delete access) is
+// decided by nothing the side store holds, so it opens first and asks the opened file what
+// it is: the last component is opened without following a link, and a link, a missing name or
+// any other failure is left to the general path (false), which checks the link's target and
+// tells the errors apart. True when this path decided: `*file` is the new object (not yet a
+// handle) or `*error` says why not.
+bool OpenExistingForReading(LPCWSTR fileName, DWORD may, DWORD share, DWORD flagsAndAttributes,
+                            FileObject **file, DWORD *error) {
+  std::string host;
+  *file = nullptr;
+  *error = ERROR_SUCCESS;
+  if (MapFilePath(fileName, false, &host) != ERROR_SUCCESS) return false;
+  std::lock_guard<std::mutex> guard(g_openLock);
+  int fd = open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return false;
+  }
+  bool isDir = S_ISDIR(st.st_mode);
+  if (isDir && !(flagsAndAttributes & FILE_FLAG_BACKUP_SEMANTICS)) *error = ERROR_ACCESS_DENIED;
+  else if (ShareConflict(st.st_dev, st.st_ino, may, share)) *error = ERROR_SHARING_VIOLATION;
+  if (*error != ERROR_SUCCESS) {
+    close(fd);
+    return true;
+  }
+  FileObject *opened = new FileObject;
+  opened->fd = fd;
+  opened->host = host;
+  opened->may = may;
+  opened->share = share;
+  opened->isDir = isDir;
+  opened->deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  opened->dev = st.st_dev;
+  opened->ino = st.st_ino;
+  g_open.push_back(opened);
+  *file = opened;
+  return true;
+}
+
 }  // namespace
 
 bool OpenHandleDeniesShare(dev_t dev, ino_t ino, DWORD needShare) {
@@ -161,22 +315,23 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
     SetLastError(ERROR_INVALID_PARAMETER);
     return result;
   }
+  DWORD may = MayFromAccess(desiredAccess);
+  DWORD share = shareMode & (FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  FileObject *file = nullptr;
+  bool decided = creationDisposition == OPEN_EXISTING && !(may & (kMayWrite | kMayAppend | kMayDelete)) &&
+                 OpenExistingForReading(fileName, may, share, flagsAndAttributes, &file, &error);
   // A call that may make the file resolves and makes it under the name lock of its folder.
   std::unique_ptr<MachineLock> nameLock;
   bool mayCreate = creationDisposition == CREATE_NEW || creationDisposition == CREATE_ALWAYS ||
                    creationDisposition == OPEN_ALWAYS;
-  error = mayCreate ? MapPathForCreate(fileName, true, false, &nameLock, &host) : MapFilePath(fileName, true, &host);
-  if (error != ERROR_SUCCESS) {
-    SetLastError(error);
-    return result;
+  if (!decided) {
+    error = mayCreate ? MapPathForCreate(fileName, true, false, &nameLock, &host) : MapFilePath(fileName, true, &host);
+    decided = error != ERROR_SUCCESS;
   }
-  DWORD may = MayFromAccess(desiredAccess);
-  DWORD share = shareMode & (FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   DWORD newAttributes = (flagsAndAttributes & kStoredAttributeMask) | FILE_ATTRIBUTE_ARCHIVE;
-  bool existed = false;
+  bool existed = file != nullptr;
   int fd = -1;
-  FileObject *file = nullptr;
-  {
+  if (!decided) {
     std::lock_guard<std::mutex> guard(g_openLock);
     struct stat st;
     existed = stat(host.c_str(), &st) == 0;
@@ -628,17 +783,13 @@ KORVAPI HANDLE WINAPI CreateFileMappingW(HANDLE handle, LPSECURITY_ATTRIBUTES, D
   HANDLE result = nullptr;
   if (error == ERROR_SUCCESS) {
     MappingObject *mapping = new MappingObject;
-    mapping->fd = fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
+    file->holders.fetch_add(1);
+    mapping->file = file;
     mapping->size = size;
-    if (mapping->fd < 0) {
-      error = ErrorFromErrno(errno, file->host);
-      delete mapping;
-    } else {
-      result = RegisterHandle(kHandleMapping, mapping, CloseMappingObject);
-      if (result == nullptr) {
-        CloseMappingObject(mapping);
-        error = ERROR_NOT_ENOUGH_MEMORY;
-      }
+    result = RegisterHandle(kHandleMapping, mapping, CloseMappingObject);
+    if (result == nullptr) {
+      CloseMappingObject(mapping);
+      error = ERROR_NOT_ENOUGH_MEMORY;
     }
   }
   SetLastError(error);
@@ -663,24 +814,31 @@ KORVAPI LPVOID WINAPI MapViewOfFile(HANDLE mappingHandle, DWORD desiredAccess, D
   }
   void *view = nullptr;
   if (error == ERROR_SUCCESS) {
-    // The view is read whole into memory of its own, so it stays readable when the file
-    // shrinks or is rewritten while mapped; bytes the file no longer has read as zero.
-    view = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (view == MAP_FAILED) {
+    // The view is read whole into memory of its own (see above); bytes the file no longer has
+    // read as zero.
+    const size_t span = PageRounded(length);
+    ViewMemory memory;
+    bool reused = false;
+    {
+      std::lock_guard<std::mutex> guard(g_viewLock);
+      reused = TakeSpareView(span, &memory);
+    }
+    if (!reused && !MakeViewMemory(span, &memory)) {
       error = ErrorFromErrno(errno, std::string());
-      view = nullptr;
     } else {
+      char *into = memory.fill != nullptr ? memory.fill : memory.view;
       size_t done = 0;
       while (done < length) {
-        ssize_t got = pread(mapping->fd, static_cast<char *>(view) + done, length - done,
-                            static_cast<off_t>(offset + done));
+        ssize_t got = pread(mapping->file->fd, into + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<size_t>(got);
       }
-      mprotect(view, length, PROT_READ);
+      if (reused) std::memset(into + done, 0, span - done);
+      if (memory.fill == nullptr) mprotect(memory.view, span, PROT_READ);
+      view = memory.view;
       std::lock_guard<std::mutex> guard(g_viewLock);
-      g_views[reinterpret_cast<uintptr_t>(view)] = length;
+      g_views[reinterpret_cast<uintptr_t>(view)] = memory;
     }
   }
   if (view == nullptr) SetLastError(error);
@@ -688,17 +846,13 @@ KORVAPI LPVOID WINAPI MapViewOfFile(HANDLE mappingHandle, DWORD desiredAccess, D
 }
 
 KORVAPI BOOL WINAPI UnmapViewOfFile(LPCVOID baseAddress) {
-  size_t length = 0;
-  {
-    std::lock_guard<std::mutex> guard(g_viewLock);
-    auto it = g_views.find(reinterpret_cast<uintptr_t>(baseAddress));
-    if (it == g_views.end()) {
-      SetLastError(kInvalidAddress);
-      return FALSE;
-    }
-    length = it->second;
-    g_views.erase(it);
+  std::lock_guard<std::mutex> guard(g_viewLock);
+  auto it = g_views.find(reinterpret_cast<uintptr_t>(baseAddress));
+  if (it == g_views.end()) {
+    SetLastError(kInvalidAddress);
+    return FALSE;
   }
-  munmap(const_cast<void *>(baseAddress), length);
+  KeepOrDropView(it->second);
+  g_views.erase(it);
   return TRUE;
 }
