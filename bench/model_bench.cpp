@@ -3,6 +3,9 @@
 // one setting change with its rules, item lookup, the computed conditions and the repair
 // of all settings. The ratios and the heap allocations per iteration follow the table.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -104,6 +107,7 @@ struct Description {
   const char *label;
   std::string text;
   std::u16string modelPath;  // a copy in C:\models with its cache file beside it
+  std::string hostData, hostCache;  // the same two files as host paths
 };
 
 std::vector<Description> g_descriptions;
@@ -179,6 +183,47 @@ void CacheLoad(benchmark::State &state, size_t d) {
       break;
     }
     FreeIfNotNull(model);
+  }
+  ReportAllocations(state, before);
+}
+
+// One open as a file layer makes it at the least: its folder checked, the file opened and
+// asked what it is.
+int OpenAtTheLeast(const std::string &folder, const std::string &path) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return -1;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0 && fstat(fd, &st) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The host's own share of a cache load: the calls a load makes at the least, straight to the
+// host on the same two files (each of the three opens checks its folder, opens and asks the
+// opened file what it is; two times, two sizes, one read of the cache, three closes). No
+// cache load through any file layer over this host is cheaper than this.
+void HostFileCalls(benchmark::State &state, size_t d) {
+  const Description &desc = g_descriptions[d];
+  const std::string folder = std::filesystem::path(desc.hostData).parent_path().string();
+  std::vector<char> buffer(static_cast<size_t>(std::filesystem::file_size(desc.hostCache)));
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    struct stat st;
+    const int data = OpenAtTheLeast(folder, desc.hostData), cache = OpenAtTheLeast(folder, desc.hostCache);
+    bool ok = data >= 0 && cache >= 0 && fstat(data, &st) == 0 && fstat(cache, &st) == 0;  // the two times
+    if (data >= 0) close(data);
+    if (cache >= 0) close(cache);
+    const int view = ok ? OpenAtTheLeast(folder, desc.hostCache) : -1;
+    ok = view >= 0 && fstat(view, &st) == 0 && fstat(view, &st) == 0 &&  // its size, then the mapping's
+         pread(view, buffer.data(), buffer.size(), 0) == static_cast<ssize_t>(buffer.size());
+    if (view >= 0) close(view);
+    if (!ok) {
+      state.SkipWithError("the host cannot read the files");
+      break;
+    }
+    benchmark::DoNotOptimize(buffer.data());
   }
   ReportAllocations(state, before);
 }
@@ -437,6 +482,7 @@ std::vector<Ratio> RegisterAll() {
     Register("CacheLoad" + l, [d](benchmark::State &s) { CacheLoad(s, d); });
     Register("TextParseInMemory" + l, [d](benchmark::State &s) { TextParseInMemory(s, d); });
     Register("CacheRelocateInMemory" + l, [d](benchmark::State &s) { CacheRelocateInMemory(s, d); });
+    Register("HostFileCalls" + l, [d](benchmark::State &s) { HostFileCalls(s, d); });
     Register("ColdCreate" + l, [d](benchmark::State &s) { ColdCreate(s, d); });
     Register("ParkedCreate" + l, [d](benchmark::State &s) { ParkedCreate(s, d); });
     Register("SettingWithRules" + l, [d](benchmark::State &s) { SettingWithRules(s, d); });
@@ -450,6 +496,7 @@ std::vector<Ratio> RegisterAll() {
     const std::string t = std::string(g_descriptions[d].label) + ": ";
     ratios.push_back({"TextParse" + l, "CacheLoad" + l, t + "text parse vs cache load", 20});
     ratios.push_back({"TextParseInMemory" + l, "CacheRelocateInMemory" + l, t + "the same in memory (no file calls)", 0});
+    ratios.push_back({"TextParse" + l, "HostFileCalls" + l, t + "text parse vs a load's least host calls", 0});
     ratios.push_back({"ColdCreate" + l, "ParkedCreate" + l, t + "cold create vs parked create", 100});
     ratios.push_back({"SettingWithRules" + l, "PlainWrite" + l, t + "setting change with rules vs plain write", 0});
     ratios.push_back({"ScanForItem/dense" + l, "FindItemById/dense" + l, t + "linear scan vs FindItemById, dense", 0});
@@ -477,9 +524,9 @@ int main(int argc, char **argv) {
   int status = 1;
   korvsetup::InstallResult installed;
   std::string error;
-  g_descriptions = {{"fixture", ReadText(KORV_FIXTURE_MODEL), u""},
-                    {"sample", ReadText(KORV_SAMPLE_DIR "/driver/QV7LWM93.QPD"), u""},
-                    {"large", ReadText(KORV_LARGE_MODEL), u""}};
+  g_descriptions = {{"fixture", ReadText(KORV_FIXTURE_MODEL), u"", "", ""},
+                    {"sample", ReadText(KORV_SAMPLE_DIR "/driver/QV7LWM93.QPD"), u"", "", ""},
+                    {"large", ReadText(KORV_LARGE_MODEL), u"", "", ""}};
   bool ready = korvsetup::InstallSamplePrinter(KORV_SAMPLE_DIR, KORV_LIB_DIR, &installed, &error);
   if (ready) {
     CoreProcessAttach();
@@ -490,7 +537,9 @@ int main(int argc, char **argv) {
     if (!ready) break;
     const std::string file = std::string("MODEL") + d.label + ".QPD";
     d.modelPath = u"C:\\models\\" + Wide(file);
-    ready = !d.text.empty() && WriteText(g_root + "/drives/c/models/" + file, d.text);
+    d.hostData = g_root + "/drives/c/models/" + file;
+    d.hostCache = g_root + "/drives/c/models/MODEL" + d.label + ".BCS";
+    ready = !d.text.empty() && WriteText(d.hostData, d.text);
     ModelDescription *built = ready ? BuildModelDescription(nullptr, d.modelPath.c_str(), TRUE) : nullptr;
     ready = built != nullptr;
     if (!ready) error = std::string("the ") + d.label + " description does not load";
