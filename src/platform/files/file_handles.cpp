@@ -251,6 +251,22 @@ bool StatTimes(int fd, FILETIME *creation, FILETIME *access, FILETIME *write) {
   return true;
 }
 
+// A new file object for the opened `fd`, listed among the open ones (g_openLock held).
+FileObject *NewOpenFile(int fd, const std::string &host, DWORD may, DWORD share, bool isDir, DWORD flagsAndAttributes,
+                        const struct stat &st) {
+  FileObject *file = new FileObject;
+  file->fd = fd;
+  file->host = host;
+  file->may = may;
+  file->share = share;
+  file->isDir = isDir;
+  file->deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+  file->dev = st.st_dev;
+  file->ino = st.st_ino;
+  g_open.push_back(file);
+  return file;
+}
+
 // A plain read of an existing file (OPEN_EXISTING, no write, append or delete access) is
 // decided by nothing the side store holds, so it opens first and asks the opened file what
 // it is: the last component is opened without following a link, and a link, a missing name or
@@ -278,17 +294,7 @@ bool OpenExistingForReading(LPCWSTR fileName, DWORD may, DWORD share, DWORD flag
     close(fd);
     return true;
   }
-  FileObject *opened = new FileObject;
-  opened->fd = fd;
-  opened->host = host;
-  opened->may = may;
-  opened->share = share;
-  opened->isDir = isDir;
-  opened->deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
-  opened->dev = st.st_dev;
-  opened->ino = st.st_ino;
-  g_open.push_back(opened);
-  *file = opened;
+  *file = NewOpenFile(fd, host, may, share, isDir, flagsAndAttributes, st);
   return true;
 }
 
@@ -393,17 +399,8 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
         struct stat now;
         if (error == ERROR_SUCCESS && fstat(fd, &now) != 0) error = ErrorFromErrno(errno, host);
         if (error == ERROR_SUCCESS) {
-          file = new FileObject;
-          file->fd = fd;
-          file->host = host;
-          file->may = may;
-          file->share = share;
-          file->isDir = isDir;
-          file->deleteOnClose = (flagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+          file = NewOpenFile(fd, host, may, share, isDir, flagsAndAttributes, now);
           file->archiveMarked = !existed || creationDisposition == CREATE_ALWAYS;
-          file->dev = now.st_dev;
-          file->ino = now.st_ino;
-          g_open.push_back(file);
         } else {
           close(fd);
           if (!existed) unlink(host.c_str());
