@@ -114,24 +114,24 @@ void FillJobInfo(const PrinterRecord &p, const korvplat::JobRecord &j, DWORD lev
 KORVAPI BOOL WINAPI GetPrinterDriverW(HANDLE printer, LPCWSTR environment, DWORD level, LPBYTE buffer, DWORD size,
                                       LPDWORD needed) {
   PrinterHandleInfo info;
-  PrinterRecord p;
-  DriverRecord d;
   if (!korvplat::GetPrinterHandleInfo(printer, &info)) return Fail(ERROR_INVALID_HANDLE);
   if (needed == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   *needed = 0;
   if (DriverRecordSize(level) == 0) return Fail(ERROR_INVALID_LEVEL);
   DWORD error = CheckEnvironment(environment);
   if (error != ERROR_SUCCESS) return Fail(error);
-  if (!korvplat::LoadPrinterRecord(info.name, &p)) return Fail(ERROR_INVALID_HANDLE);
-  if (!korvplat::LoadDriverRecord(p.driver, &d)) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+  std::shared_ptr<const korvplat::PrinterRecord> p = korvplat::SharedPrinterRecord(info.name);
+  if (p == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  std::shared_ptr<const DriverRecord> d = korvplat::SharedDriverRecord(p->driver);
+  if (d == nullptr) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
   alignas(8) BYTE scratch[sizeof(DRIVER_INFO_3W)];
   Packer measure(nullptr, DriverRecordSize(level));
-  FillDriverInfo(d, level, scratch, &measure);
+  FillDriverInfo(*d, level, scratch, &measure);
   *needed = static_cast<DWORD>(measure.size());
   if (buffer == nullptr || size < measure.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
   std::memset(buffer, 0, measure.size());
   Packer pack(buffer, DriverRecordSize(level));
-  FillDriverInfo(d, level, buffer, &pack);
+  FillDriverInfo(*d, level, buffer, &pack);
   return TRUE;
 }
 

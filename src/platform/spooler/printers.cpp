@@ -121,18 +121,18 @@ void FillPrinterInfo(const PrinterRecord &p, DWORD level, BYTE *record, Packer *
 }
 
 // Lays out `printers` at `level` into the caller's buffer; FALSE (with the size) when short.
-BOOL PackPrinters(const std::vector<PrinterRecord> &printers, DWORD level, LPBYTE buffer, DWORD size,
+BOOL PackPrinters(const std::vector<const PrinterRecord *> &printers, DWORD level, LPBYTE buffer, DWORD size,
                   LPDWORD needed) {
   size_t recordSize = RecordSize(level);
   alignas(8) BYTE scratch[sizeof(PRINTER_INFO_2W)];
   Packer measure(nullptr, recordSize * printers.size());
-  for (const auto &p : printers) FillPrinterInfo(p, level, scratch, &measure);
+  for (const PrinterRecord *p : printers) FillPrinterInfo(*p, level, scratch, &measure);
   if (measure.size() > 0xFFFFFFFFu) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   *needed = static_cast<DWORD>(measure.size());
   if (buffer == nullptr || size < measure.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
   std::memset(buffer, 0, measure.size());
   Packer pack(buffer, recordSize * printers.size());
-  for (size_t i = 0; i < printers.size(); ++i) FillPrinterInfo(printers[i], level, buffer + i * recordSize, &pack);
+  for (size_t i = 0; i < printers.size(); ++i) FillPrinterInfo(*printers[i], level, buffer + i * recordSize, &pack);
   return TRUE;
 }
 
@@ -267,13 +267,13 @@ KORVAPI BOOL WINAPI ClosePrinter(HANDLE printer) {
 
 KORVAPI BOOL WINAPI GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
   PrinterHandleInfo info;
-  PrinterRecord p;
   if (!korvplat::GetPrinterHandleInfo(printer, &info)) return Fail(ERROR_INVALID_HANDLE);
   if (!IsInfoLevel(level)) return Fail(ERROR_INVALID_LEVEL);
   if (needed == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   *needed = 0;
-  if (!korvplat::LoadPrinterRecord(info.name, &p)) return Fail(ERROR_INVALID_HANDLE);
-  return PackPrinters(std::vector<PrinterRecord>{p}, level, buffer, size, needed);
+  std::shared_ptr<const PrinterRecord> p = korvplat::SharedPrinterRecord(info.name);
+  if (p == nullptr) return Fail(ERROR_INVALID_HANDLE);
+  return PackPrinters(std::vector<const PrinterRecord *>{p.get()}, level, buffer, size, needed);
 }
 
 namespace {
@@ -348,10 +348,11 @@ KORVAPI BOOL WINAPI EnumPrintersW(DWORD flags, LPCWSTR name, DWORD level, LPBYTE
   if (name != nullptr && name[0] != 0) return Fail(ERROR_INVALID_NAME);
   bool local = (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) != 0;
   bool connections = (flags & PRINTER_ENUM_CONNECTIONS) != 0;
-  std::vector<PrinterRecord> chosen;
-  for (const auto &p : korvplat::LoadAllPrinters()) {
+  const std::vector<PrinterRecord> all = korvplat::LoadAllPrinters();
+  std::vector<const PrinterRecord *> chosen;
+  for (const auto &p : all) {
     bool remote = !p.server.empty();
-    if ((remote && connections) || (!remote && local)) chosen.push_back(p);
+    if ((remote && connections) || (!remote && local)) chosen.push_back(&p);
   }
   if (!PackPrinters(chosen, level, buffer, size, needed)) return FALSE;
   *returned = static_cast<DWORD>(chosen.size());

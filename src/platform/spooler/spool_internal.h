@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,10 @@ struct PrinterRecord {
 bool LoadDriverRecord(const std::u16string &name, DriverRecord *driver);
 bool SaveDriverRecord(const DriverRecord &driver);
 bool LoadPrinterRecord(const std::u16string &name, PrinterRecord *printer);
+// The stored driver or printer as last parsed, shared and read-only (no copy); none when it
+// is missing, damaged or stored under another name of the same hash.
+std::shared_ptr<const DriverRecord> SharedDriverRecord(const std::u16string &name);
+std::shared_ptr<const PrinterRecord> SharedPrinterRecord(const std::u16string &name);
 std::vector<PrinterRecord> LoadAllPrinters();
 // Runs `change` on the stored printer under the spooler lock and writes the result when
 // change returns ERROR_SUCCESS. ERROR_INVALID_PRINTER_NAME when there is no such printer

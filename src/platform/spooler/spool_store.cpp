@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "machine/machine_root.h"
@@ -34,6 +35,15 @@ static std::string PrinterPath(const std::u16string &name) {
   return SubDir("printers") + "/p-" + NameHash(name) + ".txt";
 }
 
+// Where a reader finds a state file: the same path, made of names alone (the stat of the
+// file itself tells whether it is there, so a read makes and checks no folder).
+static std::string ReadPath(const char *sub, const char *prefix, const std::u16string &name) {
+  std::string root = MachineRoot();
+  if (root.empty()) return root;
+  root.append("/spooler/").append(sub).append("/").append(prefix).append(NameHash(name)).append(".txt");
+  return root;
+}
+
 std::u16string DriverFilePath(const std::u16string &file) {
   if (file.empty()) return std::u16string();
   return std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + file;
@@ -55,7 +65,7 @@ struct ParsedFiles {
   struct Entry {
     struct stat seen;
     Stored state;
-    Record record;
+    std::shared_ptr<const Record> record;  // set when whole; readers share it, nobody writes it
   };
   std::mutex lock;
   std::map<std::string, Entry> entries;  // by host path
@@ -63,12 +73,13 @@ struct ParsedFiles {
 
 // The record of one state file: from memory while the file is the one parsed last, else
 // read, unsealed and parsed again. The identity is taken before the read, so a file
-// replaced in between is read again by the next call.
+// replaced in between is read again by the next call. `*shared` gets the whole record.
 template <typename Record>
-static Stored LoadParsed(ParsedFiles<Record> &files, const std::string &path,
-                         bool (*parse)(const std::string &, Record *), Record *out) {
+static Stored LoadShared(ParsedFiles<Record> &files, const std::string &path,
+                         bool (*parse)(const std::string &, Record *), std::shared_ptr<const Record> *shared) {
+  shared->reset();
   struct stat st;
-  bool present = stat(path.c_str(), &st) == 0;
+  bool present = !path.empty() && stat(path.c_str(), &st) == 0;
   std::lock_guard<std::mutex> guard(files.lock);
   if (!present) {
     files.entries.erase(path);
@@ -76,16 +87,28 @@ static Stored LoadParsed(ParsedFiles<Record> &files, const std::string &path,
   }
   auto it = files.entries.find(path);
   if (it == files.entries.end() || !SameFile(it->second.seen, st)) {
-    typename ParsedFiles<Record>::Entry entry{st, Stored::kDamaged, Record()};
+    typename ParsedFiles<Record>::Entry entry{st, Stored::kDamaged, nullptr};
     std::string text, records;
+    auto record = std::make_shared<Record>();
     if (S_ISREG(st.st_mode) && ReadStateFile(path, &text) &&
-        UnsealStateText(text, "name", &records) == StateText::kWhole && parse(records, &entry.record))
+        UnsealStateText(text, "name", &records) == StateText::kWhole && parse(records, record.get())) {
       entry.state = Stored::kWhole;
-    if (entry.state != Stored::kWhole) entry.record = Record();
+      entry.record = std::move(record);
+    }
     it = files.entries.insert_or_assign(path, std::move(entry)).first;
   }
-  if (it->second.state == Stored::kWhole) *out = it->second.record;
+  if (it->second.state == Stored::kWhole) *shared = it->second.record;
   return it->second.state;
+}
+
+// The same with a copy of its own for a caller that changes it.
+template <typename Record>
+static Stored LoadParsed(ParsedFiles<Record> &files, const std::string &path,
+                         bool (*parse)(const std::string &, Record *), Record *out) {
+  std::shared_ptr<const Record> shared;
+  const Stored state = LoadShared(files, path, parse, &shared);
+  if (shared != nullptr) *out = *shared;
+  return state;
 }
 
 // A stored DEVMODE follows the rule SetPrinterW stores by: it reaches dmFields, its dmSize
@@ -129,10 +152,18 @@ static bool ParseDriver(const std::string &text, DriverRecord *d) {
 
 static ParsedFiles<DriverRecord> g_drivers;
 
+std::shared_ptr<const DriverRecord> SharedDriverRecord(const std::u16string &name) {
+  std::shared_ptr<const DriverRecord> driver;
+  if (!name.empty() && LoadShared(g_drivers, ReadPath("drivers", "d-", name), ParseDriver, &driver) == Stored::kWhole &&
+      !SameNameNoCase(driver->name, name))
+    driver.reset();  // another name of the same hash
+  return driver;
+}
+
 bool LoadDriverRecord(const std::u16string &name, DriverRecord *driver) {
-  if (name.empty() || SpoolerDir().empty()) return false;
-  return LoadParsed(g_drivers, DriverPath(name), ParseDriver, driver) == Stored::kWhole &&
-         SameNameNoCase(driver->name, name);
+  std::shared_ptr<const DriverRecord> shared = SharedDriverRecord(name);
+  if (shared != nullptr) *driver = *shared;
+  return shared != nullptr;
 }
 
 bool SaveDriverRecord(const DriverRecord &driver) {
@@ -214,10 +245,19 @@ static bool ParsePrinter(const std::string &text, PrinterRecord *p) {
 
 static ParsedFiles<PrinterRecord> g_printers;
 
+std::shared_ptr<const PrinterRecord> SharedPrinterRecord(const std::u16string &name) {
+  std::shared_ptr<const PrinterRecord> printer;
+  if (!name.empty() &&
+      LoadShared(g_printers, ReadPath("printers", "p-", name), ParsePrinter, &printer) == Stored::kWhole &&
+      !SameNameNoCase(printer->name, name))
+    printer.reset();
+  return printer;
+}
+
 bool LoadPrinterRecord(const std::u16string &name, PrinterRecord *printer) {
-  if (name.empty() || SpoolerDir().empty()) return false;
-  return LoadParsed(g_printers, PrinterPath(name), ParsePrinter, printer) == Stored::kWhole &&
-         SameNameNoCase(printer->name, name);
+  std::shared_ptr<const PrinterRecord> shared = SharedPrinterRecord(name);
+  if (shared != nullptr) *printer = *shared;
+  return shared != nullptr;
 }
 
 // Host paths of the state files in a spooler folder whose names match prefix*.txt.
