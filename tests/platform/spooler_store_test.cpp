@@ -1,7 +1,7 @@
 // The spooler's state files: a file cut short or changed is damage (its printer cannot be
 // opened and no call writes over it), a stored DEVMODE too short for what it says counts
-// as none, and a file unchanged on disk is not read again while a change by another
-// process is seen by the next call.
+// as none, a file unchanged on disk is not read again while a change by another process is
+// seen by the next call, and a value is found by its name without regard to case.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,4 +164,41 @@ TEST_F(SpoolerStoreTest, UnchangedFileIsNotReadAgainAndAnotherProcessesWriteIsSe
   HANDLE again = nullptr;
   EXPECT_FALSE(OpenPrinterW(printer_.c_str(), &again, nullptr)) << "the cut file is read again";
   EXPECT_EQ(KorvTestStateFileReads(), before + 1);
+}
+
+TEST_F(SpoolerStoreTest, ValueIsFoundWithoutRegardToCaseAndTheFirstOfTwoSpellingsWins) {
+  HANDLE h = Open(printer_);
+  ASSERT_NE(h, nullptr);
+  auto set = [&](const char16_t *name, const std::u16string &text) {
+    return SetPrinterDataW(h, name, REG_SZ, reinterpret_cast<LPBYTE>(const_cast<char16_t *>(text.c_str())),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+  };
+  auto get = [&](const char16_t *name) {
+    WCHAR text[32] = {};
+    DWORD type = 0, needed = 0;
+    const DWORD error = GetPrinterDataW(h, name, &type, reinterpret_cast<LPBYTE>(text), sizeof(text), &needed);
+    return error == ERROR_SUCCESS ? std::u16string(text) : std::u16string(u"error ") + char16_t(u'0' + error % 10);
+  };
+  ASSERT_EQ(set(u"Twin", u"one"), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(get(u"tWIN"), u"one");
+  // A file written elsewhere may hold a second spelling of the same name after the first.
+  const std::string file = PrinterFile(printer_);
+  std::string records = ReadHost(file);
+  records = records.substr(records.find('\n') + 1);
+  records = records.substr(0, records.rfind('\n', records.size() - 2) + 1);
+  const size_t line = records.find(" 005400770069006e ");  // "Twin" as the store spells names
+  ASSERT_NE(line, std::string::npos);
+  const size_t start = records.rfind('\n', line) + 1, end = records.find('\n', line) + 1;
+  std::string second = records.substr(start, end - start);
+  second.replace(second.find(" 005400770069006e "), 18, " 005400570049004e ");  // "TWIN"
+  const size_t data = second.rfind(' ') + 1;
+  second.replace(data, second.size() - 1 - data, "740077006f000000");  // "two"
+  records.insert(end, second);
+  WriteHost(file, records);
+  EXPECT_EQ(get(u"TWIN"), u"one");
+  EXPECT_EQ(get(u"twin"), u"one");
+  // A write changes the first spelling, and readers see the change.
+  ASSERT_EQ(set(u"tWiN", u"three"), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(get(u"TWIN"), u"three");
+  EXPECT_EQ(get(u"Missing"), u"error 2");
 }

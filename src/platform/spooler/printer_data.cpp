@@ -38,10 +38,10 @@ DWORD GetValue(HANDLE handle, const std::u16string &key, LPCWSTR name, LPDWORD t
   PrinterHandleInfo info;
   DWORD error = PrinterOf(handle, &info, nullptr);
   if (error != ERROR_SUCCESS) return error;
-  std::shared_ptr<const PrinterRecord> p = korvplat::SharedPrinterRecord(info.name);
+  std::shared_ptr<const korvplat::StoredPrinter> p = korvplat::SharedStoredPrinter(info.name);
   if (p == nullptr) return ERROR_INVALID_HANDLE;
   if (name == nullptr || needed == nullptr) return ERROR_INVALID_PARAMETER;
-  const PrinterValueRecord *v = korvplat::FindValue(*p, key, name);
+  const PrinterValueRecord *v = korvplat::FindStoredValue(*p, key, name);
   if (v == nullptr) return ERROR_FILE_NOT_FOUND;
   *needed = static_cast<DWORD>(v->data.size());
   if (type != nullptr) *type = v->type;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/spooler.h"
@@ -56,6 +58,19 @@ struct PrinterRecord {
   std::vector<JobRecord> jobs;
 };
 
+// A printer as the store parsed it, with the place of the first value of each key and name
+// (both folded), so that readers find a value without a walk.
+struct NamePairHash {
+  size_t operator()(const std::pair<std::u16string, std::u16string> &names) const {
+    const std::hash<std::u16string> hash;
+    return hash(names.first) * 31u ^ hash(names.second);
+  }
+};
+struct StoredPrinter {
+  PrinterRecord record;
+  std::unordered_map<std::pair<std::u16string, std::u16string>, size_t, NamePairHash> valueAt;
+};
+
 // ---- Store ----
 bool LoadDriverRecord(const std::u16string &name, DriverRecord *driver);
 bool SaveDriverRecord(const DriverRecord &driver);
@@ -64,6 +79,7 @@ bool LoadPrinterRecord(const std::u16string &name, PrinterRecord *printer);
 // is missing, damaged or stored under another name of the same hash.
 std::shared_ptr<const DriverRecord> SharedDriverRecord(const std::u16string &name);
 std::shared_ptr<const PrinterRecord> SharedPrinterRecord(const std::u16string &name);
+std::shared_ptr<const StoredPrinter> SharedStoredPrinter(const std::u16string &name);
 std::vector<PrinterRecord> LoadAllPrinters();
 // Runs `change` on the stored printer under the spooler lock and writes the result when
 // change returns ERROR_SUCCESS. ERROR_INVALID_PRINTER_NAME when there is no such printer
@@ -82,6 +98,9 @@ std::u16string DriverFilePath(const std::u16string &file);
 // Finds a value (key and name without regard to case); NULL when missing.
 const PrinterValueRecord *FindValue(const PrinterRecord &printer, const std::u16string &key,
                                     const std::u16string &name);
+// The same through the index of a stored printer.
+const PrinterValueRecord *FindStoredValue(const StoredPrinter &printer, const std::u16string &key,
+                                          const std::u16string &name);
 
 // ---- Printer handles of this process ----
 struct PrinterHandleInfo {

@@ -101,13 +101,16 @@ static Stored LoadShared(ParsedFiles<Record> &files, const std::string &path,
   return it->second.state;
 }
 
+static const DriverRecord &Plain(const DriverRecord &driver) { return driver; }
+static const PrinterRecord &Plain(const StoredPrinter &printer) { return printer.record; }
+
 // The same with a copy of its own for a caller that changes it.
-template <typename Record>
+template <typename Record, typename Out>
 static Stored LoadParsed(ParsedFiles<Record> &files, const std::string &path,
-                         bool (*parse)(const std::string &, Record *), Record *out) {
+                         bool (*parse)(const std::string &, Record *), Out *out) {
   std::shared_ptr<const Record> shared;
   const Stored state = LoadShared(files, path, parse, &shared);
-  if (shared != nullptr) *out = *shared;
+  if (shared != nullptr) *out = Plain(*shared);
   return state;
 }
 
@@ -243,15 +246,30 @@ static bool ParsePrinter(const std::string &text, PrinterRecord *p) {
   return !p->name.empty();
 }
 
-static ParsedFiles<PrinterRecord> g_printers;
+// The printer and the place of the first value of each key and name, folded.
+static bool ParseStoredPrinter(const std::string &text, StoredPrinter *stored) {
+  if (!ParsePrinter(text, &stored->record)) return false;
+  const std::vector<PrinterValueRecord> &values = stored->record.values;
+  stored->valueAt.reserve(values.size());
+  for (size_t i = 0; i < values.size(); ++i)
+    stored->valueAt.emplace(std::make_pair(FoldName(values[i].key), FoldName(values[i].name)), i);
+  return true;
+}
 
-std::shared_ptr<const PrinterRecord> SharedPrinterRecord(const std::u16string &name) {
-  std::shared_ptr<const PrinterRecord> printer;
+static ParsedFiles<StoredPrinter> g_printers;
+
+std::shared_ptr<const StoredPrinter> SharedStoredPrinter(const std::u16string &name) {
+  std::shared_ptr<const StoredPrinter> printer;
   if (!name.empty() &&
-      LoadShared(g_printers, ReadPath("printers", "p-", name), ParsePrinter, &printer) == Stored::kWhole &&
-      !SameNameNoCase(printer->name, name))
+      LoadShared(g_printers, ReadPath("printers", "p-", name), ParseStoredPrinter, &printer) == Stored::kWhole &&
+      !SameNameNoCase(printer->record.name, name))
     printer.reset();
   return printer;
+}
+
+std::shared_ptr<const PrinterRecord> SharedPrinterRecord(const std::u16string &name) {
+  std::shared_ptr<const StoredPrinter> stored = SharedStoredPrinter(name);
+  return stored != nullptr ? std::shared_ptr<const PrinterRecord>(stored, &stored->record) : nullptr;
 }
 
 bool LoadPrinterRecord(const std::u16string &name, PrinterRecord *printer) {
@@ -278,7 +296,7 @@ std::vector<PrinterRecord> LoadAllPrinters() {
   std::map<std::u16string, PrinterRecord> sorted;
   for (const std::string &file : StateFilesIn(SubDir("printers"), "p-")) {
     PrinterRecord p;
-    if (LoadParsed(g_printers, file, ParsePrinter, &p) == Stored::kWhole) sorted[FoldName(p.name)] = p;
+    if (LoadParsed(g_printers, file, ParseStoredPrinter, &p) == Stored::kWhole) sorted[FoldName(p.name)] = p;
   }
   std::vector<PrinterRecord> out;
   for (auto &e : sorted) out.push_back(e.second);
@@ -293,7 +311,7 @@ std::vector<std::string> DamagedSpoolerFiles() {
   }
   for (const std::string &file : StateFilesIn(SubDir("printers"), "p-")) {
     PrinterRecord p;
-    if (LoadParsed(g_printers, file, ParsePrinter, &p) == Stored::kDamaged) damaged.push_back(file);
+    if (LoadParsed(g_printers, file, ParseStoredPrinter, &p) == Stored::kDamaged) damaged.push_back(file);
   }
   return damaged;
 }
@@ -303,7 +321,7 @@ DWORD ChangePrinterRecord(const std::u16string &name, bool create, PrinterChange
   if (name.empty() || dir.empty()) return ERROR_INVALID_PRINTER_NAME;
   MachineLock lock(dir);
   PrinterRecord p;
-  Stored state = LoadParsed(g_printers, PrinterPath(name), ParsePrinter, &p);
+  Stored state = LoadParsed(g_printers, PrinterPath(name), ParseStoredPrinter, &p);
   if (state == Stored::kDamaged) return kFileCorrupt;  // never written over
   if (state == Stored::kWhole && !SameNameNoCase(p.name, name)) return ERROR_INVALID_PRINTER_NAME;  // another name of the same hash
   if (state == Stored::kMissing) {
@@ -321,9 +339,15 @@ bool RemovePrinterRecord(const std::u16string &name) {
   if (name.empty() || dir.empty()) return false;
   MachineLock lock(dir);
   PrinterRecord p;
-  if (LoadParsed(g_printers, PrinterPath(name), ParsePrinter, &p) != Stored::kWhole || !SameNameNoCase(p.name, name))
+  if (LoadParsed(g_printers, PrinterPath(name), ParseStoredPrinter, &p) != Stored::kWhole || !SameNameNoCase(p.name, name))
     return false;
   return unlink(PrinterPath(name).c_str()) == 0;
+}
+
+const PrinterValueRecord *FindStoredValue(const StoredPrinter &printer, const std::u16string &key,
+                                          const std::u16string &name) {
+  auto it = printer.valueAt.find(std::make_pair(FoldName(key), FoldName(name)));
+  return it != printer.valueAt.end() ? &printer.record.values[it->second] : nullptr;
 }
 
 const PrinterValueRecord *FindValue(const PrinterRecord &printer, const std::u16string &key,
