@@ -9,6 +9,7 @@
 #include "context/process_attach.h"
 #include "devmode_private.h"
 #include "host_command.h"
+#include "host_context.h"
 #include "host_text.h"
 #include "persistence/device_store.h"
 #include "platform/windows.h"
@@ -18,7 +19,6 @@
 #include "settings_block.h"
 #include "settings_item.h"
 
-#define LIGHT_KIND 4u
 #define ACTION_FIRST_ID 211u
 #define ACTION_LAST_ID 226u
 #define TRAY7_NAME_ID 1459u
@@ -171,32 +171,11 @@ static int RunDeviceSettings(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost device-settings show PRINTER | set PRINTER KEY VALUE\n");
     return 2;
   }
-  CoreProcessAttach();
-  std::u16string name = HostWide(argv[2]);
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE printer = nullptr;
-  int rc = 1;
-  if (!OpenPrinterW(name.data(), &printer, set ? &defaults : nullptr)) {
-    std::fprintf(stderr, "korvhost device-settings: cannot open printer \"%s\" (error %u)\n", argv[2],
-                 static_cast<unsigned>(GetLastError()));
-  } else {
-    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, LIGHT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
-    SettingsBlock *block = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
-    if (ctx == nullptr || ctx->work == nullptr || block == nullptr) {
-      std::fprintf(stderr, "korvhost device-settings: no context could be made for \"%s\"\n", argv[2]);
-      FreeIfNotNull(block);
-    } else {
-      // A light context has no settings block of its own; this one is freed with it.
-      DmWritePrivateSizes(block->bytes);
-      ctx->settings = block;
-      LoadPrinterSettings(printer, STORE_SCOPE_ALL, ctx);
-      rc = show ? (PrintSettings(ctx), 0) : SetSetting(printer, ctx, argv[3], argv[4]);
-    }
-    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
-    ClosePrinter(printer);
-  }
-  CoreProcessDetach();
-  return rc;
+  return WithLoadedLightContext("device-settings", argv[2], set ? &defaults : nullptr,
+                                [&](HANDLE printer, DriverContext *ctx) {
+                                  return show ? (PrintSettings(ctx), 0) : SetSetting(printer, ctx, argv[3], argv[4]);
+                                });
 }
 
 KORVHOST_COMMAND(device_settings, "device-settings", "show PRINTER | set PRINTER KEY VALUE",

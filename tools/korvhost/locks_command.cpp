@@ -9,6 +9,7 @@
 #include "context/process_attach.h"
 #include "devmode_private.h"
 #include "host_command.h"
+#include "host_context.h"
 #include "host_text.h"
 #include "persistence/device_store.h"
 #include "persistence/lock_defaults.h"
@@ -21,37 +22,6 @@
 #include "settings_block.h"
 #include "settings_item.h"
 
-#define LIGHT_KIND 4u
-
-// A light context with a settings block loaded from the printer's stored settings.
-template <typename Body>
-static int WithLoadedContext(const char *command, const char *printerName, Body body) {
-  CoreProcessAttach();
-  std::u16string name = HostWide(printerName);
-  HANDLE printer = nullptr;
-  int rc = 1;
-  if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, printerName,
-                 static_cast<unsigned>(GetLastError()));
-  } else {
-    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, LIGHT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
-    SettingsBlock *block = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
-    if (ctx == nullptr || ctx->work == nullptr || block == nullptr) {
-      std::fprintf(stderr, "korvhost %s: no context could be made for \"%s\"\n", command, printerName);
-      FreeIfNotNull(block);
-    } else {
-      // A light context has no settings block of its own; this one is freed with it.
-      DmWritePrivateSizes(block->bytes);
-      ctx->settings = block;
-      LoadPrinterSettings(printer, STORE_SCOPE_ALL, ctx);
-      rc = body(printer, ctx);
-    }
-    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
-    ClosePrinter(printer);
-  }
-  CoreProcessDetach();
-  return rc;
-}
 
 // A printer-data value as type, byte count and content; "(none)" when missing.
 static std::string StoredValue(HANDLE printer, const char16_t *valueName) {
@@ -128,7 +98,7 @@ static int RunLocks(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost locks PRINTER\n");
     return 2;
   }
-  return WithLoadedContext("locks", argv[1], PrintLocks);
+  return WithLoadedLightContext("locks", argv[1], nullptr, PrintLocks);
 }
 
 // A machine-wide value under HKLM as text or number; "(none)" when missing.
@@ -173,7 +143,7 @@ static int RunNamedValues(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost named-values PRINTER\n");
     return 2;
   }
-  return WithLoadedContext("named-values", argv[1], PrintNamedValues);
+  return WithLoadedLightContext("named-values", argv[1], nullptr, PrintNamedValues);
 }
 
 KORVHOST_COMMAND(locks, "locks", "PRINTER",

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host_command.h"
+#include "host_context.h"
 #include "host_text.h"
 #include "platform/windows.h"
 #include "services/data_folders.h"
@@ -39,27 +40,11 @@ static int RunPaths(int argc, char **argv) {
     std::fprintf(stderr, "usage: korvhost paths PRINTER\n");
     return 2;
   }
-  CoreProcessAttach();
-  std::u16string name = HostWide(argv[1]);
-  HANDLE printer = nullptr;
-  int rc = 1;
-  if (!OpenPrinterW(name.c_str(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost paths: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
-  } else {
-    // A light context: names and folders only, no model description.
-    DriverContext *ctx = CreateContextEx(printer, printer, nullptr, 4, CTX_MODE_UI, 0, nullptr, nullptr);
-    if (ctx == nullptr || ctx->work == nullptr) {
-      std::fprintf(stderr, "korvhost paths: no context could be made for \"%s\"\n", argv[1]);
-    } else {
-      PrintPaths(ctx);
-      rc = 0;
-    }
-    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
-    ClosePrinter(printer);
-  }
-  CoreProcessDetach();
-  return rc;
+  // A light context: names and folders only, no model description.
+  return WithPrinterContext("paths", argv[1], HOST_LIGHT_KIND, nullptr, false, [](HANDLE, DriverContext *ctx) {
+    PrintPaths(ctx);
+    return 0;
+  });
 }
 
 KORVHOST_COMMAND(paths, "paths", "PRINTER",
