@@ -346,32 +346,33 @@ RuledSetting FindRuledSetting(DriverContext *ctx) {
   return found;
 }
 
-void SettingWithRules(benchmark::State &state, size_t d) {
+// Times `step(ctx, setting, value)` on the ruled setting of a full context, its two values in
+// turn; both paths of the pair go through here, so they measure the same setting.
+template <typename Step>
+void TimeRuledSetting(benchmark::State &state, size_t d, Step step) {
   DriverContext *ctx = FullContext(state, d);
   if (ctx == nullptr) return;
   const RuledSetting s = FindRuledSetting(ctx);
   if (s.node == nullptr) state.SkipWithError("no rule row with an Alert and a Transact");
   const unsigned long long before = Allocations();
   unsigned n = 0;
-  for (auto _ : state) {
-    SetSettingValue(ctx, s.id, s.values[++n & 1u]);
-    benchmark::DoNotOptimize(GetFeatureAlert(s.node, ctx));
-    benchmark::DoNotOptimize(RunFeatureTransact(s.node, ctx));
-  }
+  for (auto _ : state) step(ctx, s, s.values[++n & 1u]);
   ReportAllocations(state, before);
   ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
 }
 
+void SettingWithRules(benchmark::State &state, size_t d) {
+  TimeRuledSetting(state, d, [](DriverContext *ctx, const RuledSetting &s, ULONGLONG value) {
+    SetSettingValue(ctx, s.id, value);
+    benchmark::DoNotOptimize(GetFeatureAlert(s.node, ctx));
+    benchmark::DoNotOptimize(RunFeatureTransact(s.node, ctx));
+  });
+}
+
 void PlainWrite(benchmark::State &state, size_t d) {
-  DriverContext *ctx = FullContext(state, d);
-  if (ctx == nullptr) return;
-  const RuledSetting s = FindRuledSetting(ctx);
-  if (s.node == nullptr) state.SkipWithError("no rule row with an Alert and a Transact");
-  const unsigned long long before = Allocations();
-  unsigned n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(SetSettingRaw(ctx, s.id, s.values[++n & 1u]));
-  ReportAllocations(state, before);
-  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+  TimeRuledSetting(state, d, [](DriverContext *ctx, const RuledSetting &s, ULONGLONG value) {
+    benchmark::DoNotOptimize(SetSettingRaw(ctx, s.id, value));
+  });
 }
 
 // ---- Item lookup by id against a scan of the table ----
