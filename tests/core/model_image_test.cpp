@@ -190,6 +190,24 @@ class ModelImageTest : public MachineTest {
     if (m != nullptr) built_.push_back(m);
     return m;
   }
+  // The cache file `cacheName` a build of `path` wrote: its size field is its length, and it
+  // reads back and relocates into a model that walks as `built` does. Gives the file's bytes
+  // and the walk.
+  void ReadBack(const std::u16string &path, const std::string &cacheName, const ModelDescription *built,
+                std::string *file, std::string *walk) {
+    *file = ReadHost(CacheHost(cacheName));
+    ASSERT_GT(file->size(), sizeof(DescriptionHeader));
+    DWORD declared = 0;
+    std::memcpy(&declared, file->data() + 32, 4);
+    EXPECT_EQ(file->size(), declared);
+    EXPECT_EQ(built->header.totalSize, declared);
+    ModelDescription *read = ReadDescriptionCache(path.c_str());
+    ASSERT_NE(read, nullptr);
+    built_.push_back(read);
+    ASSERT_TRUE(RelocateDescription(read));
+    *walk = Walk(built);
+    EXPECT_EQ(Walk(read), *walk);
+  }
   std::vector<ModelDescription *> built_;
 };
 
@@ -243,19 +261,8 @@ TEST_F(ModelImageTest, FixtureRoundTripsThroughTheCacheFile) {
   const std::u16string path = Place("QV7TEST1.KPD", kFixtureText);
   ModelDescription *built = Build(path, TRUE);
   ASSERT_NE(built, nullptr);
-  const std::string file = ReadHost(CacheHost("QV7TEST1.BCS"));
-  ASSERT_GT(file.size(), sizeof(DescriptionHeader));
-  DWORD declared = 0;
-  std::memcpy(&declared, file.data() + 32, 4);
-  EXPECT_EQ(file.size(), declared);
-  EXPECT_EQ(built->header.totalSize, declared);
-
-  ModelDescription *read = ReadDescriptionCache(path.c_str());
-  ASSERT_NE(read, nullptr);
-  built_.push_back(read);
-  ASSERT_TRUE(RelocateDescription(read));
-  const std::string walk = Walk(built);
-  EXPECT_EQ(Walk(read), walk);
+  std::string file, walk;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(path, "QV7TEST1.BCS", built, &file, &walk));
   // What the walk holds comes from the text.
   for (const char *part : {"9.00 QV7LWRus.dll QV7LW140.DLL", "pair PAPER=|\r\n", "SUBSTITUTE", "Courier New=Courier",
                            "font 2 CG Times", "cartridge 101 Barcode", "s2(11,PORTRAIT\r\n)", "action(10014,0,0)"})
@@ -274,18 +281,8 @@ TEST_F(ModelImageTest, LargeDescriptionRoundTripsThroughTheCacheFile) {
   const std::u16string path = Place("QV7LARGE.KPD", text);
   ModelDescription *built = Build(path, TRUE);
   ASSERT_NE(built, nullptr);
-  const std::string file = ReadHost(CacheHost("QV7LARGE.BCS"));
-  DWORD declared = 0;
-  ASSERT_GT(file.size(), sizeof(DescriptionHeader));
-  std::memcpy(&declared, file.data() + 32, 4);
-  EXPECT_EQ(file.size(), declared);
-
-  ModelDescription *read = ReadDescriptionCache(path.c_str());
-  ASSERT_NE(read, nullptr);
-  built_.push_back(read);
-  ASSERT_TRUE(RelocateDescription(read));
-  const std::string walk = Walk(built);
-  EXPECT_EQ(Walk(read), walk);
+  std::string file, walk;
+  ASSERT_NO_FATAL_FAILURE(ReadBack(path, "QV7LARGE.BCS", built, &file, &walk));
   auto count = [&walk](const std::string &part) {
     size_t n = 0;
     for (size_t at = walk.find(part); at != std::string::npos; at = walk.find(part, at + 1)) ++n;
