@@ -204,14 +204,6 @@ BOOL IsColorLocked(DriverContext *ctx);
 BOOL HasAnyLockBit(DriverContext *ctx);
 ULONGLONG GetLockInfo(DriverContext *ctx);
 ULONGLONG GetCustomFuncSetting(DriverContext *ctx, DWORD id);
-BOOL UsesDecimalComma(DriverContext *ctx);
-// TRUE when the available values of qdmSortType (119) are more than one, or one other
-// than 0.
-BOOL HasAvailableSortTypes(DriverContext *ctx);
-// Whether a control shows its alternate label: FALSE without feature kind 2 or an
-// alternate label; the control's rule (its option's third Judge, else its feature's)
-// when it has one; else TRUE when its flag setting's raw value is not 0.
-BOOL UsesAlternateLabel(DriverContext *ctx, const Control *control);
 // Bits 0-2 for the user name, password and network key that are set (and asked
 // for by `which`); 0 while authentication is off.
 DWORD GetAuthStringsPresent(DriverContext *ctx, DWORD which);

@@ -10,7 +10,7 @@
 #include "platform_test/kernel_controls.h"
 #include "context/context_create.h"
 #include "context/extension_modules.h"
-#include "context/snapshots.h"
+#include "settings/snapshots.h"
 #include "context/template_context.h"
 #include "settings_block.h"
 #include "settings_item.h"

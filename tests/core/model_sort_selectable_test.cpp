@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/option_availability.h"
 #include "devmode_private.h"
 #include "model/description_cache.h"
 #include "model/devmode_defaults.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "persistence/font_store.h"
 #include "modules/modules.h"
 #include "persistence/device_store.h"
 #include "persistence/lock_defaults.h"

@@ -8,6 +8,7 @@
 #include "devmode_private.h"
 #include "model/model_seams.h"
 #include "platform/kernel.h"
+#include "model/devmode_upgrade.h"
 #include "settings/devmode_convert.h"
 #include "settings_block.h"
 #include "settings_fixture.h"

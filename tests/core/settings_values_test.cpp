@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "services/text_conversion.h"
+#include "model/page_option_queries.h"
+#include "model/option_availability.h"
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "platform_test/kernel_controls.h"

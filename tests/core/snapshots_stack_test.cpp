@@ -5,12 +5,13 @@
 
 #include <cstring>
 
+#include "persistence/font_store.h"
 #include "context_fixture.h"
 #include "platform_test/kernel_controls.h"
 #include "context/context_create.h"
 #include "settings/font_lists.h"
 #include "services/memory.h"
-#include "context/snapshots.h"
+#include "settings/snapshots.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"

@@ -1,6 +1,7 @@
 // The hand-built settings context of the settings tests.
 #include "settings_fixture.h"
 
+#include "context/core_links.h"
 #include "devmode_private.h"
 
 std::unique_ptr<SettingsContext::AlignedBlock> SettingsContext::MakeBlock() {
@@ -10,6 +11,7 @@ std::unique_ptr<SettingsContext::AlignedBlock> SettingsContext::MakeBlock() {
 }
 
 SettingsContext::SettingsContext() {
+  InstallCoreLinks();  // the hand-built context is not copied from the template, which fills them
   const SettingItemTable *tmpl = GetTemplateItemTable();
   items_.resize(tmpl->count);
   extensions_.resize(tmpl->count);

@@ -12,6 +12,7 @@
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
 #include "settings_item.h"
+#include "settings/generated/setting_ids.h"
 
 struct CacheSlot {
   DriverContext *ctx;
@@ -22,7 +23,7 @@ struct CacheSlot {
 static CacheSlot g_tables[2][CONTEXT_CACHE_SLOTS];
 static DWORD g_busyFlag;
 
-static constexpr DWORD kPassThroughSetting = 704;  // a nameless setting
+static constexpr DWORD kPassThroughSetting = kQdmDorvask;  // bit 0: pass-through printing
 
 static int TableForMode(DWORD mode) { return mode == CTX_MODE_DEVICE_CAPS ? 0 : 1; }
 static int LockOfTable(int table) { return table + 1; }

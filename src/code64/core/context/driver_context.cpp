@@ -14,7 +14,7 @@
 #include "services/spooler_info.h"
 #include "services/printer_names.h"
 #include "settings/resource_strings.h"
-#include "context/snapshots.h"
+#include "settings/snapshots.h"
 #include "context/template_context.h"
 #include "devicelink/device_link.h"
 #include "persistence/batch_install.h"

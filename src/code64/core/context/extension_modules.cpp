@@ -1,10 +1,11 @@
-// The static feature-module table, each context's copy of it with the modules'
-// private data, and the dispatch of requests, commands and events to them.
+// The static feature-module table and each context's copy of it with the modules'
+// private data; the dispatch over that copy lives with the settings block.
 #include "context/extension_modules.h"
 
 #include <cstring>
 
 #include "modules/modules.h"
+#include "settings/module_dispatch.h"
 #include "persistence/user_presets.h"
 #include "services/memory.h"
 
@@ -23,16 +24,9 @@ static const ExtensionModule kModuleTable[KORV_MODULE_COUNT] = {
 static_assert(sizeof(kModuleTable) / sizeof(kModuleTable[0]) == KORV_MODULE_COUNT,
               "the module table has ten records");
 
-static BuiltInPageHookFn g_pageHook = nullptr;
 static const ExtensionModule *g_overrideTable = nullptr;
 static INT g_overrideCount = 0;
 
-static ModuleTable *ContextModules(DriverContext *ctx) {
-  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
-  ModuleTable *table = ctx->work->modules;
-  if (table == nullptr || table->modules == nullptr || table->count <= 0) return nullptr;
-  return table;
-}
 
 const ExtensionModule *GetUiModuleTable(INT *count) {
   if (count != nullptr) *count = KORV_MODULE_COUNT;
@@ -87,54 +81,6 @@ void FreeContextModules(DriverContext *ctx) {
   work->modules = nullptr;
 }
 
-INT SendModuleRequest(DriverContext *ctx, WORD request) {
-  ModuleTable *table = ContextModules(ctx);
-  if (table == nullptr) return 0;
-  for (INT i = 0; i < table->count; ++i) {
-    ExtensionModule *module = &table->modules[i];
-    if (module->onRequest != nullptr && module->onRequest(ctx, request, module->privateData) != 0) break;
-  }
-  return table->count;
-}
-
-INT RouteCommandToModules(DriverContext *ctx, Page *page, Control *control, UINT message,
-                          WPARAM wParam, LPARAM lParam) {
-  INT handled = 0;
-  if (g_pageHook != nullptr) handled = g_pageHook(ctx, page, control, message, wParam, lParam);
-  if (handled != 0) return handled;
-  ModuleTable *table = ContextModules(ctx);
-  if (table == nullptr) return 0;
-  for (INT i = 0; i < table->count && handled == 0; ++i) {
-    ExtensionModule *module = &table->modules[i];
-    if (module->onCommand != nullptr)
-      handled = module->onCommand(ctx, page, control, message, wParam, lParam, module->privateData);
-  }
-  return handled;
-}
-
-INT NotifyModules(DriverContext *ctx, DWORD event, void *parameter) {
-  ModuleTable *table = ContextModules(ctx);
-  if (table == nullptr) return 0;
-  for (INT i = 0; i < table->count; ++i) {
-    ExtensionModule *module = &table->modules[i];
-    if (module->onEvent != nullptr && module->onEvent(ctx, event, parameter, module->privateData) != 0) break;
-  }
-  return table->count;
-}
-
-DWORD QueryModuleOption(DriverContext *ctx) {
-  ULONGLONG answer = 1;
-  NotifyModules(ctx, MODULE_EVENT_QUERY_OPTION, &answer);
-  return static_cast<DWORD>(answer);
-}
-
-ULONGLONG GetModuleVirtualSetting(DriverContext *ctx, WORD id) {
-  if (id >= 1292 && id <= 1307) return GetColorMatchingJudgeHook(ctx, id);
-  if (id >= 1404 && id <= 1419) return GetJobOptionsJudgeHook(ctx, id);
-  return 0;
-}
-
-void SetBuiltInPageHook(BuiltInPageHookFn hook) { g_pageHook = hook; }
 
 void SetModuleTableOverride(const ExtensionModule *records, INT count) {
   g_overrideTable = count > 0 ? records : nullptr;

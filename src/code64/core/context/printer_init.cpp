@@ -7,7 +7,7 @@
 
 #include "context/context_create.h"
 #include "context/extension_modules.h"
-#include "context/user_check.h"
+#include "context/install_stamps.h"
 #include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"

@@ -3,10 +3,14 @@
 #include "context/process_attach.h"
 
 #include "context/context_cache.h"
+#include "context/core_links.h"
 #include "model/description_cache.h"
 
 
-void CoreProcessAttach() { InitLocks(); }
+void CoreProcessAttach() {
+  InstallCoreLinks();
+  InitLocks();
+}
 
 // The loaded descriptions go first; then every parked context is destroyed while the
 // cache locks still exist.

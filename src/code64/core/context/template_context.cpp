@@ -2,6 +2,7 @@
 // points at, with empty handles and a zero-filled work area.
 #include "context/template_context.h"
 
+#include "context/core_links.h"
 #include "driver_description.h"
 #include "settings_item.h"
 #include "template_tables.h"
@@ -9,6 +10,7 @@
 static WorkArea g_templateWork;  // zero-filled, never written
 
 static DriverContext BuildTemplate() {
+  InstallCoreLinks();  // every context is copied from here, so the links are in place first
   DriverContext tmpl{};
   // The template tables are read-only; the context members are non-const because
   // each context's copies are written. Nothing ever writes through the template.

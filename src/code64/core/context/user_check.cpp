@@ -1,4 +1,4 @@
-// Install stamps, the per-user install state and the per-user check: the shared store
+// The per-user install state and the per-user check: the shared store
 // holds what the administrator installed, each user of a terminal server a store of his
 // own that is created, repaired or upgraded when the shared one moved ahead of it.
 #include "context/user_check.h"
@@ -7,6 +7,7 @@
 
 #include "context/context_cache.h"
 #include "context/context_create.h"
+#include "context/install_stamps.h"
 #include "context/printer_init.h"
 #include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
@@ -36,41 +37,17 @@
 #include "settings_item.h"
 
 #define CONTEXT_FLAGS_INIT (CTX_FLAG_NO_LOCK | CTX_FLAG_AS_ADMIN)
-#define CONFIG_SERVER_TYPE_CLIENT 17u
 #define MISSING_VERSION 0xFFFFu
 #define LOCKED_DEFAULTS_FEATURE_KIND 2u
 #define NOTIFICATION_FEATURE_KIND 1u
 #define LIST_KEY_CHARS 40u
 
-static LPCWSTR DriverVersionText(void) {
-  LPCWSTR text = GetDescriptionText(GetTemplateDriverDescription(), DD_VERSION_TEXT);
-  return text != nullptr ? text : u"";
-}
 
 static DWORD DriverSettingsVersion(void) {
   return static_cast<DWORD>(GetDescriptionValue(GetTemplateDriverDescription(), DD_DEVMODE_VERSION));
 }
 
-// The printer's section name (the printer name of the given or fetched information);
-// false when it is empty.
-static bool PrinterSection(HANDLE printer, const PRINTER_INFO_2W *info, LPWSTR buffer) {
-  buffer[0] = 0;
-  PRINTER_INFO_2W *fetched = nullptr;
-  if (info == nullptr) {
-    fetched = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
-    info = fetched;
-  }
-  GetPrinterNameFromInfo(printer, buffer, KORV_NAME_CHARS, info);
-  FreeIfNotNull(fetched);
-  return buffer[0] != 0;
-}
 
-// The 14-digit local time of a stamp.
-static void FormatStampTime(LPWSTR out) {
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  wsprintfW(out, u"%04d%02d%02d%02d%02d%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond);
-}
 
 // Plain character order of the first 14 characters.
 static int CompareStamps(LPCWSTR a, LPCWSTR b) {
@@ -98,47 +75,9 @@ static DWORD BoundedCount(LPCWSTR section, LPCWSTR key, LPCWSTR store) {
   return count > SHARED_LIST_LIMIT ? SHARED_LIST_LIMIT : count;
 }
 
-BOOL HasClientNameForPrinter(HANDLE printer) {
-  if (printer == nullptr) return FALSE;
-  WCHAR text[KORV_NAME_CHARS];
-  return ReadPrinterDataString(printer, nullptr, u"ClientName", text, KORV_NAME_CHARS) && text[0] != 0 ? TRUE : FALSE;
-}
 
-BOOL HasClientName(DriverContext *ctx) {
-  if (ctx == nullptr) return FALSE;
-  return HasClientNameForPrinter(ctx->printer);
-}
 
-BOOL IsConfigServerClient(HANDLE printer, LPCWSTR printerName) {
-  if (printer == nullptr || printerName == nullptr) return FALSE;
-  BYTE serverType = 0;
-  return QueryConfigServerType(printer, printerName, &serverType) && serverType == CONFIG_SERVER_TYPE_CLIENT ? TRUE
-                                                                                                           : FALSE;
-}
 
-BOOL WriteInstallStamp(HANDLE printer, DWORD installType, DWORD level, const PRINTER_INFO_2W *printerInfo,
-                       const DRIVER_INFO_3W *driverInfo) {
-  if (!IsTerminalServerCachedForInfo(printer, driverInfo)) return TRUE;
-  WCHAR stamp[32];
-  WCHAR type[8];
-  WCHAR section[KORV_NAME_CHARS];
-  WCHAR store[MAX_PATH];
-  FormatStampTime(stamp);
-  wsprintfW(type, u"%u", static_cast<unsigned>(installType & 0xFFFFu));
-  PrinterSection(printer, printerInfo, section);
-  BOOL result = FALSE;
-  LockDriverMutex(nullptr);
-  WORD scope = level == INSTALL_STAMP_USER ? 1 : 0;
-  if (section[0] != 0 && BuildStorePathForInfo(store, 0, scope, printer, printerInfo) && store[0] != 0) {
-    WriteIniString(section, STAMP_KEY_INST_TIME, stamp, store);
-    if (level == INSTALL_STAMP_FIRST) WriteIniString(section, STAMP_KEY_FIRST_INST_TIME, stamp, store);
-    WriteIniString(section, STAMP_KEY_INST_TYPE, type, store);
-    WriteIniString(section, STAMP_KEY_INST_VERSION, DriverVersionText(), store);
-    result = TRUE;
-  }
-  UnlockDriverMutex(nullptr);
-  return result;
-}
 
 BOOL GetUserInstallState(HANDLE printer, DWORD *state, const PRINTER_INFO_2W *printerInfo) {
   if (state == nullptr) return FALSE;
@@ -152,7 +91,7 @@ BOOL GetUserInstallState(HANDLE printer, DWORD *state, const PRINTER_INFO_2W *pr
     return TRUE;
   }
   if (!BuildStorePathForInfo(sharedStore, 0, 0, printer, printerInfo) || sharedStore[0] == 0) return FALSE;
-  PrinterSection(printer, printerInfo, section);
+  GetStampSection(printer, printerInfo, section);
   WCHAR user[32];
   WCHAR first[32];
   WCHAR shared[32];
@@ -220,7 +159,7 @@ BOOL CopySharedPresetsToUser(HANDLE printer) {
   } else {
     CreateLegacyUserFolders(printer);
   }
-  PrinterSection(printer, nullptr, section);
+  GetStampSection(printer, nullptr, section);
   LockDriverMutex(nullptr);
   CopyListedFiles(section, STORE_KEY_PRESET_COUNT, u"PresetList%d", u"qsd", sharedStore, userFolder);
   CopyListedFiles(section, STORE_KEY_QUALITY_COUNT, u"QualityList%d", u"qsq", sharedStore, userFolder);
@@ -275,7 +214,7 @@ DWORD CopyBatchPresetsToUser(HANDLE printer, const PRINTER_INFO_2W *printerInfo,
   if (!BuildStorePathForInfo(userStore, 0, 1, printer, printerInfo) || userStore[0] == 0) return 1;
   if (!BuildStorePathForInfo(sharedStore, 0, 0, printer, printerInfo) || sharedStore[0] == 0) return 1;
   if (!FolderOfPath(userStore, userFolder, MAX_PATH)) return 1;
-  PrinterSection(printer, printerInfo, section);
+  GetStampSection(printer, printerInfo, section);
   LockDriverMutex(nullptr);
   if (ReadIniString(section, STORE_KEY_DEFAULT_BUNDLE, u"", bundle, MAX_PATH, sharedStore) > 0) {
     WriteIniString(section, STORE_KEY_DEFAULT_BUNDLE, bundle, userStore);
@@ -380,7 +319,7 @@ BOOL UpgradeSharedStoreVersion(HANDLE printer, LPCWSTR storePath, LPCWSTR printe
   if (printerName != nullptr) {
     CopyWideBounded(section, KORV_NAME_CHARS, printerName);
   } else {
-    PrinterSection(printer, printerInfo, section);
+    GetStampSection(printer, printerInfo, section);
   }
   const DWORD current = DriverSettingsVersion();
   UINT stored = ReadIniInt(section, STORE_KEY_QST_VERSION, MISSING_VERSION, store);
@@ -392,7 +331,7 @@ BOOL UpgradeSharedStoreVersion(HANDLE printer, LPCWSTR storePath, LPCWSTR printe
   } else if (CompareDriverVersions(stored, current) == 0) {
     WCHAR version[32];
     ReadIniString(section, STAMP_KEY_INST_VERSION, u"", version, 32, store);
-    if (lstrcmpW(version, DriverVersionText()) != 0) action = kFill;
+    if (lstrcmpW(version, GetDriverVersionText()) != 0) action = kFill;
   }
   if (action == kNone) return TRUE;
   if (action == kInit && !InitializePrinter(printer, nullptr, INIT_TYPE_CONNECTION, printerInfo, driverInfo))
@@ -412,7 +351,7 @@ BOOL UpgradeSharedStoreVersion(HANDLE printer, LPCWSTR storePath, LPCWSTR printe
   WCHAR versionText[16];
   wsprintfW(versionText, u"%u", static_cast<unsigned>(current));
   WriteIniString(section, STORE_KEY_QST_VERSION, versionText, store);
-  WriteIniString(section, STAMP_KEY_INST_VERSION, DriverVersionText(), store);
+  WriteIniString(section, STAMP_KEY_INST_VERSION, GetDriverVersionText(), store);
   SecureSettingsStore(ctx);
   ReleaseContextEx(ctx, CTX_RELEASE_INIT);
   return TRUE;
@@ -437,8 +376,8 @@ static bool CheckServerConnection(HANDLE printer, const PRINTER_INFO_2W *info, c
   WCHAR store[MAX_PATH];
   WCHAR section[KORV_NAME_CHARS];
   if (!BuildStorePathForInfo(store, 0, 0, printer, info) || store[0] == 0) return true;
-  if (!PrinterSection(printer, info, section)) return true;
-  const LPCWSTR version = DriverVersionText();
+  if (!GetStampSection(printer, info, section)) return true;
+  const LPCWSTR version = GetDriverVersionText();
   if (ReadIniInt(section, GetBatchInstallDoneKey(), 0, store) != 0) {
     WCHAR stored[32];
     ReadIniString(section, STAMP_KEY_INST_VERSION, u"", stored, 32, store);

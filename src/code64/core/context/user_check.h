@@ -1,20 +1,11 @@
-// Install stamps, the calling user's install state and the per-user check that every
+// The calling user's install state and the per-user check that every
 // user-interface entry point makes before it works on the user's settings.
 #pragma once
 
 #include <driver_context.h>
 
+#include "context/install_stamps.h"
 #include "platform/win_types.h"
-
-// Stamp levels: the shared store, the user store, the shared store with the first stamp.
-#define INSTALL_STAMP_SHARED 0u
-#define INSTALL_STAMP_USER 1u
-#define INSTALL_STAMP_FIRST 2u
-
-// Install types recorded with a stamp.
-#define INSTALL_TYPE_INIT 1u
-#define INSTALL_TYPE_REFRESH 2u
-#define INSTALL_TYPE_BATCH 3u
 
 // Per-user install states.
 #define USER_STATE_CURRENT 0u
@@ -27,20 +18,12 @@
 // EnsureUserSettings flag: also handle the first use of a server connection.
 #define USER_CHECK_CONNECTION 0x1u
 
+#define STORE_KEY_QST_VERSION u"QstVersion"
+
 // Presets and quality entries a shared store may list for copying.
 #define SHARED_LIST_LIMIT 16u
 
-#define STAMP_KEY_INST_TIME u"DrvInstTime"
-#define STAMP_KEY_FIRST_INST_TIME u"DrvFirstInstTime"
-#define STAMP_KEY_INST_TYPE u"DrvInstType"
-#define STAMP_KEY_INST_VERSION u"DrvInstVersion"
-#define STORE_KEY_QST_VERSION u"QstVersion"
-#define STAMP_TIME_CHARS 14u
 
-// The stamp keys of `level` in the printer's section, written under the mutex; TRUE
-// without writing when the machine is not a terminal server.
-BOOL WriteInstallStamp(HANDLE printer, DWORD installType, DWORD level, const PRINTER_INFO_2W *printerInfo,
-                       const DRIVER_INFO_3W *driverInfo);
 // The calling user's install state 0 to 3; FALSE (state 0) when a store path cannot be built.
 BOOL GetUserInstallState(HANDLE printer, DWORD *state, const PRINTER_INFO_2W *printerInfo);
 // Repairs, creates or upgrades the calling user's settings; FALSE when they cannot be made usable.
@@ -57,8 +40,3 @@ BOOL CheckClientDataFolder(HANDLE printer, const PRINTER_INFO_2W *printerInfo, c
 BOOL UpgradeSharedStoreVersion(HANDLE printer, LPCWSTR storePath, LPCWSTR printerName,
                                const PRINTER_INFO_2W *printerInfo, const DRIVER_INFO_3W *driverInfo);
 
-// Printer data "ClientName" reads and is not empty.
-BOOL HasClientName(DriverContext *ctx);
-BOOL HasClientNameForPrinter(HANDLE printer);
-// The terminal-server configuration link answers server type 17 for the printer.
-BOOL IsConfigServerClient(HANDLE printer, LPCWSTR printerName);

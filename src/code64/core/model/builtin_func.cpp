@@ -1,7 +1,7 @@
 // The built-in function runner of rule actions and controls.
 #include "model/builtin_func.h"
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "model/paper_geometry.h"
 #include "persistence/free_size_slots.h"
 #include "settings/generated/setting_ids.h"

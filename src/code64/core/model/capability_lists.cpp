@@ -10,7 +10,7 @@
 #include <extension_module.h>
 #include <settings_item.h>
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"

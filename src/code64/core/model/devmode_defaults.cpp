@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "model/description_records.h"

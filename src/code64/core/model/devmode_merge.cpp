@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "context/extension_modules.h"
-#include "context/snapshots.h"
+#include "settings/module_dispatch.h"
+#include "settings/snapshots.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "driver_description.h"
@@ -30,6 +30,7 @@
 #include "services/ini_access.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
+#include "model/devmode_upgrade.h"
 #include "settings/devmode_convert.h"
 #include "settings/devmode_syncs.h"
 #include "settings/generated/setting_ids.h"

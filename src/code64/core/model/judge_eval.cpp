@@ -3,7 +3,8 @@
 // AlertActions, the pass over every item's Transact and the core judge hooks.
 #include "model/judge_eval.h"
 
-#include "context/extension_modules.h"
+#include "modules/modules.h"
+#include "settings/module_dispatch.h"
 #include "model/builtin_func.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
@@ -17,8 +18,6 @@
 #include "template_tables.h"
 
 // Settings without a key name that the preview hook reads.
-#define SETTING_PASS_THROUGH 704u   // bit 0: pass-through printing
-#define SETTING_PREVIEW_ADDON 705u  // low byte: the preview add-on status byte
 #define FRONT_FUNC_PREVIEW 0x100u
 
 // Ranges of ids whose values are computed when a Judge reads them.
@@ -317,7 +316,7 @@ DWORD GetCoreJudgeHook(DriverContext *ctx, DWORD id) {
   if (ctx == nullptr || id != kWdmJudgeHookCore00) return 0;
   if ((GetSettingRaw(ctx, kQdmFrontFunc, nullptr) & FRONT_FUNC_PREVIEW) == 0) return 0;
   if (GetSettingRaw(ctx, kQdmAPIUseFlag, nullptr) != 0) return 0;
-  if ((GetSettingRaw(ctx, SETTING_PASS_THROUGH, nullptr) & 1u) != 0) return 0;
+  if ((GetSettingRaw(ctx, kQdmDorvask, nullptr) & 1u) != 0) return 0;
   if ((GetSettingRaw(ctx, kQdmPreviewPrint, nullptr) & 0xFFu) == 0) return 0;
-  return (GetSettingRaw(ctx, SETTING_PREVIEW_ADDON, nullptr) & 0xFFu) != 0 ? 1 : 0;
+  return (GetSettingRaw(ctx, kQdmVKInstalled, nullptr) & 0xFFu) != 0 ? 1 : 0;
 }

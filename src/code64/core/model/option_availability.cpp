@@ -163,3 +163,12 @@ int ResolveSettingsAfterChange(DriverContext *ctx) {
   RunAllTransacts(ctx);
   return 0;
 }
+
+BOOL HasAvailableSortTypes(DriverContext *ctx) {
+  // The sort row lists four values; a larger list only needs its count.
+  LONGLONG values[8] = {};
+  DWORD count = 0;
+  int answer = ListAllowedValues(ctx, kQdmSortType, 8, values, &count);
+  if (answer < 0 || count == 0) return FALSE;
+  return count > 1 || (answer == 0 && values[0] != 0) ? TRUE : FALSE;
+}

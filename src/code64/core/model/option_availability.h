@@ -44,3 +44,7 @@ BOOL MapConditionSettingId(DWORD id, DWORD *mapped);
 // resolution the page needs, the resolution settings, both page geometries and every
 // Transact. Returns 0.
 int ResolveSettingsAfterChange(DriverContext *ctx);
+
+// TRUE when the available values of qdmSortType (119) are more than one, or one other
+// than 0.
+BOOL HasAvailableSortTypes(DriverContext *ctx);

@@ -4,7 +4,9 @@
 #include <extension_module.h>
 #include <settings_item.h>
 
-#include "context/extension_modules.h"
+#include "driver_description.h"
+#include "model/judge_eval.h"
+#include "settings/module_dispatch.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/rule_compiler.h"
@@ -109,4 +111,18 @@ BOOL IsControlDisabledStale(DriverContext *ctx, Control *control) {
   if (cached != (IsFeatureOrOptionDisabled(ctx, node, control->dlgItemId) ? 1u : 0u)) return TRUE;
   if (node == nullptr || node->ruleRow == nullptr) return FALSE;
   return RowReadsChangedSetting(ctx, node->ruleRow, false);
+}
+
+BOOL UsesAlternateLabel(DriverContext *ctx, const Control *control) {
+  if (control == nullptr || !IsFeatureKindEnabled(ctx, 2, 0) || control->altLabelId == 0) return FALSE;
+  // The rules decide when the control's feature carries a third Judge: the one of the
+  // control's own option first, else the feature's.
+  const FeatureNode *node = static_cast<const FeatureNode *>(control->ruleNode);
+  if (node != nullptr) {
+    const JudgeToken *judge = FindOptionThirdJudge(node, control->dlgItemId);
+    if (judge == nullptr) judge = GetFeatureThirdJudge(node);
+    if (judge != nullptr) return EvaluateJudge(judge, ctx) != 0 ? TRUE : FALSE;
+  }
+  if (control->flagSettingId == 0) return FALSE;
+  return GetSettingRaw(ctx, (DWORD)(WORD)control->flagSettingId, nullptr) != 0 ? TRUE : FALSE;
 }

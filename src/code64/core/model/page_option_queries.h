@@ -44,3 +44,8 @@ BOOL JudgeReadsChangedSetting(DriverContext *ctx, const JudgeToken *code);
 // TRUE when the control's hidden / disabled state must be shown again.
 BOOL IsControlHiddenStale(DriverContext *ctx, Page *page, Control *control);
 BOOL IsControlDisabledStale(DriverContext *ctx, Control *control);
+
+// Whether a control shows its alternate label: FALSE without feature kind 2 or an
+// alternate label; the control's rule (its option's third Judge, else its feature's)
+// when it has one; else TRUE when its flag setting's raw value is not 0.
+BOOL UsesAlternateLabel(DriverContext *ctx, const Control *control);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "extension_module.h"
 #include "model/description_records.h"
 #include "model/devmode_merge.h"

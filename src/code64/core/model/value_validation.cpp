@@ -6,6 +6,7 @@
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "model/option_availability.h"
 #include "persistence/free_size_slots.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"

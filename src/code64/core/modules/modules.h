@@ -54,6 +54,9 @@ int OnJobOptionsCommand(KORV_MODULE_COMMAND_ARGS);
 int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id);
 
+// Virtual settings the rule evaluator reads: 1292-1307 colour matching, 1404-1419 job options.
+ULONGLONG GetModuleVirtualSetting(DriverContext *ctx, WORD id);
+
 // Records of the events whose answers the core reads. Events 12, 30, 33 and 54
 // take a ULONGLONG answer word.
 struct ModuleItemQuery {   // events 4 and 5

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
 #include "driver_description.h"

@@ -373,3 +373,9 @@ BOOL SaveFontListsFromDescription(HANDLE printer, DriverContext *ctx) {
   SaveFontSubstitutionList(printer, ctx, FONT_SAVE_FROM_MODEL);
   return TRUE;
 }
+
+void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records) {
+  // No list given: the printer's stored default table.
+  if (ReplaceFontSubstitutionTable(ctx, count, records) && records == nullptr)
+    LoadDefaultFontSubstitutionList(ctx->printer, ctx);
+}

@@ -22,6 +22,9 @@ BOOL LoadOptionFontList(HANDLE printer, DriverContext *ctx);
 BOOL LoadFontSubstitutionList(HANDLE printer, DriverContext *ctx);
 // Replaces the substitution list by the stored default table (nothing is written).
 BOOL LoadDefaultFontSubstitutionList(HANDLE printer, DriverContext *ctx);
+// Installs a new font-substitution list (the context owns `records` afterwards);
+// with none, loads the printer's stored default list.
+void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records);
 // Frees the three lists of the settings block and zeroes their settings; TRUE.
 BOOL FreeFontTables(DriverContext *ctx);
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "model/feature_lookup.h"

@@ -173,21 +173,6 @@ BOOL ReadPrinterNameValue(HANDLE printer, LPWSTR buffer, DriverContext *ctx) {
   return ReadPrinterNameValueByHandle(printer, buffer);
 }
 
-BOOL IsAddOnInstalled(DWORD kind, DriverContext *) {
-  LPCWSTR key = nullptr;
-  LPCWSTR name = nullptr;
-  if (kind == ADDON_KIND_JOB_BINDER) {
-    key = KORV_JOB_BINDER_KEY;
-    name = u"INSTALL_COUNT";
-  } else if (kind == ADDON_KIND_PREVIEW) {
-    key = KORV_PREVIEW_KEY;
-    name = u"VERSION";
-  } else {
-    return FALSE;
-  }
-  DWORD value = 0;  // a longer value fails the read
-  return (ReadMachineRegValue(key, name, &value, sizeof value) && value != 0) ? TRUE : FALSE;
-}
 
 BOOL IsSaveDeviceSetupOn(DriverContext *) {
   WORD units[SWITCH_BYTES / sizeof(WORD)];

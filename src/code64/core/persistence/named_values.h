@@ -5,15 +5,10 @@
 #include <driver_context.h>
 
 #include "platform/win_types.h"
-
-// Add-on kinds.
-#define ADDON_KIND_JOB_BINDER 2u
-#define ADDON_KIND_PREVIEW 8u
+#include "services/printer_data.h"
 
 #define KORV_PRINT_LOG_KEY u"Software\\TARVO\\PrintLog"
 #define KORV_CUSTOM_SETUP_KEY u"Software\\TARVO\\KorvDrvCustomSetup"
-#define KORV_JOB_BINDER_KEY u"Software\\TARVO\\Halvorin\\Dorvask"
-#define KORV_PREVIEW_KEY u"Software\\TARVO\\Halvorin\\Preview"
 #define KORV_DEFAULT_MAX_LOG_FILE_SIZE 64u
 
 // "SPLUserModePrinterDriver" and "DriverIniFileName" (each without its NUL, when the
@@ -45,8 +40,5 @@ BOOL WriteDriverNameValue(HANDLE printer, const PRINTER_INFO_2W *info);
 // when `buffer` is none; TRUE when read.
 BOOL ReadPrinterNameValue(HANDLE printer, LPWSTR buffer, DriverContext *ctx);
 
-// TRUE when the add-on of that kind (2 the job binder, 8 the preview) is installed;
-// FALSE for any other kind. The context is not used.
-BOOL IsAddOnInstalled(DWORD kind, DriverContext *ctx);
 // TRUE when the custom set-up switch is on (its value's first 16-bit unit is 1).
 BOOL IsSaveDeviceSetupOn(DriverContext *ctx);

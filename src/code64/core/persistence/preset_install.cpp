@@ -7,7 +7,7 @@
 #include <settings_item.h>
 #include <template_tables.h>
 
-#include "context/snapshots.h"
+#include "settings/snapshots.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "modules/modules.h"

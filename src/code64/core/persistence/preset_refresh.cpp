@@ -11,7 +11,7 @@
 #include <settings_block.h>
 #include <settings_item.h>
 
-#include "context/snapshots.h"
+#include "settings/snapshots.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model/value_validation.h"

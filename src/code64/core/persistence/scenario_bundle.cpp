@@ -6,7 +6,7 @@
 #include <driver_description.h>
 #include <settings_item.h>
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "persistence/settings_files.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"

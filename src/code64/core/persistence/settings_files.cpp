@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "devicelink/device_link.h"
 #include "driver_description.h"
 #include "modules/modules.h"
@@ -25,13 +25,14 @@
 #include "services/printer_names.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
+#include "model/devmode_upgrade.h"
 #include "settings/devmode_convert.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 #include "static_tables.h"
 
 // ---- Ids, rows and limits ----
-static constexpr DWORD kOsClassStatus = 707;  // the OS-class status byte (a status setting, nameless)
+static constexpr DWORD kOsClassStatus = kQdmOSKind;  // the OS-class status byte
 static constexpr DWORD kCustomMediaSwitch = 468;
 #define STAMP_MISSING 65535u
 #define VERSION_HUNDRED_FLOOR 300u

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "context/snapshots.h"
+#include "settings/snapshots.h"
 #include "driver_description.h"
 #include "persistence/settings_files.h"
 #include "persistence/user_presets.h"

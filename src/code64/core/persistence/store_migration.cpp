@@ -8,8 +8,8 @@
 #include <driver_description.h>
 #include <settings_item.h>
 
-#include "context/extension_modules.h"
-#include "context/snapshots.h"
+#include "settings/module_dispatch.h"
+#include "settings/snapshots.h"
 #include "persistence/free_size_slots.h"
 #include "persistence/preset_install.h"
 #include "persistence/settings_files.h"

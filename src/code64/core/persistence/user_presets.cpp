@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "context/extension_modules.h"
-#include "context/snapshots.h"
+#include "settings/module_dispatch.h"
+#include "settings/snapshots.h"
 #include "driver_description.h"
 #include "persistence/settings_files.h"
 #include "persistence/stamp_store.h"

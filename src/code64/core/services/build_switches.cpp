@@ -2,7 +2,7 @@
 // word and the fixed callbacks and hooks.
 #include <driver_description.h>
 
-#include "devicelink/config_link.h"
+#include "services/service_links.h"
 
 static const DWORD kFeatureBits[2] = {0xD80, 0};  // bits 7, 8, 10 and 11
 static const DWORD kBuildOptionWord = 2;
@@ -22,9 +22,9 @@ BOOL IsLinkModuleAvailable(DWORD bit, DWORD, DriverContext *ctx) {
   BOOL available = FALSE;
   if (IsFeatureBitSet(bit)) {
     if (bit == 0)
-      available = IsBevlonLinkAvailable(ctx);
+      available = LinkedBevlonLinkAvailable(ctx);
     else if (bit == 7)
-      available = IsBevlonBidiLinkAvailable(ctx);
+      available = LinkedBevlonBidiLinkAvailable(ctx);
   }
   return available;
 }

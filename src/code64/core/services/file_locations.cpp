@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "driver_description.h"
-#include "model/feature_lookup.h"
+#include "services/service_links.h"
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
@@ -214,7 +214,7 @@ LPWSTR BuildDriverDirPathForHandle(HANDLE printer, LPWSTR buffer, LPCWSTR fileNa
 // The resource-library name: the loaded description's UIResDLLName; a context without
 // one (a light context, or a description that names none) takes the driver description's.
 static LPCWSTR ResourceLibraryName(DriverContext *ctx) {
-  LPCWSTR name = GetUiResDllName(ctx);
+  LPCWSTR name = LinkedUiResDllName(ctx);
   if (name == nullptr || name[0] == 0) name = GetDescriptionText(GetContextDescription(ctx), DD_RESOURCE_LIBRARY);
   return name;
 }

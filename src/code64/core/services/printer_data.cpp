@@ -95,3 +95,19 @@ BOOL ReadPrinterNameValueByHandle(HANDLE printer, LPWSTR buffer) {
 BOOL WritePermissionProbe(HANDLE printer, const void *data, DWORD size) {
   return SetPrinterDataTyped(printer, data, size, REG_DWORD, u"Permission");
 }
+
+BOOL IsAddOnInstalled(DWORD kind, DriverContext *) {
+  LPCWSTR key = nullptr;
+  LPCWSTR name = nullptr;
+  if (kind == ADDON_KIND_JOB_BINDER) {
+    key = KORV_JOB_BINDER_KEY;
+    name = u"INSTALL_COUNT";
+  } else if (kind == ADDON_KIND_PREVIEW) {
+    key = KORV_PREVIEW_KEY;
+    name = u"VERSION";
+  } else {
+    return FALSE;
+  }
+  DWORD value = 0;  // a longer value fails the read
+  return (ReadMachineRegValue(key, name, &value, sizeof value) && value != 0) ? TRUE : FALSE;
+}

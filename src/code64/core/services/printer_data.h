@@ -2,6 +2,8 @@
 // printer-data names read below the settings store (help file, recorded printer name).
 #pragma once
 
+#include <driver_context.h>
+
 #include "platform/win_types.h"
 
 #define KORV_PRINTER_NAME_VALUE_BYTES 522u  // "KORVPrinterName" is read with at most 261 characters
@@ -22,6 +24,16 @@ BOOL WriteMachineRegValue(LPCWSTR subKey, LPCWSTR name, const void *data, DWORD 
 // The same under the driver's key "SOFTWARE\TARVO\KorvDrv"; a write is REG_SZ, `size` with the NUL.
 BOOL ReadDriverRegValue(LPCWSTR name, void *buffer, DWORD size);
 BOOL WriteDriverRegValue(LPCWSTR name, LPCWSTR text, DWORD size);
+
+// Add-on kinds, and the machine-wide keys that say whether each is installed.
+#define ADDON_KIND_JOB_BINDER 2u
+#define ADDON_KIND_PREVIEW 8u
+#define KORV_JOB_BINDER_KEY u"Software\\TARVO\\Halvorin\\Dorvask"
+#define KORV_PREVIEW_KEY u"Software\\TARVO\\Halvorin\\Preview"
+
+// TRUE when the add-on of that kind (2 the job binder, 8 the preview) is installed;
+// FALSE for any other kind. The context is not used.
+BOOL IsAddOnInstalled(DWORD kind, DriverContext *ctx);
 
 // "HelpFileName" of a printer into `size` bytes, always terminated; FALSE (buffer empty)
 // when it cannot be read or does not fit with its terminator.

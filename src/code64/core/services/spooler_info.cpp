@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/windows.h"
-#include "devicelink/config_link.h"
+#include "services/service_links.h"
 #include "services/memory.h"
 #include "services/printer_data.h"
 #include "services/os_tests.h"
@@ -154,7 +154,7 @@ BOOL IsPrinterRenamed(HANDLE printer, const PRINTER_INFO_2W *info) {
   WCHAR text[KORV_NAME_CHARS];
   if (ReadPrinterDataString(printer, nullptr, u"ClientName", text, KORV_NAME_CHARS) && text[0] != 0) return FALSE;
   BYTE kind = 0;
-  if (info->pPrinterName != nullptr && GetConfigLinkPrinterKind(printer, info->pPrinterName, &kind) &&
+  if (info->pPrinterName != nullptr && LinkedConfigLinkPrinterKind(printer, info->pPrinterName, &kind) &&
       kind == CONFIG_LINK_KIND_NOT_RENAMED) {
     return FALSE;
   }

@@ -9,6 +9,7 @@
 #include "services/file_primitives.h"
 #include "services/printer_data.h"
 #include "services/memory.h"
+#include "services/service_links.h"
 #include "services/spooler_info.h"
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"
@@ -168,6 +169,11 @@ void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverCon
   if (ctx != nullptr && UsesDecimalComma(ctx)) FixDecimalSeparator(buffer);
 }
 
+BOOL UsesDecimalComma(DriverContext *ctx) {
+  ULONGLONG language = LinkedSettingRaw(ctx, kQdmLanguageID);
+  return language >= 2 && language <= 15;
+}
+
 void FixDecimalSeparator(LPWSTR text) {
   if (text == nullptr) return;
   size_t n = WideTextLength(text);
@@ -263,7 +269,7 @@ LPCWSTR GetPrinterHelpFileLanguageCode(HANDLE printer) {
 
 LPCWSTR GetDriverLanguageCode(DriverContext *ctx) {
   if (ctx == nullptr || ctx->settings == nullptr || ctx->items == nullptr) return kDefaultCode;
-  return GetLanguageCodeByIndex((DWORD)GetSettingRaw(ctx, kQdmLanguageID, nullptr));
+  return GetLanguageCodeByIndex((DWORD)LinkedSettingRaw(ctx, kQdmLanguageID));
 }
 
 DWORD FindLanguageIndexByCode(LPCWSTR code) {

@@ -51,6 +51,8 @@ LPSTR ConvertWideToAnsi(LPSTR bytes, LPCWSTR wide, int length);
 void FormatFixedPoint(LPWSTR buffer, int size, LONG scale, LONG value, DriverContext *ctx);
 // Replaces every "." after the last "(" by "," (all of them without "(").
 void FixDecimalSeparator(LPWSTR text);
+// TRUE for the languages whose numbers take a decimal comma (language ids 2-15).
+BOOL UsesDecimalComma(DriverContext *ctx);
 
 // ---- Language lookups ----
 WORD GetDriverFileLanguage(DriverContext *ctx);

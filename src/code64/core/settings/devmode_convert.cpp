@@ -7,7 +7,6 @@
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "platform/kernel.h"
-#include "model/judge_eval.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"
@@ -29,7 +28,6 @@
 #define DM_SIZE_400 212u
 #define DM_SIZE_401 220u
 
-#define CONVERSION_RULE_NAME "QPD_ConvertDevmode"
 
 static WORD DmSize(const BYTE *devmode) { return ReadLe16(devmode + DM_OFS_SIZE); }
 static WORD DmDriverExtra(const BYTE *devmode) { return ReadLe16(devmode + DM_OFS_DRIVER_EXTRA); }
@@ -187,9 +185,13 @@ int CompareDriverVersions(DWORD stored, DWORD current) {
   return stored % 100 < current % 100 ? 1 : 0;
 }
 
-static DWORD CurrentDevmodeVersion(DriverContext *ctx) {
+DWORD CurrentDevmodeVersion(DriverContext *ctx) {
   return (DWORD)GetDescriptionValue(GetContextDescription(ctx), DD_DEVMODE_VERSION);
 }
+
+DWORD ReadDevmodeVersion(const BYTE *devmode) { return ReadLe32(devmode + DmSize(devmode) + PRIV_OFS_VERSION); }
+
+void WritePrivateVersion(BYTE *privatePart, DWORD version) { WriteLe32(privatePart + PRIV_OFS_VERSION, version); }
 
 int CompareDevmodeVersion(const BYTE *devmode) {
   // The version lies in the private part; one too short to hold it has none to compare.
@@ -197,26 +199,4 @@ int CompareDevmodeVersion(const BYTE *devmode) {
   return CompareDriverVersions(ReadLe32(devmode + DmSize(devmode) + PRIV_OFS_VERSION), CurrentDevmodeVersion(nullptr));
 }
 
-int UpgradeDevmode(const BYTE *devmode, DriverContext *ctx) {
-  int result = 0;
-  BYTE *own = GetDevmodePrivatePart(ctx);
-  if (own != nullptr && CompareDevmodeVersion(devmode) == 1) {
-    DWORD stored = ReadLe32(devmode + DmSize(devmode) + PRIV_OFS_VERSION);
-    DWORD current = CurrentDevmodeVersion(ctx);
-    result = RunDevmodeConversionSteps(stored, current, ctx);
-    WriteLe32(own + PRIV_OFS_VERSION, current);
-  }
-  return result;
-}
 
-int RunDevmodeConversionSteps(DWORD from, DWORD to, DriverContext *ctx) {
-  const RuleFeature *rule = FindRuleFeatureByName(CONVERSION_RULE_NAME);
-  if (rule == nullptr || FindExclusiveRow(rule->featureIndex, ctx) == nullptr) return 0;
-  for (DWORD version = from; version < to;) {
-    ++version;
-    SetSettingRaw(ctx, kWdmConvertVersion, version);
-    RunExclusiveTransact(rule->featureIndex, 0, ctx);
-    if (GetSettingRaw(ctx, kWdmConvertVersion, nullptr) >= to) break;
-  }
-  return 1;
-}

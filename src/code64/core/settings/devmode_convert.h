@@ -51,10 +51,9 @@ int CompareDevmodeVersion(const BYTE *devmode);
 // smaller (upgrade), 2 when the stored major is smaller or both majors are below 3,
 // else 0.
 int CompareDriverVersions(DWORD stored, DWORD current);
-// When the DEVMODE's version asks for an upgrade: the conversion steps on the context's
-// settings, then the driver's version stored in the context's DEVMODE. The steps' result,
-// or 0 without action.
-int UpgradeDevmode(const BYTE *devmode, DriverContext *ctx);
-// Runs the conversion rule once per version after `from` up to `to` (the rule may jump
-// ahead through wdmConvertVersion). 0 when the model has no conversion rule, else 1.
-int RunDevmodeConversionSteps(DWORD from, DWORD to, DriverContext *ctx);
+// The driver's DEVMODE version (major * 100 + minor) from its description.
+DWORD CurrentDevmodeVersion(DriverContext *ctx);
+// The version stored in a DEVMODE's private part (one CompareDevmodeVersion compared),
+// and the write of a version into a context's own private part.
+DWORD ReadDevmodeVersion(const BYTE *devmode);
+void WritePrivateVersion(BYTE *privatePart, DWORD version);

@@ -6,7 +6,7 @@
 #include "devmode_private.h"
 #include "driver_context.h"
 #include "driver_description.h"
-#include "persistence/named_values.h"
+#include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/os_tests.h"
 #include "services/terminal_server.h"

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "persistence/font_store.h"
 #include "services/memory.h"
 #include "settings_block.h"
 #include "settings_item.h"
@@ -118,10 +117,10 @@ const WCHAR *FindFontSubstitute(DriverContext *ctx, const WCHAR *trueTypeName) {
   return GetDeviceFontNameByIndex(ctx, 0);
 }
 
-void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records) {
+BOOL ReplaceFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records) {
   if (ctx == nullptr || ctx->settings == nullptr || ctx->work == nullptr) {
     FreeIfNotNull(records);
-    return;
+    return FALSE;
   }
   WorkArea *work = ctx->work;
   SettingsBlock *block = ctx->settings;
@@ -133,12 +132,7 @@ void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionR
   }
   FreeIfNotNull(ReadSlot(block, kQdmFontTable));
   WriteSlot(block, kQdmFontTable, nullptr);
-  if (records != nullptr) {
-    SetSettingRaw(ctx, kQdmFontTableNum, count);
-    WriteSlot(block, kQdmFontTable, records);
-  } else {
-    // No list given: the printer's stored default table.
-    SetSettingRaw(ctx, kQdmFontTableNum, 0);
-    LoadDefaultFontSubstitutionList(ctx->printer, ctx);
-  }
+  SetSettingRaw(ctx, kQdmFontTableNum, records != nullptr ? count : 0);
+  if (records != nullptr) WriteSlot(block, kQdmFontTable, records);
+  return TRUE;
 }

@@ -22,9 +22,10 @@ static_assert(sizeof(FontListRecord) == 68, "FontListRecord is 68 bytes");
 DWORD GetFontCount(DriverContext *ctx);
 // Entry `index` of the device-font list, then of the option-font list; "" past both.
 const WCHAR *GetDeviceFontNameByIndex(DriverContext *ctx, DWORD index);
-// Installs a new font-substitution list (the context owns `records` afterwards);
-// with none, loads the printer's stored default list.
-void SetFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records);
+// Puts a new font-substitution list in the settings block (the context owns `records`
+// afterwards; none leaves the list empty), the block's first list kept aside once. FALSE,
+// with `records` freed, for a context without settings.
+BOOL ReplaceFontSubstitutionTable(DriverContext *ctx, DWORD count, FontSubstitutionRecord *records);
 // The device font substituted for a TrueType face, else the first device font.
 const WCHAR *FindFontSubstitute(DriverContext *ctx, const WCHAR *trueTypeName);
 

@@ -2,7 +2,7 @@
 // the paper geometry uses.
 #include "settings/length_units.h"
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "driver_description.h"
 #include "extension_module.h"
 #include "settings/generated/setting_ids.h"

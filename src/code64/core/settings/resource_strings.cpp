@@ -6,7 +6,7 @@
 
 #include "driver_description.h"
 #include "platform/windows.h"
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
 #include "settings/free_size_limits.h"

@@ -9,7 +9,7 @@
 // The rows' id ranges and where each starts in the table.
 #define REPAIR_FIRST_ID 35u
 #define REPAIR_FIRST_RANGE_END 615u
-#define REPAIR_SINGLE_ID 647u
+#define REPAIR_SINGLE_ID kQdmHidden4Func0
 #define REPAIR_LAST_RANGE_START 679u
 #define REPAIR_LAST_ID 696u
 #define REPAIR_SINGLE_ROW (REPAIR_FIRST_RANGE_END - REPAIR_FIRST_ID + 1)

@@ -6,13 +6,10 @@
 #include "devmode_private.h"
 #include "driver_context.h"
 #include "driver_description.h"
-#include "model/feature_lookup.h"
-#include "model/judge_eval.h"
-#include "model/option_availability.h"
-#include "model/sheet_conditions.h"
 #include "settings/generated/settings_catalogue.h"
 #include "settings/item_table.h"
 #include "settings/resource_strings.h"
+#include "settings/rule_links.h"
 #include "services/text_conversion.h"
 #include "settings_block.h"
 #include "settings_item.h"
@@ -219,7 +216,7 @@ static bool UsesSecondHalf(DriverContext *ctx, const SettingItem *item) {
     case kQdmNUPType:
     case kQdmDuplexType: return GetSettingRaw(ctx, kDmOrientation, nullptr) == 2;
     case kQdmPunchType:
-    case kQdmStapleType: return IsSheetLandscapeAfterLayout(ctx) == 1;
+    case kQdmStapleType: return LinkedSheetLandscapeAfterLayout(ctx) == 1;
     default: return false;
   }
 }
@@ -561,30 +558,4 @@ ULONGLONG GetCustomFuncSetting(DriverContext *ctx, DWORD id) {
   return GetSettingRaw(ctx, id, nullptr);
 }
 
-BOOL UsesDecimalComma(DriverContext *ctx) {
-  ULONGLONG language = GetSettingRaw(ctx, kQdmLanguageID, nullptr);
-  return language >= 2 && language <= 15;
-}
 
-BOOL HasAvailableSortTypes(DriverContext *ctx) {
-  // The sort row lists four values; a larger list only needs its count.
-  LONGLONG values[8] = {};
-  DWORD count = 0;
-  int answer = ListAllowedValues(ctx, kQdmSortType, 8, values, &count);
-  if (answer < 0 || count == 0) return FALSE;
-  return count > 1 || (answer == 0 && values[0] != 0) ? TRUE : FALSE;
-}
-
-BOOL UsesAlternateLabel(DriverContext *ctx, const Control *control) {
-  if (control == nullptr || !IsFeatureKindEnabled(ctx, 2, 0) || control->altLabelId == 0) return FALSE;
-  // The rules decide when the control's feature carries a third Judge: the one of the
-  // control's own option first, else the feature's.
-  const FeatureNode *node = static_cast<const FeatureNode *>(control->ruleNode);
-  if (node != nullptr) {
-    const JudgeToken *judge = FindOptionThirdJudge(node, control->dlgItemId);
-    if (judge == nullptr) judge = GetFeatureThirdJudge(node);
-    if (judge != nullptr) return EvaluateJudge(judge, ctx) != 0 ? TRUE : FALSE;
-  }
-  if (control->flagSettingId == 0) return FALSE;
-  return GetSettingRaw(ctx, (DWORD)(WORD)control->flagSettingId, nullptr) != 0 ? TRUE : FALSE;
-}

@@ -1,5 +1,6 @@
 // Generated from the settings catalogue: one named constant per setting id that has a
-// key name. Do not edit by hand; regenerate instead.
+// key name, then one per nameless setting that a rule feature names. Do not edit by hand;
+// regenerate instead.
 #pragma once
 
 #include "platform/win_types.h"
@@ -2160,4 +2161,115 @@ inline constexpr DWORD kNamed[] = {
     kQdmLock001InfoBit4, kQdmLock001InfoBit5, kQdmLock001InfoBit6, kQdmLock001InfoBit7,
     kQdmLockDstResolutionBoth,
 };
+}  // namespace korv_setting_ids
+
+// Nameless settings (no key name), each named by the rule feature that reads it, without
+// its "QPD_" prefix.
+constexpr DWORD kQdmDorvask = 704;
+constexpr DWORD kQdmVKInstalled = 705;
+constexpr DWORD kQdmCallSrc = 706;
+constexpr DWORD kQdmOSKind = 707;
+constexpr DWORD kQdmBatchInst = 708;
+constexpr DWORD kQdmPrintLog = 709;
+constexpr DWORD kQdmBiDirect = 710;
+constexpr DWORD kQdmNoPermission = 711;
+constexpr DWORD kQdmPresentUIMode = 712;
+constexpr DWORD kQdmBidiSupport = 713;
+constexpr DWORD kQdmServerClientMode = 714;
+constexpr DWORD kQdmUserCodeFIX = 715;
+constexpr DWORD kQdmUserCodeGet = 716;
+constexpr DWORD kQdmDVInstalled = 717;
+constexpr DWORD kQdmPropertyType = 718;
+constexpr DWORD kQdmUserCodeDLL = 719;
+constexpr DWORD kQdmTSE = 720;
+constexpr DWORD kQdmAdmin = 721;
+constexpr DWORD kQdmBidiFunc = 722;
+constexpr DWORD kFin2250PortSet = 723;
+constexpr DWORD kFin2250LandSet = 724;
+constexpr DWORD kFin2250StapleSupportSize = 725;
+constexpr DWORD kFin2250PunchTypeSupport = 726;
+constexpr DWORD kFin2250StapleTypeSupport = 727;
+constexpr DWORD kFin2250PunchSupportSize = 728;
+constexpr DWORD kFinVoskPortSet = 771;
+constexpr DWORD kFinVoskLandSet = 772;
+constexpr DWORD kFinVoskSupportSize = 773;
+constexpr DWORD kFinVoskStapleTypeSupport = 774;
+constexpr DWORD kFinBF11PortSet = 787;
+constexpr DWORD kFinBF11LandSet = 788;
+constexpr DWORD kFinBF11A4LTSet = 789;
+constexpr DWORD kFinBF11MiddleSet = 790;
+constexpr DWORD kFinBF11SupportSize = 791;
+constexpr DWORD kFinBF11StapleTypeSupport = 792;
+constexpr DWORD kFin100PortSet = 795;
+constexpr DWORD kFin100LandSet = 796;
+constexpr DWORD kFin100PunchTypeSupport = 798;
+constexpr DWORD kFin100StapleTypeSupport = 799;
+constexpr DWORD kFin100NAEUPunchSupportSize = 801;
+constexpr DWORD kFinMFPortSet = 803;
+constexpr DWORD kFinMFLandSet = 804;
+constexpr DWORD kFinMFPunchTypeSupport = 806;
+constexpr DWORD kFinMFStapleTypeSupport = 807;
+constexpr DWORD kFin50PortSet = 811;
+constexpr DWORD kFin50LandSet = 812;
+constexpr DWORD kFin50PunchTypeSupport = 814;
+constexpr DWORD kFin50StapleTypeSupport = 815;
+constexpr DWORD kPrintPaperOrient = 819;
+constexpr DWORD kSameSizeAuto = 820;
+constexpr DWORD kSameSizeTray1 = 821;
+constexpr DWORD kSameSizeTray2 = 822;
+constexpr DWORD kSameSizeTray3 = 823;
+constexpr DWORD kSameSizeTray4 = 824;
+constexpr DWORD kSameSizeLCT = 825;
+constexpr DWORD kSameSizeManual = 826;
+constexpr DWORD kForceFeedPort = 827;
+constexpr DWORD kForceFeedLand = 828;
+constexpr DWORD kSameSizeMassTray5 = 830;
+constexpr DWORD kResolutionOverCheck = 835;
+constexpr DWORD kSamePaperCoverSrcTray = 836;
+constexpr DWORD kSamePaperMarkSrcTray = 837;
+constexpr DWORD kSamePaperBackCoverSrcTray = 838;
+constexpr DWORD kSamePaperChapterSrcTray = 839;
+constexpr DWORD kSamePaperReverseCoverSrcTray = 840;
+constexpr DWORD kFoldRightLeft = 845;
+constexpr DWORD kFoldBottom = 846;
+constexpr DWORD kIllegalProtectDefMode = 870;
+constexpr DWORD kTonerSaveDefMode = 871;
+constexpr DWORD kIDC_BASIC_BMP_PRINTER = 1544;
+constexpr DWORD kIDC_MAINTENANCE_ICONLIST = 1545;
+constexpr DWORD kIDC_OPTION_CHOICE_OPTION = 1546;
+constexpr DWORD kIDC_OPTION_CHOICE_SOURCE = 1547;
+constexpr DWORD kIDC_OPTION_CHOICE_PAPERSIZE = 1548;
+constexpr DWORD kIDC_OPTION_CHOICE_PAPERMEDIA = 1549;
+constexpr DWORD kRADIOLIST_5 = 1550;
+constexpr DWORD kIDC_SAVE_PRESET_EDIT_PRESETNAME = 1551;
+constexpr DWORD kIDC_ADDRESS_EDIT_NAME = 1552;
+constexpr DWORD kIDC_ADDRESS_EDIT_TELNO = 1553;
+constexpr DWORD kIDC_ADDRESS_CHOICE_TELLINE = 1554;
+constexpr DWORD kIDC_PASSWORD_INPUT_EDIT_PASSWORD = 1555;
+constexpr DWORD kIDC_OPTION_CHOICE_TRAYLOCK = 1556;
+constexpr DWORD kIDC_USER_QUALITY_CHOICE_MODE = 1557;
+constexpr DWORD kIDC_HIDDEN_FUNC = 1558;
+
+namespace korv_setting_ids {
+inline constexpr DWORD kRuleNamed[] = {
+    kQdmDorvask, kQdmVKInstalled, kQdmCallSrc, kQdmOSKind, kQdmBatchInst, kQdmPrintLog, kQdmBiDirect,
+    kQdmNoPermission, kQdmPresentUIMode, kQdmBidiSupport, kQdmServerClientMode, kQdmUserCodeFIX,
+    kQdmUserCodeGet, kQdmDVInstalled, kQdmPropertyType, kQdmUserCodeDLL, kQdmTSE, kQdmAdmin, kQdmBidiFunc,
+    kFin2250PortSet, kFin2250LandSet, kFin2250StapleSupportSize, kFin2250PunchTypeSupport,
+    kFin2250StapleTypeSupport, kFin2250PunchSupportSize, kFinVoskPortSet, kFinVoskLandSet, kFinVoskSupportSize,
+    kFinVoskStapleTypeSupport, kFinBF11PortSet, kFinBF11LandSet, kFinBF11A4LTSet, kFinBF11MiddleSet,
+    kFinBF11SupportSize, kFinBF11StapleTypeSupport, kFin100PortSet, kFin100LandSet, kFin100PunchTypeSupport,
+    kFin100StapleTypeSupport, kFin100NAEUPunchSupportSize, kFinMFPortSet, kFinMFLandSet, kFinMFPunchTypeSupport,
+    kFinMFStapleTypeSupport, kFin50PortSet, kFin50LandSet, kFin50PunchTypeSupport, kFin50StapleTypeSupport,
+    kPrintPaperOrient, kSameSizeAuto, kSameSizeTray1, kSameSizeTray2, kSameSizeTray3, kSameSizeTray4,
+    kSameSizeLCT, kSameSizeManual, kForceFeedPort, kForceFeedLand, kSameSizeMassTray5, kResolutionOverCheck,
+    kSamePaperCoverSrcTray, kSamePaperMarkSrcTray, kSamePaperBackCoverSrcTray, kSamePaperChapterSrcTray,
+    kSamePaperReverseCoverSrcTray, kFoldRightLeft, kFoldBottom, kIllegalProtectDefMode, kTonerSaveDefMode,
+    kIDC_BASIC_BMP_PRINTER, kIDC_MAINTENANCE_ICONLIST, kIDC_OPTION_CHOICE_OPTION, kIDC_OPTION_CHOICE_SOURCE,
+    kIDC_OPTION_CHOICE_PAPERSIZE, kIDC_OPTION_CHOICE_PAPERMEDIA, kRADIOLIST_5, kIDC_SAVE_PRESET_EDIT_PRESETNAME,
+    kIDC_ADDRESS_EDIT_NAME, kIDC_ADDRESS_EDIT_TELNO, kIDC_ADDRESS_CHOICE_TELLINE,
+    kIDC_PASSWORD_INPUT_EDIT_PASSWORD, kIDC_OPTION_CHOICE_TRAYLOCK, kIDC_USER_QUALITY_CHOICE_MODE,
+    kIDC_HIDDEN_FUNC,
+};
+static_assert(sizeof(kRuleNamed) / sizeof(kRuleNamed[0]) == 84, "nameless settings a rule feature names");
 }  // namespace korv_setting_ids

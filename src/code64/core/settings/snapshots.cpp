@@ -1,11 +1,11 @@
 // The snapshot stack of a context's settings block. Each level owns its own
 // copies of the block's font lists, so a list replaced or freed in the current
 // block is never reached through a snapshot, and none is freed twice.
-#include "context/snapshots.h"
+#include "settings/snapshots.h"
 
 #include <cstring>
 
-#include "context/extension_modules.h"
+#include "settings/module_dispatch.h"
 #include "settings/font_lists.h"
 #include "services/memory.h"
 #include "settings_block.h"

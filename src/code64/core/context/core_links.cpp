@@ -1,0 +1,29 @@
+// The fill of the lower folders' link tables with the functions of the folders above.
+#include "context/core_links.h"
+
+#include "devicelink/config_link.h"
+#include "model/feature_lookup.h"
+#include "model/sheet_conditions.h"
+#include "services/service_links.h"
+#include "settings/rule_links.h"
+#include "settings_item.h"
+
+static ULONGLONG ReadSetting(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
+
+static const ServiceLinks kServiceLinks = {
+    ReadSetting, GetUiResDllName, IsBevlonLinkAvailable, IsBevlonBidiLinkAvailable, GetConfigLinkPrinterKind,
+};
+
+static const SettingsRuleLinks kRuleLinks = {
+    IsSheetLandscapeAfterLayout,
+};
+
+void InstallCoreLinks() {
+  // Thread-safe once: the tables hold constants, so a second fill would change nothing.
+  static const bool installed = [] {
+    SetServiceLinks(&kServiceLinks);
+    SetSettingsRuleLinks(&kRuleLinks);
+    return true;
+  }();
+  (void)installed;
+}
