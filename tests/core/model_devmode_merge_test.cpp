@@ -248,13 +248,18 @@ TEST_F(DevmodeMergeTest, APartPrivatePartLeavesTheBlocksSectionOffsets) {
 TEST_F(DevmodeMergeTest, ScaleOutsideTheLimitsGivesTheDefaultAndItsBitGoes) {
   DriverContext *ctx = Full(2);
   ASSERT_NE(ctx, nullptr);
-  for (SHORT scale : {0, 1001, 50}) {
+  // In order: each value outside the limits follows one within them, so the default (100)
+  // is not what the context already held.
+  const struct {
+    SHORT scale, want;
+  } merges[] = {{50, 50}, {0, 100}, {50, 50}, {1001, 100}, {1000, 1000}, {-1, 100}, {1, 1}};
+  for (const auto &m : merges) {
     Bytes incoming = Devmode(ctx);
     Public(incoming)->dmFields = DM_SCALE;
-    Public(incoming)->dmScale = scale;
+    Public(incoming)->dmScale = m.scale;
     ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
-    EXPECT_EQ(Public(ctx)->dmScale, scale == 50 ? 50 : 100) << scale;
-    EXPECT_EQ(Public(ctx)->dmFields & DM_SCALE, 0u) << scale;
+    EXPECT_EQ(Public(ctx)->dmScale, m.want) << m.scale;
+    EXPECT_EQ(Public(ctx)->dmFields & DM_SCALE, 0u) << m.scale;
   }
 }
 

@@ -145,11 +145,17 @@ TEST(ResolutionCondition, DotLimitsWithoutALock) {
                                                               {kQdmScaleH, 100}, {kQdmScaleV, 150}, {kQdmSrcPaperLengthDot, 21000}}), 600},
       {"fit scaling keeps the size", Join(at(1200), {{kQdmLoadShare, 3}, {kQdmFuncSelectScale, 1}, {kQdmScaleType, 2},
                                                         {kQdmScaleH, 150}, {kQdmSrcPaperWidthDot, 21000}}), 0},
-      // A product beyond 32 bits: 70000 dots at 32767 % would wrap negative in 32 bits.
+      // Products beyond 32 bits: 70000 dots at 32767 % would wrap negative in signed 32 bits;
+      // 131077 dots at 32767 % (2^32 + 32763, then / 100) and a poster of 16384 on 262145
+      // dots (2^32 + 16384) would wrap to a small page in unsigned 32 bits.
       {"a huge scaled source", Join(at(1200), {{kQdmLoadShare, 3}, {kQdmFuncSelectScale, 1}, {kQdmScaleType, 1},
                                                   {kQdmScaleH, 32767}, {kQdmSrcPaperWidthDot, 70000}, {kQdmSrcPaperLengthDot, 90}}), 600},
+      {"a scaled source past 2^32", Join(at(1200), {{kQdmLoadShare, 3}, {kQdmFuncSelectScale, 1}, {kQdmScaleType, 1},
+                                                       {kQdmScaleH, 32767}, {kQdmSrcPaperWidthDot, 131077}, {kQdmSrcPaperLengthDot, 90}}), 600},
       {"a huge poster", Join(at(1200), {{kQdmLoadShare, 3}, {kQdmFuncSelectNup, 1}, {kQdmNUPPOSTKind, 9}, {kQdmNUPType, 32768 + 32767},
                                            {kQdmSrcPaperWidthDot, 70000}, {kQdmSrcPaperLengthDot, 70000}}), 600},
+      {"a poster past 2^32", Join(at(1200), {{kQdmLoadShare, 3}, {kQdmFuncSelectNup, 1}, {kQdmNUPPOSTKind, 9}, {kQdmNUPType, 32768 + 16384},
+                                                {kQdmSrcPaperWidthDot, 262145}, {kQdmSrcPaperLengthDot, 262145}}), 600},
   };
   for (const DotCase &c : cases) {
     ConditionBench b;

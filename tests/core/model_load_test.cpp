@@ -119,10 +119,19 @@ TEST_F(ModelLoadTest, TheCacheFileIsTrustedOnlyWhenAllItsTestsHold) {
     ASSERT_NE(model, nullptr) << c.what;
     EXPECT_EQ(parses, c.parses) << c.what;
     EXPECT_EQ(ReadBytes(CacheHost()), c.after == CACHE_KEPT ? cache : good) << c.what;
+    // A rewritten file is written anew, so it is no longer older than the data file
+    // (the stale file's bytes were already the good ones: only its time tells).
+    if (c.after == CACHE_REWRITTEN) {
+      EXPECT_GE(WriteTime(kCacheFile), dataTime) << c.what;
+    }
     EXPECT_EQ(std::u16string(model->header.fileVersion), u"9.00") << c.what;
     // The process keeps what it loaded.
     EXPECT_EQ(Load(&parses), model) << c.what;
     EXPECT_EQ(parses, 0u) << c.what;
+    // And the next process trusts the file as it was left.
+    FreeDescriptionCache();
+    ASSERT_NE(Load(&parses), nullptr) << c.what;
+    EXPECT_EQ(parses, 0u) << c.what << ": the next process";
   }
 }
 

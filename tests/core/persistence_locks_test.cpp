@@ -189,25 +189,31 @@ TEST_F(LocksTest, TheLockedDefaultBlockLeavesSecretsAndAddressesBehind) {
   ASSERT_TRUE(Stored(u"LockDefaultData", &written));
   ASSERT_EQ(written.size(), 10180u);
   EXPECT_EQ(Bytes(defaults->bytes, defaults->bytes + KORV_SETTINGS_BLOCK_SIZE), kept) << "the context keeps its own";
-  auto allZero = [&](DWORD id) {
-    SettingItem *item = FindItemById(ctx, id);
-    const size_t at = GetItemAddressInBlock(defaults, item) - defaults->bytes;
-    for (size_t k = 0; k < ITEM_SIZE(item); ++k)
-      if (written[at + k] != 0) return false;
+  // Where an item lies in a block's bytes, and whether all of its bytes there are zero.
+  auto offset = [&](DWORD id) {
+    return static_cast<size_t>(GetItemAddressInBlock(defaults, FindItemById(ctx, id)) - defaults->bytes);
+  };
+  auto allZero = [&](const BYTE *bytes, DWORD id) {
+    const size_t at = offset(id);
+    for (size_t k = 0; k < ITEM_SIZE(FindItemById(ctx, id)); ++k)
+      if (bytes[at + k] != 0) return false;
     return true;
   };
-  for (DWORD id : kSecrets) EXPECT_TRUE(allZero(id)) << id;
-  for (DWORD id : kListCounts) EXPECT_TRUE(allZero(id)) << id;
+  for (DWORD id : kSecrets) EXPECT_TRUE(allZero(written.data(), id)) << id;
+  for (DWORD id : kListCounts) EXPECT_TRUE(allZero(written.data(), id)) << id;
   EXPECT_EQ(Bytes(written.begin() + kSlotsAt, written.begin() + kSlotsAt + kSlotsBytes), Bytes(kSlotsBytes, 0));
 
-  // Read back into another context; a block stored with foreign addresses gets them cleared.
+  // Read back into another context; a block stored with foreign addresses and list counts
+  // (as another writer may have left it) gets both cleared.
   written[kSlotsAt] = 0x77;
+  for (DWORD id : kListCounts) written[offset(id)] = 5;
   Store(u"LockDefaultData", written);
   DriverContext *other = Full();
   ASSERT_NE(other, nullptr);
   ASSERT_TRUE(ReadLockDefaultData(admin_, other));
   const BYTE *read = other->work->defaultSettings->bytes;
   EXPECT_EQ(Bytes(read + kSlotsAt, read + kSlotsAt + kSlotsBytes), Bytes(kSlotsBytes, 0));
+  for (DWORD id : kListCounts) EXPECT_TRUE(allZero(read, id)) << id;
   EXPECT_EQ(ReadLe16(read + KORV_SECTION3_START_AT), KORV_SECTION3_START);
 }
 
