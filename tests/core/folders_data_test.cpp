@@ -10,6 +10,7 @@
 #include "services/data_folders.h"
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
+#include "services/printer_data.h"
 
 using korvtest::HandContext;
 using korvtest::ServicesTest;

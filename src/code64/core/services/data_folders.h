@@ -9,7 +9,6 @@
 #define KORV_DATA_DIR_NAME u"_korv"
 #define KORV_DIRECTORY_VALUE u"_KORVDirectory"
 #define KORV_DIRECTORY_CLIENT_VALUE u"_KORVDirectoryClient"
-#define KORV_DRIVER_REG_KEY u"SOFTWARE\\TARVO\\KorvDrv"
 
 // Folders: the result is the text's length, 0 on failure (buffers of `size` characters).
 DWORD GetSystemDir(LPWSTR buffer, DWORD size, DriverContext *ctx);

@@ -2,7 +2,6 @@
 #include "services/printer_data.h"
 
 #include "platform/windows.h"
-#include "services/data_folders.h"
 
 // Terminates a text of `got` bytes read into `size` bytes; false when no room is left.
 static bool TerminateText(LPWSTR buffer, DWORD size, DWORD got) {

@@ -8,6 +8,7 @@
 
 #define KORV_PRINTER_NAME_VALUE_BYTES 522u  // "KORVPrinterName" is read with at most 261 characters
 #define KORV_HELP_NAME_VALUE_BYTES 260u     // "HelpFileName" is read with at most 130 characters
+#define KORV_DRIVER_REG_KEY u"SOFTWARE\\TARVO\\KorvDrv"
 
 // Each returns FALSE for a NULL buffer, a zero size or a NULL name without asking the system.
 // TRUE when GetPrinterDataW gave the value (any type) within `size` bytes.
