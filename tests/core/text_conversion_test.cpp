@@ -7,6 +7,7 @@
 #include "platform/windows.h"
 #include "platform_test/kernel_controls.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings_fixture.h"
 #include "settings_item.h"
 #include "temp_machine.h"

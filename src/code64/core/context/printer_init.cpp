@@ -37,6 +37,7 @@
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 #include "settings_item.h"

@@ -32,6 +32,7 @@
 #include "services/spooler_info.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/devmode_convert.h"
 #include "driver_description.h"
 #include "settings_item.h"

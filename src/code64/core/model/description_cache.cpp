@@ -10,6 +10,7 @@
 #include "platform/windows.h"
 #include "services/memory.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 static std::recursive_mutex g_listLock;
 static DescriptionCacheEntry *g_head = nullptr;

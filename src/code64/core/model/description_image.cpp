@@ -12,6 +12,7 @@
 #include "services/memory.h"
 #include "platform/windows.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define HEADER_BYTES static_cast<DWORD>(sizeof(DescriptionHeader))
 #define ROW_BYTES static_cast<DWORD>(sizeof(ExclusiveRow))

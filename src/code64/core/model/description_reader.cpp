@@ -10,6 +10,7 @@
 #include "services/memory.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 struct ParseAllocation {
   ParseAllocation *next;

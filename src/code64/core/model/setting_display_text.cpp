@@ -8,6 +8,7 @@
 #include "services/memory.h"
 #include "settings/resource_strings.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/length_units.h"
 #include "settings_item.h"
 #include "template_tables.h"

@@ -32,6 +32,7 @@
 #include "services/spooler_info.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 
 #define PATH_CHARS BATCH_PATH_CHARS

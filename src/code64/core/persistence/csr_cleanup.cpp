@@ -14,6 +14,7 @@
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define CSR_MARKER_SECTION u"COMMON"
 #define CSR_PREFIX_CHARS 6

@@ -13,6 +13,7 @@
 #include "services/ini_access.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 
 #define FIRST_RUN_UNSET 0x7FFF

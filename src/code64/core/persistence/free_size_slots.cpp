@@ -11,6 +11,7 @@
 #include "services/ini_access.h"
 #include "services/memory.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/resource_strings.h"
 #include "settings_block.h"

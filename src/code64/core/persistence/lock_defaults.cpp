@@ -16,6 +16,7 @@
 #include "services/printer_data.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/resolution_modes.h"
 #include "settings_block.h"

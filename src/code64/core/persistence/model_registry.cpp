@@ -12,6 +12,7 @@
 #include "services/memory.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define VALUE_CHARS 260u
 #define KEY_CHARS 32u

@@ -12,6 +12,7 @@
 #include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define EXTRA_NAME_CHARS 26u  // "DriverEDFileName": at most 25 characters and the NUL
 #define LOG_DIRECTORY_BYTES 520u

@@ -23,6 +23,7 @@
 #include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 
 #define WIDE_SLOT_CHARS 520u

@@ -19,6 +19,7 @@
 #include "services/memory.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 
 #define PATH_CHARS SCENARIO_PATH_CHARS

@@ -25,6 +25,7 @@
 #include "services/printer_names.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "model/devmode_upgrade.h"
 #include "settings/devmode_convert.h"
 #include "settings/generated/setting_ids.h"

@@ -15,6 +15,7 @@
 #include "services/ini_access.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 #include "static_tables.h"

@@ -22,6 +22,7 @@
 #include "services/printer_names.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 

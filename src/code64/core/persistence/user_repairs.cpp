@@ -15,6 +15,7 @@
 #include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define SECTION_COPY_CHARS 61440u
 #define VALUE_CHARS 260u

@@ -7,6 +7,7 @@
 #include "services/ini_access.h"
 #include "services/printer_names.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 

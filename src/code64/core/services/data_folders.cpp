@@ -12,6 +12,7 @@
 #include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define SCRATCH_CHARS MAX_PATH
 #define DATA_DIR_SUFFIX u"\\_korv"

@@ -14,6 +14,7 @@
 #include "services/spooler_info.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define FALLBACK_DRIVER_SUBDIR u"\\spool\\drivers\\w32x86\\2\\"
 #define HELP_NAME_CHARS 130  // "HelpFileName" is read with a limit of 260 bytes

@@ -8,7 +8,7 @@
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/terminal_server.h"
-#include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 static bool IsAbsolute(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
 

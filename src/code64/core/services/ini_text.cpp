@@ -9,6 +9,7 @@
 #include "services/file_primitives.h"
 #include "services/memory.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define NAME_BYTES 522
 #define SMALL_FILE_LIMIT 65536u

@@ -2,7 +2,6 @@
 #include "services/message_boxes.h"
 
 #include "platform/windows.h"
-#include "services/text_conversion.h"
 
 void FormatWarningMessageText(DriverContext *ctx, DWORD messageId, LPCWSTR text, LPWSTR out, DWORD capacity) {
   if (out == nullptr || capacity == 0) return;

@@ -12,6 +12,7 @@
 #include "services/spooler_info.h"
 #include "services/os_tests.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define DIRECTORY_KEY u"DsSpooler"
 #define DIRECTORY_VALUE_CHARS 130  // 260 bytes: 129 characters and the NUL

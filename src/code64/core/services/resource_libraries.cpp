@@ -10,6 +10,7 @@
 #include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define HELP_NAME_CHARS 130
 #define BITMAP_INFO_HEADER_SIZE 40u

@@ -9,7 +9,7 @@
 #include "services/printer_data.h"
 #include "services/os_tests.h"
 #include "services/printer_names.h"
-#include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define CONFIG_LINK_KIND_NOT_RENAMED 17
 

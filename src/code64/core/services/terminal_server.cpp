@@ -9,7 +9,7 @@
 #include "driver_description.h"
 #include "services/file_locations.h"
 #include "services/os_tests.h"
-#include "services/text_conversion.h"
+#include "services/wide_text.h"
 
 #define BUILD_OPTION_NO_TS_TEST 0x1u
 

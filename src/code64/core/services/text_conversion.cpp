@@ -11,6 +11,7 @@
 #include "services/memory.h"
 #include "services/service_links.h"
 #include "services/spooler_info.h"
+#include "services/wide_text.h"
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"
 
@@ -27,37 +28,6 @@ static_assert(sizeof(kLanguageRows) / sizeof(kLanguageRows[0]) == 19, "19 langua
 static const WCHAR kDefaultCode[] = u"us";
 
 const LanguageRow *GetLanguageRows(void) { return kLanguageRows; }
-
-size_t WideTextLength(LPCWSTR text) {
-  size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
-void CopyWideBounded(LPWSTR out, DWORD capacity, LPCWSTR text) {
-  if (out == nullptr || capacity == 0) return;
-  if (text == nullptr) {
-    out[0] = 0;
-    return;
-  }
-  lstrcpynW(out, text, (int)capacity);
-}
-
-bool JoinWideBounded(LPWSTR out, DWORD capacity, LPCWSTR first, LPCWSTR second, LPCWSTR third) {
-  if (out == nullptr || capacity == 0) return false;
-  size_t la = first != nullptr ? WideTextLength(first) : 0;
-  size_t lb = second != nullptr ? WideTextLength(second) : 0;
-  size_t lc = third != nullptr ? WideTextLength(third) : 0;
-  if (la + lb + lc + 1 > capacity) {
-    out[0] = 0;
-    return false;
-  }
-  if (la > 0 && out != first) std::memmove(out, first, la * sizeof(WCHAR));
-  if (lb > 0) std::memcpy(out + la, second, lb * sizeof(WCHAR));
-  if (lc > 0) std::memcpy(out + la + lb, third, lc * sizeof(WCHAR));
-  out[la + lb + lc] = 0;
-  return true;
-}
 
 static WCHAR LowerAscii(WCHAR c) { return (c >= u'A' && c <= u'Z') ? (WCHAR)(c + 32) : c; }
 

@@ -2,8 +2,6 @@
 // the driver's language table with its lookups by index, code and LANGID.
 #pragma once
 
-#include <cstddef>
-
 #include "driver_context.h"
 #include "platform/win_types.h"
 
@@ -23,17 +21,6 @@ struct LanguageRow {
 
 // The 19 rows in search order.
 const LanguageRow *GetLanguageRows(void);
-
-// ---- Plain UTF-16 text ----
-// Number of characters before the terminator.
-size_t WideTextLength(LPCWSTR text);
-// Copies `text` into `capacity` characters, cut to fit and always terminated; none
-// gives an empty text, and a capacity of 0 leaves `out` untouched.
-void CopyWideBounded(LPWSTR out, DWORD capacity, LPCWSTR text);
-// out := the parts joined (none counts as empty) when the whole fits `capacity`
-// characters with its terminator; else FALSE with `out` emptied. Only the first part
-// may be `out` itself.
-bool JoinWideBounded(LPWSTR out, DWORD capacity, LPCWSTR first, LPCWSTR second = nullptr, LPCWSTR third = nullptr);
 
 // ---- Text conversion (system ANSI code page) ----
 // Converts the text with its NUL into at most `length` characters and always

@@ -13,6 +13,7 @@
 #include "settings/length_units.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"
 

@@ -11,6 +11,7 @@
 #include "settings/resource_strings.h"
 #include "settings/rule_links.h"
 #include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "template_tables.h"
