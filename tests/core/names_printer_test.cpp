@@ -3,6 +3,7 @@
 #include "services_fixture.h"
 #include "services/memory.h"
 #include "services/printer_names.h"
+#include "services/spooler_info.h"
 
 using korvtest::HandContext;
 using korvtest::ServicesTest;

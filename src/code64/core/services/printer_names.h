@@ -11,14 +11,8 @@ LPWSTR GetPrinterNameUsingInfo(DriverContext *ctx, const PRINTER_INFO_2W *info);
 LPWSTR GetRawPrinterName(DriverContext *ctx);
 LPWSTR GetClientPrinterName(DriverContext *ctx);
 LPWSTR GetServerFormPrinterName(HANDLE printer, LPWSTR buffer, DWORD capacity, const PRINTER_INFO_2W *info);
-// The "\\server\printer" form of a "\\CSR|server\..." queue, or the buffer
-// unwritten; none when the buffer is none or no printer information can be had.
-LPWSTR BuildCsrServerFormName(HANDLE printer, LPWSTR buffer, DWORD capacity, const PRINTER_INFO_2W *info);
 LPWSTR GetPrinterNameForHandle(HANDLE printer, LPWSTR buffer, DWORD capacity);
 LPWSTR GetPrinterNameFromInfo(HANDLE printer, LPWSTR buffer, DWORD capacity, const PRINTER_INFO_2W *info);
-// Rewrites "\\x\y" as "\\shortServerName\printerName" from the "DsSpooler"
-// values; nonzero when the name was changed.
-int ConvertToServerShortForm(HANDLE printer, LPWSTR name, DWORD capacity);
 LPWSTR GetModelName(DriverContext *ctx);
 LPWSTR GetModelNameForHandle(HANDLE printer, LPWSTR buffer, DWORD capacity);
 void GetUiFontName(DriverContext *ctx, LPWSTR buffer, DWORD capacity);

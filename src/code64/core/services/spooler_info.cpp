@@ -8,10 +8,13 @@
 #include "services/memory.h"
 #include "services/printer_data.h"
 #include "services/os_tests.h"
-#include "services/printer_names.h"
 #include "services/wide_text.h"
 
 #define CONFIG_LINK_KIND_NOT_RENAMED 17
+#define DIRECTORY_KEY u"DsSpooler"
+#define DIRECTORY_VALUE_CHARS 130  // 260 bytes: 129 characters and the NUL
+#define CSR_PREFIX u"\\\\CSR|"
+#define CSR_PREFIX_CHARS 6
 
 // ---- Spooler information ----
 
@@ -173,4 +176,73 @@ BOOL IsAdminChangeAllowed(HANDLE printer, DWORD *value) {
   if (rc != ERROR_SUCCESS || type != REG_DWORD || got != sizeof(data)) return FALSE;
   *value = data;
   return data != 0 ? TRUE : FALSE;
+}
+
+// ---- Server form of a connection's name ----
+
+// out := "\\" server "\" printer when it fits `capacity` with its terminator.
+static bool JoinServerForm(LPWSTR out, DWORD capacity, LPCWSTR server, size_t serverLength, LPCWSTR printer) {
+  size_t printerLength = WideTextLength(printer);
+  if (serverLength + printerLength + 3 >= capacity) return false;
+  size_t at = 0;
+  out[at++] = u'\\';
+  out[at++] = u'\\';
+  std::memcpy(out + at, server, serverLength * sizeof(WCHAR));
+  at += serverLength;
+  out[at++] = u'\\';
+  std::memcpy(out + at, printer, (printerLength + 1) * sizeof(WCHAR));
+  return true;
+}
+
+int ConvertToServerShortForm(HANDLE printer, LPWSTR name, DWORD capacity) {
+  if (name == nullptr || capacity == 0 || !IsVistaOrLater()) return 0;
+  if (name[0] != u'\\' || name[1] != u'\\') return 0;
+  WCHAR server[DIRECTORY_VALUE_CHARS];
+  WCHAR printerName[DIRECTORY_VALUE_CHARS];
+  if (!ReadPrinterDataString(printer, DIRECTORY_KEY, u"shortServerName", server, DIRECTORY_VALUE_CHARS) ||
+      server[0] == 0) {
+    return 0;
+  }
+  if (!ReadPrinterDataString(printer, DIRECTORY_KEY, u"printerName", printerName, DIRECTORY_VALUE_CHARS) ||
+      printerName[0] == 0) {
+    return 0;
+  }
+  return JoinServerForm(name, capacity, server, WideTextLength(server), printerName) ? 1 : 0;
+}
+
+static bool BeginsWithCsrPrefix(LPCWSTR name) {
+  for (int i = 0; i < CSR_PREFIX_CHARS; ++i) {
+    WCHAR c = name[i];
+    WCHAR p = CSR_PREFIX[i];
+    if (c >= u'a' && c <= u'z') c = (WCHAR)(c - 32);
+    if (c != p) return false;
+  }
+  return true;
+}
+
+LPWSTR BuildCsrServerFormName(HANDLE printer, LPWSTR buffer, DWORD capacity, const PRINTER_INFO_2W *info) {
+  if (buffer == nullptr) return nullptr;
+  PRINTER_INFO_2W *fetched = nullptr;
+  if (info == nullptr) {
+    fetched = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
+    info = fetched;
+  }
+  LPWSTR result = buffer;
+  if (info == nullptr || info->pPrinterName == nullptr) {
+    result = nullptr;
+  } else if (IsVistaOrLater() && IsRemotePrinterInfo(info) && BeginsWithCsrPrefix(info->pPrinterName)) {
+    LPCWSTR bar = info->pPrinterName;
+    while (*bar != u'|') ++bar;  // the prefix holds one
+    LPCWSTR server = bar + 1;
+    LPCWSTR slash = server;
+    while (*slash != 0 && *slash != u'\\') ++slash;
+    WCHAR printerName[DIRECTORY_VALUE_CHARS];
+    if (*slash == u'\\' && slash > server &&
+        ReadPrinterDataString(printer, DIRECTORY_KEY, u"printerName", printerName, DIRECTORY_VALUE_CHARS) &&
+        printerName[0] != 0) {
+      JoinServerForm(buffer, capacity, server, (size_t)(slash - server), printerName);
+    }
+  }
+  FreeIfNotNull(fetched);
+  return result;
 }

@@ -33,3 +33,11 @@ BOOL IsPrinterRenamed(HANDLE printer, const PRINTER_INFO_2W *info);
 BOOL ReadPrinterDataString(HANDLE printer, LPCWSTR key, LPCWSTR name, LPWSTR buffer, DWORD chars);
 // Reads printer data "AdminChange"; TRUE when it was read and is not 0.
 BOOL IsAdminChangeAllowed(HANDLE printer, DWORD *value);
+
+// ---- Server form of a connection's name ----
+// Rewrites "\\x\y" as "\\shortServerName\printerName" from the "DsSpooler"
+// values; nonzero when the name was changed.
+int ConvertToServerShortForm(HANDLE printer, LPWSTR name, DWORD capacity);
+// The "\\server\printer" form of a "\\CSR|server\..." queue, or the buffer
+// unwritten; none when the buffer is none or no printer information can be had.
+LPWSTR BuildCsrServerFormName(HANDLE printer, LPWSTR buffer, DWORD capacity, const PRINTER_INFO_2W *info);
