@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "services_fixture.h"
+#include "services/data_folders.h"
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 

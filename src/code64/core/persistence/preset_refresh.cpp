@@ -26,6 +26,7 @@
 #include "persistence/user_presets.h"
 #include "persistence/user_store.h"
 #include "platform/windows.h"
+#include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
 #include "services/ini_access.h"

@@ -1,6 +1,7 @@
 // The system, Windows, driver, shared and per-user data folders: which one
 // applies, paths built inside them (always bounded), the installation path
-// macros, and the creation, securing and removal of the shared data folder.
+// macros, the creation, securing and removal of the shared data folder, and
+// support-file copies by policy.
 #include "services/data_folders.h"
 
 #include <cstring>
@@ -657,3 +658,70 @@ BOOL WriteIniStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR
 LPCWSTR GetBatchInstallDoneKey(void) { return u"BatchInstallDone"; }
 
 LPCWSTR GetDriverLanguageCodeRef(DriverContext *ctx) { return GetDriverLanguageCode(ctx); }
+
+// ---- Support files copied from the driver folder by policy ----
+
+static bool IsAbsolute(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
+
+// The four steps shared by the support-file and driver-file copies.
+static BOOL CopyByPolicySteps(LPCWSTR source, LPCWSTR target, WORD policy, int mode) {
+  if (source[0] == 0 || target[0] == 0) return FALSE;
+  if (lstrcmpiW(source, target) == 0) return TRUE;
+  if (policy == KORV_COPY_IF_MISSING) {
+    if (!FileExists(source)) return FALSE;
+    if (FileExists(target)) return TRUE;
+    return CopyFileKeepArchive(source, target, FALSE);
+  }
+  if (FileExists(source) && !CompareFileTimes(source, target, mode)) {
+    if (FileExists(target)) DeleteFileForce(target);
+    return CopyFileKeepArchive(source, target, FALSE);
+  }
+  return FALSE;
+}
+
+static const DRIVER_INFO_3W *ContextDriverInfo(const DriverContext *ctx) {
+  return (ctx != nullptr && ctx->work != nullptr) ? ctx->work->driverInfo : nullptr;
+}
+
+BOOL InstallSupportFile(LPCWSTR name, LPCWSTR sourceName, WORD policy, DriverContext *ctx) {
+  if (name == nullptr || ctx == nullptr) return FALSE;
+  WCHAR source[MAX_PATH];
+  WCHAR target[MAX_PATH];
+  source[0] = 0;
+  target[0] = 0;
+  BuildPathInDriverDirForInfo(source, MAX_PATH, sourceName != nullptr ? sourceName : name, ctx->printer,
+                              ContextDriverInfo(ctx));
+  BuildPathInSystemDir(target, MAX_PATH, name);
+  return CopyByPolicySteps(source, target, policy, 1);
+}
+
+BOOL InstallDriverFileCore(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode) {
+  if (target == nullptr || ctx == nullptr) return FALSE;
+  if (!IsAbsolute(target)) return InstallSupportFile(target, sourceName, policy, ctx);
+  WCHAR source[MAX_PATH];
+  source[0] = 0;
+  BuildPathInDriverDirForInfo(source, MAX_PATH, sourceName != nullptr ? sourceName : FindFileNamePart(target),
+                              ctx->printer, ContextDriverInfo(ctx));
+  return CopyByPolicySteps(source, target, policy, mode);
+}
+
+BOOL InstallDriverFile(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx) {
+  return InstallDriverFileCore(target, sourceName, policy, ctx, 0);
+}
+
+BOOL InstallDriverFileEx(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode) {
+  return InstallDriverFileCore(target, sourceName, policy, ctx, mode);
+}
+
+BOOL CopyFileByPolicy(LPCWSTR target, LPCWSTR source, WORD policy) {
+  if (!IsAbsolute(target) || !IsAbsolute(source)) return FALSE;
+  if (lstrcmpiW(source, target) == 0) return TRUE;
+  if (policy == KORV_COPY_IF_MISSING) {
+    if (!FileExists(source)) return FALSE;
+    if (FileExists(target)) return TRUE;
+    return CopyFileKeepArchive(source, target, FALSE);
+  }
+  if (!FileExists(source) || CompareFileTimes(source, target, 0)) return FALSE;
+  if (FileExists(target)) DeleteFileForce(target);
+  return CopyFileKeepArchive(source, target, FALSE);
+}

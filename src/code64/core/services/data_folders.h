@@ -1,6 +1,7 @@
 // The system, Windows, driver, shared data and per-user data folders: which
 // applies, paths built inside them, the path macros of the installation files,
-// and the creation and securing of the shared data folder.
+// the creation and securing of the shared data folder, and support-file copies
+// from the driver folder by policy.
 #pragma once
 
 #include "driver_context.h"
@@ -9,6 +10,11 @@
 #define KORV_DATA_DIR_NAME u"_korv"
 #define KORV_DIRECTORY_VALUE u"_KORVDirectory"
 #define KORV_DIRECTORY_CLIENT_VALUE u"_KORVDirectoryClient"
+
+// Support-file policies: copy only when the target is missing; any other value
+// copies when the source is newer (or by the comparison mode given).
+#define KORV_COPY_IF_MISSING 1
+#define KORV_COPY_IF_NEWER 2
 
 // Folders: the result is the text's length, 0 on failure (buffers of `size` characters).
 DWORD GetSystemDir(LPWSTR buffer, DWORD size, DriverContext *ctx);
@@ -69,3 +75,10 @@ BOOL RemoveDefaultSharedDataDir(void);
 BOOL WriteIniStringKeepTime(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file, int mode);
 LPCWSTR GetBatchInstallDoneKey(void);
 LPCWSTR GetDriverLanguageCodeRef(DriverContext *ctx);
+
+// ---- Support files ----
+BOOL InstallSupportFile(LPCWSTR name, LPCWSTR sourceName, WORD policy, DriverContext *ctx);
+BOOL InstallDriverFile(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx);
+BOOL InstallDriverFileEx(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode);
+BOOL InstallDriverFileCore(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode);
+BOOL CopyFileByPolicy(LPCWSTR target, LPCWSTR source, WORD policy);

@@ -1,6 +1,6 @@
 // File primitives: existence tests, forced deletion, attribute-normalising
-// copies, last-write-time comparisons, support-file copies by policy, and the
-// handling of file names and extensions.
+// copies, last-write-time comparisons, and the handling of file names and
+// extensions.
 #include "services/file_primitives.h"
 
 #include <cstring>
@@ -9,8 +9,6 @@
 #include "services/data_folders.h"
 #include "services/terminal_server.h"
 #include "services/wide_text.h"
-
-static bool IsAbsolute(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
 
 BOOL FileExists(LPCWSTR path) {
   if (path == nullptr) return FALSE;
@@ -100,69 +98,6 @@ int ReadFileBytes(HANDLE file, void *buffer, DWORD count) {
   DWORD got = 0;
   if (!ReadFile(file, buffer, count, &got, nullptr)) return -1;
   return (int)got;
-}
-
-// The four steps shared by the support-file and driver-file copies.
-static BOOL CopyByPolicySteps(LPCWSTR source, LPCWSTR target, WORD policy, int mode) {
-  if (source[0] == 0 || target[0] == 0) return FALSE;
-  if (lstrcmpiW(source, target) == 0) return TRUE;
-  if (policy == KORV_COPY_IF_MISSING) {
-    if (!FileExists(source)) return FALSE;
-    if (FileExists(target)) return TRUE;
-    return CopyFileKeepArchive(source, target, FALSE);
-  }
-  if (FileExists(source) && !CompareFileTimes(source, target, mode)) {
-    if (FileExists(target)) DeleteFileForce(target);
-    return CopyFileKeepArchive(source, target, FALSE);
-  }
-  return FALSE;
-}
-
-static const DRIVER_INFO_3W *ContextDriverInfo(const DriverContext *ctx) {
-  return (ctx != nullptr && ctx->work != nullptr) ? ctx->work->driverInfo : nullptr;
-}
-
-BOOL InstallSupportFile(LPCWSTR name, LPCWSTR sourceName, WORD policy, DriverContext *ctx) {
-  if (name == nullptr || ctx == nullptr) return FALSE;
-  WCHAR source[MAX_PATH];
-  WCHAR target[MAX_PATH];
-  source[0] = 0;
-  target[0] = 0;
-  BuildPathInDriverDirForInfo(source, MAX_PATH, sourceName != nullptr ? sourceName : name, ctx->printer,
-                              ContextDriverInfo(ctx));
-  BuildPathInSystemDir(target, MAX_PATH, name);
-  return CopyByPolicySteps(source, target, policy, 1);
-}
-
-BOOL InstallDriverFileCore(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode) {
-  if (target == nullptr || ctx == nullptr) return FALSE;
-  if (!IsAbsolute(target)) return InstallSupportFile(target, sourceName, policy, ctx);
-  WCHAR source[MAX_PATH];
-  source[0] = 0;
-  BuildPathInDriverDirForInfo(source, MAX_PATH, sourceName != nullptr ? sourceName : FindFileNamePart(target),
-                              ctx->printer, ContextDriverInfo(ctx));
-  return CopyByPolicySteps(source, target, policy, mode);
-}
-
-BOOL InstallDriverFile(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx) {
-  return InstallDriverFileCore(target, sourceName, policy, ctx, 0);
-}
-
-BOOL InstallDriverFileEx(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode) {
-  return InstallDriverFileCore(target, sourceName, policy, ctx, mode);
-}
-
-BOOL CopyFileByPolicy(LPCWSTR target, LPCWSTR source, WORD policy) {
-  if (!IsAbsolute(target) || !IsAbsolute(source)) return FALSE;
-  if (lstrcmpiW(source, target) == 0) return TRUE;
-  if (policy == KORV_COPY_IF_MISSING) {
-    if (!FileExists(source)) return FALSE;
-    if (FileExists(target)) return TRUE;
-    return CopyFileKeepArchive(source, target, FALSE);
-  }
-  if (!FileExists(source) || CompareFileTimes(source, target, 0)) return FALSE;
-  if (FileExists(target)) DeleteFileForce(target);
-  return CopyFileKeepArchive(source, target, FALSE);
 }
 
 BOOL BuildQsrPathForFile(LPWSTR buffer, LPCWSTR fileName, DWORD capacity, DriverContext *ctx) {

@@ -1,15 +1,10 @@
 // File primitives of the driver: existence tests, forced deletion, copies that
-// normalise attributes, last-write-time comparisons, support-file copies from
-// the driver folder by policy, and file-name and extension handling.
+// normalise attributes, last-write-time comparisons, and file-name and extension
+// handling.
 #pragma once
 
 #include "driver_context.h"
 #include "platform/win_types.h"
-
-// Support-file policies: copy only when the target is missing; any other value
-// copies when the source is newer (or by the comparison mode given).
-#define KORV_COPY_IF_MISSING 1
-#define KORV_COPY_IF_NEWER 2
 
 BOOL FileExists(LPCWSTR path);
 BOOL DeleteFileForce(LPCWSTR path);
@@ -22,12 +17,6 @@ BOOL CompareFileTimes(LPCWSTR first, LPCWSTR second, int mode);
 BOOL CreateDirectoryIfMissing(LPCWSTR path);
 // The number of bytes read, -1 when ReadFile fails.
 int ReadFileBytes(HANDLE file, void *buffer, DWORD count);
-
-BOOL InstallSupportFile(LPCWSTR name, LPCWSTR sourceName, WORD policy, DriverContext *ctx);
-BOOL InstallDriverFile(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx);
-BOOL InstallDriverFileEx(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode);
-BOOL InstallDriverFileCore(LPCWSTR target, LPCWSTR sourceName, WORD policy, DriverContext *ctx, int mode);
-BOOL CopyFileByPolicy(LPCWSTR target, LPCWSTR source, WORD policy);
 
 // Data folder, backslash, file-name part of `fileName` with the extension "qsr".
 BOOL BuildQsrPathForFile(LPWSTR buffer, LPCWSTR fileName, DWORD capacity, DriverContext *ctx);
