@@ -16,6 +16,7 @@
 #include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/printer_data.h"
+#include "services/store_paths.h"
 #include "settings_block.h"
 
 namespace korvtest {

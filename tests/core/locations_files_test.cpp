@@ -5,6 +5,7 @@
 
 #include "services_fixture.h"
 #include "services/file_locations.h"
+#include "services/store_paths.h"
 
 using korvtest::HandContext;
 using korvtest::kDriverFolder;

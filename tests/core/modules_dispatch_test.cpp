@@ -12,6 +12,7 @@
 #include "context/extension_modules.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
+#include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "settings_item.h"
 #include "template_tables.h"

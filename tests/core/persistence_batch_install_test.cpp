@@ -15,6 +15,7 @@
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
 #include "services/printer_data.h"
+#include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 

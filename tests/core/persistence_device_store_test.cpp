@@ -15,6 +15,7 @@
 #include "settings/font_lists.h"
 #include "persistence_store_fixture.h"
 #include "services/file_locations.h"
+#include "services/store_paths.h"
 #include "services/terminal_server.h"
 
 using korvtest::PrinterDataWatch;

@@ -17,6 +17,7 @@
 #include "services/file_locations.h"
 #include "services/os_tests.h"
 #include "services/printer_names.h"
+#include "services/store_paths.h"
 #include "services/terminal_server.h"
 #include "settings/generated/setting_ids.h"
 

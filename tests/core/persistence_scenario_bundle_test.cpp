@@ -12,6 +12,7 @@
 #include "platform_test/kernel_controls.h"
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
+#include "services/store_paths.h"
 
 namespace korvtest {
 namespace {

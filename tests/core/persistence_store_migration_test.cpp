@@ -12,6 +12,7 @@
 #include "persistence/user_store.h"
 #include "persistence_store_fixture.h"
 #include "services/file_locations.h"
+#include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 
 namespace korvtest {

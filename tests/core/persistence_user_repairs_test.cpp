@@ -15,6 +15,7 @@
 #include "services/memory.h"
 #include "services/os_tests.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 #include "services_fixture.h"
 
 namespace korvtest {

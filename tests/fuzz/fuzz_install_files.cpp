@@ -22,6 +22,7 @@
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
+#include "services/store_paths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 #include "services/file_locations.h"
+#include "services/store_paths.h"
 
 namespace {
 

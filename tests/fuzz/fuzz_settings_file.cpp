@@ -9,6 +9,7 @@
 #include "persistence/settings_files.h"
 #include "platform/windows.h"
 #include "services/file_locations.h"
+#include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 

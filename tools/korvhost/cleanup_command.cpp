@@ -14,6 +14,7 @@
 #include "services/file_locations.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 
 namespace {
 

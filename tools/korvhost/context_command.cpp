@@ -10,6 +10,7 @@
 #include "platform/windows.h"
 #include "context/context_create.h"
 #include "services/file_locations.h"
+#include "services/store_paths.h"
 #include "context/process_attach.h"
 #include "model/description_records.h"
 

@@ -10,6 +10,7 @@
 #include "context/context_create.h"
 #include "services/file_locations.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 #include "services/terminal_server.h"
 #include "context/process_attach.h"
 

@@ -17,6 +17,7 @@
 #include "persistence/user_store.h"
 #include "platform/windows.h"
 #include "services/file_locations.h"
+#include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/length_units.h"
 #include "settings_block.h"

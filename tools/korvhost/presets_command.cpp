@@ -17,6 +17,7 @@
 #include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
+#include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 #include "settings_item.h"

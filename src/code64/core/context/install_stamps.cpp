@@ -11,6 +11,7 @@
 #include "services/memory.h"
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 #include "services/terminal_server.h"
 
 #define CONFIG_SERVER_TYPE_CLIENT 17u

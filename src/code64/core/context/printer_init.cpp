@@ -36,6 +36,7 @@
 #include "services/printer_data.h"
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"

@@ -30,6 +30,7 @@
 #include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
 #include "services/wide_text.h"

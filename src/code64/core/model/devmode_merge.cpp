@@ -30,6 +30,7 @@
 #include "services/ini_access.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 #include "model/devmode_upgrade.h"
 #include "settings/devmode_convert.h"
 #include "settings/devmode_syncs.h"

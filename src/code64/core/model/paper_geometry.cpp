@@ -20,6 +20,7 @@
 #include "persistence/user_store.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
+#include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/length_units.h"
 #include "settings_item.h"

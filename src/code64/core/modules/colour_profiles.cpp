@@ -4,6 +4,7 @@
 
 #include "services/file_locations.h"
 #include "services/ini_access.h"
+#include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "settings/generated/setting_ids.h"
 

@@ -5,6 +5,7 @@
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/printer_names.h"
+#include "services/store_paths.h"
 
 int IgnoreModuleRequest(DriverContext *, WORD, void *) { return 0; }
 

@@ -13,6 +13,7 @@
 #include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "services/wide_text.h"
 

@@ -20,6 +20,7 @@
 #include "services/memory.h"
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
+#include "services/store_paths.h"
 #include "settings_block.h"
 #include "static_tables.h"
 #include "settings/generated/setting_ids.h"

@@ -12,6 +12,7 @@
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/printer_names.h"
+#include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"

@@ -18,6 +18,7 @@
 #include "services/ini_access.h"
 #include "services/memory.h"
 #include "services/printer_names.h"
+#include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "services/wide_text.h"
 #include "settings/generated/setting_ids.h"

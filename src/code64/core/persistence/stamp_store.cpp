@@ -13,6 +13,7 @@
 #include "services/admin_test.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
+#include "services/store_paths.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
 #include "services/wide_text.h"

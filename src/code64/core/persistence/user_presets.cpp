@@ -20,6 +20,7 @@
 #include "services/memory.h"
 #include "services/message_boxes.h"
 #include "services/printer_names.h"
+#include "services/store_paths.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
 #include "services/wide_text.h"

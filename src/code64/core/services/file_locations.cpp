@@ -1,6 +1,6 @@
-// Locations of the driver's own files: the per-user settings store, the driver
-// INI, the installer INI, the help file and the two resource libraries, built in
-// the work area (or a caller buffer) and always bounded by the buffer.
+// Locations of the driver's own files: the driver INI, the installer INI, the
+// help file and the two resource libraries, built in the work area (or a caller
+// buffer) and always bounded by the buffer.
 #include "services/file_locations.h"
 
 #include <cstring>
@@ -12,7 +12,6 @@
 #include "services/memory.h"
 #include "services/printer_data.h"
 #include "services/spooler_info.h"
-#include "services/terminal_server.h"
 #include "services/text_conversion.h"
 #include "services/wide_text.h"
 
@@ -63,74 +62,6 @@ static bool DriverFolderFor(HANDLE printer, const DRIVER_INFO_3W *info, LPWSTR o
   }
   if (!done && size > 0) out[0] = 0;
   return done;
-}
-
-// ---- Per-user settings store ----
-
-static LPWSTR StorePathCore(DriverContext *ctx, const PRINTER_INFO_2W *info, const DRIVER_INFO_3W *driverInfo,
-                            bool useInfo) {
-  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
-  WorkArea *work = ctx->work;
-  LPCWSTR name = GetDescriptionText(GetContextDescription(ctx), DD_STORE_FILE);
-  if (name == nullptr) {
-    work->userStorePath[0] = 0;
-    return work->userStorePath;
-  }
-  if (IsFullPath(name)) {
-    JoinWideBounded(work->userStorePath, KORV_PATH_CHARS, name);
-    return work->userStorePath;
-  }
-  WCHAR folder[KORV_PATH_CHARS];
-  DWORD length = 0;
-  bool terminalServer = useInfo ? IsTerminalServerCachedForInfo(ctx->printer, driverInfo) != FALSE
-                                : IsTerminalServerCached(ctx->printer) != FALSE;
-  if (terminalServer && (work->mode & CTX_MODE_BUSY) == 0) {
-    length = useInfo ? GetUserDataDirForContextInfo(ctx, info, folder, KORV_PATH_CHARS)
-                     : GetUserDataDirForContext(ctx, folder, KORV_PATH_CHARS);
-  }
-  if (length == 0) {
-    length = useInfo ? GetDataDirForInfo(ctx, info, folder, KORV_PATH_CHARS) : GetDataDir(ctx, folder, KORV_PATH_CHARS);
-  }
-  if (length == 0) {
-    work->userStorePath[0] = 0;
-  } else {
-    JoinWideBounded(work->userStorePath, KORV_PATH_CHARS, folder, u"\\", name);
-  }
-  return work->userStorePath;
-}
-
-LPWSTR GetUserStorePath(DriverContext *ctx) { return StorePathCore(ctx, nullptr, nullptr, false); }
-
-LPWSTR GetUserStorePathForInfo(DriverContext *ctx, const PRINTER_INFO_2W *info, const DRIVER_INFO_3W *driverInfo) {
-  return StorePathCore(ctx, info, driverInfo, true);
-}
-
-static BOOL StorePathForPrinterCore(LPWSTR buffer, WORD scope, HANDLE printer, const PRINTER_INFO_2W *info,
-                                    bool useInfo) {
-  if (buffer == nullptr) return FALSE;
-  buffer[0] = 0;
-  LPCWSTR name = GetDescriptionText(GetTemplateDriverDescription(), DD_STORE_FILE);
-  if (name == nullptr) return FALSE;
-  WCHAR folder[MAX_PATH];
-  DWORD length = 0;
-  if (scope == 1) {
-    length = useInfo ? GetUserDataDirForInfo(printer, info, folder, MAX_PATH) : GetUserDataDir(printer, folder, MAX_PATH);
-  } else {
-    length = useInfo ? GetDataDirForPrinter(printer, info, folder, MAX_PATH)
-                     : GetDataDirForHandle(printer, folder, MAX_PATH);
-  }
-  if (length == 0) return FALSE;
-  return JoinWideBounded(buffer, MAX_PATH, folder, u"\\", name) ? TRUE : FALSE;
-}
-
-BOOL BuildStorePathForPrinter(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer) {
-  (void)reserved;
-  return StorePathForPrinterCore(buffer, scope, printer, nullptr, false);
-}
-
-BOOL BuildStorePathForInfo(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer, const PRINTER_INFO_2W *info) {
-  (void)reserved;
-  return StorePathForPrinterCore(buffer, scope, printer, info, true);
 }
 
 // ---- Driver INI, installer INI, driver folder ----

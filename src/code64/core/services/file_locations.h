@@ -1,17 +1,11 @@
-// Locations of the driver's own files: the per-user settings store, the driver
-// INI, the installer INI, the help file and the two resource libraries.
+// Locations of the driver's own files: the driver INI, the installer INI, the
+// help file and the two resource libraries.
 #pragma once
 
 #include "driver_context.h"
 #include "platform/win_types.h"
 
 // Caller buffers of the handle forms hold MAX_PATH characters.
-LPWSTR GetUserStorePath(DriverContext *ctx);
-LPWSTR GetUserStorePathForInfo(DriverContext *ctx, const PRINTER_INFO_2W *info, const DRIVER_INFO_3W *driverInfo);
-// scope 1: the calling user's per-user data folder; any other: the data folder.
-BOOL BuildStorePathForPrinter(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer);
-BOOL BuildStorePathForInfo(LPWSTR buffer, DWORD reserved, WORD scope, HANDLE printer, const PRINTER_INFO_2W *info);
-
 LPWSTR GetDriverIniPath(DriverContext *ctx);
 LPWSTR GetDriverIniPathForInfo(DriverContext *ctx, const DRIVER_INFO_3W *driverInfo);
 LPWSTR GetDriverIniPathForHandle(HANDLE printer, LPWSTR buffer, DWORD reserved);

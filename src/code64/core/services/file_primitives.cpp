@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "platform/windows.h"
-#include "services/data_folders.h"
-#include "services/terminal_server.h"
 #include "services/wide_text.h"
 
 BOOL FileExists(LPCWSTR path) {
@@ -98,25 +96,6 @@ int ReadFileBytes(HANDLE file, void *buffer, DWORD count) {
   DWORD got = 0;
   if (!ReadFile(file, buffer, count, &got, nullptr)) return -1;
   return (int)got;
-}
-
-BOOL BuildQsrPathForFile(LPWSTR buffer, LPCWSTR fileName, DWORD capacity, DriverContext *ctx) {
-  if (buffer == nullptr || fileName == nullptr || ctx == nullptr || capacity == 0) return FALSE;
-  WCHAR folder[MAX_PATH];
-  DWORD length = 0;
-  bool busy = ctx->work != nullptr && (ctx->work->mode & CTX_MODE_BUSY) != 0;
-  if (IsTerminalServerCached(ctx->printer) && !busy) {
-    length = GetUserDataDirForContext(ctx, folder, MAX_PATH);
-  } else {
-    length = GetDataDir(ctx, folder, MAX_PATH);
-  }
-  if (length == 0) return FALSE;
-  WCHAR withName[MAX_PATH];
-  if (!JoinWideBounded(withName, MAX_PATH, folder, u"\\", FindFileNamePart(fileName))) {
-    buffer[0] = 0;
-    return FALSE;
-  }
-  return ReplaceExtension(buffer, capacity, withName, u"qsr");
 }
 
 BOOL ReplaceExtension(LPWSTR buffer, DWORD capacity, LPCWSTR path, LPCWSTR extension) {

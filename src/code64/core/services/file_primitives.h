@@ -18,8 +18,6 @@ BOOL CreateDirectoryIfMissing(LPCWSTR path);
 // The number of bytes read, -1 when ReadFile fails.
 int ReadFileBytes(HANDLE file, void *buffer, DWORD count);
 
-// Data folder, backslash, file-name part of `fileName` with the extension "qsr".
-BOOL BuildQsrPathForFile(LPWSTR buffer, LPCWSTR fileName, DWORD capacity, DriverContext *ctx);
 // Copy of `path` with the text after the last "." of its file-name part replaced
 // (a name without "." gets "." and the extension appended), bounded by `capacity`
 // characters; FALSE, buffer empty, when it does not fit.
