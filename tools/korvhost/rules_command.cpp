@@ -10,6 +10,7 @@
 #include "host_command.h"
 #include "host_context.h"
 #include "host_text.h"
+#include "model/description_reader.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
