@@ -12,6 +12,7 @@
 #include "model/description_records.h"
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
+#include "model/judge_eval.h"
 #include "model/paper_geometry.h"
 #include "model/value_validation.h"
 #include "persistence/spooler_devmode.h"
