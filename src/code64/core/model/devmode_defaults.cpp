@@ -10,7 +10,6 @@
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "model/description_records.h"
-#include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model/paper_geometry.h"

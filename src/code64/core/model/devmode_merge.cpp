@@ -435,16 +435,6 @@ void SyncPrivateFromPublicFields(BYTE *current, const BYTE *incoming, DriverCont
   ValRepairAllSettings(current, ctx, VALREPAIR_AFTER_MERGE);
 }
 
-DWORD ValRepairAllSettings(const BYTE *, DriverContext *ctx, DWORD mode) {
-  DWORD id = 35;
-  for (; id <= 696; ++id) {
-    if (ctx == nullptr) continue;
-    const ULONGLONG raw = GetSettingRaw(ctx, id, nullptr);
-    if (ValidateAndRepairSetting(id, raw, ctx) == VALUE_NO_FEATURE_INDEX) RunSettingRepair(id, mode, ctx);
-  }
-  return id;
-}
-
 // The private part of the working copy: used, upgraded in place, or replaced by the
 // context's own. FALSE when the upgrade's copy cannot be had.
 static BOOL ClassifyPrivatePart(DriverContext *ctx, BYTE *working) {

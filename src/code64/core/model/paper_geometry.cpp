@@ -10,7 +10,7 @@
 #include "settings/module_dispatch.h"
 #include "extension_module.h"
 #include "model/description_records.h"
-#include "model/devmode_merge.h"
+#include "model/merge_flags.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "modules/modules.h"
