@@ -15,6 +15,7 @@
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model/rule_compiler.h"
+#include "model/condition_dispatch.h"
 #include "model/virtual_conditions.h"
 #include "template_tables.h"
 #include "platform/windows.h"

@@ -10,7 +10,7 @@
 #include "model/feature_lookup.h"
 #include "model/model_seams.h"
 #include "model/rule_compiler.h"
-#include "model/virtual_conditions.h"
+#include "model/condition_dispatch.h"
 #include "platform/window.h"
 #include "services/memory.h"
 #include "settings/generated/setting_ids.h"
