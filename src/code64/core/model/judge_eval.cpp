@@ -312,6 +312,11 @@ WORD RunExclusiveTransact(DWORD featureIndex, DWORD unused, DriverContext *ctx) 
   return row != nullptr ? RunTransactList(At<RuleTransactEntry>(row->transact), ctx) : 0;
 }
 
+WORD RunSettingTransact(DriverContext *ctx, DWORD settingId) {
+  const FeatureNode *node = ctx != nullptr ? FindFeatureNode(settingId, ctx) : nullptr;
+  return node != nullptr ? RunFeatureTransact(node, ctx) : 0;
+}
+
 DWORD RunAllTransacts(DriverContext *ctx) {
   if (ctx == nullptr || ctx->items == nullptr || ctx->items->items == nullptr) return 0;
   const DWORD count = ctx->items->count;

@@ -68,6 +68,8 @@ WORD RunTransactList(const RuleTransactEntry *first, DriverContext *ctx);
 // The first Transact of the node's / feature index's row; 0 without a row.
 WORD RunFeatureTransact(const FeatureNode *node, DriverContext *ctx);
 WORD RunExclusiveTransact(DWORD featureIndex, DWORD unused, DriverContext *ctx);
+// The Transact rules of the setting's feature; 0 without a feature.
+WORD RunSettingTransact(DriverContext *ctx, DWORD settingId);
 // Runs the Transact of every item's feature in table order; the number of items.
 DWORD RunAllTransacts(DriverContext *ctx);
 
