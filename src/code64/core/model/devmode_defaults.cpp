@@ -13,6 +13,7 @@
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model/paper_geometry.h"
+#include "model/option_availability.h"
 #include "model/value_validation.h"
 #include "persistence/spooler_devmode.h"
 #include "services/memory.h"
@@ -370,5 +371,3 @@ SettingsBlock *BuildDefaultSettingsBlock(DriverContext *ctx, DWORD kind) {
   ctx->settings = previous;
   return block;
 }
-
-DWORD GetForcedResolution(DriverContext *) { return 0; }

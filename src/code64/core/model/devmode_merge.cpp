@@ -18,6 +18,7 @@
 #include "model/paper_geometry.h"
 #include "model/quick_settings.h"
 #include "model/resolution_conditions.h"
+#include "model/option_availability.h"
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
 #include "persistence/free_size_slots.h"

@@ -6,7 +6,6 @@
 #include "model/merge_flags.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
-#include "model/option_availability.h"
 #include "persistence/free_size_slots.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/setting_repair.h"
@@ -332,8 +331,6 @@ BOOL IsFreeSizePaperId(DWORD paperId, DriverContext *ctx) {
 }
 BOOL IsStandardPaperValue(DWORD value) { return (value >= 1 && value <= 118) || IsSettingValueAllowed(kDmPaperSize, value); }
 BOOL IsLargePaperValue(DWORD value) { return value == 1024 ? TRUE : FALSE; }
-
-BOOL IsSortTypeSelectable(DriverContext *ctx) { return HasAvailableSortTypes(ctx); }
 
 DWORD ValRepairAllSettings(const BYTE *, DriverContext *ctx, DWORD mode) {
   DWORD id = 35;

@@ -72,8 +72,6 @@ BOOL IsFreeSizePaperValue(DWORD value);
 BOOL IsStandardPaperValue(DWORD value);
 BOOL IsLargePaperValue(DWORD value);
 
-// Whether more than one sort type can be chosen (forwards to HasAvailableSortTypes).
-BOOL IsSortTypeSelectable(DriverContext *ctx);
 
 // Passes of ValRepairAllSettings.
 #define VALREPAIR_AFTER_DEFAULTS 1u
