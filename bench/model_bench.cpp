@@ -29,6 +29,8 @@
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "model/condition_dispatch.h"
+#include "model/value_validation.h"
 #include "model/virtual_conditions.h"
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"

@@ -10,6 +10,7 @@
 
 #include "driver_description.h"
 #include "model/judge_eval.h"
+#include "model/condition_dispatch.h"
 #include "model/virtual_conditions.h"
 #include "settings_fixture.h"
 

@@ -5,6 +5,7 @@
 
 #include "driver_description.h"
 #include "model/judge_eval.h"
+#include "model/condition_dispatch.h"
 #include "model/virtual_conditions.h"
 #include "model_builder.h"
 #include "settings/generated/setting_ids.h"

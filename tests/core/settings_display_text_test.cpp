@@ -7,6 +7,7 @@
 
 #include "services_fixture.h"
 #include "settings_fixture.h"
+#include "model/feature_types.h"
 #include "model_stand_in.h"
 #include "settings_item.h"
 #include "template_tables.h"

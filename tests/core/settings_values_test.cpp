@@ -10,6 +10,7 @@
 #include "services/text_conversion.h"
 #include "model/page_option_queries.h"
 #include "model/option_availability.h"
+#include "model/feature_lookup.h"
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "platform_test/kernel_controls.h"

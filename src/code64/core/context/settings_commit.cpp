@@ -10,6 +10,7 @@
 #include "driver_description.h"
 #include "model/devmode_defaults.h"
 #include "model/quick_settings.h"
+#include "model/option_availability.h"
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
 #include "persistence/preset_refresh.h"

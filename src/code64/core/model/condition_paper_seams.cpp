@@ -5,7 +5,6 @@
 #include <atomic>
 
 #include "devmode_private.h"
-#include "model/devmode_defaults.h"
 #include "model/paper_geometry.h"
 #include "settings/devmode_syncs.h"
 #include "settings/generated/setting_ids.h"
@@ -30,6 +29,8 @@ BOOL ConditionCanFitOriginalPaper(DriverContext *ctx) {
   if (seams != nullptr && seams->canFitOriginalPaper != nullptr) return seams->canFitOriginalPaper(ctx);
   return CanFitOriginalPaper(ctx);
 }
+
+DWORD GetForcedResolution(DriverContext *) { return 0; }
 
 DWORD ConditionForcedResolution(DriverContext *ctx) {
   const ConditionPaperSeamTable *seams = Override();

@@ -29,6 +29,8 @@ DWORD ConditionOutputPaperSize(DriverContext *ctx);
 BOOL ConditionCanFitOriginalPaper(DriverContext *ctx);
 // A resolution that overrides the effective one; 0 for none.
 DWORD ConditionForcedResolution(DriverContext *ctx);
+// The built-in answer of that: 0, none.
+DWORD GetForcedResolution(DriverContext *ctx);
 // dmYResolution and the destination resolutions from dmPrintQuality, and the reverse.
 void ConditionSyncResolutionFromPrintQuality(DriverContext *ctx);
 void ConditionSyncPrintQualityFromDestResolution(DriverContext *ctx);

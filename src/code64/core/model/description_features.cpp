@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/description_handlers.h"
+#include "model/description_reader.h"
 #include "model/rule_compiler.h"
 #include "services/text_conversion.h"
 #include "template_tables.h"

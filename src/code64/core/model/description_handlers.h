@@ -2,7 +2,12 @@
 // and font lists, and the rule statements. Each answers 1 when it took the line.
 #pragma once
 
-#include "model/description_reader.h"
+#include "platform/win_types.h"
+
+struct DescriptionParseState;
+struct LineTokens;
+struct FeatureNode;
+struct FeatureOption;
 
 typedef int (*DescriptionHandler)(DescriptionParseState *state, LineTokens *tokens);
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "model/description_handlers.h"
-#include "model/rule_compiler.h"
 #include "platform/windows.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
@@ -541,6 +540,14 @@ static void DispatchDescriptionLine(DescriptionParseState *state, LineTokens *to
     Report(state, state->line, ignored);
   }
   if (std::strcmp(keyword, "CloseUI") == 0) state->keywordHint = -1;
+}
+
+void ClearRuleNameLists(DescriptionParseState *state) {
+  if (state == nullptr) return;
+  for (int i = 0; i < RULE_NAME_LISTS; ++i) {
+    state->ruleNames[i] = nullptr;
+    state->lastRuleName[i] = nullptr;
+  }
 }
 
 DescriptionParseState *DescParseBytes(const BYTE *data, SIZE_T size, DriverContext *ctx,

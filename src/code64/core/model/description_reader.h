@@ -120,6 +120,8 @@ DescriptionParseState *DescParseFile(LPCWSTR path, DriverContext *ctx = nullptr,
                                      const DescriptionDiagnostics *diagnostics = nullptr);
 // Frees the state and everything the parse built.
 void FreeDescriptionParseState(DescriptionParseState *state);
+// Empties the name lists of the rule statements (RULE_NAME_*).
+void ClearRuleNameLists(DescriptionParseState *state);
 
 // New zero-filled UTF-16 copy of the data-file path of the printer's driver (the caller
 // frees it with FreeIfNotNull), or none.

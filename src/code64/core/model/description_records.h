@@ -8,7 +8,7 @@
 
 #include <driver_context.h>
 
-#include "model/feature_lookup.h"
+#include "model/feature_types.h"
 #include "platform/win_types.h"
 
 // ---- Feature types ----

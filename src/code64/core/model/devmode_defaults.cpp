@@ -10,9 +10,10 @@
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "model/description_records.h"
-#include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
+#include "model/judge_eval.h"
 #include "model/paper_geometry.h"
+#include "model/option_availability.h"
 #include "model/value_validation.h"
 #include "persistence/spooler_devmode.h"
 #include "services/memory.h"
@@ -370,5 +371,3 @@ SettingsBlock *BuildDefaultSettingsBlock(DriverContext *ctx, DWORD kind) {
   ctx->settings = previous;
   return block;
 }
-
-DWORD GetForcedResolution(DriverContext *) { return 0; }

@@ -27,8 +27,6 @@ void SetWorkSettingsToDefaults(DriverContext *ctx);
 void StoreDriverVersionSetting(DriverContext *ctx);
 void RefreshDerivedSettings(BYTE *devmode, DriverContext *ctx, DWORD mode);
 void SyncSettingsFromDevmode(BYTE *devmode, DriverContext *ctx, DWORD mode);
-// A resolution that overrides the effective one: 0, none.
-DWORD GetForcedResolution(DriverContext *ctx);
 // Status bytes 1225 (copy of qdmUIModeChange), 1226 (bidirectional support) and 1227
 // (print-server connection) re-derived.
 void RefreshStatusBytes(DriverContext *ctx);

@@ -18,6 +18,7 @@
 #include "model/paper_geometry.h"
 #include "model/quick_settings.h"
 #include "model/resolution_conditions.h"
+#include "model/option_availability.h"
 #include "model/value_validation.h"
 #include "persistence/device_store.h"
 #include "persistence/free_size_slots.h"
@@ -434,16 +435,6 @@ void SyncPrivateFromPublicFields(BYTE *current, const BYTE *incoming, DriverCont
   RefreshStatusBytes(ctx);
   SetSettingRaw(ctx, kWdmUIStart, 0);
   ValRepairAllSettings(current, ctx, VALREPAIR_AFTER_MERGE);
-}
-
-DWORD ValRepairAllSettings(const BYTE *, DriverContext *ctx, DWORD mode) {
-  DWORD id = 35;
-  for (; id <= 696; ++id) {
-    if (ctx == nullptr) continue;
-    const ULONGLONG raw = GetSettingRaw(ctx, id, nullptr);
-    if (ValidateAndRepairSetting(id, raw, ctx) == VALUE_NO_FEATURE_INDEX) RunSettingRepair(id, mode, ctx);
-  }
-  return id;
 }
 
 // The private part of the working copy: used, upgraded in place, or replaced by the

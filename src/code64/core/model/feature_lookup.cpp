@@ -79,34 +79,6 @@ int GetFeatureOptionCount(DWORD settingId, DriverContext *ctx) {
   return count;
 }
 
-// True when the node passes the rule tests the flags ask for.
-static bool NodeIsUsable(const FeatureNode *node, DriverContext *ctx, DWORD flags) {
-  if ((flags & USABLE_NOT_DISABLED) != 0 && IsOptionDisabled(node, 0, ctx)) return false;
-  if ((flags & USABLE_NOT_HIDDEN) != 0 && IsOptionHidden(node, 0, ctx)) return false;
-  return true;
-}
-
-const FeatureNode *FindUsableFeatureNode(DWORD settingId, DriverContext *ctx, DWORD flags) {
-  const FeatureNode *node = FindFeatureNode(settingId, ctx);
-  if (node == nullptr || (flags & (USABLE_NOT_DISABLED | USABLE_NOT_HIDDEN)) == 0) return node;
-  if (NodeIsUsable(node, ctx, flags)) return node;
-  const WORD id = static_cast<WORD>(settingId);
-  for (const FeatureNode *other = ContextHeader(ctx)->firstNode; other != nullptr; other = other->next) {
-    if (other->settingId == id && other->variant == 0 && NodeIsUsable(other, ctx, flags)) return other;
-  }
-  return nullptr;
-}
-
-const FeatureNode *FindFeatureForSetting(DWORD settingId, DriverContext *ctx) {
-  if (settingId != kQdmPaperFreeSizeWidth && settingId != kQdmPaperFreeSizeLength) return FindFeatureNode(settingId, ctx);
-  // The rules are asked as if the free-size type were 1; the setting is put back after.
-  const ULONGLONG saved = GetSettingRaw(ctx, kWdmInputFreeSizeType, nullptr);
-  SetSettingRaw(ctx, kWdmInputFreeSizeType, 1);
-  const FeatureNode *node = FindUsableFeatureNode(settingId, ctx, USABLE_NOT_DISABLED);
-  SetSettingRaw(ctx, kWdmInputFreeSizeType, saved);
-  return node;
-}
-
 const WCHAR *GetUiResDllName(DriverContext *ctx) {
   const DescriptionHeader *header = ContextHeader(ctx);
   return header != nullptr ? header->uiResDllName : nullptr;
@@ -136,21 +108,4 @@ WORD GetFeatureNumericUnitId(const FeatureNode *node) {
   if (seams != nullptr && seams->getFeatureNumericUnitId != nullptr) return seams->getFeatureNumericUnitId(node);
   if (node == nullptr || node->payload == nullptr || (node->type & 0xFFu) != FEATURE_TYPE_NUMERIC) return 0;
   return static_cast<const NumericRecord *>(node->payload)->lead;
-}
-
-static const JudgeToken *JudgeAt(ULONGLONG reference) {
-  return reinterpret_cast<const JudgeToken *>(static_cast<UINT_PTR>(reference));
-}
-
-const JudgeToken *FindOptionThirdJudge(const FeatureNode *node, WORD optionValue) {
-  const ModelSeamTable *seams = GetModelSeamOverride();
-  if (seams != nullptr && seams->findOptionThirdJudge != nullptr) return seams->findOptionThirdJudge(node, optionValue);
-  const RuleItemEntry *entry = node != nullptr ? FindRuleItemEntry(node->ruleRow, optionValue) : nullptr;
-  return entry != nullptr ? JudgeAt(entry->thirdJudge) : nullptr;
-}
-
-const JudgeToken *GetFeatureThirdJudge(const FeatureNode *node) {
-  const ModelSeamTable *seams = GetModelSeamOverride();
-  if (seams != nullptr && seams->getFeatureThirdJudge != nullptr) return seams->getFeatureThirdJudge(node);
-  return node != nullptr && node->ruleRow != nullptr ? JudgeAt(node->ruleRow->thirdJudge) : nullptr;
 }

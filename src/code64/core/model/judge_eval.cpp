@@ -10,7 +10,7 @@
 #include "model/feature_lookup.h"
 #include "model/model_seams.h"
 #include "model/rule_compiler.h"
-#include "model/virtual_conditions.h"
+#include "model/condition_dispatch.h"
 #include "platform/window.h"
 #include "services/memory.h"
 #include "settings/generated/setting_ids.h"
@@ -204,6 +204,57 @@ int UsesThirdJudge(const FeatureNode *node, WORD option, DriverContext *ctx) {
   return EvaluateThirdJudgeInRow(RowOf(node), option, ctx);
 }
 
+// ---- Feature nodes under the rules ----
+
+static const DescriptionHeader *ContextHeader(DriverContext *ctx) {
+  return ctx != nullptr && ctx->model != nullptr ? &ctx->model->header : nullptr;
+}
+
+// True when the node passes the rule tests the flags ask for.
+static bool NodeIsUsable(const FeatureNode *node, DriverContext *ctx, DWORD flags) {
+  if ((flags & USABLE_NOT_DISABLED) != 0 && IsOptionDisabled(node, 0, ctx)) return false;
+  if ((flags & USABLE_NOT_HIDDEN) != 0 && IsOptionHidden(node, 0, ctx)) return false;
+  return true;
+}
+
+const FeatureNode *FindUsableFeatureNode(DWORD settingId, DriverContext *ctx, DWORD flags) {
+  const FeatureNode *node = FindFeatureNode(settingId, ctx);
+  if (node == nullptr || (flags & (USABLE_NOT_DISABLED | USABLE_NOT_HIDDEN)) == 0) return node;
+  if (NodeIsUsable(node, ctx, flags)) return node;
+  const WORD id = static_cast<WORD>(settingId);
+  for (const FeatureNode *other = ContextHeader(ctx)->firstNode; other != nullptr; other = other->next) {
+    if (other->settingId == id && other->variant == 0 && NodeIsUsable(other, ctx, flags)) return other;
+  }
+  return nullptr;
+}
+
+const FeatureNode *FindFeatureForSetting(DWORD settingId, DriverContext *ctx) {
+  if (settingId != kQdmPaperFreeSizeWidth && settingId != kQdmPaperFreeSizeLength) return FindFeatureNode(settingId, ctx);
+  // The rules are asked as if the free-size type were 1; the setting is put back after.
+  const ULONGLONG saved = GetSettingRaw(ctx, kWdmInputFreeSizeType, nullptr);
+  SetSettingRaw(ctx, kWdmInputFreeSizeType, 1);
+  const FeatureNode *node = FindUsableFeatureNode(settingId, ctx, USABLE_NOT_DISABLED);
+  SetSettingRaw(ctx, kWdmInputFreeSizeType, saved);
+  return node;
+}
+
+static const JudgeToken *JudgeAt(ULONGLONG reference) {
+  return reinterpret_cast<const JudgeToken *>(static_cast<UINT_PTR>(reference));
+}
+
+const JudgeToken *FindOptionThirdJudge(const FeatureNode *node, WORD optionValue) {
+  const ModelSeamTable *seams = GetModelSeamOverride();
+  if (seams != nullptr && seams->findOptionThirdJudge != nullptr) return seams->findOptionThirdJudge(node, optionValue);
+  const RuleItemEntry *entry = node != nullptr ? FindRuleItemEntry(node->ruleRow, optionValue) : nullptr;
+  return entry != nullptr ? JudgeAt(entry->thirdJudge) : nullptr;
+}
+
+const JudgeToken *GetFeatureThirdJudge(const FeatureNode *node) {
+  const ModelSeamTable *seams = GetModelSeamOverride();
+  if (seams != nullptr && seams->getFeatureThirdJudge != nullptr) return seams->getFeatureThirdJudge(node);
+  return node != nullptr && node->ruleRow != nullptr ? JudgeAt(node->ruleRow->thirdJudge) : nullptr;
+}
+
 // ---- Lookups by index ----
 
 const FeatureNode *FindFeatureForItemIndex(DriverContext *ctx, DWORD position) {
@@ -259,6 +310,11 @@ WORD RunExclusiveTransact(DWORD featureIndex, DWORD unused, DriverContext *ctx) 
   if (seams != nullptr && seams->runExclusiveTransact != nullptr) return seams->runExclusiveTransact(featureIndex, unused, ctx);
   const ExclusiveRow *row = FindExclusiveRow(featureIndex, ctx);
   return row != nullptr ? RunTransactList(At<RuleTransactEntry>(row->transact), ctx) : 0;
+}
+
+WORD RunSettingTransact(DriverContext *ctx, DWORD settingId) {
+  const FeatureNode *node = ctx != nullptr ? FindFeatureNode(settingId, ctx) : nullptr;
+  return node != nullptr ? RunFeatureTransact(node, ctx) : 0;
 }
 
 DWORD RunAllTransacts(DriverContext *ctx) {

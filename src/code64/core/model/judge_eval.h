@@ -42,6 +42,22 @@ BOOL IsOptionHiddenInRow(const ExclusiveRow *row, WORD option, DriverContext *ct
 int UsesThirdJudge(const FeatureNode *node, WORD option, DriverContext *ctx);
 int EvaluateThirdJudgeInRow(const ExclusiveRow *row, WORD option, DriverContext *ctx);
 
+// FindUsableFeatureNode flags: the node must not be disabled / hidden by the rules.
+#define USABLE_NOT_DISABLED 0x1u
+#define USABLE_NOT_HIDDEN 0x2u
+
+// The node to use for a setting: FindFeatureNode, except for the free-size width and
+// length, whose node is the one not disabled while wdmInputFreeSizeType reads 1.
+const FeatureNode *FindFeatureForSetting(DWORD settingId, DriverContext *ctx);
+// The setting's node or, when it fails the asked tests (USABLE_*), the first main node of
+// the same setting that passes them; none when none does.
+const FeatureNode *FindUsableFeatureNode(DWORD settingId, DriverContext *ctx, DWORD flags);
+// The third Judge of the feature's rule entry for that option value; none without a
+// rule row, an entry for the option, or a Judge in it.
+const JudgeToken *FindOptionThirdJudge(const FeatureNode *node, WORD optionValue);
+// The third Judge of the feature's own rule row; none without a row or a Judge.
+const JudgeToken *GetFeatureThirdJudge(const FeatureNode *node);
+
 // The feature node of the setting of item `position` of the context's item table.
 const FeatureNode *FindFeatureForItemIndex(DriverContext *ctx, DWORD position);
 // The first Exclusive row with that feature index, or none.
@@ -52,6 +68,8 @@ WORD RunTransactList(const RuleTransactEntry *first, DriverContext *ctx);
 // The first Transact of the node's / feature index's row; 0 without a row.
 WORD RunFeatureTransact(const FeatureNode *node, DriverContext *ctx);
 WORD RunExclusiveTransact(DWORD featureIndex, DWORD unused, DriverContext *ctx);
+// The Transact rules of the setting's feature; 0 without a feature.
+WORD RunSettingTransact(DriverContext *ctx, DWORD settingId);
 // Runs the Transact of every item's feature in table order; the number of items.
 DWORD RunAllTransacts(DriverContext *ctx);
 

@@ -4,9 +4,11 @@
 
 #include <driver_context.h>
 
-#include "model/feature_lookup.h"
-#include "model/judge_eval.h"
 #include "platform/win_types.h"
+
+struct FeatureNode;
+struct JudgeToken;
+struct ExclusiveRow;
 
 struct ModelSeamTable {
   const ModelDescription *(*loadModelDescription)(DriverContext *ctx);

@@ -172,3 +172,5 @@ BOOL HasAvailableSortTypes(DriverContext *ctx) {
   if (answer < 0 || count == 0) return FALSE;
   return count > 1 || (answer == 0 && values[0] != 0) ? TRUE : FALSE;
 }
+
+BOOL IsSortTypeSelectable(DriverContext *ctx) { return HasAvailableSortTypes(ctx); }

@@ -48,3 +48,5 @@ int ResolveSettingsAfterChange(DriverContext *ctx);
 // TRUE when the available values of qdmSortType (119) are more than one, or one other
 // than 0.
 BOOL HasAvailableSortTypes(DriverContext *ctx);
+// Whether more than one sort type can be chosen (forwards to HasAvailableSortTypes).
+BOOL IsSortTypeSelectable(DriverContext *ctx);

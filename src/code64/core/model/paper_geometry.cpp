@@ -10,9 +10,8 @@
 #include "settings/module_dispatch.h"
 #include "extension_module.h"
 #include "model/description_records.h"
-#include "model/devmode_merge.h"
+#include "model/merge_flags.h"
 #include "model/feature_lookup.h"
-#include "model/judge_eval.h"
 #include "modules/modules.h"
 #include "persistence/free_size_slots.h"
 #include "persistence/settings_files.h"
@@ -443,11 +442,6 @@ void ApplySelectedUserQuality(DriverContext *ctx) {
   LoadSettingsFile(ctx->printer, file, USER_QUALITY_FILE_FLAGS, ctx);
   // A merge that keeps disabled values also takes the set's name.
   if ((ctx->work->mergeFlags & MERGE_KEEP_DISABLED) != 0) LoadUserSetName(ctx, key);
-}
-
-WORD RunSettingTransact(DriverContext *ctx, DWORD settingId) {
-  const FeatureNode *node = ctx != nullptr ? FindFeatureNode(settingId, ctx) : nullptr;
-  return node != nullptr ? RunFeatureTransact(node, ctx) : 0;
 }
 
 void NotifyDevmodeMerged(DriverContext *ctx) {

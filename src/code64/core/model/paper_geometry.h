@@ -60,8 +60,6 @@ DWORD FindPaperBySize(DriverContext *ctx, LONG width, LONG length, BOOL tolerant
 DWORD ApplyFreeSizeSlotSource(DriverContext *ctx, DWORD paper, DWORD mode);
 // Loads the user quality list qdmUserPrintMacro selects, when one is in use.
 void ApplySelectedUserQuality(DriverContext *ctx);
-// The Transact rules of the setting's feature; 0 without a feature.
-WORD RunSettingTransact(DriverContext *ctx, DWORD settingId);
 // Module events after a DEVMODE merge (13) and after the settings were reloaded (11).
 void NotifyDevmodeMerged(DriverContext *ctx);
 void NotifySettingsReloaded(DriverContext *ctx);

@@ -12,7 +12,7 @@
 #include "model/condition_paper_seams.h"
 #include "model/description_records.h"
 #include "model/devmode_defaults.h"
-#include "model/devmode_merge.h"
+#include "model/merge_flags.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model/option_availability.h"

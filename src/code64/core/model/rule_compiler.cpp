@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/description_handlers.h"
+#include "model/description_reader.h"
 #include "services/memory.h"
 #include "template_tables.h"
 
@@ -138,14 +139,6 @@ bool AddRuleName(DescriptionParseState *state, const char *name, WORD number, in
   else state->lastRuleName[list]->next = entry;
   state->lastRuleName[list] = entry;
   return true;
-}
-
-void ClearRuleNameLists(DescriptionParseState *state) {
-  if (state == nullptr) return;
-  for (int i = 0; i < RULE_NAME_LISTS; ++i) {
-    state->ruleNames[i] = nullptr;
-    state->lastRuleName[i] = nullptr;
-  }
 }
 
 const JudgeProgram *FindJudgeByNumber(const DescriptionParseState *state, DWORD number) {

@@ -2,7 +2,12 @@
 // lists of one parse, the Judge compiler and the check of compiled Judge code.
 #pragma once
 
-#include "model/description_reader.h"
+#include "platform/win_types.h"
+
+struct DescriptionParseState;
+struct DescriptionHeader;
+struct JudgeToken;
+struct JudgeProgram;
 
 // Longest Judge code kept, in tokens (end token included); longer code is refused.
 #define JUDGE_MAX_TOKENS 16384
@@ -20,7 +25,6 @@ DWORD ResolveRuleReference(DescriptionParseState *state, const char *text, DWORD
 // Name lists (RULE_NAME_*). AddRuleName answers false when memory runs out.
 WORD FindRuleNameNumber(const DescriptionParseState *state, const char *name, int list);
 bool AddRuleName(DescriptionParseState *state, const char *name, WORD number, int list);
-void ClearRuleNameLists(DescriptionParseState *state);
 
 // Compiles a Judge expression of `length` bytes into new code (allocated with the parse);
 // none when it does not compile. *tokenCount gets the number of tokens, end included.

@@ -3,12 +3,12 @@
 #include "model/value_validation.h"
 
 #include "model/description_records.h"
-#include "model/devmode_merge.h"
+#include "model/merge_flags.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
-#include "model/option_availability.h"
 #include "persistence/free_size_slots.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/setting_repair.h"
 #include "settings_item.h"
 #include "static_tables.h"
 
@@ -332,4 +332,12 @@ BOOL IsFreeSizePaperId(DWORD paperId, DriverContext *ctx) {
 BOOL IsStandardPaperValue(DWORD value) { return (value >= 1 && value <= 118) || IsSettingValueAllowed(kDmPaperSize, value); }
 BOOL IsLargePaperValue(DWORD value) { return value == 1024 ? TRUE : FALSE; }
 
-BOOL IsSortTypeSelectable(DriverContext *ctx) { return HasAvailableSortTypes(ctx); }
+DWORD ValRepairAllSettings(const BYTE *, DriverContext *ctx, DWORD mode) {
+  DWORD id = 35;
+  for (; id <= 696; ++id) {
+    if (ctx == nullptr) continue;
+    const ULONGLONG raw = GetSettingRaw(ctx, id, nullptr);
+    if (ValidateAndRepairSetting(id, raw, ctx) == VALUE_NO_FEATURE_INDEX) RunSettingRepair(id, mode, ctx);
+  }
+  return id;
+}

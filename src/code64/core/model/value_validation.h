@@ -1,6 +1,7 @@
 // Whether a setting's value is acceptable under the model description and its rules,
 // the repair of a value that is not, and the checks of the public DEVMODE fields that
-// fall back on the driver's own ranges when the model does not describe a field.
+// fall back on the driver's own ranges when the model does not describe a field, and
+// the validation of every private setting that follows defaults and merges.
 #pragma once
 
 #include <driver_context.h>
@@ -71,5 +72,11 @@ BOOL IsFreeSizePaperValue(DWORD value);
 BOOL IsStandardPaperValue(DWORD value);
 BOOL IsLargePaperValue(DWORD value);
 
-// Whether more than one sort type can be chosen (forwards to HasAvailableSortTypes).
-BOOL IsSortTypeSelectable(DriverContext *ctx);
+
+// Passes of ValRepairAllSettings.
+#define VALREPAIR_AFTER_DEFAULTS 1u
+#define VALREPAIR_AFTER_MERGE 2u
+
+// Validates and repairs settings 35 to 696 of the context (the repair table's row for
+// a setting the model does not describe). Returns 697.
+DWORD ValRepairAllSettings(const BYTE *devmode, DriverContext *ctx, DWORD mode);

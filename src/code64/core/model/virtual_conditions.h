@@ -1,5 +1,5 @@
-// Computed conditions: the values of ids 723 to 914 that Judges read, the setting
-// readers through which they read, the free-size paper tests and the finisher families.
+// Computed conditions: the setting readers through which the conditions read, the
+// free-size paper tests and the finisher families.
 #pragma once
 
 #include <driver_context.h>
@@ -44,10 +44,6 @@ enum ConditionReader {
 ULONGLONG ReadConditionSetting(DriverContext *ctx, ConditionReader reader);
 // The setting id a reader reads (tray 5 by the machine id).
 DWORD ConditionReaderSetting(DriverContext *ctx, ConditionReader reader);
-
-// The value (0 or 1) of computed condition `id`; 0 outside 723-882 and for ids without
-// a predicate.
-DWORD GetVirtualConditionValue(DriverContext *ctx, DWORD id);
 
 // 1 for the free-size paper codes (256, 384-393, 448, 449) / those a tray holds (384-393, 449).
 DWORD IsFreeSizePaper(DriverContext *ctx, DWORD paper);
