@@ -1,10 +1,10 @@
-// Custom paper size slots: the paper-id table, the store sections of the user slots and
-// the work area's copies of every slot.
+// Custom paper size slots: the paper-id table and the work area's copies of every slot
+// (the store sections of the user slots are moved in free_size_sections.cpp).
 #include "persistence/free_size_slots.h"
 
 #include <cstring>
 
-#include "persistence/settings_files.h"
+#include "persistence/free_size_rows.h"
 #include "persistence/user_store.h"
 #include "platform/windows.h"
 #include "services/file_locations.h"
@@ -22,21 +22,9 @@
 #define FREE_SIZE_LABEL_FIXED_PAPER 752u
 #define FREE_SIZE_LABEL_FIXED_PRINT 753u
 #define SLOT_SETTINGS_PER_SLOT 4u
-#define SECTION_CHARS 64u
 
 // Paper id of each slot: the ten user sizes, then the two fixed ones.
 static const DWORD kSlotPaperIds[FREE_SIZE_ID_SLOTS] = {384, 385, 386, 387, 388, 389, 390, 391, 392, 393, 256, 448};
-
-// The five settings of a slot: name, width, length, paper source, orientation.
-struct SlotSettings {
-  DWORD name, width, length, source, orientation;
-};
-static const SlotSettings kEditSettings = {kWdmFreeSizeName, kWdmFreeSizeWidth, kWdmFreeSizeLength, kWdmFreeSizeTray,
-                                           kWdmFreeSizeOrient};
-static const SlotSettings kSourceSettings = {kWdmSrcFreeSizeName, kWdmSrcFreeSizeWidth, kWdmSrcFreeSizeLength,
-                                             kWdmSrcFreeSizeTray, kWdmSrcFreeSizeOrient};
-
-static bool Usable(DriverContext *ctx) { return ctx != nullptr && ctx->work != nullptr && ctx->settings != nullptr; }
 
 DWORD GetFreeSizeSlotCount(DriverContext *) { return FREE_SIZE_USER_SLOTS; }
 DWORD GetFreeSizeIdCount(DriverContext *) { return FREE_SIZE_ID_SLOTS; }
@@ -59,53 +47,6 @@ void FormatFreeSizeKey(LPWSTR buffer, DWORD capacity, DWORD n, DriverContext *ct
   WCHAR key[SECTION_CHARS];
   wsprintfW(key, u"FreeSize%d%s", static_cast<int>(n), GetStoreLanguageCode(ctx));
   CopyWideBounded(buffer, capacity, key);
-}
-
-// Empties the five settings of a slot (the name and the four numbers).
-static void EmptySlotSettings(DriverContext *ctx, const SlotSettings &s) {
-  SetItemString(ctx, FindItemById(ctx, s.name), u"");
-  SetSettingRaw(ctx, s.width, 0);
-  SetSettingRaw(ctx, s.length, 0);
-  SetSettingRaw(ctx, s.source, 0);
-  SetSettingRaw(ctx, s.orientation, 0);
-}
-
-// A transfer of slot n's store section with the section name in the printer-name buffer.
-static BOOL TransferSlotSection(DriverContext *ctx, DWORD n, DWORD flags, bool save) {
-  WorkArea *work = ctx->work;
-  WCHAR saved[KORV_NAME_CHARS];
-  GetStoreSectionName(ctx);  // the printer's name is cached before it is borrowed
-  std::memcpy(saved, work->printerName, sizeof(saved));
-  FormatFreeSizeKey(work->printerName, KORV_NAME_CHARS, n, ctx);
-  LPCWSTR store = GetUserStorePath(ctx);
-  BOOL ok = save ? SaveSettingsFile(ctx->printer, store, flags, ctx) : LoadSettingsFile(ctx->printer, store, flags, ctx);
-  std::memcpy(work->printerName, saved, sizeof(saved));
-  return ok;
-}
-
-BOOL ReadFreeSizeSection(DriverContext *ctx, DWORD n) {
-  if (!Usable(ctx) || n >= FREE_SIZE_USER_SLOTS) return FALSE;
-  EmptySlotSettings(ctx, kEditSettings);
-  BOOL ok = TransferSlotSection(ctx, n, SETTINGS_FILE_FREE_SIZE, false);
-  WCHAR section[SECTION_CHARS];
-  FormatFreeSizeKey(section, SECTION_CHARS, n, ctx);
-  PublishEditSettingsToSlot(ctx, section);
-  return ok;
-}
-
-BOOL ReadSourceFreeSizeSection(DriverContext *ctx, DWORD n) {
-  if (!Usable(ctx) || n >= FREE_SIZE_USER_SLOTS) return FALSE;
-  EmptySlotSettings(ctx, kSourceSettings);
-  return TransferSlotSection(ctx, n, SETTINGS_FILE_SOURCE_FREE_SIZE, false);
-}
-
-BOOL WriteFreeSizeSection(DriverContext *ctx, DWORD n) {
-  if (!Usable(ctx) || n >= FREE_SIZE_USER_SLOTS) return FALSE;
-  BOOL ok = TransferSlotSection(ctx, n, SETTINGS_FILE_FREE_SIZE, true);
-  WCHAR section[SECTION_CHARS];
-  FormatFreeSizeKey(section, SECTION_CHARS, n, ctx);
-  PublishEditSettingsToSlot(ctx, section);
-  return ok;
 }
 
 static void SetSlotSettings(DriverContext *ctx, DWORD n, ULONGLONG width, ULONGLONG length, ULONGLONG source,

@@ -26,6 +26,8 @@ DWORD GetFreeSizeSlotForId(DWORD id, DriverContext *ctx);
 // "FreeSize%d%s" with n and the context's language code.
 void FormatFreeSizeKey(LPWSTR buffer, DWORD capacity, DWORD n, DriverContext *ctx);
 
+// The store sections (free_size_sections.cpp, above the settings-file loader and saver
+// they go through, which ask for them in turn).
 // The slot's store section into the edit settings (915-919), then into its per-slot
 // settings; TRUE when every key was read.
 BOOL ReadFreeSizeSection(DriverContext *ctx, DWORD n);

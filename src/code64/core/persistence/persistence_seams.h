@@ -1,5 +1,6 @@
 // The steps of a settings-file load and save that later subsystems supply, each called
-// through this table so that a test can put its own answer in front.
+// through this table so that a test can put its own answer in front. The table in force is
+// made in persistence_seam_table.cpp, above the subsystems whose answers it holds.
 #pragma once
 
 #include <driver_context.h>

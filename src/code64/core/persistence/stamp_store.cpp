@@ -6,8 +6,8 @@
 
 #include "settings/snapshots.h"
 #include "driver_description.h"
+#include "persistence/preset_cache.h"
 #include "persistence/settings_files.h"
-#include "persistence/user_presets.h"
 #include "persistence/user_store.h"
 #include "platform/windows.h"
 #include "services/admin_test.h"

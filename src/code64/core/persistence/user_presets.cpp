@@ -8,6 +8,7 @@
 #include "settings/module_dispatch.h"
 #include "settings/snapshots.h"
 #include "driver_description.h"
+#include "persistence/preset_cache.h"
 #include "persistence/settings_files.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_store.h"
@@ -238,14 +239,6 @@ static void UnpackSlot(DriverContext *ctx, DWORD n) {
       }
     }
     at += size;
-  }
-}
-
-void FreePresetCache(DriverContext *ctx) {
-  if (ctx == nullptr || ctx->work == nullptr) return;
-  for (DWORD n = 0; n < KORV_PRESET_SLOTS; ++n) {
-    FreeIfNotNull(ctx->work->presetCache[n]);
-    ctx->work->presetCache[n] = nullptr;
   }
 }
 

@@ -78,5 +78,3 @@ void RefreshQualityFiles(DriverContext *ctx);
 // The preset cache: forget (a new context), free, or unpack/pack the slot of the preset
 // whose list key is `key`. Unpack answers 1 when the slot was filled.
 int SyncPresetCache(DriverContext *ctx, LPCWSTR key, DWORD op);
-// Frees every slot of the preset cache.
-void FreePresetCache(DriverContext *ctx);

@@ -1,6 +1,8 @@
+// The seam table in force, defined above the subsystems whose answers it holds.
 // The built-in answers of the settings-file steps other subsystems supply (the DEVMODE
 // merge, feature defaults, the locale defaults and the installed copies), and the test's
-// table in front of them.
+// table in front of them. They live apart from persistence_seams.h, which includes none
+// of those subsystems, so that the settings files and the locks below them can use it.
 #include "persistence/persistence_seams.h"
 
 #include <atomic>
