@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Checks the core's layering: a folder includes and calls only folders below it
-# (services < settings < model, persistence, devicelink, modules < context), apart
-# from the seams and the two documented crossings listed here.
+# Checks the core's layering: a folder includes and calls only folders below it or of its own
+# rank (services < settings < model, persistence, devicelink, modules < context), the one
+# allowance being the generated setting-ids header (names only, no code); and no two modules
+# (a header with its source) include each other.
 # Usage: tools/check-layers.sh [OBJECT_DIR]  (the core's object folder of a build, for calls)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 core=$here/src/code64/core
 objects=${1:+$(cd "$1" && pwd)}
 
+# The rank table; the README's Layout names the same order.
 rank() {
   case $1 in
     services) echo 0 ;; settings) echo 1 ;;
@@ -15,73 +17,36 @@ rank() {
     context) echo 3 ;; *) echo -1 ;;
   esac
 }
-
-# Allowed crossings upwards: "from-file to-header" for includes.
-allowed_include() {
-  case "$1 $2" in
-    "settings/setting_values.cpp model/"*|"settings/setting_display_text.cpp model/"*) return 0 ;;
-    "settings/devmode_layout.cpp persistence/named_values.h") return 0 ;;
-    "settings/devmode_convert.cpp model/judge_eval.h") return 0 ;;
-    "settings/devmode_"*" model/resolution_conditions.h") return 0 ;;  # the DEVMODE checks force the resolution
-    "services/build_switches.cpp devicelink/config_link.h") return 0 ;;
-    "services/spooler_info.cpp devicelink/config_link.h") return 0 ;;
-    "settings/resource_strings.cpp context/extension_modules.h") return 0 ;;
-    "settings/length_units.cpp context/extension_modules.h") return 0 ;;
-    *" settings/generated/setting_ids.h") return 0 ;;  # names only, no code
-    "settings/font_lists.cpp persistence/font_store.h") return 0 ;;
-    "persistence/device_store.cpp context/extension_modules.h"|"persistence/lock_defaults.cpp context/extension_modules.h") return 0 ;;
-    "model/judge_eval.cpp context/extension_modules.h"|"model/builtin_func.cpp context/extension_modules.h") return 0 ;;
-    "model/devmode_defaults.cpp context/extension_modules.h"|"model/devmode_merge.cpp context/extension_modules.h") return 0 ;;
-    "model/page_option_queries.cpp context/extension_modules.h"|"model/capability_lists.cpp context/extension_modules.h") return 0 ;;
-    "model/paper_geometry.cpp context/extension_modules.h") return 0 ;;
-    "services/file_locations.cpp model/feature_lookup.h") return 0 ;;
-    "persistence/settings_files.cpp context/extension_modules.h") return 0 ;;
-    "persistence/user_presets.cpp context/"*|"persistence/stamp_store.cpp context/snapshots.h") return 0 ;;
-    "model/devmode_merge.cpp context/snapshots.h") return 0 ;;  # a quality entry tried on a snapshot
-    "persistence/preset_install.cpp context/snapshots.h") return 0 ;;  # an installed copy made on a snapshot
-    "persistence/store_migration.cpp context/"*) return 0 ;;
-    "persistence/preset_refresh.cpp context/"*) return 0 ;;
-    "persistence/scenario_bundle.cpp context/extension_modules.h") return 0 ;;  # the lock module writes its keys
-  esac
-  return 1
-}
-
-# Allowed calls upwards: "from-folder symbol".
-allowed_call() {
-  case "$1 $2" in
-    "settings "FindFeature*|"settings "GetFeature*|"settings "*Judge*|"settings "*Option*|"settings "IsSheetLandscapeAfterLayout*) return 0 ;;
-    "settings "IsAddOnInstalled*|"settings "ListAllowedValues*) return 0 ;;
-    "settings "FindExclusiveRow*|"settings "RunExclusiveTransact*) return 0 ;;
-    "settings "GetRequiredResolutionChange*) return 0 ;;
-    "services "IsLinkModuleAvailable*|"services "GetConfigLinkPrinterKind*|"services "*ConfigLink*|"services "IsBevlon*) return 0 ;;
-    "services "GetSettingRaw*|"services "UsesDecimalComma*) return 0 ;;
-    "settings "NotifyModules*) return 0 ;;
-    "settings "LoadDefaultFontSubstitutionList*) return 0 ;;
-    "persistence "NotifyModules*|"persistence "SendModuleRequest*) return 0 ;;
-    "persistence "PushSettingsSnapshot*|"persistence "PopSettingsSnapshot*) return 0 ;;
-    "model "PushSettingsSnapshot*|"model "PopSettingsSnapshot*) return 0 ;;
-    "model "SendModuleRequest*|"model "GetModuleVirtualSetting*|"model "NotifyModules*) return 0 ;;
-    "services "GetUiResDllName*) return 0 ;;
-  esac
-  return 1
-}
+ids_header=settings/generated/setting_ids.h
 
 status=0
 cd "$core" || exit 2
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
 for file in $(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort); do
   from=${file%%/*}
   fr=$(rank "$from")
   [ "$fr" -lt 0 ] && continue
   while read -r inc; do
+    [ "$inc" = "$ids_header" ] && continue
     to=${inc%%/*}
     tr=$(rank "$to")
     [ "$tr" -lt 0 ] && continue
-    if [ "$tr" -gt "$fr" ] && ! allowed_include "$file" "$inc"; then
+    if [ "$tr" -gt "$fr" ]; then
       echo "include upwards: $file -> $inc"
       status=1
     fi
+    [ -f "$inc" ] && echo "${file%.*} ${inc%.*}" >>"$edges"
   done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")
 done
+
+# Modules that include each other: A includes B's header and B includes A's.
+cycles=$(awk '$1 != $2 && (($2 " " $1) in seen) { print $2 " <-> " $1 } $1 != $2 { seen[$1 " " $2] = 1 }' "$edges" | sort -u)
+if [ -n "$cycles" ]; then
+  echo "modules that include each other:"
+  sed 's/^/  /' <<<"$cycles"
+  status=1
+fi
 
 if [ -n "$objects" ]; then
   # The objects of the sources that still exist, as "folder/file.cpp.o" below core/.
@@ -96,10 +61,8 @@ if [ -n "$objects" ]; then
     # keeps the uses of a symbol defined in a higher folder.
     while read -r rel sym to; do
       name=$(printf '%s\n' "$sym" | c++filt | sed 's/(.*//')
-      if ! allowed_call "${rel%%/*}" "$name"; then
-        echo "call upwards: $rel -> $name ($to)"
-        status=1
-      fi
+      echo "call upwards: $rel -> $name ($to)"
+      status=1
     done < <(
       {
         nm -A --defined-only -g "${objs[@]}" 2>/dev/null | awk '$2 ~ /^[TDBRVW]$/ {print "D", $1, $3}'

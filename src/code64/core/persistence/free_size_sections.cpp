@@ -3,6 +3,7 @@
 
 #include "persistence/free_size_rows.h"
 #include "persistence/free_size_slots.h"
+#include "services/store_paths.h"
 #include "persistence/settings_files.h"
 #include "persistence/user_store.h"
 #include "services/file_locations.h"
