@@ -171,12 +171,15 @@ BOOL WINAPI NextBand(SURFOBJ *so, POINTL *pt) {
   if (n == 1) g_band1.assign(bits, bits + bytes);
   g_report.bandStride = so->lDelta;
   g_report.bandHeight = so->sizlBitmap.cy;
+  // Banding ends when the next band would start at or below the page's bottom.
   LONG next = p->bandY + so->sizlBitmap.cy;
-  if (!g_knobs.neverEnding && next > Height()) {
-    *pt = POINTL{-1, -1};
-  } else {
-    *pt = POINTL{0, next};
+  bool last = next >= Height();
+  if (g_knobs.bandPastBottom) last = p->bandY >= Height();
+  if (g_knobs.neverEnding && last) {
+    next = 0;
+    last = false;
   }
+  *pt = last ? POINTL{-1, -1} : POINTL{0, next};
   p->bandY = next;
   FillWhite(so);
   return TRUE;
