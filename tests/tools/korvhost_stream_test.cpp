@@ -1,4 +1,5 @@
-// korvhost decode and view as a person runs them on stream files.
+// korvhost decode and view as a person runs them on stream files: listings, where a fault
+// is, the pages drawn.
 #include <png.h>
 #include <sys/wait.h>
 
@@ -91,6 +92,34 @@ TEST_F(KorvhostStreamTest, DecodeListsAJobAndNamesTheOffsetOfAFault) {
   EXPECT_EQ(usage.code, 2);
   HostRun missing = RunKorvhost(Args({"decode '", machine_.root(), "/none.bin'"}));
   EXPECT_EQ(missing.code, 2);
+}
+
+TEST_F(KorvhostStreamTest, DecodeSaysWhereAFaultOutsideAPageIs) {
+  const Bytes page = PageOf(Cat({PageBegin(10, 10), PageEnd()}));
+  struct Case {
+    const char *name;
+    Bytes stream;
+    std::string line;
+  } cases[] = {
+      {"after", Cat({JobHeader(), page, Block(0x42, {}), page}),
+       Args({"error after page 1 offset ", std::to_string(8 + page.size()), " (0x3c): unknown block type 0x42\n"})},
+      {"before", Cat({JobHeader(), Block(0x42, {}), page}),
+       "error before the first page offset 8 (0x8): unknown block type 0x42\n"},
+  };
+  for (const Case &c : cases) {
+    HostRun run = RunKorvhost(Args({"decode '", Write(Args({c.name, ".bin"}), c.stream), "'"}));
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << c.line << run.out;
+  }
+  // The records block claims 4 bytes of the trailer after it.
+  Bytes tooLong = Cat({JobHeader(), page});
+  tooLong[8 + 16 + 4] += 4;
+  HostRun run = RunKorvhost(Args({"decode '", Write("long.bin", tooLong), "'"}));
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_NE(run.out.find("error page 1 offset 24 (0x18): block length 24 does not fit the next block, whose header "
+                         "starts 4 bytes earlier, at offset 52\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST_F(KorvhostStreamTest, ViewWritesEachPageAndOnePageOnRequest) {

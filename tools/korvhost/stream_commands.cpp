@@ -51,8 +51,12 @@ bool ParseRange(const char *text, pagestream::RawRange *range) {
   return true;
 }
 
+// The fault with where it is: in a page, after one, or before the first.
 void PrintError(const pagestream::Error &e) {
-  std::printf("error page %u offset %llu (0x%llx): %s\n", e.page, static_cast<unsigned long long>(e.offset),
+  std::string where = e.page != 0        ? "page " + std::to_string(e.page)
+                      : e.afterPage != 0 ? "after page " + std::to_string(e.afterPage)
+                                         : std::string("before the first page");
+  std::printf("error %s offset %llu (0x%llx): %s\n", where.c_str(), static_cast<unsigned long long>(e.offset),
               static_cast<unsigned long long>(e.offset), e.reason);
 }
 
