@@ -229,6 +229,30 @@ TEST_F(KorvhostTest, PlayRunsASceneThroughTheProbeDriver) {
   EXPECT_EQ(missing.code, 1) << missing.out;
 }
 
+// A korvhost whose build holds no probe driver: a scene that needs it is refused in one
+// line naming the file and how to build it, and no output file is written.
+TEST_F(KorvhostTest, PlayWithoutTheProbeDriverSaysSoInOneLine) {
+  ASSERT_EQ(RunKorvhost("machine-new '" + machine_.root() + "'").code, 0);
+  const std::string alone = machine_.root() + "/alone";
+  std::filesystem::create_directories(alone + "/bin");
+  std::filesystem::copy_file(BuildPath("bin/korvhost"), alone + "/bin/korvhost");
+  const std::string bytes = machine_.HostPath("out.bin"), bmp = machine_.HostPath("page.bmp");
+  std::string command = "'" + alone + "/bin/korvhost' play '" + std::string(KORV_SOURCE_DIR) +
+                        "/samples/scenes/two-pages.scene' --bytes '" + bytes + "' --reference '" + bmp + "' 2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  EXPECT_EQ(out, "korvhost play: the probe driver " + alone + "/lib/libprobe_driver.so is not built (cmake --build " +
+                     alone + " --target probe_driver)\n");
+  EXPECT_FALSE(std::filesystem::exists(bytes));
+  EXPECT_FALSE(std::filesystem::exists(bmp));
+}
+
 // Damaged state files: each command that meets one names the file and exits non-zero; the
 // file is left as it was.
 TEST_F(KorvhostTest, DamagedPrinterFileAndHiveAreNamed) {

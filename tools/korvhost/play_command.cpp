@@ -17,13 +17,22 @@
 
 namespace {
 
-// The probe driver beside korvhost's build (bin/../lib).
-std::string ProbeLibrary() {
+// The build folder korvhost runs from (bin/..).
+std::filesystem::path BuildFolder() {
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "";
+  if (n <= 0) return std::filesystem::path();
   exe[n] = 0;
-  return (std::filesystem::path(exe).parent_path().parent_path() / "lib" / "libprobe_driver.so").string();
+  return std::filesystem::path(exe).parent_path().parent_path();
+}
+
+// The probe driver of that build.
+std::string ProbeLibrary() { return (BuildFolder() / "lib" / "libprobe_driver.so").string(); }
+
+bool UsesProbe(const std::vector<korvengine::SceneLine> &lines) {
+  for (const korvengine::SceneLine &l : lines)
+    if (l.verb == "probe") return true;
+  return false;
 }
 
 int RunPlay(int argc, char **argv) {
@@ -54,6 +63,12 @@ int RunPlay(int argc, char **argv) {
   std::string error;
   if (!korvengine::ParseScene(text.str(), &lines, &error)) {
     std::fprintf(stderr, "korvhost play: %s\n", error.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  if (UsesProbe(lines) && !std::filesystem::exists(ProbeLibrary(), ec)) {
+    std::fprintf(stderr, "korvhost play: the probe driver %s is not built (cmake --build %s --target probe_driver)\n",
+                 ProbeLibrary().c_str(), BuildFolder().string().c_str());
     return 1;
   }
   korvengine::ClearCapture();
