@@ -5,6 +5,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "model/option_availability.h"
 #include "platform/windows.h"
@@ -71,8 +72,7 @@ static int RunAvailable(int argc, char **argv) {
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost available: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost available: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else {
     DriverContext *ctx =
         CreateContextEx(printer, printer, nullptr, AVAILABLE_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);

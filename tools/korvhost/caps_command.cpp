@@ -12,6 +12,7 @@
 #include "context/template_context.h"
 #include "devmode_private.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "model/capability_lists.h"
 #include "model/devmode_merge.h"
@@ -142,8 +143,7 @@ static int RunCaps(int argc, char **argv) {
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost caps: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost caps: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else {
     DriverContext *ctx = CreateContextEx(printer, printer, nullptr, CAPS_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
     if (ctx == nullptr || ctx->model == nullptr) {

@@ -6,6 +6,7 @@
 
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "persistence/csr_cleanup.h"
 #include "platform/windows.h"
@@ -76,8 +77,7 @@ int RunCleanup(int argc, char **argv) {
   int rc = 1;
   PRINTER_INFO_2W *info = nullptr;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost cleanup: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost cleanup: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else if ((info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2))) == nullptr) {
     std::fprintf(stderr, "korvhost cleanup: no printer information for \"%s\"\n", argv[1]);
   } else {

@@ -6,6 +6,7 @@
 #include "driver_description.h"
 #include "extension_module.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "platform/windows.h"
 #include "context/context_create.h"
@@ -73,8 +74,7 @@ static int RunContext(int argc, char **argv) {
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost context: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost context: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else {
     DriverContext *ctx = CreateContextEx(printer, printer, nullptr, kind, mode, 0, nullptr, nullptr);
     if (ctx == nullptr || ctx->work == nullptr) {

@@ -12,6 +12,7 @@
 #include "context/process_attach.h"
 #include "devmode_private.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_context.h"
 #include "host_text.h"
 #include "model/devmode_merge.h"
@@ -180,7 +181,7 @@ static int RunConvert(int argc, char **argv) {
   LONG needed = static_cast<LONG>(size);
   SetLastError(0);
   const int result = ConvertDevModeCore(nullptr, source.data(), target.data(), &needed, mode);
-  std::printf("result %d size %ld error %u\n", result, static_cast<long>(needed), static_cast<unsigned>(GetLastError()));
+  std::printf("result %d size %ld %s\n", result, static_cast<long>(needed), HostLastErrorText().c_str());
   if (result == 1) {
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char *>(target.data()), needed);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_command.h"
+#include "host_errors.h"
 #include "platform/windows.h"
 #include "platform_test/window_driver.h"
 
@@ -26,14 +27,13 @@ static int RunDialog(int argc, char **argv) {
   for (const char *p = argv[1]; *p != 0; ++p) path += static_cast<char16_t>(static_cast<unsigned char>(*p));
   HMODULE bundle = LoadLibraryW(path.c_str());
   if (bundle == nullptr) {
-    std::fprintf(stderr, "korvhost dialog: cannot load %s (error %u)\n", argv[1], static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost dialog: cannot load %s (%s)\n", argv[1], HostLastErrorText().c_str());
     return 1;
   }
   int status = 0;
   HWND dialog = CreateDialogParamW(bundle, MAKEINTRESOURCEW(id), nullptr, nullptr, 0);
   if (dialog == nullptr) {
-    std::fprintf(stderr, "korvhost dialog: no dialog %lu in %s (error %u)\n", id, argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost dialog: no dialog %lu in %s (%s)\n", id, argv[1], HostLastErrorText().c_str());
     status = 1;
   } else {
     DWORD size = KorvWinDescribeTree(dialog, nullptr, 0) + 1;

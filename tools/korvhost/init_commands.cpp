@@ -12,6 +12,7 @@
 #include "context/process_attach.h"
 #include "context/user_check.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "persistence/batch_install.h"
 #include "persistence/csr_cleanup.h"
@@ -183,8 +184,7 @@ HANDLE OpenAdmin(const char *command, const char *name) {
   std::u16string wide = HostWide(name);
   HANDLE printer = nullptr;
   if (!OpenPrinterW(wide.data(), &printer, &defaults)) {
-    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, name,
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (%s)\n", command, name, HostLastErrorText().c_str());
     return nullptr;
   }
   return printer;

@@ -11,6 +11,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "model/description_cache.h"
 #include "model/description_image.h"
@@ -203,8 +204,7 @@ int RunModel(int argc, char **argv) {
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost model: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost model: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else {
     DriverContext *ctx = CreateContextEx(printer, printer, nullptr, 4, CTX_MODE_UI, 0, nullptr, nullptr);
     LPWSTR dataFile = ctx != nullptr ? DescGetDataFilePath(printer) : nullptr;

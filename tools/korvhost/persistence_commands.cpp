@@ -9,6 +9,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "model/paper_geometry.h"
 #include "persistence/free_size_slots.h"
@@ -42,8 +43,7 @@ struct HostContext {
     CoreProcessAttach();
     std::u16string wide = HostWide(name);
     if (!OpenPrinterW(wide.data(), &printer, nullptr)) {
-      std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, name,
-                   static_cast<unsigned>(GetLastError()));
+      std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (%s)\n", command, name, HostLastErrorText().c_str());
       return false;
     }
     ctx = CreateContextEx(printer, printer, nullptr, FULL_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
@@ -73,6 +73,18 @@ static int PrintMessage(DriverContext *, HWND, DWORD id, LPCWSTR text) {
   return IDOK;
 }
 
+// What the context's code after a settings-file transfer says.
+static const char *TransferCodeText(DWORD code) {
+  switch (code) {
+    case SETTINGS_FILE_DONE: return "done";
+    case SETTINGS_FILE_STAMP_REFUSED: return "the file's stamp does not match: nothing was read";
+    case SETTINGS_FILE_UNREADABLE: return "the file cannot be read";
+    case SETTINGS_FILE_LOCKED_DIFFERS: return "a locked setting differs in the file: nothing was read";
+    case SETTINGS_FILE_SETTING_UNREAD: return "a setting's key is missing or unreadable: the others were read";
+    default: return "a code with no meaning here";
+  }
+}
+
 static int RunSettingsFile(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
   DWORD flags = 0;
@@ -94,7 +106,8 @@ static int RunSettingsFile(int argc, char **argv) {
   BOOL ok = load ? LoadSettingsFile(host.printer, path.c_str(), flags, ctx)
                  : SaveSettingsFile(host.printer, path.c_str(), flags, ctx);
   SetPersistenceSeamOverride(nullptr);
-  std::printf("result: %s\nerror code: %u\n", ok ? "TRUE" : "FALSE", static_cast<unsigned>(GetContextLastError(ctx)));
+  const DWORD code = GetContextLastError(ctx);
+  std::printf("result: %s\nerror code: %u (%s)\n", ok ? "TRUE" : "FALSE", static_cast<unsigned>(code), TransferCodeText(code));
   std::printf("settings changed:\n");
   SettingsBlock *old = reinterpret_cast<SettingsBlock *>(before.data());
   for (DWORD i = 0; i < ctx->items->count; ++i) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
@@ -131,7 +132,7 @@ static int RunRegDump(int argc, char **argv) {
       RegCloseKey(key);
     }
     if (read != ERROR_SUCCESS) {
-      std::fprintf(stderr, "korvhost reg-dump: %s\\%s: error %ld\n", r->name, sub.c_str(), static_cast<long>(read));
+      std::fprintf(stderr, "korvhost reg-dump: %s\\%s: %s\n", r->name, sub.c_str(), HostErrorText(static_cast<DWORD>(read)).c_str());
       rc = 1;
     }
     if (read == ERROR_BADDB) badStore = true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host_command.h"
+#include "host_errors.h"
 #include "platform/comctl.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_controls.h"
@@ -62,8 +63,7 @@ int RunScreenshot(int argc, char **argv) {
   for (const char *p = argv[1]; *p != 0; ++p) path += static_cast<char16_t>(static_cast<unsigned char>(*p));
   HMODULE bundle = LoadLibraryW(path.c_str());
   if (bundle == nullptr) {
-    std::fprintf(stderr, "korvhost screenshot: cannot load %s (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost screenshot: cannot load %s (%s)\n", argv[1], HostLastErrorText().c_str());
     return 1;
   }
   Shot shot;
@@ -91,12 +91,11 @@ int RunScreenshot(int argc, char **argv) {
   DWORD error = GetLastError();
   int status = 0;
   if (!shot.taken) {
-    std::fprintf(stderr, "korvhost screenshot: no dialog %lu in %s (error %u)\n", id, argv[1],
-                 static_cast<unsigned>(result == -1 ? error : 0));
+    std::fprintf(stderr, "korvhost screenshot: no dialog %lu in %s (%s)\n", id, argv[1],
+                 HostErrorText(result == -1 ? error : 0).c_str());
     status = 1;
   } else if (!shot.written) {
-    std::fprintf(stderr, "korvhost screenshot: cannot write \"%s\" (error %u)\n", argv[3],
-                 static_cast<unsigned>(shot.error));
+    std::fprintf(stderr, "korvhost screenshot: cannot write \"%s\" (%s)\n", argv[3], HostErrorText(shot.error).c_str());
     status = 1;
   } else {
     std::printf("wrote %s (%d x %d)\n", argv[3], shot.width, shot.height);

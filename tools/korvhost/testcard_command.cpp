@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_command.h"
+#include "host_errors.h"
 #include "platform/uxtheme.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_controls.h"
@@ -229,8 +230,7 @@ int RunTestCard(int argc, char **argv) {
   DeleteDC(dc);
   int rc = 0;
   if (!KorvWritePng(surface, argv[1])) {
-    std::fprintf(stderr, "korvhost test-card: cannot write \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost test-card: cannot write \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
     rc = 1;
   } else {
     std::printf("wrote %s (640 x 480)\n", argv[1]);
