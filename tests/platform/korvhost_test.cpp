@@ -182,9 +182,23 @@ TEST_F(KorvhostTest, HelpRowsKeepTheirColumns) {
   std::istringstream lines(help.out.substr(help.out.find("commands:\n") + 10));
   std::string line;
   bool wantSummary = false;  // the head before stood on its own line
+  bool wantHeading = false;  // an empty line stands only before a group's heading
   int rows = 0;
+  int headings = 0;
   while (std::getline(lines, line)) {
     EXPECT_LE(line.size(), 80u) << line;
+    if (line.empty()) {
+      EXPECT_FALSE(wantSummary) << "no summary before the empty line";
+      wantHeading = true;
+      continue;
+    }
+    if (wantHeading) {
+      EXPECT_NE(line[0], ' ') << "a heading after an empty line: " << line;
+      EXPECT_EQ(line.back(), ':') << line;
+      wantHeading = false;
+      ++headings;
+      continue;
+    }
     ASSERT_GT(line.size(), 2u) << "an empty row";
     const bool continuation = line.find_first_not_of(' ') == kSummaryColumn;
     if (wantSummary) {
@@ -204,6 +218,7 @@ TEST_F(KorvhostTest, HelpRowsKeepTheirColumns) {
   }
   EXPECT_FALSE(wantSummary);
   EXPECT_GE(rows, 14);
+  EXPECT_EQ(headings, 6);
 }
 
 TEST_F(KorvhostTest, PlayRunsASceneThroughTheProbeDriver) {

@@ -61,12 +61,8 @@ static int ShowAvailable(DriverContext *ctx, const char *key) {
   return 0;
 }
 
-static int RunAvailable(int argc, char **argv) {
+static int RunAvailable(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: korvhost available PRINTER KEY\n");
-    return 2;
-  }
   CoreProcessAttach();
   std::u16string name = HostWide(argv[1]);
   HANDLE printer = nullptr;
@@ -89,7 +85,6 @@ static int RunAvailable(int argc, char **argv) {
   return rc;
 }
 
-KORVHOST_COMMAND(available, "available", "PRINTER KEY",
+KORVHOST_COMMAND(available, "available", HOST_GROUP_PRINTER, "PRINTER KEY",
                  "the values of a setting (by key name) that may be offered now, with their table names, and the "
-                 "value an administrator lock forces",
-                 RunAvailable);
+                 "value an administrator lock forces", 2, 2, RunAvailable);

@@ -64,11 +64,9 @@ struct Target {
   std::string before;
 };
 
-int RunCleanup(int argc, char **argv) {
-  if (argc != 3 || argv[2][0] < '0' || argv[2][0] > '5' || argv[2][1] != 0) {
-    std::fprintf(stderr, "usage: korvhost cleanup PRINTER MODE   (MODE 0-5)\n");
-    return 2;
-  }
+int RunCleanup(int, char **argv) {
+  if (argv[2][0] < '0' || argv[2][0] > '5' || argv[2][1] != 0)
+    return HostUsageError("cleanup", "MODE \"%s\" is not a clean-up mode: 0 to 5", argv[2]);
   if (!HostNeedMachine()) return 1;
   DWORD mode = static_cast<DWORD>(argv[2][0] - '0');
   CoreProcessAttach();
@@ -120,6 +118,5 @@ int RunCleanup(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(cleanup, "cleanup", "PRINTER MODE",
-                 "run one client-side-rendering clean-up mode (0-5) and show the queue sections and values it removed",
-                 RunCleanup);
+KORVHOST_COMMAND(cleanup, "cleanup", HOST_GROUP_STORES, "PRINTER MODE",
+                 "run one client-side-rendering clean-up mode (0-5) and show the queue sections and values it removed", 2, 2, RunCleanup);

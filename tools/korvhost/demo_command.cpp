@@ -111,6 +111,5 @@ int RunDemo(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(demo, "demo", "[DIR]",
-                 "make a fresh machine with the sample printer and show what the driver core holds of it",
-                 RunDemo);
+KORVHOST_COMMAND(demo, "demo", HOST_GROUP_MACHINE, "[DIR]",
+                 "make a fresh machine with the sample printer and show what the driver core holds of it", 0, 1, RunDemo);

@@ -121,31 +121,43 @@ static int ShowDescription() {
 }
 
 static int RunLookup(int argc, char **argv) {
-  int rc = 2;
-  if (argc == 2 && std::strcmp(argv[1], "description") == 0) {
-    rc = ShowDescription();
-  } else if (argc == 3 || (argc == 4 && (std::strcmp(argv[1], "symbol") == 0 || std::strcmp(argv[1], "allowed") == 0))) {
-    const char *what = argv[1];
-    if (std::strcmp(what, "allowed") == 0)
-      rc = ShowAllowed(argv[2], argc == 4 ? argv[3] : nullptr);
-    else if (std::strcmp(what, "feature") == 0)
-      rc = ShowFeature(argv[2]);
-    else if (std::strcmp(what, "page") == 0)
-      rc = ShowPage(argv[2]);
-    else if (std::strcmp(what, "symbol") == 0)
-      rc = ShowSymbol(argv[2], argc == 4 ? argv[3] : nullptr);
-    else if (std::strcmp(what, "alert") == 0)
-      rc = ShowAlert(argv[2]);
-  }
-  if (rc == 1) std::fprintf(stderr, "lookup: %s %s: not found\n", argv[1], argv[2]);
-  if (rc == 2)
+  if (argc < 2) {
     std::fprintf(stderr,
+                 "korvhost lookup: name a table and what to find in it\n"
                  "usage: korvhost lookup feature|page|alert NAME-OR-NUMBER | symbol NAME | symbol ITEM VALUE\n"
                  "       korvhost lookup allowed SETTING [VALUE] | description\n");
+    return 2;
+  }
+  const char *what = argv[1];
+  const bool two = std::strcmp(what, "symbol") == 0 || std::strcmp(what, "allowed") == 0;
+  int rc = 2;
+  if (std::strcmp(what, "description") == 0) {
+    if (argc > 2) return HostUsageError("lookup", "description takes nothing after it, not \"%s\"", argv[2]);
+    rc = ShowDescription();
+  } else if (std::strcmp(what, "feature") != 0 && std::strcmp(what, "page") != 0 && std::strcmp(what, "alert") != 0 &&
+             !two) {
+    return HostUsageError("lookup", "\"%s\" is not a table: feature, page, symbol, alert, allowed or description", what);
+  } else if (argc < 3) {
+    return HostUsageError("lookup", "%s needs a name or number", what);
+  } else if (argc > 3 && !two) {
+    return HostUsageError("lookup", "%s takes one name or number, not \"%s\" too", what, argv[3]);
+  } else if (std::strcmp(what, "allowed") == 0) {
+    rc = ShowAllowed(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (rc == 2) return HostUsageError("lookup", "allowed takes a setting id and a value, numbers both");
+  } else if (std::strcmp(what, "feature") == 0) {
+    rc = ShowFeature(argv[2]);
+  } else if (std::strcmp(what, "page") == 0) {
+    rc = ShowPage(argv[2]);
+  } else if (std::strcmp(what, "symbol") == 0) {
+    rc = ShowSymbol(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (rc == 2) return HostUsageError("lookup", "symbol ITEM VALUE takes two numbers");
+  } else {
+    rc = ShowAlert(argv[2]);
+  }
+  if (rc == 1) std::fprintf(stderr, "korvhost lookup: no %s \"%s\"\n", what, argv[2]);
   return rc;
 }
 
-KORVHOST_COMMAND(lookup, "lookup", "feature|page|symbol|alert|allowed|description ...",
+KORVHOST_COMMAND(lookup, "lookup", HOST_GROUP_MODEL, "feature|page|symbol|alert|allowed|description ...",
                  "show a rule feature, page, symbol (by name, or by item and value), alert, the allowed values "
-                 "of a setting or the driver description (korvhost lookup alone lists the arguments)",
-                 RunLookup);
+                 "of a setting or the driver description (korvhost lookup alone lists the forms)", 0, 3, RunLookup);

@@ -2,6 +2,7 @@
 // line it refuses, a summary of what it built and, on request, one Judge's compiled code;
 // korvhost model: loads a printer's description as a full context does and shows it.
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -68,7 +69,7 @@ int PrintJudge(const DescriptionParseState *state, const char *name) {
   if (number == 0) number = static_cast<DWORD>(ParseRuleNumber(name));
   const JudgeProgram *judge = number != 0 ? FindJudgeByNumber(state, number) : nullptr;
   if (judge == nullptr) {
-    std::fprintf(stderr, "korvhost: no accepted Judge \"%s\"\n", name);
+    std::fprintf(stderr, "korvhost check-model: no accepted Judge \"%s\"\n", name);
     return 1;
   }
   static const char *kOperators[] = {"?", "==", "!=", "&&", "||", "!", ">", "<", ">=", "<=", "end"};
@@ -90,20 +91,21 @@ int RunCheckModel(int argc, char **argv) {
   const char *file = nullptr;
   const char *judge = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--judge") == 0 && i + 1 < argc) judge = argv[++i];
-    else if (file == nullptr) file = argv[i];
-    else {
-      std::fprintf(stderr, "usage: korvhost check-model FILE [--judge NAME]\n");
-      return 2;
+    if (std::strcmp(argv[i], "--judge") == 0) {
+      if (i + 1 >= argc) return HostUsageError("check-model", "--judge needs the name or number of a Judge");
+      judge = argv[++i];
+    } else if (argv[i][0] == '-') {
+      return HostUsageError("check-model", "\"%s\" is not an option of check-model", argv[i]);
+    } else if (file == nullptr) {
+      file = argv[i];
+    } else {
+      return HostUsageError("check-model", "\"%s\" is a second FILE", argv[i]);
     }
   }
-  if (file == nullptr) {
-    std::fprintf(stderr, "usage: korvhost check-model FILE [--judge NAME]\n");
-    return 2;
-  }
+  if (file == nullptr) return HostUsageError("check-model", "FILE is missing");
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "korvhost: cannot read %s\n", file);
+    std::fprintf(stderr, "korvhost check-model: cannot read \"%s\": %s\n", file, std::strerror(errno));
     return 2;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -126,8 +128,8 @@ int RunCheckModel(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(checkModel, "check-model", "FILE [--judge NAME]",
-                 "read a model description: refused lines, a summary, a Judge's code", RunCheckModel);
+KORVHOST_COMMAND(checkModel, "check-model", HOST_GROUP_MODEL, "FILE [--judge NAME]",
+                 "read a model description: refused lines, a summary, a Judge's code", 1, 3, RunCheckModel);
 
 // ---- korvhost model PRINTER: the printer's loaded description ----
 
@@ -193,12 +195,8 @@ void PrintFeature(DriverContext *ctx, const FeatureNode *node) {
   }
 }
 
-int RunModel(int argc, char **argv) {
+int RunModel(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korvhost model PRINTER\n");
-    return 2;
-  }
   CoreProcessAttach();
   std::u16string name = HostWide(argv[1]);
   HANDLE printer = nullptr;
@@ -245,5 +243,5 @@ int RunModel(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(model, "model", "PRINTER",
-                 "load a printer's model description: the cache file's fate and every feature", RunModel);
+KORVHOST_COMMAND(model, "model", HOST_GROUP_MODEL, "PRINTER",
+                 "load a printer's model description: the cache file's fate and every feature", 1, 1, RunModel);

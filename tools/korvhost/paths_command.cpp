@@ -34,12 +34,8 @@ static void PrintPaths(DriverContext *ctx) {
   Show("common resources:", GetCommonResourcePath(ctx));
 }
 
-static int RunPaths(int argc, char **argv) {
+static int RunPaths(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost paths PRINTER\n");
-    return 2;
-  }
   // A light context: names and folders only, no model description.
   return WithPrinterContext("paths", argv[1], HOST_LIGHT_KIND, nullptr, false, [](HANDLE, DriverContext *ctx) {
     PrintPaths(ctx);
@@ -47,5 +43,5 @@ static int RunPaths(int argc, char **argv) {
   });
 }
 
-KORVHOST_COMMAND(paths, "paths", "PRINTER",
-                 "show the data folders, store, driver INI, help and resource paths of a printer", RunPaths);
+KORVHOST_COMMAND(paths, "paths", HOST_GROUP_PRINTER, "PRINTER",
+                 "show the data folders, store, driver INI, help and resource paths of a printer", 1, 1, RunPaths);

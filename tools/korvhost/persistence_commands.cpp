@@ -86,14 +86,13 @@ static const char *TransferCodeText(DWORD code) {
 }
 
 static int RunSettingsFile(int argc, char **argv) {
-  if (!HostNeedMachine()) return 1;
   DWORD flags = 0;
-  bool load = argc >= 4 && std::strcmp(argv[1], "load") == 0;
-  bool save = argc >= 4 && std::strcmp(argv[1], "save") == 0;
-  if ((!load && !save) || argc > 5 || (argc == 5 && !ParseNumber(argv[4], &flags))) {
-    std::fprintf(stderr, "usage: korvhost settings-file load|save PRINTER PATH [FLAGS]\n");
-    return 2;
-  }
+  bool load = std::strcmp(argv[1], "load") == 0;
+  bool save = std::strcmp(argv[1], "save") == 0;
+  if (!load && !save) return HostUsageError("settings-file", "\"%s\" is neither load nor save", argv[1]);
+  if (argc == 5 && !ParseNumber(argv[4], &flags))
+    return HostUsageError("settings-file", "FLAGS \"%s\" is not a number (SETTINGS_FILE_ flags, 0x... for hex)", argv[4]);
+  if (!HostNeedMachine()) return 1;
   HostContext host;
   if (!host.Open("settings-file", argv[2])) return 1;
   DriverContext *ctx = host.ctx;
@@ -121,10 +120,9 @@ static int RunSettingsFile(int argc, char **argv) {
   return ok ? 0 : 1;
 }
 
-KORVHOST_COMMAND(settings_file, "settings-file", "load|save PRINTER PATH [FLAGS]",
+KORVHOST_COMMAND(settings_file, "settings-file", HOST_GROUP_STORES, "load|save PRINTER PATH [FLAGS]",
                  "load or save a settings file through a full context: the result, error code, "
-                 "messages and the settings that changed",
-                 RunSettingsFile);
+                 "messages and the settings that changed", 3, 4, RunSettingsFile);
 
 // ---- store ----
 
@@ -140,12 +138,8 @@ static void PrintSection(LPCWSTR section, LPCWSTR path) {
   }
 }
 
-static int RunStore(int argc, char **argv) {
+static int RunStore(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korvhost store PRINTER\n");
-    return 2;
-  }
   HostContext host;
   if (!host.Open("store", argv[1])) return 1;
   LPCWSTR path = GetUserStorePath(host.ctx);
@@ -160,16 +154,12 @@ static int RunStore(int argc, char **argv) {
   return 0;
 }
 
-KORVHOST_COMMAND(store, "store", "PRINTER", "the per-user store's path and this printer's sections", RunStore);
+KORVHOST_COMMAND(store, "store", HOST_GROUP_STORES, "PRINTER", "the per-user store's path and this printer's sections", 1, 1, RunStore);
 
 // ---- free-sizes ----
 
-static int RunFreeSizes(int argc, char **argv) {
+static int RunFreeSizes(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korvhost free-sizes PRINTER\n");
-    return 2;
-  }
   HostContext host;
   if (!host.Open("free-sizes", argv[1])) return 1;
   DriverContext *ctx = host.ctx;
@@ -188,20 +178,20 @@ static int RunFreeSizes(int argc, char **argv) {
   return 0;
 }
 
-KORVHOST_COMMAND(free_sizes, "free-sizes", "PRINTER", "the twelve custom paper size slots as a context loads them",
-                 RunFreeSizes);
+KORVHOST_COMMAND(free_sizes, "free-sizes", HOST_GROUP_STORES, "PRINTER", "the twelve custom paper size slots as a context loads them", 1, 1, RunFreeSizes);
 
 // ---- geometry ----
 
 static int RunGeometry(int argc, char **argv) {
-  if (!HostNeedMachine()) return 1;
   DWORD paper = 9, orientation = 1, resolution = 600;
-  if ((argc != 2 && argc != 5) ||
-      (argc == 5 && (!ParseNumber(argv[2], &paper) || !ParseNumber(argv[3], &orientation) ||
-                     !ParseNumber(argv[4], &resolution)))) {
-    std::fprintf(stderr, "usage: korvhost geometry PRINTER [PAPER ORIENTATION RESOLUTION]\n");
-    return 2;
-  }
+  if (argc != 2 && argc != 5) return HostUsageError("geometry", "give PAPER, ORIENTATION and RESOLUTION all three, or none");
+  if (argc == 5 && !ParseNumber(argv[2], &paper))
+    return HostUsageError("geometry", "PAPER \"%s\" is not a number (a raw dmPaperSize)", argv[2]);
+  if (argc == 5 && (!ParseNumber(argv[3], &orientation) || (orientation != 1 && orientation != 2)))
+    return HostUsageError("geometry", "ORIENTATION \"%s\" is neither 1 (portrait) nor 2 (landscape)", argv[3]);
+  if (argc == 5 && !ParseNumber(argv[4], &resolution))
+    return HostUsageError("geometry", "RESOLUTION \"%s\" is not a number of dots per inch", argv[4]);
+  if (!HostNeedMachine()) return 1;
   HostContext host;
   if (!host.Open("geometry", argv[1])) return 1;
   DriverContext *ctx = host.ctx;
@@ -235,7 +225,6 @@ static int RunGeometry(int argc, char **argv) {
   return 0;
 }
 
-KORVHOST_COMMAND(geometry, "geometry", "PRINTER [PAPER ORIENTATION RESOLUTION]",
+KORVHOST_COMMAND(geometry, "geometry", HOST_GROUP_PRINTER, "PRINTER [PAPER ORIENTATION RESOLUTION]",
                  "the paper geometry (settings 40-52, 85, 596, 597 and the DEVMODE paper fields) of a "
-                 "paper (raw dmPaperSize, default 9), orientation (1 or 2) and resolution",
-                 RunGeometry);
+                 "paper (raw dmPaperSize, default 9), orientation (1 or 2) and resolution", 1, 4, RunGeometry);

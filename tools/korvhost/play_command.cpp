@@ -2,6 +2,7 @@
 // each call listed, the captured output bytes and the engine's reference rendering.
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -40,21 +41,19 @@ int RunPlay(int argc, char **argv) {
   const char *bytesOut = nullptr;
   const char *referenceOut = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--bytes") == 0 && i + 1 < argc) bytesOut = argv[++i];
-    else if (std::strcmp(argv[i], "--reference") == 0 && i + 1 < argc) referenceOut = argv[++i];
-    else if (scene == nullptr && argv[i][0] != '-') scene = argv[i];
-    else {
-      std::fprintf(stderr, "usage: korvhost play SCENE [--bytes OUT] [--reference OUT.bmp]\n");
-      return 2;
-    }
+    const bool option = std::strcmp(argv[i], "--bytes") == 0 || std::strcmp(argv[i], "--reference") == 0;
+    if (option && i + 1 >= argc) return HostUsageError("play", "%s needs a file name", argv[i]);
+    if (std::strcmp(argv[i], "--bytes") == 0) bytesOut = argv[++i];
+    else if (std::strcmp(argv[i], "--reference") == 0) referenceOut = argv[++i];
+    else if (argv[i][0] == '-') return HostUsageError("play", "\"%s\" is not an option of play", argv[i]);
+    else if (scene == nullptr) scene = argv[i];
+    else return HostUsageError("play", "\"%s\" is a second SCENE", argv[i]);
   }
-  if (scene == nullptr) {
-    std::fprintf(stderr, "usage: korvhost play SCENE [--bytes OUT] [--reference OUT.bmp]\n");
-    return 2;
-  }
+  if (scene == nullptr) return HostUsageError("play", "SCENE is missing");
+  if (!HostNeedMachine()) return 1;
   std::ifstream in(scene, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "korvhost play: cannot read %s\n", scene);
+    std::fprintf(stderr, "korvhost play: cannot read \"%s\": %s\n", scene, std::strerror(errno));
     return 1;
   }
   std::stringstream text;
@@ -118,5 +117,5 @@ int RunPlay(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(play, "play", "SCENE [--bytes OUT] [--reference OUT.bmp]",
-                 "play a scene of drawing calls through a printer's graphics driver", RunPlay);
+KORVHOST_COMMAND(play, "play", HOST_GROUP_DRAWING, "SCENE [--bytes OUT] [--reference OUT.bmp]",
+                 "play a scene of drawing calls through a printer's graphics driver", 1, 5, RunPlay);

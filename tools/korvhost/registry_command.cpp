@@ -118,10 +118,7 @@ static int RunRegDump(int argc, char **argv) {
   std::string sub = argc >= 3 ? argv[2] : "";
   for (const Root &r : roots)
     if (argc < 2 || strcasecmp(argv[1], r.name) == 0) chosen.push_back(&r);
-  if (chosen.empty()) {
-    std::fprintf(stderr, "korvhost reg-dump: the root is HKLM, HKCU or HKU\n");
-    return 2;
-  }
+  if (chosen.empty()) return HostUsageError("reg-dump", "\"%s\" is not a root: HKLM, HKCU or HKU", argv[1]);
   int rc = 0;
   bool badStore = false;
   for (const Root *r : chosen) {
@@ -147,5 +144,4 @@ static int RunRegDump(int argc, char **argv) {
   return rc;
 }
 
-KORVHOST_COMMAND(regdump, "reg-dump", "[HKLM|HKCU|HKU [KEY]]", "print registry keys and values of the machine",
-                 RunRegDump);
+KORVHOST_COMMAND(regdump, "reg-dump", HOST_GROUP_MACHINE, "[HKLM|HKCU|HKU [KEY]]", "print registry keys and values of the machine", 0, 2, RunRegDump);
