@@ -110,8 +110,9 @@ static int ShowCaps(DriverContext *ctx, HANDLE printer) {
   std::vector<BYTE> stored = StoredDevmode(printer);
   const BYTE lock = static_cast<BYTE>(GetSettingRaw(ctx, kQdmLock001InfoBitColor, nullptr));
   const BYTE *devmode = stored.empty() ? GetContextDevmode(ctx) : stored.data();
-  std::printf("colour device: %u (%s DEVMODE)\n", static_cast<unsigned>(IsColorDeviceForDevmode(lock, devmode)),
-              stored.empty() ? "no stored DEVMODE: the context's" : "the stored");
+  std::printf("colour device: %u (computed from the colour lock and the machine type in the %s)\n",
+              static_cast<unsigned>(IsColorDeviceForDevmode(lock, devmode)),
+              stored.empty() ? "context's DEVMODE; the printer stores none" : "printer's stored DEVMODE");
   std::printf("duplex unit: %u\n", static_cast<unsigned>(HasDuplexUnit(ctx)));
   return 0;
 }

@@ -99,15 +99,42 @@ static int ShowAllowed(const char *key, const char *value) {
   return 0;
 }
 
-// Every slot of the driver description that is read.
+// What each slot of the driver description holds; the slots nothing reads are named so.
+static const char *const kSlotNames[] = {
+    "default dmSpecVersion",          "default dmDriverVersion",         "per-user store file",
+    "spool module",                   "default dmFields",                "most copies",
+    "not read",                       "not read",                        "landscape rotation",
+    "resolution without a list",      "not read",                        "default dmOrientation",
+    "default dmPaperSize",            "default dmPaperLength",           "default dmPaperWidth",
+    "default dmScale",                "default dmCopies",                "default dmDefaultSource",
+    "default dmPrintQuality",         "default dmColor",                 "default dmDuplex",
+    "default dmYResolution",          "default dmTTOption",              "default dmCollate",
+    "default paper name",             "default dmICMMethod",             "default dmICMIntent",
+    "default dmMediaType",            "default dmDitherType",            "not read",
+    "not read",                       "not read",                        "not read",
+    "model tag",                      "not read",                        "DEVMODE version",
+    "machine id",                     "driver type",                     "repair qdmDstResolutionW",
+    "repair qdmDstResolutionH",       "repair qdmLanguageID",            "repair qdmDspLanguageID",
+    "repair qdmDspUnit",              "not read",                        "repair qdmExtPrintArea",
+    "repair qdmKORVVer",              "not read",                        "extension version 1",
+    "extension version 2",            "fallback model name",             "not read",
+    "driver INI file",                "not read",                        "settings-API library",
+    "not read",                       "resource library",                "not read",
+    "driver version text",            "stamp DEVMODE version",           "custom paper least width (1/1200 in)",
+    "custom paper most width",        "custom paper least length",       "custom paper most length",
+    "installation INI file",
+};
+static_assert(sizeof kSlotNames / sizeof kSlotNames[0] == DD_MODEL_LIST, "a name for every slot");
+
+// Every slot of the driver description with its name, then the model list.
 static int ShowDescription() {
   const DriverDescription *d = GetTemplateDriverDescription();
   for (int slot = 0; slot < DD_MODEL_LIST; ++slot) {
     LPCWSTR text = GetDescriptionText(d, slot);
     if (text != nullptr) {
-      std::printf("slot\t%d\t\"%s\"\n", slot, HostUtf8(text).c_str());
+      std::printf("slot\t%d\t%s\t\"%s\"\n", slot, kSlotNames[slot], HostUtf8(text).c_str());
     } else {
-      std::printf("slot\t%d\t%llu\n", slot, static_cast<unsigned long long>(GetDescriptionValue(d, slot)));
+      std::printf("slot\t%d\t%s\t%llu\n", slot, kSlotNames[slot], static_cast<unsigned long long>(GetDescriptionValue(d, slot)));
     }
   }
   const ModelNameList *models = GetDescriptionModelList(d);

@@ -135,9 +135,11 @@ KORVHOST_COMMAND(checkModel, "check-model", HOST_GROUP_MODEL, "FILE [--judge NAM
 
 namespace {
 
+// The cache file as it stands: its bytes and when it was last written.
 struct CacheState {
   bool exists = false;
   std::string bytes;
+  FILETIME written{};
 };
 
 CacheState ReadCacheState(LPCWSTR cacheName) {
@@ -145,12 +147,24 @@ CacheState ReadCacheState(LPCWSTR cacheName) {
   HANDLE file = CreateFileW(cacheName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     state.exists = true;
+    GetFileTime(file, nullptr, nullptr, &state.written);
     char buffer[65536];
     DWORD got = 0;
     while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) state.bytes.append(buffer, got);
     CloseHandle(file);
   }
   return state;
+}
+
+// What the load did to the cache file, from the file before and after it.
+const char *CacheFate(bool parsed, const CacheState &before, const CacheState &after) {
+  if (!parsed) return "used";
+  if (!after.exists) return before.exists ? "deleted (parsed)" : "parsed, no cache file written";
+  if (!before.exists) return "written (parsed)";
+  if (before.bytes != after.bytes) return "rewritten (parsed)";
+  const bool touched = before.written.dwLowDateTime != after.written.dwLowDateTime ||
+                       before.written.dwHighDateTime != after.written.dwHighDateTime;
+  return touched ? "rewritten unchanged (parsed)" : "not used and left as it was (parsed)";
 }
 
 const char *FeatureName(WORD featureIndex) {
@@ -216,19 +230,18 @@ int RunModel(int, char **argv) {
       const ModelDescription *model = LoadModelDescription(ctx);
       const bool parsed = GetDescriptionParseCount() != parses;
       const CacheState after = named ? ReadCacheState(cacheName) : CacheState();
+      std::printf("the description and its cache file:\n");
       std::printf("data file:  %s\n", HostUtf8(dataFile).c_str());
       std::printf("cache file: %s\n", named ? HostUtf8(cacheName).c_str() : "(name too long: no cache file)");
-      const char *cache = "parsed, no cache file written";
-      if (!parsed) cache = "used";
-      else if (before.exists && !after.exists) cache = "deleted (parsed)";
-      else if (after.exists && (!before.exists || before.bytes != after.bytes)) cache = before.exists ? "rewritten (parsed)" : "written (parsed)";
-      else if (after.exists) cache = "rewritten unchanged (parsed)";
-      std::printf("cache:      %s\n", cache);
+      std::printf("cache:      %s\n", CacheFate(parsed, before, after));
       if (model == nullptr) {
         std::printf("the description cannot be loaded\n");
       } else {
         std::printf("version:    %s, %u bytes\n", HostUtf8(model->header.fileVersion).c_str(),
                     static_cast<unsigned>(model->header.totalSize));
+        unsigned features = 0;
+        for (const FeatureNode *node = model->header.firstNode; node != nullptr; node = node->next) ++features;
+        std::printf("its features (%u), each with its setting:\n", features);
         for (const FeatureNode *node = model->header.firstNode; node != nullptr; node = node->next) PrintFeature(ctx, node);
         rc = 0;
       }

@@ -149,17 +149,20 @@ static int RunRules(int, char **argv) {
       std::fprintf(stderr, "korvhost rules: the model has no feature for \"%s\"\n", argv[2]);
       return 1;
     }
-    std::printf("setting %u feature %u:%s%s\n", static_cast<unsigned>(id), static_cast<unsigned>(node->featureIndex),
-                IsOptionDisabled(node, 0, ctx) ? " disabled" : "", IsOptionHidden(node, 0, ctx) ? " hidden" : "");
+    const bool featureDisabled = IsOptionDisabled(node, 0, ctx) != FALSE, featureHidden = IsOptionHidden(node, 0, ctx) != FALSE;
+    std::printf("setting %u feature %u%s%s%s\n", static_cast<unsigned>(id), static_cast<unsigned>(node->featureIndex),
+                featureDisabled || featureHidden ? ":" : "", featureDisabled ? " disabled" : "", featureHidden ? " hidden" : "");
+    std::string options;
     if ((node->type & FEATURE_TYPE_PICK_ONE) != 0 || (node->type & 0xFFu) == FEATURE_TYPE_PICK_MANY) {
       for (const FeatureOption *o = static_cast<const FeatureOption *>(node->payload); o != nullptr; o = o->next) {
         const WORD option = static_cast<WORD>(o->optionId);
         const bool disabled = IsOptionDisabled(node, option, ctx) != FALSE;
         const bool hidden = IsOptionHidden(node, option, ctx) != FALSE;
         if (disabled || hidden)
-          std::printf("  option %u:%s%s\n", static_cast<unsigned>(option), disabled ? " disabled" : "", hidden ? " hidden" : "");
+          options += "  option " + std::to_string(option) + ":" + (disabled ? " disabled" : "") + (hidden ? " hidden" : "") + "\n";
       }
     }
+    std::printf("options the rules disable or hide now:%s\n%s", options.empty() ? " none" : "", options.c_str());
     return 0;
   });
 }
