@@ -231,7 +231,8 @@ TEST_F(KorvhostTest, PlayRunsASceneThroughTheProbeDriver) {
   ASSERT_EQ(played.code, 0) << played.out;
   EXPECT_NE(played.out.find("line 6 fill: TRUE"), std::string::npos) << played.out;
   EXPECT_NE(played.out.find("  DrvBitBlt 61680 100 100 600 300 -> 1"), std::string::npos) << played.out;
-  EXPECT_NE(played.out.find("54 bytes written"), std::string::npos) << played.out;
+  EXPECT_NE(played.out.find("13049984 bytes written"), std::string::npos) << "two pages of 1240 x 1754 as bands: "
+                                                                           << played.out;
   EXPECT_EQ(played.out.find("live engine objects"), std::string::npos) << played.out;
   FILE *f = std::fopen(bmp.c_str(), "rb");
   ASSERT_NE(f, nullptr);
