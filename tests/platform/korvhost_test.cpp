@@ -1,7 +1,7 @@
 // korvhost as a person runs it: a new machine with the sample printer, its printer list,
 // printer names outside ASCII passed on the command line and shown back unchanged, the
-// folders machine-new refuses, the demo's commands pasted into a shell, the help, and the
-// display's test card.
+// folders machine-new refuses, the demo's commands pasted into a shell and its pictures, the
+// help, and the display's test card.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +173,34 @@ TEST_F(KorvhostTest, TheDemoCommandsRunWhenPasted) {
   std::filesystem::remove(scriptPath);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script << out;
   EXPECT_NE(out.find("KORV Sample Laser\n  driver"), std::string::npos) << out;
+}
+
+// The demo's pictures: each PNG it names reads back with the size it prints, among them a
+// dialog, the test card and the sample scene's pages; the scene's stream checks clean.
+TEST_F(KorvhostTest, TheDemoWritesThePicturesItNames) {
+  const std::string dir = machine_.root() + "/demo";
+  HostRun demo = RunKorvhost("demo '" + dir + "'");
+  ASSERT_EQ(demo.code, 0) << demo.out;
+  std::istringstream lines(demo.out);
+  std::string line;
+  std::vector<std::string> named;
+  while (std::getline(lines, line)) {
+    // "wrote PATH (W x H)" or "page K: PATH (W x H)"
+    size_t start = line.rfind("wrote ", 0) == 0 ? 6 : line.rfind("page ", 0) == 0 ? line.find(": ") + 2 : 0;
+    size_t open = line.rfind(" (");
+    if (start == 0 || open == std::string::npos || line.size() < 4 || line.compare(line.size() - 1, 1, ")") != 0) continue;
+    const std::string path = line.substr(start, open - start);
+    int w = 0, h = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + open, " (%d x %d)", &w, &h), 2) << line;
+    ASSERT_TRUE(KorvReadPngSize(path.c_str(), &width, &height)) << path;
+    EXPECT_EQ(width, w) << path;
+    EXPECT_EQ(height, h) << path;
+    EXPECT_EQ(path.rfind(dir + "/pictures/", 0), 0u) << "in the demo's folder: " << path;
+    named.push_back(path.substr(path.rfind('/') + 1));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"dialog.png", "test-card.png", "two-pages.png", "two-pages-2.png"}));
+  EXPECT_NE(demo.out.find("two-pages.prn: 9 blocks, 2 pages, 6 records, no errors\n"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.out.find("page 1: " + dir + "/pictures/two-pages.png (1240 x 1754)\n"), std::string::npos) << demo.out;
 }
 
 TEST_F(KorvhostTest, HelpRowsKeepTheirColumns) {
