@@ -91,6 +91,9 @@ TEST_F(KorvhostArguments, BadArgumentsAreNamedWithTheirStatus) {
       {"catalogue 0", 2, "ID \"0\" is not a setting id"},
       {"screenshot 'C:\\x.res' 100 out.png --sheet", 2, "\"--sheet\" is not an option of screenshot\n"},
       {"merge 'KORV Sample Laser' nope.devmode", 1, "korvhost merge: cannot read \"nope.devmode\""},
+      {"preset apply 'KORV Sample Laser' 99", 1, "korvhost preset apply: no preset 99 (the presets are numbered 0 to 15)\n"},
+      {"install-presets 'KORV Sample Laser' 'C:\\nothing'", 1, "no bundle \"C:\\nothing\" on the machine (error 2"},
+      {"condition 'C:\\nofile.qst'", 1, "no preset file \"C:\\nofile.qst\" on the machine (error 2"},
   };
   for (const Case &c : cases) {
     const HostRun run = RunKorvhost(c.args);

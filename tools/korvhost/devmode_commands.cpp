@@ -171,8 +171,7 @@ static int RunQuick(int argc, char **argv) {
   std::vector<BYTE> bytes;
   std::string why;
   if (!HostReadDevmodeFile(argv[2], KORV_DEVMODE_TOTAL_SIZE, &bytes, &why)) {
-    std::fprintf(stderr, "korvhost quick: %s (a DEVMODE of this driver holds %u)\n", why.c_str(),
-                 static_cast<unsigned>(KORV_DEVMODE_TOTAL_SIZE));
+    std::fprintf(stderr, "korvhost quick: %s\n", why.c_str());
     return 1;
   }
   bytes[DM_OFS_YCOM_MEMBER + QUICK_BYTE_VALID] = 1;

@@ -8,6 +8,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_context.h"
 #include "host_text.h"
 #include "model/feature_lookup.h"
@@ -105,6 +106,11 @@ int RunInstallPresets(int argc, char **argv) {
     flags = static_cast<DWORD>(value);
   }
   std::u16string bundle = HostWide(argv[2]);
+  if (GetFileAttributesW(bundle.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::fprintf(stderr, "korvhost install-presets: no bundle \"%s\" on the machine (%s)\n", argv[2],
+                 HostLastErrorText().c_str());
+    return 1;
+  }
   return WithFullPrinterContext("install-presets", argv[1], INSTALL_CONTEXT_KIND, [&](DriverContext *ctx) {
     LPCWSTR language = GetStoreLanguageCode(ctx);
     BOOL presets = InstallDefaultPresets(bundle.c_str(), language, flags, ctx, 0, nullptr);
@@ -120,6 +126,11 @@ int RunInstallPresets(int argc, char **argv) {
 int RunCondition(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
   std::u16string file = HostWide(argv[1]);
+  if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::fprintf(stderr, "korvhost condition: no preset file \"%s\" on the machine (%s)\n", argv[1],
+                 HostLastErrorText().c_str());
+    return 1;
+  }
   return WithFullPrinterContext("condition", argc > 2 ? argv[2] : SAMPLE_PRINTER, INSTALL_CONTEXT_KIND, [&](DriverContext *ctx) {
     const RuleFeature *feature = FindRuleFeatureByName(CONDITION_RULE_FEATURE);
     const bool judged = feature != nullptr && FindFeatureByIndex(feature->featureIndex, ctx) != nullptr;

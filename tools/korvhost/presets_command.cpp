@@ -143,6 +143,11 @@ static int RunPreset(int, char **argv) {
   if (std::strcmp(argv[1], "apply") != 0 && std::strcmp(argv[1], "save") != 0)
     return HostUsageError("preset", "\"%s\" is neither apply nor save", argv[1]);
   if (!ParseNumber(argv[3], &n)) return HostUsageError("preset", "N \"%s\" is not a preset number", argv[3]);
+  if (std::strcmp(argv[1], "apply") == 0 && n >= KORV_PRESET_SLOTS) {
+    std::fprintf(stderr, "korvhost preset apply: no preset %u (the presets are numbered 0 to %u)\n", static_cast<unsigned>(n),
+                 static_cast<unsigned>(KORV_PRESET_SLOTS - 1));
+    return 1;
+  }
   if (!HostNeedMachine()) return 1;
   const bool apply = std::strcmp(argv[1], "apply") == 0;
   return WithFullPrinterContext("preset", argv[2], PRESETS_CONTEXT_KIND, [&](DriverContext *ctx) {
