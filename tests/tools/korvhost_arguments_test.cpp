@@ -107,11 +107,15 @@ TEST_F(KorvhostArguments, BadArgumentsAreNamedWithTheirStatus) {
 }
 
 // No command takes six more arguments than its name: each refuses them in a sentence, with
-// its usage line, and does nothing (the machine is not touched: there is none).
+// its usage line, and does nothing (there is no machine, and the commands run in a scratch
+// folder, so one that took them could leave nothing anywhere else).
 TEST_F(KorvhostArguments, EveryCommandRefusesArgumentsItDoesNotTake) {
   const HostRun help = RunKorvhost("--help");
   ASSERT_EQ(help.code, 0);
   unsetenv("KORV_MACHINE");
+  const std::filesystem::path scratch = machine_.root() + "/scratch", before = std::filesystem::current_path();
+  std::filesystem::create_directories(scratch);
+  std::filesystem::current_path(scratch);
   int commands = 0;
   for (const auto &group : HelpGroups(help.out)) {
     for (const std::string &name : group.second) {
@@ -123,7 +127,9 @@ TEST_F(KorvhostArguments, EveryCommandRefusesArgumentsItDoesNotTake) {
       ++commands;
     }
   }
+  std::filesystem::current_path(before);
   EXPECT_GE(commands, 40);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch)) << "a command wrote into its folder";
 }
 
 TEST_F(KorvhostArguments, HelpGroupsTheCommandsUnderHeadingsAlphabetically) {
