@@ -584,8 +584,9 @@ class SettingsFileRoundTrip : public SettingsFileTest {
     ASSERT_TRUE(Changed(ctx, before).empty()) << "a save leaves the context as it was";
     EXPECT_TRUE(LoadSettingsFile(admin_, path, 0, ctx));
     EXPECT_EQ(GetContextLastError(ctx), 0u);
-    // The load's follow-up sets these on purpose: no preset applies (37), the locale
-    // country's defaults (172) and the DEVMODE merge's balance macro (178).
+    // Set on purpose: the load marks the settings as no preset's (37) and applies the locale
+    // country's defaults (172); the save checks the public DEVMODE fields on its copy, whose
+    // resolution gives the balance macro (178) the file then holds.
     const std::vector<DWORD> own = {kQdmPresetNo, kQdmLocaleID, kQdmBalanceMacro};
     for (DWORD id : Changed(ctx, before))
       EXPECT_NE(std::find(own.begin(), own.end(), id), own.end()) << "setting " << id << " changed by the load";
