@@ -159,4 +159,6 @@ int RunFactsSet(int argc, char **argv) {
 
 KORVHOST_COMMAND(facts, "facts", HOST_GROUP_MACHINE, "", "show the machine's OS version, product type, suite, code page and locale", 0, 0, RunFacts);
 KORVHOST_COMMAND(factsSet, "facts-set", HOST_GROUP_MACHINE, "os|sp|suite|codepage|lcid|defaults VALUE...",
-                 "change the machine facts (e.g. os 5.2 server, codepage 932)", 1, HOST_ANY_COUNT, RunFactsSet);
+                 "change the machine facts: os MAJOR.MINOR [workstation|server|dc] [build N], sp MAJOR[.MINOR], "
+                 "suite NAMES|none|MASK, codepage N, lcid N, or defaults (e.g. os 5.2 server, codepage 932)",
+                 1, HOST_ANY_COUNT, RunFactsSet);

@@ -186,5 +186,7 @@ static int RunLookup(int argc, char **argv) {
 }
 
 KORVHOST_COMMAND(lookup, "lookup", HOST_GROUP_MODEL, "feature|page|symbol|alert|allowed|description ...",
-                 "show a rule feature, page, symbol (by name, or by item and value), alert, the allowed values "
-                 "of a setting or the driver description (korvhost lookup alone lists the forms)", 0, 3, RunLookup);
+                 "show a rule feature, page or alert (feature|page|alert NAME-OR-NUMBER), a symbol (symbol NAME, "
+                 "or symbol ITEM VALUE), the allowed values of a setting (allowed SETTING [VALUE]) or the driver "
+                 "description's slots (description)",
+                 0, 3, RunLookup);
