@@ -73,7 +73,7 @@ KORVAPI HWND KorvWinTopWindow(void);
 // The first descendant with this class (NULL: any) and text (NULL: any), depth first.
 KORVAPI HWND KorvWinFindChild(HWND parent, LPCWSTR className, LPCWSTR text);
 // The window tree below `root` (NULL: every top-level window), one window a line:
-// indent, class, id, text in quotes, flags "hidden" / "disabled", the rectangle. Returns
+// indent, class, id, text in quotes, flags "made, not shown" / "disabled", the rectangle. Returns
 // the length written (the text is cut at size-1 and NUL-ended).
 KORVAPI DWORD KorvWinDescribeTree(HWND root, char *text, DWORD size);
 

@@ -1,13 +1,18 @@
 // Settings files: the plain save's layout and the device-items file, the stamp checks and
 // their messages, the preset and bare transfers, the texts an empty key clears, refused
 // paths, sections larger than the first buffer, the in-memory reader and its fallback,
-// the quality-file rebuild, and the section names of the per-user store.
+// the quality-file rebuild, the section names of the per-user store, and a plain save
+// loaded back into a fresh full context.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "context/context_cache.h"
+#include "devmode_private.h"
+#include "model/description_cache.h"
+#include "model/devmode_merge.h"
 #include "model/model_seams.h"
 #include "persistence/persistence_seams.h"
 #include "persistence/settings_files.h"
@@ -18,6 +23,7 @@
 #include "services/ini_access.h"
 #include "services/printer_names.h"
 #include "services/terminal_server.h"
+#include "settings_block.h"
 #include "settings/generated/setting_ids.h"
 
 using korvtest::StoreTest;
@@ -169,7 +175,7 @@ TEST_F(SettingsFileTest, StampDecidesWhetherTheDocumentSettingsApply) {
     bool result;
   };
   const Case cases[] = {
-      {310, 0, true, true, false, false},  // accepted (the result is FALSE: the file lacks most keys)
+      {310, 0, true, true, false, false},  // accepted (the result is FALSE and the code 4: the file lacks most keys)
       {299, 0, true, false, true, true},
       {400, 0, true, false, true, true},
       {400, 0, false, false, true, false},  // the device pass fails on a missing key
@@ -196,7 +202,7 @@ TEST_F(SettingsFileTest, StampDecidesWhetherTheDocumentSettingsApply) {
     ConversionSeams conversion;
     BOOL result = LoadSettingsFile(admin_, path.c_str(), c.flags, ctx);
     EXPECT_EQ(result != FALSE, c.result) << c.version << " flags " << c.flags;
-    EXPECT_EQ(GetContextLastError(ctx), c.accepted ? 0u : 1u) << c.version;
+    EXPECT_EQ(GetContextLastError(ctx), c.accepted ? SETTINGS_FILE_SETTING_UNREAD : 1u) << c.version;
     EXPECT_EQ(GetSettingRaw(ctx, kQdmPrnMethod, nullptr), c.accepted ? 2u : 0u) << c.version;
     ASSERT_EQ(g_messages.size(), c.message ? 1u : 0u) << c.version << " flags " << c.flags;
     if (c.message) {
@@ -293,7 +299,7 @@ TEST_F(SettingsFileTest, BareLoadLeavesHeaderJobAndPresetSettings) {
   std::vector<ULONGLONG> before;
   for (DWORD id : kept) before.push_back(GetSettingRaw(ctx, id, nullptr));
   LoadSettingsFile(admin_, path, 0, ctx);
-  EXPECT_EQ(GetContextLastError(ctx), 0u);
+  EXPECT_EQ(GetContextLastError(ctx), SETTINGS_FILE_SETTING_UNREAD) << "the file holds a few keys only";
   EXPECT_EQ(GetSettingRaw(ctx, kQdmPrnMethod, nullptr), 2u);
   for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(GetSettingRaw(ctx, kept[i], nullptr), before[i]) << kept[i];
   EXPECT_EQ(GetSettingRaw(ctx, kQdmPresetNo, nullptr) & 0xFF, 255u);
@@ -412,7 +418,7 @@ TEST_F(SettingsFileTest, TextReaderFallsBackToTheProfileApiForASectionItCannotFi
     std::u16string path = u"C:\\_korv\\reader" + Wide(std::to_string(n)) + u".qst";
     SetSettingRaw(ctx, kQdmPrnMethod, 0);
     LoadSettingsFile(admin_, path.c_str(), 0, ctx);
-    EXPECT_EQ(GetContextLastError(ctx), 0u) << n;
+    EXPECT_EQ(GetContextLastError(ctx), SETTINGS_FILE_SETTING_UNREAD) << n << ": the stamp is accepted, one key read";
     EXPECT_EQ(GetSettingRaw(ctx, kQdmPrnMethod, nullptr), 2u) << n;
   }
 }
@@ -525,6 +531,124 @@ TEST_F(SettingsFileTest, StoreCountsAndChapterLimits) {
   WCHAR key[32];
   FormatQualityKey(key, 32, 160 - 32);
   EXPECT_EQ(std::u16string(key), u"QualityList128");
+}
+
+// ---- A plain save loaded back ----
+
+// A fresh full context as the settings-file dialog has one: kind 1, English.
+class SettingsFileRoundTrip : public SettingsFileTest {
+ protected:
+  DriverContext *FullContext() {
+    DriverContext *ctx = CreateContextEx(admin_, admin_, nullptr, 1, CTX_MODE_UI, 0, nullptr, nullptr);
+    if (ctx == nullptr) return nullptr;
+    contexts_.push_back(ctx);
+    if (ctx->settings == nullptr || ctx->model == nullptr) return nullptr;
+    SetSettingRaw(ctx, kQdmLanguageID, 1);
+    return ctx;
+  }
+  // The printer's data file holds the test description from now on.
+  void UseTestDescription() {
+    const std::string folder = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/");
+    std::ifstream in(std::string(KORV_FIXTURES_DIR) + "/model_fixture.qpd", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    std::ofstream(folder + "QV7LWM93.QPD", std::ios::binary) << text.str();
+    std::filesystem::remove(folder + "QV7LWM93.BCS");
+    PurgeContextCache(TRUE);
+    FreeDescriptionCache();
+  }
+  static std::vector<BYTE> Block(DriverContext *ctx) {
+    const BYTE *bytes = reinterpret_cast<const BYTE *>(ctx->settings);
+    return std::vector<BYTE>(bytes, bytes + sizeof(SettingsBlock));
+  }
+  // The settings whose bytes differ from those in `before`.
+  static std::vector<DWORD> Changed(DriverContext *ctx, std::vector<BYTE> before) {
+    std::vector<DWORD> ids;
+    SettingsBlock *old = reinterpret_cast<SettingsBlock *>(before.data());
+    for (DWORD i = 0; i < ctx->items->count; ++i) {
+      const SettingItem *item = &ctx->items->items[i];
+      const BYTE *was = GetItemAddressInBlock(old, item);
+      const BYTE *now = GetItemAddress(ctx, item);
+      if (was != nullptr && now != nullptr && std::memcmp(was, now, ITEM_SIZE(item)) != 0)
+        ids.push_back(static_cast<DWORD>(item->id));
+    }
+    return ids;
+  }
+  // Saves the context's settings to `path` and loads them back into it: both answer TRUE
+  // with the code 0 and only the load's own steps change a setting.
+  void ExpectRoundTrip(DriverContext *ctx, const char16_t *path) {
+    const std::vector<BYTE> before = Block(ctx);
+    EXPECT_TRUE(SaveSettingsFile(admin_, path, 0, ctx));
+    EXPECT_EQ(GetContextLastError(ctx), 0u);
+    ASSERT_TRUE(Changed(ctx, before).empty()) << "a save leaves the context as it was";
+    EXPECT_TRUE(LoadSettingsFile(admin_, path, 0, ctx));
+    EXPECT_EQ(GetContextLastError(ctx), 0u);
+    // Set on purpose: the load marks the settings as no preset's (37) and applies the locale
+    // country's defaults (172); the save checks the public DEVMODE fields on its copy, whose
+    // resolution gives the balance macro (178) the file then holds.
+    const std::vector<DWORD> own = {kQdmPresetNo, kQdmLocaleID, kQdmBalanceMacro};
+    for (DWORD id : Changed(ctx, before))
+      EXPECT_NE(std::find(own.begin(), own.end(), id), own.end()) << "setting " << id << " changed by the load";
+    EXPECT_TRUE(g_messages.empty());
+  }
+};
+
+TEST_F(SettingsFileRoundTrip, ASaveOfTheSamplePrinterLoadsBack) {
+  DriverContext *ctx = FullContext();
+  ASSERT_NE(ctx, nullptr);
+  ExpectRoundTrip(ctx, u"C:\\_korv\\sample.qst");
+}
+
+TEST_F(SettingsFileRoundTrip, ASaveOverTheTestDescriptionLoadsBack) {
+  UseTestDescription();
+  DriverContext *ctx = FullContext();
+  ASSERT_NE(ctx, nullptr);
+  // A fresh block over this description holds a duplex unit the description lacks and no
+  // paper extents; the load's merge puts them right, so the context is first brought into
+  // line as that merge does.
+  ASSERT_TRUE(MergeDevmode(ctx, GetContextDevmode(ctx), MERGE_SETTINGS_FILE | DM_MODIFY));
+  ExpectRoundTrip(ctx, u"C:\\_korv\\fixture.qst");
+}
+
+// A saved file changed by hand: a missing key or an empty number fails the load with code 4
+// and keeps the setting; an empty text is read as the empty text.
+TEST_F(SettingsFileRoundTrip, AMissingKeyOrAnEmptyNumberFailsAnEmptyTextIsRead) {
+  struct Case {
+    const char *what;
+    DWORD id;
+    const char16_t *value;  // none: the key removed
+    bool result;
+  };
+  const Case cases[] = {
+      {"missing number", kQdmPrnMethod, nullptr, false},
+      {"empty number", kQdmPrnMethod, u"", false},
+      {"missing text", kQdmUserID, nullptr, false},
+      {"empty text", kQdmUserID, u"", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverContext *ctx = FullContext();
+    ASSERT_NE(ctx, nullptr);
+    const char16_t *path = u"C:\\_korv\\edited.qst";
+    SetSettingRaw(ctx, kQdmPrnMethod, 2);
+    SetItemString(ctx, FindItemById(ctx, kQdmUserID), u"saved");
+    ASSERT_TRUE(SaveSettingsFile(admin_, path, 0, ctx));
+    ASSERT_TRUE(WritePrivateProfileStringW(GetModelName(ctx), Key(ctx, c.id).c_str(), c.value, path));
+    SetSettingRaw(ctx, kQdmPrnMethod, 3);
+    SetItemString(ctx, FindItemById(ctx, kQdmUserID), u"current");
+    EXPECT_EQ(LoadSettingsFile(admin_, path, 0, ctx) != FALSE, c.result);
+    EXPECT_EQ(GetContextLastError(ctx), c.result ? 0u : SETTINGS_FILE_SETTING_UNREAD);
+    WCHAR text[64] = {};
+    GetItemString(ctx, FindItemById(ctx, kQdmUserID), text);
+    if (c.id == kQdmPrnMethod) {
+      EXPECT_EQ(GetSettingRaw(ctx, kQdmPrnMethod, nullptr), 3u) << "a number the file does not give is kept";
+      EXPECT_EQ(std::u16string(text), u"saved");
+    } else {
+      EXPECT_EQ(GetSettingRaw(ctx, kQdmPrnMethod, nullptr), 2u);
+      EXPECT_EQ(std::u16string(text), c.result ? u"" : u"current");
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The GDI player driving the probe graphics driver: load and call orders, hooks and
-// their engine fallbacks, banding, resets, brush realization.
+// their engine fallbacks, banding and where it ends, resets, brush realization.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -194,6 +194,61 @@ TEST_F(PlayerTest, BandsCoverThePageAndCarryTheFill) {
   EXPECT_EQ(pixel(r.band1, 99, 87), red);
   EXPECT_EQ(pixel(r.band1, 50, 88), white);
   EXPECT_EQ(pixel(r.band1, 4000, 10), white);
+  ASSERT_TRUE(player.EndDoc());
+}
+
+// Banding ends when the next band would start at or below the page's bottom, also when the
+// page is a whole number of bands.
+TEST_F(PlayerTest, BandingEndsAtThePageBottom) {
+  struct Case {
+    LONG width, height;
+    LONG bands, bandHeight;
+  };
+  const Case cases[] = {
+      {1240, 1754, 1, 1754},  // the sample scene's page in one band
+      {4960, 7168, 14, 512},  // fourteen whole bands
+      {4960, 7016, 14, 512},  // the last band reaches past the bottom
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ProbeKnobs k{};
+    k.banding = 1;
+    k.width = c.width;
+    k.height = c.height;
+    Configure(k);
+    GdiPlayer player;
+    ASSERT_TRUE(player.Load(u"Probe"));
+    ASSERT_TRUE(player.CreateDC());
+    ASSERT_TRUE(player.StartDoc(u"doc"));
+    ASSERT_TRUE(player.StartPage());
+    ClearCallLog();
+    ASSERT_TRUE(player.EndPage()) << player.Fault();
+    ProbeReport r = Report();
+    EXPECT_EQ(r.bandHeight, c.bandHeight);
+    ASSERT_EQ(r.bandCount, c.bands);
+    for (LONG i = 0; i < c.bands; ++i) EXPECT_EQ(r.bandY[i], c.bandHeight * i);
+    std::vector<std::string> hooks = Hooks();
+    EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "NextBand"), c.bands);
+    ASSERT_TRUE(player.EndDoc());
+  }
+}
+
+// A driver that asks for a band at the page's bottom is at fault, and the page fails.
+TEST_F(PlayerTest, ABandAtThePageBottomIsAFault) {
+  ProbeKnobs k{};
+  k.banding = 1;
+  k.width = 1240;
+  k.height = 1754;
+  k.bandPastBottom = 1;
+  Configure(k);
+  GdiPlayer player;
+  ASSERT_TRUE(player.Load(u"Probe"));
+  ASSERT_TRUE(player.CreateDC());
+  ASSERT_TRUE(player.StartDoc(u"doc"));
+  ASSERT_TRUE(player.StartPage());
+  EXPECT_FALSE(player.EndPage());
+  EXPECT_EQ(player.Fault(), "DrvNextBand asked for a band at y = 1754, at or below the page's bottom (1754 lines)");
+  EXPECT_EQ(Report().bandCount, 1);
   ASSERT_TRUE(player.EndDoc());
 }
 

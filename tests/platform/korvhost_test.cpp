@@ -1,7 +1,7 @@
 // korvhost as a person runs it: a new machine with the sample printer, its printer list,
 // printer names outside ASCII passed on the command line and shown back unchanged, the
-// folders machine-new refuses, the demo's commands pasted into a shell, the help, and the
-// display's test card.
+// folders machine-new refuses, the demo's commands pasted into a shell and its pictures, the
+// help, and the display's test card.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +175,34 @@ TEST_F(KorvhostTest, TheDemoCommandsRunWhenPasted) {
   EXPECT_NE(out.find("KORV Sample Laser\n  driver"), std::string::npos) << out;
 }
 
+// The demo's pictures: each PNG it names reads back with the size it prints, among them a
+// dialog, the test card and the sample scene's pages; the scene's stream checks clean.
+TEST_F(KorvhostTest, TheDemoWritesThePicturesItNames) {
+  const std::string dir = machine_.root() + "/demo";
+  HostRun demo = RunKorvhost("demo '" + dir + "'");
+  ASSERT_EQ(demo.code, 0) << demo.out;
+  std::istringstream lines(demo.out);
+  std::string line;
+  std::vector<std::string> named;
+  while (std::getline(lines, line)) {
+    // "wrote PATH (W x H)" or "page K: PATH (W x H)"
+    size_t start = line.rfind("wrote ", 0) == 0 ? 6 : line.rfind("page ", 0) == 0 ? line.find(": ") + 2 : 0;
+    size_t open = line.rfind(" (");
+    if (start == 0 || open == std::string::npos || line.size() < 4 || line.compare(line.size() - 1, 1, ")") != 0) continue;
+    const std::string path = line.substr(start, open - start);
+    int w = 0, h = 0, width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + open, " (%d x %d)", &w, &h), 2) << line;
+    ASSERT_TRUE(KorvReadPngSize(path.c_str(), &width, &height)) << path;
+    EXPECT_EQ(width, w) << path;
+    EXPECT_EQ(height, h) << path;
+    EXPECT_EQ(path.rfind(dir + "/pictures/", 0), 0u) << "in the demo's folder: " << path;
+    named.push_back(path.substr(path.rfind('/') + 1));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"dialog.png", "test-card.png", "two-pages.png", "two-pages-2.png"}));
+  EXPECT_NE(demo.out.find("two-pages.prn: 9 blocks, 2 pages, 6 records, no errors\n"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.out.find("page 1: " + dir + "/pictures/two-pages.png (1240 x 1754)\n"), std::string::npos) << demo.out;
+}
+
 TEST_F(KorvhostTest, HelpRowsKeepTheirColumns) {
   HostRun help = RunKorvhost("--help");
   ASSERT_EQ(help.code, 0);
@@ -182,9 +210,23 @@ TEST_F(KorvhostTest, HelpRowsKeepTheirColumns) {
   std::istringstream lines(help.out.substr(help.out.find("commands:\n") + 10));
   std::string line;
   bool wantSummary = false;  // the head before stood on its own line
+  bool wantHeading = false;  // an empty line stands only before a group's heading
   int rows = 0;
+  int headings = 0;
   while (std::getline(lines, line)) {
     EXPECT_LE(line.size(), 80u) << line;
+    if (line.empty()) {
+      EXPECT_FALSE(wantSummary) << "no summary before the empty line";
+      wantHeading = true;
+      continue;
+    }
+    if (wantHeading) {
+      EXPECT_NE(line[0], ' ') << "a heading after an empty line: " << line;
+      EXPECT_EQ(line.back(), ':') << line;
+      wantHeading = false;
+      ++headings;
+      continue;
+    }
     ASSERT_GT(line.size(), 2u) << "an empty row";
     const bool continuation = line.find_first_not_of(' ') == kSummaryColumn;
     if (wantSummary) {
@@ -204,6 +246,7 @@ TEST_F(KorvhostTest, HelpRowsKeepTheirColumns) {
   }
   EXPECT_FALSE(wantSummary);
   EXPECT_GE(rows, 14);
+  EXPECT_EQ(headings, 6);
 }
 
 TEST_F(KorvhostTest, PlayRunsASceneThroughTheProbeDriver) {
@@ -216,7 +259,8 @@ TEST_F(KorvhostTest, PlayRunsASceneThroughTheProbeDriver) {
   ASSERT_EQ(played.code, 0) << played.out;
   EXPECT_NE(played.out.find("line 6 fill: TRUE"), std::string::npos) << played.out;
   EXPECT_NE(played.out.find("  DrvBitBlt 61680 100 100 600 300 -> 1"), std::string::npos) << played.out;
-  EXPECT_NE(played.out.find("54 bytes written"), std::string::npos) << played.out;
+  EXPECT_NE(played.out.find("13049984 bytes written"), std::string::npos) << "two pages of 1240 x 1754 as bands: "
+                                                                           << played.out;
   EXPECT_EQ(played.out.find("live engine objects"), std::string::npos) << played.out;
   FILE *f = std::fopen(bmp.c_str(), "rb");
   ASSERT_NE(f, nullptr);
@@ -227,6 +271,30 @@ TEST_F(KorvhostTest, PlayRunsASceneThroughTheProbeDriver) {
 
   HostRun missing = RunKorvhost("play '" + machine_.HostPath("none.scene") + "'");
   EXPECT_EQ(missing.code, 1) << missing.out;
+}
+
+// A korvhost whose build holds no probe driver: a scene that needs it is refused in one
+// line naming the file and how to build it, and no output file is written.
+TEST_F(KorvhostTest, PlayWithoutTheProbeDriverSaysSoInOneLine) {
+  ASSERT_EQ(RunKorvhost("machine-new '" + machine_.root() + "'").code, 0);
+  const std::string alone = machine_.root() + "/alone";
+  std::filesystem::create_directories(alone + "/bin");
+  std::filesystem::copy_file(BuildPath("bin/korvhost"), alone + "/bin/korvhost");
+  const std::string bytes = machine_.HostPath("out.bin"), bmp = machine_.HostPath("page.bmp");
+  std::string command = "'" + alone + "/bin/korvhost' play '" + std::string(KORV_SOURCE_DIR) +
+                        "/samples/scenes/two-pages.scene' --bytes '" + bytes + "' --reference '" + bmp + "' 2>&1";
+  FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buf[512];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  EXPECT_EQ(out, "korvhost play: the probe driver " + alone + "/lib/libprobe_driver.so is not built (cmake --build " +
+                     alone + " --target probe_driver)\n");
+  EXPECT_FALSE(std::filesystem::exists(bytes));
+  EXPECT_FALSE(std::filesystem::exists(bmp));
 }
 
 // Damaged state files: each command that meets one names the file and exits non-zero; the

@@ -52,3 +52,11 @@ TEST_F(KorvhostCaps, ListsTheCapabilitiesWithAndWithoutADevmodeFile) {
   EXPECT_EQ(RunKorvhost("caps 'No Such Printer'").code, 1);
   EXPECT_EQ(RunKorvhost("caps").code, 2);
 }
+
+TEST_F(KorvhostCaps, AMissingPrinterIsNamedWithItsErrorsNameAndMeaning) {
+  const HostRun missing = RunKorvhost("caps 'No Such Printer'");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out,
+            "korvhost caps: cannot open printer \"No Such Printer\" (error 1801 ERROR_INVALID_PRINTER_NAME, invalid "
+            "printer name)\n");
+}

@@ -1,10 +1,14 @@
 // korvhost model and context over the sample printer: the first load writes the cache
-// file, the next one uses it, and full kinds make a context with the description.
+// file, the next one uses it, a parse rewrites it or leaves it, and full kinds make a context
+// with the description.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "host_run.h"
+#include "platform/windows.h"
 #include "temp_machine.h"
 
 namespace {
@@ -84,4 +88,28 @@ TEST_F(KorvhostModel, ConditionsFollowTheGivenSettings) {
   EXPECT_NE(set.out.find("821\tQPD_SameSizeTray1\t1\n"), std::string::npos) << set.out;
   EXPECT_EQ(RunKorvhost("conditions 'KORV Sample Laser' noSuchKey=1").code, 1);
   EXPECT_EQ(RunKorvhost("conditions 'KORV Sample Laser' qdmTray1Paper=x").code, 1);
+}
+
+// The cache file's fate after a parse: written again with the same bytes, or, when it cannot
+// be written, left as it was (and not called rewritten).
+TEST_F(KorvhostModel, ModelTellsARewrittenCacheFromOneLeftAsItWas) {
+  ASSERT_EQ(RunKorvhost("model 'KORV Sample Laser'").code, 0);
+  const std::string folder = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/");
+  const char16_t *cache = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7LWM93.BCS";
+  // A data file newer than its cache file is parsed again.
+  auto touchData = [&] {
+    const auto when = std::filesystem::last_write_time(folder + "QV7LWM93.BCS") + std::chrono::seconds(2);
+    std::filesystem::last_write_time(folder + "QV7LWM93.QPD", when);
+  };
+  touchData();
+  const HostRun again = RunKorvhost("model 'KORV Sample Laser'");
+  EXPECT_NE(again.out.find("cache:      rewritten unchanged (parsed)\n"), std::string::npos) << again.out;
+  touchData();
+  ASSERT_TRUE(SetFileAttributesW(cache, FILE_ATTRIBUTE_READONLY));
+  const HostRun kept = RunKorvhost("model 'KORV Sample Laser'");
+  EXPECT_NE(kept.out.find("cache:      not used and left as it was (parsed)\n"), std::string::npos) << kept.out;
+  // Its two parts are headed.
+  EXPECT_EQ(kept.out.rfind("the description and its cache file:\ndata file:  ", 0), 0u) << kept.out;
+  EXPECT_NE(kept.out.find("\nits features (24), each with its setting:\nsetting "), std::string::npos) << kept.out;
+  SetFileAttributesW(cache, FILE_ATTRIBUTE_NORMAL);
 }

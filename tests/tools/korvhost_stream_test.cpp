@@ -1,7 +1,9 @@
-// korvhost decode and view as a person runs them on stream files.
+// korvhost decode and view as a person runs them on stream files: listings, where a fault
+// is, the pages drawn.
 #include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -91,6 +93,64 @@ TEST_F(KorvhostStreamTest, DecodeListsAJobAndNamesTheOffsetOfAFault) {
   EXPECT_EQ(usage.code, 2);
   HostRun missing = RunKorvhost(Args({"decode '", machine_.root(), "/none.bin'"}));
   EXPECT_EQ(missing.code, 2);
+}
+
+TEST_F(KorvhostStreamTest, DecodeSaysWhereAFaultOutsideAPageIs) {
+  const Bytes page = PageOf(Cat({PageBegin(10, 10), PageEnd()}));
+  struct Case {
+    const char *name;
+    Bytes stream;
+    std::string line;
+  } cases[] = {
+      {"after", Cat({JobHeader(), page, Block(0x42, {}), page}),
+       Args({"error after page 1 offset ", std::to_string(8 + page.size()), " (0x3c): unknown block type 0x42\n"})},
+      {"before", Cat({JobHeader(), Block(0x42, {}), page}),
+       "error before the first page offset 8 (0x8): unknown block type 0x42\n"},
+  };
+  for (const Case &c : cases) {
+    HostRun run = RunKorvhost(Args({"decode '", Write(Args({c.name, ".bin"}), c.stream), "'"}));
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << c.line << run.out;
+  }
+  // The records block claims 4 bytes of the trailer after it.
+  Bytes tooLong = Cat({JobHeader(), page});
+  tooLong[8 + 16 + 4] += 4;
+  HostRun run = RunKorvhost(Args({"decode '", Write("long.bin", tooLong), "'"}));
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_NE(run.out.find("error page 1 offset 24 (0x18): block length 24 does not fit the next block, whose header "
+                         "starts 4 bytes earlier, at offset 52\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// The sample scene through the probe driver's bands: the stream it writes checks clean and
+// draws what the scene drew (the red fill, the blue checkers of the blit, white elsewhere).
+TEST_F(KorvhostStreamTest, TheSampleScenesStreamDecodesAndDraws) {
+  ASSERT_EQ(RunKorvhost(Args({"machine-new '", machine_.root(), "'"})).code, 0);
+  const std::string stream = machine_.root() + "/two-pages.prn", out = machine_.root() + "/two-pages.png";
+  HostRun played = RunKorvhost(Args({"play '", KORV_SOURCE_DIR, "/samples/scenes/two-pages.scene' --bytes '", stream, "'"}));
+  ASSERT_EQ(played.code, 0) << played.out;
+  EXPECT_NE(played.out.find("  DrvNextBand 0 0 -> 1\n  DrvStartPage"), std::string::npos) << "one band a page: " << played.out;
+  HostRun decoded = RunKorvhost(Args({"decode '", stream, "'"}));
+  ASSERT_EQ(decoded.code, 0) << decoded.out;
+  EXPECT_NE(decoded.out.find("9 blocks, 2 pages, 6 records, no errors"), std::string::npos) << decoded.out;
+  HostRun viewed = RunKorvhost(Args({"view '", stream, "' '", out, "'"}));
+  ASSERT_EQ(viewed.code, 0) << viewed.out;
+  Png page = ReadPng(out);
+  ASSERT_TRUE(page.ok);
+  ASSERT_EQ(page.width, 1240u);
+  ASSERT_EQ(page.height, 1754u);
+  auto pixel = [&](uint32_t x, uint32_t y) {
+    const uint8_t *p = &page.rgb[(static_cast<size_t>(y) * page.width + x) * 3];
+    return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+  };
+  EXPECT_EQ(pixel(300, 200), 0xFF0000u) << "the fill";
+  EXPECT_EQ(pixel(101, 401), 0x0000FFu) << "a checker square of the blit";
+  EXPECT_EQ(pixel(109, 401), 0xFFFFFFu) << "the next square";
+  EXPECT_EQ(pixel(1000, 1500), 0xFFFFFFu);
+  Png second = ReadPng(machine_.root() + "/two-pages-2.png");
+  ASSERT_TRUE(second.ok);
+  EXPECT_TRUE(std::all_of(second.rgb.begin(), second.rgb.end(), [](uint8_t v) { return v == 0xFF; })) << "a blank page";
 }
 
 TEST_F(KorvhostStreamTest, ViewWritesEachPageAndOnePageOnRequest) {

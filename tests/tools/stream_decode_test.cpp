@@ -1,7 +1,9 @@
-// The page-stream reader's checks: block framing and order, page records joined over
-// F5 blocks, record lengths and fields, job-header lines and glyph references.
+// The page-stream reader's checks: block framing and order, where a fault between pages
+// is, page records joined over F5 blocks, record lengths and fields, job-header lines and
+// glyph references.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,69 @@ TEST(StreamBlocks, FramingFaultsNameTheirOffset) {
     if (!c.ok) {
       EXPECT_EQ(o.error.offset, c.offset) << c.name << ": " << o.error.reason;
     }
+  }
+}
+
+// A fault outside a page names the page it follows; one before the first page names none.
+TEST(StreamBlocks, FaultsBetweenPagesNameThePageTheyFollow) {
+  Bytes page = PageOf(Cat({PageBegin(10, 10), PageEnd()}));
+  struct Case {
+    const char *name;
+    Bytes stream;
+    uint64_t offset;
+    uint32_t afterPage;
+  } cases[] = {
+      {"unknown block after page 1", Cat({JobHeader(), page, Block(0x42, {}), page}), 8 + page.size(), 1},
+      {"unknown block after page 2", Cat({JobHeader(), page, page, Block(0x42, {})}), 8 + 2 * page.size(), 2},
+      {"unknown block before page 1", Cat({JobHeader(), Block(0x42, {}), page}), 8, 0},
+  };
+  for (const Case &c : cases) {
+    Outcome o = DecodeBytes(c.stream);
+    ASSERT_FALSE(o.ok) << c.name;
+    EXPECT_EQ(o.error.page, 0u) << c.name;
+    EXPECT_EQ(o.error.afterPage, c.afterPage) << c.name;
+    EXPECT_EQ(o.error.offset, c.offset) << c.name;
+    EXPECT_EQ(std::string(o.error.reason), "unknown block type 0x42") << c.name;
+  }
+  Outcome inPage = DecodeBytes(Cat({JobHeader(), Block(0xF4, {}), Block(0x42, {})}));
+  EXPECT_EQ(inPage.error.page, 1u);
+  EXPECT_EQ(inPage.error.afterPage, 0u);
+}
+
+// A block whose length takes in the start of the next block is named at its own offset, as
+// a length that does not fit, whatever the bytes it leaves in the next header's place.
+TEST(StreamBlocks, ALengthSwallowingTheNextHeaderIsNamedAtItsBlock) {
+  const Bytes records = Cat({PageBegin(10, 10), PageEnd()});
+  // A page whose records block claims `extra` more bytes than it holds.
+  auto longPage = [&](uint32_t extra) {
+    Bytes p = PageOf(records);
+    const size_t at = 16 + 4;  // the records block's length field, after F4 and F0
+    const uint32_t length = static_cast<uint32_t>(records.size()) + extra;
+    std::memcpy(&p[at], &length, 4);
+    return p;
+  };
+  const Bytes page = PageOf(records);
+  const uint64_t recordsBlock = 8 + 16;
+  struct Case {
+    const char *name;
+    Bytes stream;
+    uint32_t extra;
+  } cases[] = {
+      {"4 bytes too long, the trailer last", Cat({JobHeader(), longPage(4)}), 4},
+      {"4 bytes too long, a page after it", Cat({JobHeader(), longPage(4), page}), 4},
+      {"a whole trailer and 4 bytes of the next page", Cat({JobHeader(), longPage(12), page}), 12},
+  };
+  for (const Case &c : cases) {
+    Outcome o = DecodeBytes(c.stream);
+    ASSERT_FALSE(o.ok) << c.name;
+    EXPECT_EQ(o.error.page, 1u) << c.name;
+    EXPECT_EQ(o.error.offset, recordsBlock) << c.name;
+    const uint64_t next = recordsBlock + 8 + records.size();
+    EXPECT_EQ(std::string(o.error.reason),
+              "block length " + std::to_string(records.size() + c.extra) +
+                  " does not fit the next block, whose header starts " + std::to_string(c.extra) +
+                  " bytes earlier, at offset " + std::to_string(next))
+        << c.name;
   }
 }
 

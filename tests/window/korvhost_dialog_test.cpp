@@ -1,5 +1,5 @@
-// korvhost dialog as a person runs it: the window tree of a fixture dialog, and the errors
-// of a missing dialog and a bad id.
+// korvhost dialog as a person runs it: the window tree of a fixture dialog, made and not
+// shown, and the errors of a missing dialog and a bad id.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -11,6 +11,14 @@
 namespace {
 
 class KorvhostDialogTest : public WindowTest {};
+
+// A dialog made without being shown says so, in words that read as no fault.
+TEST_F(KorvhostDialogTest, TheDialogIsMadeNotShown) {
+  HostRun tree = RunKorvhost("dialog 'C:\\ui\\ui.res' 100");
+  ASSERT_EQ(tree.code, 0) << tree.out;
+  EXPECT_EQ(tree.out.rfind("#32770 0 \"Controls\" made, not shown (20,20 320x260)\n", 0), 0u) << tree.out;
+  EXPECT_EQ(tree.out.find("hidden"), std::string::npos) << tree.out;
+}
 
 TEST_F(KorvhostDialogTest, PrintsTheWindowTree) {
   HostRun tree = RunKorvhost("dialog 'C:\\ui\\ui.res' 100");

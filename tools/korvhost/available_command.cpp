@@ -5,6 +5,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "model/option_availability.h"
 #include "platform/windows.h"
@@ -60,19 +61,14 @@ static int ShowAvailable(DriverContext *ctx, const char *key) {
   return 0;
 }
 
-static int RunAvailable(int argc, char **argv) {
+static int RunAvailable(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: korvhost available PRINTER KEY\n");
-    return 2;
-  }
   CoreProcessAttach();
   std::u16string name = HostWide(argv[1]);
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost available: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost available: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else {
     DriverContext *ctx =
         CreateContextEx(printer, printer, nullptr, AVAILABLE_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
@@ -89,7 +85,6 @@ static int RunAvailable(int argc, char **argv) {
   return rc;
 }
 
-KORVHOST_COMMAND(available, "available", "PRINTER KEY",
+KORVHOST_COMMAND(available, "available", HOST_GROUP_PRINTER, "PRINTER KEY",
                  "the values of a setting (by key name) that may be offered now, with their table names, and the "
-                 "value an administrator lock forces",
-                 RunAvailable);
+                 "value an administrator lock forces", 2, 2, RunAvailable);

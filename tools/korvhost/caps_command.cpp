@@ -12,6 +12,8 @@
 #include "context/template_context.h"
 #include "devmode_private.h"
 #include "host_command.h"
+#include "host_errors.h"
+#include "host_files.h"
 #include "host_text.h"
 #include "model/capability_lists.h"
 #include "model/devmode_merge.h"
@@ -21,18 +23,6 @@
 
 // Full context kind 0: the stored device settings (installed options, locks) are loaded.
 #define CAPS_CONTEXT_KIND 0u
-
-// A whole DEVMODE read from a file (its own sizes say how long it is); false otherwise.
-static bool ReadDevmodeFile(const char *path, std::vector<BYTE> *bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const size_t header = offsetof(DEVMODEW, dmFields);
-  if (bytes->size() < header) return false;
-  const size_t declared = size_t(ReadLe16(&(*bytes)[offsetof(DEVMODEW, dmSize)])) +
-                          ReadLe16(&(*bytes)[offsetof(DEVMODEW, dmDriverExtra)]);
-  return declared >= header && bytes->size() >= declared;
-}
 
 // The printer's stored DEVMODE, empty when it has none.
 static std::vector<BYTE> StoredDevmode(HANDLE printer) {
@@ -120,21 +110,19 @@ static int ShowCaps(DriverContext *ctx, HANDLE printer) {
   std::vector<BYTE> stored = StoredDevmode(printer);
   const BYTE lock = static_cast<BYTE>(GetSettingRaw(ctx, kQdmLock001InfoBitColor, nullptr));
   const BYTE *devmode = stored.empty() ? GetContextDevmode(ctx) : stored.data();
-  std::printf("colour device: %u (%s DEVMODE)\n", static_cast<unsigned>(IsColorDeviceForDevmode(lock, devmode)),
-              stored.empty() ? "no stored DEVMODE: the context's" : "the stored");
+  std::printf("colour device: %u (computed from the colour lock and the machine type in the %s)\n",
+              static_cast<unsigned>(IsColorDeviceForDevmode(lock, devmode)),
+              stored.empty() ? "context's DEVMODE; the printer stores none" : "printer's stored DEVMODE");
   std::printf("duplex unit: %u\n", static_cast<unsigned>(HasDuplexUnit(ctx)));
   return 0;
 }
 
 static int RunCaps(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost caps PRINTER [DEVMODE-FILE]\n");
-    return 2;
-  }
   std::vector<BYTE> incoming;
-  if (argc > 2 && !ReadDevmodeFile(argv[2], &incoming)) {
-    std::fprintf(stderr, "korvhost caps: \"%s\" is not a whole DEVMODE\n", argv[2]);
+  std::string why;
+  if (argc > 2 && !HostReadDevmodeFile(argv[2], offsetof(DEVMODEW, dmFields), &incoming, &why)) {
+    std::fprintf(stderr, "korvhost caps: %s\n", why.c_str());
     return 1;
   }
   CoreProcessAttach();
@@ -142,8 +130,7 @@ static int RunCaps(int argc, char **argv) {
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost caps: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost caps: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else {
     DriverContext *ctx = CreateContextEx(printer, printer, nullptr, CAPS_CONTEXT_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
     if (ctx == nullptr || ctx->model == nullptr) {
@@ -161,7 +148,6 @@ static int RunCaps(int argc, char **argv) {
   return rc;
 }
 
-KORVHOST_COMMAND(caps, "caps", "PRINTER [DEVMODE-FILE]",
+KORVHOST_COMMAND(caps, "caps", HOST_GROUP_PRINTER, "PRINTER [DEVMODE-FILE]",
                  "the device capabilities: bins and papers with names, paper sizes in 0.1 mm, resolutions, the "
-                 "custom-size extents, rotation, colour device and duplex unit (after merging DEVMODE-FILE)",
-                 RunCaps);
+                 "custom-size extents, rotation, colour device and duplex unit (after merging DEVMODE-FILE)", 1, 2, RunCaps);

@@ -51,17 +51,11 @@ static void PrintRow(const SettingItem &item) {
 static int RunCatalogue(int argc, char **argv) {
   const SettingItemTable *table = GetTemplateItemTable();
   long only = 0;
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: korvhost catalogue [ID]\n");
-    return 2;
-  }
   if (argc == 2) {
     char *end = nullptr;
     only = std::strtol(argv[1], &end, 10);
-    if (end == argv[1] || *end != '\0' || only <= 0 || only > 65535) {
-      std::fprintf(stderr, "catalogue: not a setting id: %s\n", argv[1]);
-      return 2;
-    }
+    if (end == argv[1] || *end != '\0' || only <= 0 || only > 65535)
+      return HostUsageError("catalogue", "ID \"%s\" is not a setting id: a number from 1 to 65535", argv[1]);
   }
   std::printf("id\tkey name\ttype\tsize\tsection\toffset\tstoreKind\tstore section\tstore key\t"
               "commandKind\tmarks\tfeatureIndex\ttranslation rows\n");
@@ -72,11 +66,11 @@ static int RunCatalogue(int argc, char **argv) {
     found = true;
   }
   if (!found) {
-    std::fprintf(stderr, "catalogue: no setting %ld\n", only);
+    std::fprintf(stderr, "korvhost catalogue: no setting has the id %ld\n", only);
     return 1;
   }
   return 0;
 }
 
-KORVHOST_COMMAND(catalogue, "catalogue", "[ID]",
-                 "print the settings catalogue (or one setting) as tab-separated rows", RunCatalogue);
+KORVHOST_COMMAND(catalogue, "catalogue", HOST_GROUP_MODEL, "[ID]",
+                 "print the settings catalogue (or one setting) as tab-separated rows", 0, 1, RunCatalogue);

@@ -6,6 +6,7 @@
 
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "persistence/csr_cleanup.h"
 #include "platform/windows.h"
@@ -64,11 +65,9 @@ struct Target {
   std::string before;
 };
 
-int RunCleanup(int argc, char **argv) {
-  if (argc != 3 || argv[2][0] < '0' || argv[2][0] > '5' || argv[2][1] != 0) {
-    std::fprintf(stderr, "usage: korvhost cleanup PRINTER MODE   (MODE 0-5)\n");
-    return 2;
-  }
+int RunCleanup(int, char **argv) {
+  if (argv[2][0] < '0' || argv[2][0] > '5' || argv[2][1] != 0)
+    return HostUsageError("cleanup", "MODE \"%s\" is not a clean-up mode: 0 to 5", argv[2]);
   if (!HostNeedMachine()) return 1;
   DWORD mode = static_cast<DWORD>(argv[2][0] - '0');
   CoreProcessAttach();
@@ -77,8 +76,7 @@ int RunCleanup(int argc, char **argv) {
   int rc = 1;
   PRINTER_INFO_2W *info = nullptr;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost cleanup: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost cleanup: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else if ((info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2))) == nullptr) {
     std::fprintf(stderr, "korvhost cleanup: no printer information for \"%s\"\n", argv[1]);
   } else {
@@ -121,6 +119,5 @@ int RunCleanup(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(cleanup, "cleanup", "PRINTER MODE",
-                 "run one client-side-rendering clean-up mode (0-5) and show the queue sections and values it removed",
-                 RunCleanup);
+KORVHOST_COMMAND(cleanup, "cleanup", HOST_GROUP_STORES, "PRINTER MODE",
+                 "run one client-side-rendering clean-up mode (0-5) and show the queue sections and values it removed", 2, 2, RunCleanup);

@@ -6,7 +6,9 @@
 #include "driver_description.h"
 #include "extension_module.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
+#include "host_values.h"
 #include "platform/windows.h"
 #include "context/context_create.h"
 #include "services/file_locations.h"
@@ -18,14 +20,10 @@ static const char *const kModuleNames[KORV_MODULE_COUNT] = {
     "user presets", "watermarks", "colour profiles", "custom paper size", "chapters",
     "installed options", "font substitution", "settings summary", "settings lock", "job options"};
 
-// A number argument (decimal or 0x hex); false when it is not one.
-static bool ParseNumber(const char *text, DWORD *value) {
-  char *end = nullptr;
-  unsigned long parsed = std::strtoul(text, &end, 0);
-  if (end == text || *end != 0 || parsed > 0xFFFFFFFFul) return false;
-  *value = static_cast<DWORD>(parsed);
-  return true;
-}
+// The kinds a context is made of (4, the light kind, has no model description) and the
+// creation flags that may go with them.
+#define HOST_LAST_KIND 4u
+#define HOST_KIND_FLAGS (CTX_FLAG_NO_LOCK | CTX_FLAG_AS_ADMIN | CTX_FLAG_LOAD_DEVICE | CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE)
 
 static void PrintContext(DriverContext *ctx) {
   const WorkArea *work = ctx->work;
@@ -58,24 +56,21 @@ static void PrintContext(DriverContext *ctx) {
 }
 
 static int RunContext(int argc, char **argv) {
-  if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost context PRINTER [KIND] [MODE]\n");
-    return 2;
-  }
-  DWORD kind = 4;
+  DWORD kind = HOST_LAST_KIND;
   DWORD mode = CTX_MODE_UI;
-  if ((argc > 2 && !ParseNumber(argv[2], &kind)) || (argc > 3 && !ParseNumber(argv[3], &mode))) {
-    std::fprintf(stderr, "korvhost context: KIND and MODE are numbers (0x... for hex)\n");
-    return 2;
-  }
+  if (argc > 2 && (!HostParseDword(argv[2], &kind) || (kind & CTX_KIND_MASK) > HOST_LAST_KIND ||
+                   (kind & ~(CTX_KIND_MASK | HOST_KIND_FLAGS)) != 0))
+    return HostUsageError("context", "KIND \"%s\" is not a kind: 0 to 3 (full, the model loaded) or 4 (light), "
+                          "optionally plus flags of 0x1F00", argv[2]);
+  if (argc > 3 && !HostParseDword(argv[3], &mode))
+    return HostUsageError("context", "MODE \"%s\" is not a number (a CTX_MODE_ word, 0x... for hex)", argv[3]);
+  if (!HostNeedMachine()) return 1;
   CoreProcessAttach();
   std::u16string name = HostWide(argv[1]);
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost context: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost context: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else {
     DriverContext *ctx = CreateContextEx(printer, printer, nullptr, kind, mode, 0, nullptr, nullptr);
     if (ctx == nullptr || ctx->work == nullptr) {
@@ -91,5 +86,7 @@ static int RunContext(int argc, char **argv) {
   return rc;
 }
 
-KORVHOST_COMMAND(context, "context", "PRINTER [KIND] [MODE]",
-                 "make a driver context (kinds 0-3 load the model) and show what it holds", RunContext);
+KORVHOST_COMMAND(context, "context", HOST_GROUP_PRINTER, "PRINTER [KIND] [MODE]",
+                 "make a driver context and show what it holds: KIND 0 to 3 load the model, 4 (the default) is "
+                 "light; flags 0x100-0x1000 may be added (0x400 loads the stored device settings)",
+                 1, 3, RunContext);

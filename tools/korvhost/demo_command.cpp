@@ -1,6 +1,7 @@
-// The main job of korvhost: a fresh machine with the bundled sample printer, and
-// a walk through what the driver core can show of it, one korvhost command a step,
-// each printed as a shell line that does the same when pasted.
+// The main job of korvhost: a fresh machine with the bundled sample printer, a walk
+// through what the driver core can show of it, and the pictures of the drawing stand-ins
+// (a dialog, the display's test card, the sample scene's pages); one korvhost command a
+// step, each printed as a shell line that does the same when pasted.
 #include <limits.h>
 #include <unistd.h>
 
@@ -15,8 +16,9 @@
 namespace {
 
 struct DemoStep {
-  const char *title;
-  std::vector<const char *> args;  // a korvhost command and its arguments
+  std::string title;
+  std::vector<std::string> args;  // a korvhost command and its arguments
+  bool shell = false;             // args are instead "mkdir -p DIR" or "cp FROM TO", done here
 };
 
 const char *const kSamplePrinter = "KORV Sample Laser";
@@ -35,15 +37,34 @@ std::string DemoMachineDir() {
   return (exe.parent_path().parent_path() / "demo-machine").string();
 }
 
+// The folder or file copy of a shell step; 0 when done.
+int RunShellStep(const std::vector<std::string> &args) {
+  std::error_code ec;
+  if (args.size() == 3 && args[0] == "mkdir") {
+    std::filesystem::create_directories(args[2], ec);
+  } else if (args.size() == 3 && args[0] == "cp") {
+    std::filesystem::copy_file(args[1], args[2], std::filesystem::copy_options::overwrite_existing, ec);
+  } else {
+    return 2;
+  }
+  if (ec) std::fprintf(stderr, "korvhost demo: %s: %s\n", args[0].c_str(), ec.message().c_str());
+  return ec ? 1 : 0;
+}
+
 int RunStep(const std::string &program, const DemoStep &step) {
-  std::printf("\n== %s\n$ %s", step.title, HostShellQuote(program).c_str());
-  for (const char *a : step.args) std::printf(" %s", HostShellQuote(a).c_str());
+  std::printf("\n== %s\n$ %s", step.title.c_str(), step.shell ? step.args[0].c_str() : HostShellQuote(program).c_str());
+  for (size_t i = step.shell ? 1 : 0; i < step.args.size(); ++i) std::printf(" %s", HostShellQuote(step.args[i]).c_str());
   std::printf("\n");
   std::fflush(stdout);
-  std::vector<char *> argv;
-  for (const char *a : step.args) argv.push_back(const_cast<char *>(a));
-  argv.push_back(nullptr);
-  int rc = RunHostCommand(static_cast<int>(step.args.size()), argv.data());
+  int rc = 0;
+  if (step.shell) {
+    rc = RunShellStep(step.args);
+  } else {
+    std::vector<char *> argv;
+    for (const std::string &a : step.args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    rc = RunHostCommand(static_cast<int>(step.args.size()), argv.data());
+  }
   std::fflush(stdout);
   if (rc != 0) std::printf("(step ended with code %d)\n", rc);
   return rc;
@@ -57,11 +78,18 @@ int RunDemo(int argc, char **argv) {
     std::filesystem::remove_all(dir, ec);
   }
   const std::string program = ProgramPath();
-  // The DEVMODE files live on the machine's C: drive, so the folder stays a machine.
-  const std::string devmodeFile = (std::filesystem::path(dir) / "drives" / "c" / "default.devmode").string();
-  const std::string oldLayoutFile = (std::filesystem::path(dir) / "drives" / "c" / "default-351.devmode").string();
+  const std::filesystem::path root(dir);
+  // The DEVMODE files live on the machine's C: drive, and the pictures in a folder of their
+  // own, so the folder stays a machine.
+  const std::string devmodeFile = (root / "drives" / "c" / "default.devmode").string();
+  const std::string oldLayoutFile = (root / "drives" / "c" / "default-351.devmode").string();
+  const std::string pictures = (root / "pictures").string();
+  const std::string samples = std::string(KORV_SOURCE_DIR) + "/samples";
+  const std::string dialogs = (root / "drives" / "c" / "sample-dialogs.res").string();
+  const std::string dialogBundle = "C:\\sample-dialogs.res";
+  const std::string stream = pictures + "/two-pages.prn";
   const std::vector<DemoStep> steps = {
-      {"a new machine with the sample printer installed", {"machine-new", dir.c_str()}},
+      {"a new machine with the sample printer installed", {"machine-new", dir}},
       {"the machine's facts", {"facts"}},
       {"its printers", {"printers"}},
       {"the sample printer's printer data", {"printer-data", kSamplePrinter}},
@@ -83,14 +111,23 @@ int RunDemo(int argc, char **argv) {
       {"a rule expression evaluated against it", {"judge", kSamplePrinter, "QPD_OptionDuplex == 0"}},
       {"the media-type options the rules disable now", {"rules", kSamplePrinter, "qdmMediaType"}},
       {"the page geometry of the default paper", {"geometry", kSamplePrinter}},
-      {"the default DEVMODE written to a file", {"devmode", kSamplePrinter, devmodeFile.c_str()}},
-      {"that DEVMODE converted to the 3.51 layout", {"convert", devmodeFile.c_str(), oldLayoutFile.c_str(), "2"}},
-      {"a quick-settings request (two-sided) merged into it", {"quick", kSamplePrinter, devmodeFile.c_str(), "2=3"}},
+      {"the default DEVMODE written to a file", {"devmode", kSamplePrinter, devmodeFile}},
+      {"that DEVMODE converted to the 3.51 layout", {"convert", devmodeFile, oldLayoutFile, "2"}},
+      {"a quick-settings request (two-sided) merged into it", {"quick", kSamplePrinter, devmodeFile, "2=3"}},
       {"the user presets, quality entries and watermarks", {"presets", kSamplePrinter}},
       {"the sample printer's device capabilities", {"caps", kSamplePrinter}},
       {"the sort types the sample printer may offer now", {"available", kSamplePrinter, "qdmSortType"}},
       {"the sample printer's first-run section", {"first-run", kSamplePrinter}},
       {"the sample printer's stores refreshed", {"refresh", kSamplePrinter}},
+      {"a folder for the pictures", {"mkdir", "-p", pictures}, true},
+      {"a sample dialog bundle put on the machine's C: drive", {"cp", samples + "/dialogs/sample.res", dialogs}, true},
+      {"its dialog's window tree", {"dialog", dialogBundle, "100"}},
+      {"the dialog as the stand-in window system draws it", {"screenshot", dialogBundle, "100", pictures + "/dialog.png"}},
+      {"the stand-in display's test card", {"test-card", pictures + "/test-card.png"}},
+      {"the sample scene played through the probe driver, which writes a printer data stream",
+       {"play", samples + "/scenes/two-pages.scene", "--bytes", stream}},
+      {"that stream's blocks and records, checked", {"decode", stream}},
+      {"its pages drawn", {"view", stream, pictures + "/two-pages.png"}},
   };
   std::printf("Each step shows its command; pasted into a shell in this order, they do the same.\n");
   int failures = 0;
@@ -104,13 +141,15 @@ int RunDemo(int argc, char **argv) {
     }
     if (rc != 0) ++failures;
   }
-  std::printf("\nThe demo machine stays in %s; the export line above makes it a shell's machine.\n",
-              dir.c_str());
+  std::printf("\nThe demo machine stays in %s; the export line above makes it a shell's machine.\n"
+              "Its pictures are in %s: dialog.png, test-card.png, two-pages.png and two-pages-2.png.\n",
+              dir.c_str(), pictures.c_str());
   return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
 
-KORVHOST_COMMAND(demo, "demo", "[DIR]",
-                 "make a fresh machine with the sample printer and show what the driver core holds of it",
-                 RunDemo);
+KORVHOST_COMMAND(demo, "demo", HOST_GROUP_MACHINE, "[DIR]",
+                 "make a fresh machine with the sample printer, show what the driver core holds of it and draw "
+                 "the pictures of the drawing stand-ins into DIR/pictures",
+                 0, 1, RunDemo);

@@ -11,6 +11,7 @@
 #include "host_command.h"
 #include "host_context.h"
 #include "host_text.h"
+#include "host_values.h"
 #include "persistence/device_store.h"
 #include "platform/windows.h"
 #include "services/data_folders.h"
@@ -138,20 +139,15 @@ static SettingItem *FindByKeyName(DriverContext *ctx, const std::u16string &key)
 // Sets the value of the setting named `key`; 0 on success, else a message was printed.
 static int SetSetting(HANDLE printer, DriverContext *ctx, const char *key, const char *value) {
   SettingItem *item = FindByKeyName(ctx, HostWide(key));
-  if (item == nullptr || (!IsStored(item) && GroupOf(item->id) == nullptr)) {
-    std::fprintf(stderr, "korvhost device-settings: \"%s\" is not a stored setting\n", key);
-    return 2;
-  }
+  if (item == nullptr || (!IsStored(item) && GroupOf(item->id) == nullptr))
+    return HostUsageError("device-settings", "\"%s\" is not a stored setting (device-settings show lists them)", key);
   if (IsTextItem(item)) {
     SetItemString(ctx, item, HostWide(value).c_str());
   } else {
-    char *end = nullptr;
-    long long number = std::strtoll(value, &end, 0);
-    if (end == value || *end != 0) {
-      std::fprintf(stderr, "korvhost device-settings: \"%s\" takes a number\n", key);
-      return 2;
-    }
-    WriteItemValue(ctx, item, static_cast<ULONGLONG>(number));
+    ULONGLONG number = 0;
+    std::string why;
+    if (!HostSettingNumber(item, key, value, &number, &why)) return HostUsageError("device-settings", "%s", why.c_str());
+    WriteItemValue(ctx, item, number);
   }
   // The shared data folder that holds the per-user store is made by the printer's
   // installation; a machine that has not run it gets it here.
@@ -165,12 +161,12 @@ static int SetSetting(HANDLE printer, DriverContext *ctx, const char *key, const
 }
 
 static int RunDeviceSettings(int argc, char **argv) {
-  bool show = argc == 3 && std::strcmp(argv[1], "show") == 0;
-  bool set = argc == 5 && std::strcmp(argv[1], "set") == 0;
-  if (!show && !set) {
-    std::fprintf(stderr, "usage: korvhost device-settings show PRINTER | set PRINTER KEY VALUE\n");
-    return 2;
-  }
+  bool show = std::strcmp(argv[1], "show") == 0;
+  bool set = std::strcmp(argv[1], "set") == 0;
+  if (!show && !set) return HostUsageError("device-settings", "\"%s\" is neither show nor set", argv[1]);
+  if (show && argc != 3) return HostUsageError("device-settings", "show takes the printer alone");
+  if (set && argc != 5) return HostUsageError("device-settings", "set takes the printer, a key name and a value");
+  if (!HostNeedMachine()) return 1;
   PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
   return WithLoadedLightContext("device-settings", argv[2], set ? &defaults : nullptr,
                                 [&](HANDLE printer, DriverContext *ctx) {
@@ -178,5 +174,5 @@ static int RunDeviceSettings(int argc, char **argv) {
                                 });
 }
 
-KORVHOST_COMMAND(device_settings, "device-settings", "show PRINTER | set PRINTER KEY VALUE",
-                 "show the printer's stored settings, or set one by key name and save them", RunDeviceSettings);
+KORVHOST_COMMAND(device_settings, "device-settings", HOST_GROUP_PRINTER, "show PRINTER | set PRINTER KEY VALUE",
+                 "show the printer's stored settings, or set one by key name and save them", 2, 4, RunDeviceSettings);

@@ -12,8 +12,11 @@
 #include "context/process_attach.h"
 #include "devmode_private.h"
 #include "host_command.h"
+#include "host_errors.h"
+#include "host_files.h"
 #include "host_context.h"
 #include "host_text.h"
+#include "host_values.h"
 #include "model/devmode_merge.h"
 #include "model/quick_settings.h"
 #include "settings/devmode_convert.h"
@@ -61,12 +64,8 @@ static std::string KeyOf(DriverContext *ctx, DWORD id) {
   return key != nullptr ? HostUtf8(key) : std::string("-");
 }
 
-static int RunDefaults(int argc, char **argv) {
+static int RunDefaults(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost defaults PRINTER\n");
-    return 2;
-  }
   return WithFullPrinterContext("defaults", argv[1], DEVMODE_CONTEXT_KIND, [&](DriverContext *ctx) {
     std::printf("public fields:\n");
     for (DWORD id = kDmDeviceName; id <= kDmPanningHeight; ++id) {
@@ -88,27 +87,15 @@ static int RunDefaults(int argc, char **argv) {
 
 static int RunMerge(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: korvhost merge PRINTER FILE [FLAGS]\n");
-    return 2;
-  }
-  std::ifstream in(argv[2], std::ios::binary);
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // The DEVMODE describes its own length; the file must hold all of it.
-  const size_t header = offsetof(DEVMODEW, dmFields);
-  const size_t declared = bytes.size() >= header ? size_t(ReadLe16(&bytes[offsetof(DEVMODEW, dmSize)])) +
-                                                       ReadLe16(&bytes[offsetof(DEVMODEW, dmDriverExtra)])
-                                                 : 0;
-  if (!in.is_open() || bytes.size() < header || declared < header || bytes.size() < declared) {
-    std::fprintf(stderr, "korvhost merge: \"%s\" is not a whole DEVMODE\n", argv[2]);
+  std::vector<BYTE> bytes;
+  std::string why;
+  if (!HostReadDevmodeFile(argv[2], offsetof(DEVMODEW, dmFields), &bytes, &why)) {
+    std::fprintf(stderr, "korvhost merge: %s\n", why.c_str());
     return 1;
   }
-  char *end = nullptr;
-  const DWORD flags = argc > 3 ? static_cast<DWORD>(std::strtoul(argv[3], &end, 0)) : DM_MODIFY;
-  if (argc > 3 && (end == argv[3] || *end != 0)) {
-    std::fprintf(stderr, "korvhost merge: FLAGS \"%s\" is not a number\n", argv[3]);
-    return 2;
-  }
+  DWORD flags = DM_MODIFY;
+  if (argc > 3 && !HostParseDword(argv[3], &flags))
+    return HostUsageError("merge", "FLAGS \"%s\" is not a number (DM_ flags, 0x... for hex)", argv[3]);
   return WithFullPrinterContext("merge", argv[1], DEVMODE_CONTEXT_KIND, [&](DriverContext *ctx) {
     std::vector<BYTE> saved(sizeof(SettingsBlock) + 8, 0);
     SettingsBlock *before = reinterpret_cast<SettingsBlock *>(saved.data());
@@ -131,12 +118,8 @@ static int RunMerge(int argc, char **argv) {
   });
 }
 
-static int RunDevmode(int argc, char **argv) {
+static int RunDevmode(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: korvhost devmode PRINTER OUT\n");
-    return 2;
-  }
   return WithFullPrinterContext("devmode", argv[1], DEVMODE_CONTEXT_KIND, [&](DriverContext *ctx) {
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char *>(GetContextDevmode(ctx)), KORV_DEVMODE_TOTAL_SIZE);
@@ -149,30 +132,19 @@ static int RunDevmode(int argc, char **argv) {
   });
 }
 
-// A whole DEVMODE file (its declared sizes inside the file), or an empty vector.
-static std::vector<BYTE> ReadDevmodeFile(const char *path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const size_t header = sizeof(DEVMODEW);
-  if (bytes.size() < header) return {};
-  const size_t declared = size_t(ReadLe16(&bytes[offsetof(DEVMODEW, dmSize)])) + ReadLe16(&bytes[offsetof(DEVMODEW, dmDriverExtra)]);
-  if (declared < header || bytes.size() < declared) return {};
-  return bytes;
-}
-
 static int RunConvert(int argc, char **argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: korvhost convert IN OUT MODE [SIZE]\n");
-    return 2;
-  }
-  std::vector<BYTE> source = ReadDevmodeFile(argv[1]);
-  char *end = nullptr;
-  const DWORD mode = static_cast<DWORD>(std::strtoul(argv[3], &end, 0));
-  const bool modeOk = end != argv[3] && *end == 0;
-  const long size = argc > 4 ? std::strtol(argv[4], &end, 0) : 1236;
-  if (source.empty() || !modeOk || (argc > 4 && (end == argv[4] || *end != 0)) || size < 0 || size > 65536) {
-    std::fprintf(stderr, "korvhost convert: IN must be a whole DEVMODE, MODE and SIZE (0 to 65536) numbers\n");
-    return 2;
+  DWORD mode = 0;
+  if (!HostParseDword(argv[3], &mode) || (mode != CDM_CONVERT && mode != CDM_CONVERT351 && mode != CDM_DRIVER_DEFAULT))
+    return HostUsageError("convert", "MODE \"%s\" is not a conversion: 1 (into its own layout), 2 (the 3.51 layout) or "
+                          "4 (the driver default)", argv[3]);
+  unsigned long long size = KORV_DEVMODE_TOTAL_SIZE;
+  if (argc > 4 && !HostParseNumber(argv[4], 65536, &size))
+    return HostUsageError("convert", "SIZE \"%s\" is not a buffer size from 0 to 65536 bytes", argv[4]);
+  std::vector<BYTE> source;
+  std::string why;
+  if (!HostReadDevmodeFile(argv[1], sizeof(DEVMODEW), &source, &why)) {
+    std::fprintf(stderr, "korvhost convert: %s\n", why.c_str());
+    return 1;
   }
   // The target is the caller's buffer: the source's own layout, in SIZE bytes.
   std::vector<BYTE> target(static_cast<size_t>(size) > source.size() ? static_cast<size_t>(size) : source.size(), 0);
@@ -180,7 +152,7 @@ static int RunConvert(int argc, char **argv) {
   LONG needed = static_cast<LONG>(size);
   SetLastError(0);
   const int result = ConvertDevModeCore(nullptr, source.data(), target.data(), &needed, mode);
-  std::printf("result %d size %ld error %u\n", result, static_cast<long>(needed), static_cast<unsigned>(GetLastError()));
+  std::printf("result %d size %ld %s\n", result, static_cast<long>(needed), HostLastErrorText().c_str());
   if (result == 1) {
     std::ofstream out(argv[2], std::ios::binary);
     out.write(reinterpret_cast<const char *>(target.data()), needed);
@@ -196,14 +168,11 @@ static int RunConvert(int argc, char **argv) {
 
 static int RunQuick(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: korvhost quick PRINTER IN [BYTE=VALUE ...]\n");
-    return 2;
-  }
-  std::vector<BYTE> bytes = ReadDevmodeFile(argv[2]);
-  if (bytes.size() < KORV_DEVMODE_TOTAL_SIZE) {
-    std::fprintf(stderr, "korvhost quick: \"%s\" is not a whole DEVMODE of this driver\n", argv[2]);
-    return 2;
+  std::vector<BYTE> bytes;
+  std::string why;
+  if (!HostReadDevmodeFile(argv[2], KORV_DEVMODE_TOTAL_SIZE, &bytes, &why)) {
+    std::fprintf(stderr, "korvhost quick: %s\n", why.c_str());
+    return 1;
   }
   bytes[DM_OFS_YCOM_MEMBER + QUICK_BYTE_VALID] = 1;
   for (int i = 3; i < argc; ++i) {
@@ -212,10 +181,8 @@ static int RunQuick(int argc, char **argv) {
     const bool sep = end != argv[i] && *end == '=';
     const char *valueText = sep ? end + 1 : end;
     const unsigned long value = std::strtoul(valueText, &end, 0);
-    if (!sep || end == valueText || *end != 0 || at >= KORV_QUICK_BLOCK_SIZE || value > 0xFF) {
-      std::fprintf(stderr, "korvhost quick: \"%s\" is not BYTE=VALUE (byte 0 to 31, value 0 to 255)\n", argv[i]);
-      return 2;
-    }
+    if (!sep || end == valueText || *end != 0 || at >= KORV_QUICK_BLOCK_SIZE || value > 0xFF)
+      return HostUsageError("quick", "\"%s\" is not BYTE=VALUE (byte 0 to 31, value 0 to 255)", argv[i]);
     bytes[DM_OFS_YCOM_MEMBER + at] = static_cast<BYTE>(value);
   }
   return WithFullPrinterContext("quick", argv[1], DEVMODE_CONTEXT_KIND, [&](DriverContext *ctx) {
@@ -246,17 +213,15 @@ static int RunQuick(int argc, char **argv) {
   });
 }
 
-KORVHOST_COMMAND(defaults, "defaults", "PRINTER",
-                 "the public fields and nonzero private settings a fresh full context starts from", RunDefaults);
-KORVHOST_COMMAND(merge, "merge", "PRINTER FILE [FLAGS]",
+KORVHOST_COMMAND(defaults, "defaults", HOST_GROUP_PRINTER, "PRINTER",
+                 "the public fields and nonzero private settings a fresh full context starts from", 1, 1, RunDefaults);
+KORVHOST_COMMAND(merge, "merge", HOST_GROUP_PRINTER, "PRINTER FILE [FLAGS]",
                  "merge a DEVMODE file into a fresh full context (FLAGS default 8, DM_MODIFY); prints each changed setting",
-                 RunMerge);
-KORVHOST_COMMAND(devmode, "devmode", "PRINTER OUT", "write a fresh full context's DEVMODE (1236 bytes) to a file",
-                 RunDevmode);
-KORVHOST_COMMAND(convert, "convert", "IN OUT MODE [SIZE]",
+                 2, 3, RunMerge);
+KORVHOST_COMMAND(devmode, "devmode", HOST_GROUP_PRINTER, "PRINTER OUT", "write a fresh full context's DEVMODE (1236 bytes) to a file", 2, 2, RunDevmode);
+KORVHOST_COMMAND(convert, "convert", HOST_GROUP_PRINTER, "IN OUT MODE [SIZE]",
                  "convert a DEVMODE file (MODE 1 own layout, 2 the 3.51 layout, 4 driver default; SIZE default 1236); "
                  "prints result, size and error",
-                 RunConvert);
-KORVHOST_COMMAND(quick, "quick", "PRINTER IN [BYTE=VALUE ...]",
-                 "write a quick request into a DEVMODE file, merge it; prints the settings touched and the availability block",
-                 RunQuick);
+                 3, 4, RunConvert);
+KORVHOST_COMMAND(quick, "quick", HOST_GROUP_PRINTER, "PRINTER IN [BYTE=VALUE ...]",
+                 "write a quick request into a DEVMODE file, merge it; prints the settings touched and the availability block", 2, HOST_ANY_COUNT, RunQuick);

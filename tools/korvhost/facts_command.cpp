@@ -82,64 +82,73 @@ int RunFacts(int, char **) {
   return 0;
 }
 
-int Usage() {
+// What is wrong with the facts-set arguments, then the forms it takes; answers 2.
+int Usage(const char *format, const char *word) {
+  std::fprintf(stderr, "korvhost facts-set: ");
+  std::fprintf(stderr, format, word);
   std::fprintf(stderr,
-               "usage: korvhost facts-set os MAJOR.MINOR [workstation|server|dc] [build N]\n"
+               "\nusage: korvhost facts-set os MAJOR.MINOR [workstation|server|dc] [build N]\n"
                "       korvhost facts-set sp MAJOR[.MINOR] | suite NAMES|none|MASK | codepage N | lcid N | defaults\n");
   return 2;
 }
 
 int RunFactsSet(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) return Usage();
   KorvMachineFacts f;
   KorvGetMachineFacts(&f);
   const char *what = argv[1];
   unsigned long n = 0;
+  bool known = std::strcmp(what, "defaults") == 0 || std::strcmp(what, "os") == 0 || std::strcmp(what, "sp") == 0 ||
+               std::strcmp(what, "suite") == 0 || std::strcmp(what, "codepage") == 0 || std::strcmp(what, "lcid") == 0;
+  if (!known) return Usage("\"%s\" is not a fact: os, sp, suite, codepage, lcid or defaults", what);
   if (std::strcmp(what, "defaults") == 0) {
+    if (argc > 2) return Usage("defaults takes no value, not \"%s\"", argv[2]);
     KorvDefaultMachineFacts(&f);
   } else if (argc < 3) {
-    return Usage();
+    return Usage("%s needs a value", what);
   } else if (std::strcmp(what, "os") == 0) {
     unsigned long major = 0;
     unsigned long minor = 0;
-    if (std::sscanf(argv[2], "%lu.%lu", &major, &minor) != 2) return Usage();
+    if (std::sscanf(argv[2], "%lu.%lu", &major, &minor) != 2) return Usage("\"%s\" is not a version MAJOR.MINOR", argv[2]);
     f.majorVersion = static_cast<DWORD>(major);
     f.minorVersion = static_cast<DWORD>(minor);
     for (int i = 3; i < argc; ++i) {
-      bool known = false;
+      bool word = false;
       for (const Named &p : kProductTypes) {
         if (std::strcmp(argv[i], p.name) == 0) {
           f.productType = static_cast<BYTE>(p.value);
-          known = true;
+          word = true;
         }
       }
-      if (!known && std::strcmp(argv[i], "build") == 0 && i + 1 < argc && ParseNumber(argv[i + 1], &n)) {
+      if (!word && std::strcmp(argv[i], "build") == 0) {
+        if (i + 1 >= argc || !ParseNumber(argv[i + 1], &n)) return Usage("build needs a number%s", "");
         f.buildNumber = static_cast<DWORD>(n);
-        known = true;
+        word = true;
         ++i;
       }
-      if (!known) return Usage();
+      if (!word) return Usage("\"%s\" is neither a product type (workstation, server, dc) nor build N", argv[i]);
     }
+  } else if (argc > 3) {
+    return Usage("%s takes one value", what);
   } else if (std::strcmp(what, "sp") == 0) {
     unsigned long major = 0;
     unsigned long minor = 0;
-    if (std::sscanf(argv[2], "%lu.%lu", &major, &minor) < 1 || major > 0xFFFF || minor > 0xFFFF) return Usage();
+    if (std::sscanf(argv[2], "%lu.%lu", &major, &minor) < 1 || major > 0xFFFF || minor > 0xFFFF)
+      return Usage("\"%s\" is not a service pack MAJOR[.MINOR]", argv[2]);
     f.servicePackMajor = static_cast<WORD>(major);
     f.servicePackMinor = static_cast<WORD>(minor);
   } else if (std::strcmp(what, "suite") == 0) {
-    if (!ParseSuite(argv[2], &f.suiteMask)) return Usage();
+    if (!ParseSuite(argv[2], &f.suiteMask))
+      return Usage("\"%s\" is not a suite: names joined by commas (terminal,enterprise, ...), none or a mask", argv[2]);
   } else if (std::strcmp(what, "codepage") == 0) {
-    if (!ParseNumber(argv[2], &n)) return Usage();
+    if (!ParseNumber(argv[2], &n)) return Usage("\"%s\" is not a code page number", argv[2]);
     f.ansiCodePage = static_cast<UINT>(n);
-  } else if (std::strcmp(what, "lcid") == 0) {
-    if (!ParseNumber(argv[2], &n)) return Usage();
-    f.userDefaultLcid = static_cast<LCID>(n);
   } else {
-    return Usage();
+    if (!ParseNumber(argv[2], &n)) return Usage("\"%s\" is not a locale id", argv[2]);
+    f.userDefaultLcid = static_cast<LCID>(n);
   }
   if (!KorvSetMachineFacts(&f)) {
-    std::fprintf(stderr, "korvhost: cannot store the facts (is the code page known?)\n");
+    std::fprintf(stderr, "korvhost facts-set: the facts cannot be stored (is the code page one the machine knows?)\n");
     return 1;
   }
   PrintFacts();
@@ -148,7 +157,8 @@ int RunFactsSet(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(facts, "facts", "", "show the machine's OS version, product type, suite, code page and locale",
-                 RunFacts);
-KORVHOST_COMMAND(factsSet, "facts-set", "os|sp|suite|codepage|lcid|defaults VALUE...",
-                 "change the machine facts (e.g. os 5.2 server, codepage 932)", RunFactsSet);
+KORVHOST_COMMAND(facts, "facts", HOST_GROUP_MACHINE, "", "show the machine's OS version, product type, suite, code page and locale", 0, 0, RunFacts);
+KORVHOST_COMMAND(factsSet, "facts-set", HOST_GROUP_MACHINE, "os|sp|suite|codepage|lcid|defaults VALUE...",
+                 "change the machine facts: os MAJOR.MINOR [workstation|server|dc] [build N], sp MAJOR[.MINOR], "
+                 "suite NAMES|none|MASK, codepage N, lcid N, or defaults (e.g. os 5.2 server, codepage 932)",
+                 1, HOST_ANY_COUNT, RunFactsSet);

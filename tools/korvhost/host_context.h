@@ -8,6 +8,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "devmode_private.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "persistence/device_store.h"
 #include "platform/windows.h"
@@ -29,8 +30,7 @@ int WithPrinterContext(const char *command, const char *printerName, DWORD kind,
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, defaults)) {
-    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, printerName,
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (%s)\n", command, printerName, HostLastErrorText().c_str());
   } else {
     DriverContext *ctx = CreateContextEx(printer, printer, nullptr, kind, CTX_MODE_UI, 0, nullptr, nullptr);
     if (full && (ctx == nullptr || ctx->settings == nullptr || ctx->model == nullptr)) {

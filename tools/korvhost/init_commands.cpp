@@ -12,6 +12,7 @@
 #include "context/process_attach.h"
 #include "context/user_check.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "persistence/batch_install.h"
 #include "persistence/csr_cleanup.h"
@@ -183,8 +184,7 @@ HANDLE OpenAdmin(const char *command, const char *name) {
   std::u16string wide = HostWide(name);
   HANDLE printer = nullptr;
   if (!OpenPrinterW(wide.data(), &printer, &defaults)) {
-    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, name,
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (%s)\n", command, name, HostLastErrorText().c_str());
     return nullptr;
   }
   return printer;
@@ -192,18 +192,12 @@ HANDLE OpenAdmin(const char *command, const char *name) {
 
 int RunInitPrinter(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: korvhost init-printer PRINTER [TYPE]\n");
-    return 2;
-  }
   DWORD type = INIT_TYPE_INSTALL;
   if (argc == 3) {
     char *end = nullptr;
     unsigned long value = std::strtoul(argv[2], &end, 0);
-    if (end == argv[2] || *end != 0 || value > 7 || value == 3 || value == 4) {
-      std::fprintf(stderr, "korvhost init-printer: TYPE must be 0, 1, 2, 5, 6 or 7\n");
-      return 2;
-    }
+    if (end == argv[2] || *end != 0 || value > 7 || value == 3 || value == 4)
+      return HostUsageError("init-printer", "TYPE \"%s\" is not an initialisation: 0, 1, 2, 5, 6 or 7", argv[2]);
     type = static_cast<DWORD>(value);
   }
   CoreProcessAttach();
@@ -253,12 +247,8 @@ const char *StateName(DWORD state) {
   }
 }
 
-int RunAsUser(int argc, char **argv) {
+int RunAsUser(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: korvhost as-user USER PRINTER\n");
-    return 2;
-  }
   WCHAR current[128];
   DWORD size = 128;
   std::string previous = GetUserNameW(current, &size) ? HostUtf8(current) : "";
@@ -304,10 +294,9 @@ int RunAsUser(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(init_printer, "init-printer", "PRINTER [TYPE]",
+KORVHOST_COMMAND(init_printer, "init-printer", HOST_GROUP_PRINTER, "PRINTER [TYPE]",
                  "initialise a printer as installation (0), the printer event (1), a connection (2), a batch "
                  "conversion (5), a per-user upgrade (6) or a first connection (7); prints what was written where",
-                 RunInitPrinter);
-KORVHOST_COMMAND(as_user, "as-user", "USER PRINTER",
-                 "as that user: the repair states, the install state, and what the per-user check did",
-                 RunAsUser);
+                 1, 2, RunInitPrinter);
+KORVHOST_COMMAND(as_user, "as-user", HOST_GROUP_PRINTER, "USER PRINTER",
+                 "as that user: the repair states, the install state, and what the per-user check did", 2, 2, RunAsUser);

@@ -8,6 +8,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_context.h"
 #include "host_text.h"
 #include "model/feature_lookup.h"
@@ -64,12 +65,8 @@ void PrintLists(DriverContext *ctx) {
   }
 }
 
-int RunFirstRun(int argc, char **argv) {
+int RunFirstRun(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost first-run PRINTER\n");
-    return 2;
-  }
   return WithFullPrinterContext("first-run", argv[1], INSTALL_CONTEXT_KIND, [](DriverContext *ctx) {
     WCHAR path[MAX_PATH];
     GetFirstRunIniPath(ctx, path, MAX_PATH);
@@ -101,21 +98,20 @@ int RunFirstRun(int argc, char **argv) {
 
 int RunInstallPresets(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: korvhost install-presets PRINTER BUNDLE [FLAGS]\n");
-    return 2;
-  }
   DWORD flags = INSTALL_REGISTER;
   if (argc > 3) {
     char *end = nullptr;
     unsigned long value = std::strtoul(argv[3], &end, 0);
-    if (end == argv[3] || *end != 0 || value > 0xFFFFFFFFul) {
-      std::fprintf(stderr, "korvhost install-presets: FLAGS must be a number (e.g. 0x41)\n");
-      return 2;
-    }
+    if (end == argv[3] || *end != 0 || value > 0xFFFFFFFFul)
+      return HostUsageError("install-presets", "FLAGS \"%s\" is not a number (e.g. 0x41)", argv[3]);
     flags = static_cast<DWORD>(value);
   }
   std::u16string bundle = HostWide(argv[2]);
+  if (GetFileAttributesW(bundle.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::fprintf(stderr, "korvhost install-presets: no bundle \"%s\" on the machine (%s)\n", argv[2],
+                 HostLastErrorText().c_str());
+    return 1;
+  }
   return WithFullPrinterContext("install-presets", argv[1], INSTALL_CONTEXT_KIND, [&](DriverContext *ctx) {
     LPCWSTR language = GetStoreLanguageCode(ctx);
     BOOL presets = InstallDefaultPresets(bundle.c_str(), language, flags, ctx, 0, nullptr);
@@ -130,11 +126,12 @@ int RunInstallPresets(int argc, char **argv) {
 
 int RunCondition(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost condition FILE [PRINTER]\n");
-    return 2;
-  }
   std::u16string file = HostWide(argv[1]);
+  if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::fprintf(stderr, "korvhost condition: no preset file \"%s\" on the machine (%s)\n", argv[1],
+                 HostLastErrorText().c_str());
+    return 1;
+  }
   return WithFullPrinterContext("condition", argc > 2 ? argv[2] : SAMPLE_PRINTER, INSTALL_CONTEXT_KIND, [&](DriverContext *ctx) {
     const RuleFeature *feature = FindRuleFeatureByName(CONDITION_RULE_FEATURE);
     const bool judged = feature != nullptr && FindFeatureByIndex(feature->featureIndex, ctx) != nullptr;
@@ -170,12 +167,8 @@ int RunCondition(int argc, char **argv) {
   });
 }
 
-int RunRefresh(int argc, char **argv) {
+int RunRefresh(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost refresh PRINTER\n");
-    return 2;
-  }
   return WithFullPrinterContext("refresh", argv[1], INSTALL_CONTEXT_KIND, [](DriverContext *ctx) {
     // The installation makes the shared data folder the store lives in; so does this command.
     CreateSharedDataDir(ctx);
@@ -201,15 +194,11 @@ int RunRefresh(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(first_run, "first-run", "PRINTER",
-                 "the printer's section of the first-run file and what the next context would take from it",
-                 RunFirstRun);
-KORVHOST_COMMAND(install_presets, "install-presets", "PRINTER BUNDLE [FLAGS]",
-                 "install a default bundle's preset and quality lists (flags default 0x1) and print both lists",
-                 RunInstallPresets);
-KORVHOST_COMMAND(condition, "condition", "FILE [PRINTER]",
-                 "each condition group of an installed preset and its value (for the sample printer by default)",
-                 RunCondition);
-KORVHOST_COMMAND(refresh, "refresh", "PRINTER",
-                 "check and rebuild the store's slots, refresh the stores and the printer's default section",
-                 RunRefresh);
+KORVHOST_COMMAND(first_run, "first-run", HOST_GROUP_STORES, "PRINTER",
+                 "the printer's section of the first-run file and what the next context would take from it", 1, 1, RunFirstRun);
+KORVHOST_COMMAND(install_presets, "install-presets", HOST_GROUP_STORES, "PRINTER BUNDLE [FLAGS]",
+                 "install a default bundle's preset and quality lists (flags default 0x1) and print both lists", 2, 3, RunInstallPresets);
+KORVHOST_COMMAND(condition, "condition", HOST_GROUP_STORES, "FILE [PRINTER]",
+                 "each condition group of an installed preset and its value (for the sample printer by default)", 1, 2, RunCondition);
+KORVHOST_COMMAND(refresh, "refresh", HOST_GROUP_STORES, "PRINTER",
+                 "check and rebuild the store's slots, refresh the stores and the printer's default section", 1, 1, RunRefresh);

@@ -92,12 +92,8 @@ static int PrintLocks(HANDLE printer, DriverContext *ctx) {
   return 0;
 }
 
-static int RunLocks(int argc, char **argv) {
+static int RunLocks(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korvhost locks PRINTER\n");
-    return 2;
-  }
   return WithLoadedLightContext("locks", argv[1], nullptr, PrintLocks);
 }
 
@@ -137,18 +133,12 @@ static int PrintNamedValues(HANDLE printer, DriverContext *ctx) {
   return 0;
 }
 
-static int RunNamedValues(int argc, char **argv) {
+static int RunNamedValues(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korvhost named-values PRINTER\n");
-    return 2;
-  }
   return WithLoadedLightContext("named-values", argv[1], nullptr, PrintNamedValues);
 }
 
-KORVHOST_COMMAND(locks, "locks", "PRINTER",
-                 "the printer's lock bytes, each lock with its stored value, and whether LockDefaultData exists",
-                 RunLocks);
-KORVHOST_COMMAND(named_values, "named-values", "PRINTER",
-                 "the printer's named printer-data values and the print-log, set-up and add-on values of the machine",
-                 RunNamedValues);
+KORVHOST_COMMAND(locks, "locks", HOST_GROUP_PRINTER, "PRINTER",
+                 "the printer's lock bytes, each lock with its stored value, and whether LockDefaultData exists", 1, 1, RunLocks);
+KORVHOST_COMMAND(named_values, "named-values", HOST_GROUP_PRINTER, "PRINTER",
+                 "the printer's named printer-data values and the print-log, set-up and add-on values of the machine", 1, 1, RunNamedValues);

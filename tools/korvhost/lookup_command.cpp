@@ -99,15 +99,42 @@ static int ShowAllowed(const char *key, const char *value) {
   return 0;
 }
 
-// Every slot of the driver description that is read.
+// What each slot of the driver description holds; the slots nothing reads are named so.
+static const char *const kSlotNames[] = {
+    "default dmSpecVersion",          "default dmDriverVersion",         "per-user store file",
+    "spool module",                   "default dmFields",                "most copies",
+    "not read",                       "not read",                        "landscape rotation",
+    "resolution without a list",      "not read",                        "default dmOrientation",
+    "default dmPaperSize",            "default dmPaperLength",           "default dmPaperWidth",
+    "default dmScale",                "default dmCopies",                "default dmDefaultSource",
+    "default dmPrintQuality",         "default dmColor",                 "default dmDuplex",
+    "default dmYResolution",          "default dmTTOption",              "default dmCollate",
+    "default paper name",             "default dmICMMethod",             "default dmICMIntent",
+    "default dmMediaType",            "default dmDitherType",            "not read",
+    "not read",                       "not read",                        "not read",
+    "model tag",                      "not read",                        "DEVMODE version",
+    "machine id",                     "driver type",                     "repair qdmDstResolutionW",
+    "repair qdmDstResolutionH",       "repair qdmLanguageID",            "repair qdmDspLanguageID",
+    "repair qdmDspUnit",              "not read",                        "repair qdmExtPrintArea",
+    "repair qdmKORVVer",              "not read",                        "extension version 1",
+    "extension version 2",            "fallback model name",             "not read",
+    "driver INI file",                "not read",                        "settings-API library",
+    "not read",                       "resource library",                "not read",
+    "driver version text",            "stamp DEVMODE version",           "custom paper least width (1/1200 in)",
+    "custom paper most width",        "custom paper least length",       "custom paper most length",
+    "installation INI file",
+};
+static_assert(sizeof kSlotNames / sizeof kSlotNames[0] == DD_MODEL_LIST, "a name for every slot");
+
+// Every slot of the driver description with its name, then the model list.
 static int ShowDescription() {
   const DriverDescription *d = GetTemplateDriverDescription();
   for (int slot = 0; slot < DD_MODEL_LIST; ++slot) {
     LPCWSTR text = GetDescriptionText(d, slot);
     if (text != nullptr) {
-      std::printf("slot\t%d\t\"%s\"\n", slot, HostUtf8(text).c_str());
+      std::printf("slot\t%d\t%s\t\"%s\"\n", slot, kSlotNames[slot], HostUtf8(text).c_str());
     } else {
-      std::printf("slot\t%d\t%llu\n", slot, static_cast<unsigned long long>(GetDescriptionValue(d, slot)));
+      std::printf("slot\t%d\t%s\t%llu\n", slot, kSlotNames[slot], static_cast<unsigned long long>(GetDescriptionValue(d, slot)));
     }
   }
   const ModelNameList *models = GetDescriptionModelList(d);
@@ -121,31 +148,45 @@ static int ShowDescription() {
 }
 
 static int RunLookup(int argc, char **argv) {
-  int rc = 2;
-  if (argc == 2 && std::strcmp(argv[1], "description") == 0) {
-    rc = ShowDescription();
-  } else if (argc == 3 || (argc == 4 && (std::strcmp(argv[1], "symbol") == 0 || std::strcmp(argv[1], "allowed") == 0))) {
-    const char *what = argv[1];
-    if (std::strcmp(what, "allowed") == 0)
-      rc = ShowAllowed(argv[2], argc == 4 ? argv[3] : nullptr);
-    else if (std::strcmp(what, "feature") == 0)
-      rc = ShowFeature(argv[2]);
-    else if (std::strcmp(what, "page") == 0)
-      rc = ShowPage(argv[2]);
-    else if (std::strcmp(what, "symbol") == 0)
-      rc = ShowSymbol(argv[2], argc == 4 ? argv[3] : nullptr);
-    else if (std::strcmp(what, "alert") == 0)
-      rc = ShowAlert(argv[2]);
-  }
-  if (rc == 1) std::fprintf(stderr, "lookup: %s %s: not found\n", argv[1], argv[2]);
-  if (rc == 2)
+  if (argc < 2) {
     std::fprintf(stderr,
+                 "korvhost lookup: name a table and what to find in it\n"
                  "usage: korvhost lookup feature|page|alert NAME-OR-NUMBER | symbol NAME | symbol ITEM VALUE\n"
                  "       korvhost lookup allowed SETTING [VALUE] | description\n");
+    return 2;
+  }
+  const char *what = argv[1];
+  const bool two = std::strcmp(what, "symbol") == 0 || std::strcmp(what, "allowed") == 0;
+  int rc = 2;
+  if (std::strcmp(what, "description") == 0) {
+    if (argc > 2) return HostUsageError("lookup", "description takes nothing after it, not \"%s\"", argv[2]);
+    rc = ShowDescription();
+  } else if (std::strcmp(what, "feature") != 0 && std::strcmp(what, "page") != 0 && std::strcmp(what, "alert") != 0 &&
+             !two) {
+    return HostUsageError("lookup", "\"%s\" is not a table: feature, page, symbol, alert, allowed or description", what);
+  } else if (argc < 3) {
+    return HostUsageError("lookup", "%s needs a name or number", what);
+  } else if (argc > 3 && !two) {
+    return HostUsageError("lookup", "%s takes one name or number, not \"%s\" too", what, argv[3]);
+  } else if (std::strcmp(what, "allowed") == 0) {
+    rc = ShowAllowed(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (rc == 2) return HostUsageError("lookup", "allowed takes a setting id and a value, numbers both");
+  } else if (std::strcmp(what, "feature") == 0) {
+    rc = ShowFeature(argv[2]);
+  } else if (std::strcmp(what, "page") == 0) {
+    rc = ShowPage(argv[2]);
+  } else if (std::strcmp(what, "symbol") == 0) {
+    rc = ShowSymbol(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (rc == 2) return HostUsageError("lookup", "symbol ITEM VALUE takes two numbers");
+  } else {
+    rc = ShowAlert(argv[2]);
+  }
+  if (rc == 1) std::fprintf(stderr, "korvhost lookup: no %s \"%s\"\n", what, argv[2]);
   return rc;
 }
 
-KORVHOST_COMMAND(lookup, "lookup", "feature|page|symbol|alert|allowed|description ...",
-                 "show a rule feature, page, symbol (by name, or by item and value), alert, the allowed values "
-                 "of a setting or the driver description (korvhost lookup alone lists the arguments)",
-                 RunLookup);
+KORVHOST_COMMAND(lookup, "lookup", HOST_GROUP_MODEL, "feature|page|symbol|alert|allowed|description ...",
+                 "show a rule feature, page or alert (feature|page|alert NAME-OR-NUMBER), a symbol (symbol NAME, "
+                 "or symbol ITEM VALUE), the allowed values of a setting (allowed SETTING [VALUE]) or the driver "
+                 "description's slots (description)",
+                 0, 3, RunLookup);

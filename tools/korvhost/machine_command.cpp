@@ -60,17 +60,17 @@ static bool MayHoldMachine(const std::string &dir) {
 static int RunMachineNew(int argc, char **argv) {
   std::string dir = argc > 1 ? argv[1] : "./korv-machine";
   if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-    std::fprintf(stderr, "korvhost: cannot create %s\n", dir.c_str());
+    std::fprintf(stderr, "korvhost machine-new: cannot create \"%s\": %s\n", dir.c_str(), std::strerror(errno));
     return 1;
   }
   if (!MayHoldMachine(dir)) {
-    std::fprintf(stderr, "korvhost: %s is not empty and is not a machine; name a new or empty folder\n",
+    std::fprintf(stderr, "korvhost machine-new: %s is not empty and is not a machine; name a new or empty folder\n",
                  dir.c_str());
     return 1;
   }
   char absolute[PATH_MAX];
   if (realpath(dir.c_str(), absolute) == nullptr) {
-    std::fprintf(stderr, "korvhost: cannot resolve %s\n", dir.c_str());
+    std::fprintf(stderr, "korvhost machine-new: cannot resolve \"%s\": %s\n", dir.c_str(), std::strerror(errno));
     return 1;
   }
   setenv("KORV_MACHINE", absolute, 1);
@@ -171,15 +171,11 @@ static const char *TypeName(DWORD type) {
   }
 }
 
-static int RunPrinterData(int argc, char **argv) {
+static int RunPrinterData(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost printer-data PRINTER\n");
-    return 2;
-  }
   std::vector<korvsetup::PrinterValue> values;
   if (!korvsetup::GetPrinterValues(HostWide(argv[1]), &values)) {
-    std::fprintf(stderr, "korvhost: no printer \"%s\"\n", argv[1]);
+    std::fprintf(stderr, "korvhost printer-data: no printer \"%s\" (korvhost printers lists them)\n", argv[1]);
     return 1;
   }
   for (const auto &v : values) {
@@ -191,10 +187,6 @@ static int RunPrinterData(int argc, char **argv) {
 
 static int RunConnect(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost connect \\\\SERVER\\PRINTER|\\\\CSR|SERVER\\PRINTER [DRIVER]\n");
-    return 2;
-  }
   std::u16string driver = argc > 2 ? HostWide(argv[2]) : std::u16string();
   if (driver.empty()) {
     for (const korvsetup::PrinterSpec &p : korvsetup::ListPrinters()) {
@@ -203,7 +195,7 @@ static int RunConnect(int argc, char **argv) {
   }
   std::string error;
   if (!korvsetup::InstallConnection(HostWide(argv[1]), driver, &error)) {
-    std::fprintf(stderr, "korvhost: %s\n", error.c_str());
+    std::fprintf(stderr, "korvhost connect: %s\n", error.c_str());
     return 1;
   }
   std::printf("connected \"%s\" with driver \"%s\"\n", argv[1], HostUtf8(driver).c_str());
@@ -222,14 +214,11 @@ static int RunUsers(int, char **) {
   return 0;
 }
 
-KORVHOST_COMMAND(machine_new, "machine-new", "[DIR]",
-                 "make a machine (default ./korv-machine) with the sample printer; prints its export line",
-                 RunMachineNew);
-KORVHOST_COMMAND(install_sample, "install-sample", "", "install the sample driver and printer into the machine",
-                 RunInstallSample);
-KORVHOST_COMMAND(printers, "printers", "", "list the machine's printers", RunPrinters);
-KORVHOST_COMMAND(printer_data, "printer-data", "PRINTER", "show a printer's printer data", RunPrinterData);
-KORVHOST_COMMAND(connect, "connect", "NAME [DRIVER]",
-                 "add a print-server connection or client-side-rendering queue (default: the local printer's driver)",
-                 RunConnect);
-KORVHOST_COMMAND(users, "users", "", "list the machine's users (* the current one)", RunUsers);
+KORVHOST_COMMAND(machine_new, "machine-new", HOST_GROUP_MACHINE, "[DIR]",
+                 "make a machine (default ./korv-machine) with the sample printer; prints its export line", 0, 1, RunMachineNew);
+KORVHOST_COMMAND(install_sample, "install-sample", HOST_GROUP_MACHINE, "", "install the sample driver and printer into the machine", 0, 0, RunInstallSample);
+KORVHOST_COMMAND(printers, "printers", HOST_GROUP_MACHINE, "", "list the machine's printers", 0, 0, RunPrinters);
+KORVHOST_COMMAND(printer_data, "printer-data", HOST_GROUP_MACHINE, "PRINTER", "show a printer's printer data", 1, 1, RunPrinterData);
+KORVHOST_COMMAND(connect, "connect", HOST_GROUP_MACHINE, "NAME [DRIVER]",
+                 "add a print-server connection or client-side-rendering queue (default: the local printer's driver)", 1, 2, RunConnect);
+KORVHOST_COMMAND(users, "users", HOST_GROUP_MACHINE, "", "list the machine's users (* the current one)", 0, 0, RunUsers);

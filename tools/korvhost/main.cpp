@@ -1,5 +1,7 @@
 // korvhost: plays Windows around the driver. It makes machines, installs the
 // sample printer and runs the driver's jobs; each command is registered by its file.
+#include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,12 +22,56 @@ const HostCommand *FindHostCommand(const char *name) {
   return nullptr;
 }
 
+static void PrintUsageLine(const HostCommand &c) {
+  std::fprintf(stderr, "usage: korvhost %s%s%s\n", c.name, c.usage[0] != 0 ? " " : "", c.usage);
+}
+
+int HostUsageError(const char *command, const char *format, ...) {
+  std::fprintf(stderr, "korvhost %s: ", command);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+  const HostCommand *c = FindHostCommand(command);
+  if (c != nullptr) PrintUsageLine(*c);
+  return 2;
+}
+
+// The usage's words that stand for arguments always given: those outside brackets.
+static std::vector<std::string> RequiredWords(const char *usage) {
+  std::vector<std::string> words;
+  int depth = 0;
+  std::string word;
+  for (const char *p = usage;; ++p) {
+    if (*p == '[') ++depth;
+    if (*p == ' ' || *p == 0) {
+      if (!word.empty() && depth == 0 && word != "|") words.push_back(word);
+      word.clear();
+    } else if (depth == 0) {
+      word += *p;
+    }
+    if (*p == ']' && depth > 0) --depth;
+    if (*p == 0) break;
+  }
+  return words;
+}
+
 int RunHostCommand(int argc, char **argv) {
   const HostCommand *c = argc > 0 ? FindHostCommand(argv[0]) : nullptr;
   if (c == nullptr) {
     std::fprintf(stderr, "korvhost: unknown command \"%s\" (korvhost --help lists them)\n", argc > 0 ? argv[0] : "");
     return 2;
   }
+  const int given = argc - 1;
+  if (given < c->minArgs) {
+    std::vector<std::string> words = RequiredWords(c->usage);
+    if (static_cast<size_t>(given) < words.size())
+      return HostUsageError(c->name, "%s is missing", words[static_cast<size_t>(given)].c_str());
+    return HostUsageError(c->name, "it takes at least %d arguments", c->minArgs);
+  }
+  if (c->maxArgs != HOST_ANY_COUNT && given > c->maxArgs)
+    return HostUsageError(c->name, "\"%s\" is more than it takes", argv[c->maxArgs + 1]);
   return c->run(argc, argv);
 }
 
@@ -72,10 +118,21 @@ static void PrintHelpRow(const HostCommand &c) {
 }
 
 static void PrintHelp() {
+  static const char *const kGroups[] = {HOST_GROUP_MACHINE, HOST_GROUP_PRINTER, HOST_GROUP_MODEL,
+                                        HOST_GROUP_STORES,  HOST_GROUP_DRAWING, HOST_GROUP_STREAMS};
   std::printf("usage: korvhost COMMAND [ARGS]\n\n");
-  std::printf("The machine is the folder named by KORV_MACHINE (korvhost machine-new makes one).\n\n");
+  std::printf("The machine is the folder named by KORV_MACHINE (korvhost machine-new makes one).\n");
+  std::printf("A bad argument is named with the usage line and exit status 2; a failure exits with 1.\n\n");
   std::printf("commands:\n");
-  for (const HostCommand &c : Commands()) PrintHelpRow(c);
+  for (const char *group : kGroups) {
+    std::vector<const HostCommand *> rows;
+    for (const HostCommand &c : Commands())
+      if (std::strcmp(c.group, group) == 0) rows.push_back(&c);
+    std::sort(rows.begin(), rows.end(),
+              [](const HostCommand *a, const HostCommand *b) { return std::strcmp(a->name, b->name) < 0; });
+    std::printf("\n%s:\n", group);
+    for (const HostCommand *c : rows) PrintHelpRow(*c);
+  }
 }
 
 int main(int argc, char **argv) {

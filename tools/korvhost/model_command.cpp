@@ -2,6 +2,7 @@
 // line it refuses, a summary of what it built and, on request, one Judge's compiled code;
 // korvhost model: loads a printer's description as a full context does and shows it.
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "model/description_cache.h"
 #include "model/description_image.h"
@@ -67,7 +69,7 @@ int PrintJudge(const DescriptionParseState *state, const char *name) {
   if (number == 0) number = static_cast<DWORD>(ParseRuleNumber(name));
   const JudgeProgram *judge = number != 0 ? FindJudgeByNumber(state, number) : nullptr;
   if (judge == nullptr) {
-    std::fprintf(stderr, "korvhost: no accepted Judge \"%s\"\n", name);
+    std::fprintf(stderr, "korvhost check-model: no accepted Judge \"%s\"\n", name);
     return 1;
   }
   static const char *kOperators[] = {"?", "==", "!=", "&&", "||", "!", ">", "<", ">=", "<=", "end"};
@@ -89,20 +91,21 @@ int RunCheckModel(int argc, char **argv) {
   const char *file = nullptr;
   const char *judge = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--judge") == 0 && i + 1 < argc) judge = argv[++i];
-    else if (file == nullptr) file = argv[i];
-    else {
-      std::fprintf(stderr, "usage: korvhost check-model FILE [--judge NAME]\n");
-      return 2;
+    if (std::strcmp(argv[i], "--judge") == 0) {
+      if (i + 1 >= argc) return HostUsageError("check-model", "--judge needs the name or number of a Judge");
+      judge = argv[++i];
+    } else if (argv[i][0] == '-') {
+      return HostUsageError("check-model", "\"%s\" is not an option of check-model", argv[i]);
+    } else if (file == nullptr) {
+      file = argv[i];
+    } else {
+      return HostUsageError("check-model", "\"%s\" is a second FILE", argv[i]);
     }
   }
-  if (file == nullptr) {
-    std::fprintf(stderr, "usage: korvhost check-model FILE [--judge NAME]\n");
-    return 2;
-  }
+  if (file == nullptr) return HostUsageError("check-model", "FILE is missing");
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "korvhost: cannot read %s\n", file);
+    std::fprintf(stderr, "korvhost check-model: cannot read \"%s\": %s\n", file, std::strerror(errno));
     return 2;
   }
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -125,16 +128,18 @@ int RunCheckModel(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(checkModel, "check-model", "FILE [--judge NAME]",
-                 "read a model description: refused lines, a summary, a Judge's code", RunCheckModel);
+KORVHOST_COMMAND(checkModel, "check-model", HOST_GROUP_MODEL, "FILE [--judge NAME]",
+                 "read a model description: refused lines, a summary, a Judge's code", 1, 3, RunCheckModel);
 
 // ---- korvhost model PRINTER: the printer's loaded description ----
 
 namespace {
 
+// The cache file as it stands: its bytes and when it was last written.
 struct CacheState {
   bool exists = false;
   std::string bytes;
+  FILETIME written{};
 };
 
 CacheState ReadCacheState(LPCWSTR cacheName) {
@@ -142,12 +147,24 @@ CacheState ReadCacheState(LPCWSTR cacheName) {
   HANDLE file = CreateFileW(cacheName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     state.exists = true;
+    GetFileTime(file, nullptr, nullptr, &state.written);
     char buffer[65536];
     DWORD got = 0;
     while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) state.bytes.append(buffer, got);
     CloseHandle(file);
   }
   return state;
+}
+
+// What the load did to the cache file, from the file before and after it.
+const char *CacheFate(bool parsed, const CacheState &before, const CacheState &after) {
+  if (!parsed) return "used";
+  if (!after.exists) return before.exists ? "deleted (parsed)" : "parsed, no cache file written";
+  if (!before.exists) return "written (parsed)";
+  if (before.bytes != after.bytes) return "rewritten (parsed)";
+  const bool touched = before.written.dwLowDateTime != after.written.dwLowDateTime ||
+                       before.written.dwHighDateTime != after.written.dwHighDateTime;
+  return touched ? "rewritten unchanged (parsed)" : "not used and left as it was (parsed)";
 }
 
 const char *FeatureName(WORD featureIndex) {
@@ -192,19 +209,14 @@ void PrintFeature(DriverContext *ctx, const FeatureNode *node) {
   }
 }
 
-int RunModel(int argc, char **argv) {
+int RunModel(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korvhost model PRINTER\n");
-    return 2;
-  }
   CoreProcessAttach();
   std::u16string name = HostWide(argv[1]);
   HANDLE printer = nullptr;
   int rc = 1;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-    std::fprintf(stderr, "korvhost model: cannot open printer \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost model: cannot open printer \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
   } else {
     DriverContext *ctx = CreateContextEx(printer, printer, nullptr, 4, CTX_MODE_UI, 0, nullptr, nullptr);
     LPWSTR dataFile = ctx != nullptr ? DescGetDataFilePath(printer) : nullptr;
@@ -218,19 +230,18 @@ int RunModel(int argc, char **argv) {
       const ModelDescription *model = LoadModelDescription(ctx);
       const bool parsed = GetDescriptionParseCount() != parses;
       const CacheState after = named ? ReadCacheState(cacheName) : CacheState();
+      std::printf("the description and its cache file:\n");
       std::printf("data file:  %s\n", HostUtf8(dataFile).c_str());
       std::printf("cache file: %s\n", named ? HostUtf8(cacheName).c_str() : "(name too long: no cache file)");
-      const char *cache = "parsed, no cache file written";
-      if (!parsed) cache = "used";
-      else if (before.exists && !after.exists) cache = "deleted (parsed)";
-      else if (after.exists && (!before.exists || before.bytes != after.bytes)) cache = before.exists ? "rewritten (parsed)" : "written (parsed)";
-      else if (after.exists) cache = "rewritten unchanged (parsed)";
-      std::printf("cache:      %s\n", cache);
+      std::printf("cache:      %s\n", CacheFate(parsed, before, after));
       if (model == nullptr) {
         std::printf("the description cannot be loaded\n");
       } else {
         std::printf("version:    %s, %u bytes\n", HostUtf8(model->header.fileVersion).c_str(),
                     static_cast<unsigned>(model->header.totalSize));
+        unsigned features = 0;
+        for (const FeatureNode *node = model->header.firstNode; node != nullptr; node = node->next) ++features;
+        std::printf("its features (%u), each with its setting:\n", features);
         for (const FeatureNode *node = model->header.firstNode; node != nullptr; node = node->next) PrintFeature(ctx, node);
         rc = 0;
       }
@@ -245,5 +256,5 @@ int RunModel(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(model, "model", "PRINTER",
-                 "load a printer's model description: the cache file's fate and every feature", RunModel);
+KORVHOST_COMMAND(model, "model", HOST_GROUP_MODEL, "PRINTER",
+                 "load a printer's model description: the cache file's fate and every feature", 1, 1, RunModel);

@@ -19,28 +19,33 @@ static void Show(const char *label, const WCHAR *path) {
   std::printf("%-22s %s\n", label, text.empty() ? "(none)" : text.c_str());
 }
 
+// A path the driver computes, marked when nothing is there: a file the installation did not
+// bring, or a folder not made yet.
+static void ShowFile(const char *label, const WCHAR *path, bool folder = false) {
+  const std::string text = HostUtf8(path);
+  const bool there = !text.empty() && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+  std::printf("%-22s %s%s\n", label, text.empty() ? "(none)" : text.c_str(),
+              text.empty() || there ? "" : folder ? "  (not made)" : "  (not installed)");
+}
+
 static void PrintPaths(DriverContext *ctx) {
   WCHAR folder[MAX_PATH];
   Show("printer:", ctx->work->printerName);
   std::printf("%-22s %s\n", "connection:", IsServerPrinter(ctx) ? "to a print server" : "local");
   std::printf("%-22s %s\n", "terminal server:", IsTerminalServerCached(ctx->printer) ? "yes" : "no");
-  Show("shared data folder:", GetSharedDataDir(ctx, folder, MAX_PATH) > 0 ? folder : nullptr);
-  Show("per-user data folder:", GetUserDataDirForContext(ctx, folder, MAX_PATH) > 0 ? folder : nullptr);
-  Show("store:", GetUserStorePath(ctx));
-  Show("driver folder:", GetDriverDir(ctx));
-  Show("driver INI:", GetDriverIniPath(ctx));
-  Show("installer INI:", GetInstallIniPath(ctx));
-  Show("help file:", GetHelpFilePath(ctx));
-  Show("language resources:", GetLanguageResourcePath(ctx));
-  Show("common resources:", GetCommonResourcePath(ctx));
+  ShowFile("shared data folder:", GetSharedDataDir(ctx, folder, MAX_PATH) > 0 ? folder : nullptr, true);
+  ShowFile("per-user data folder:", GetUserDataDirForContext(ctx, folder, MAX_PATH) > 0 ? folder : nullptr, true);
+  ShowFile("store:", GetUserStorePath(ctx));
+  ShowFile("driver folder:", GetDriverDir(ctx), true);
+  ShowFile("driver INI:", GetDriverIniPath(ctx));
+  ShowFile("installer INI:", GetInstallIniPath(ctx));
+  ShowFile("help file:", GetHelpFilePath(ctx));
+  ShowFile("language resources:", GetLanguageResourcePath(ctx));
+  ShowFile("common resources:", GetCommonResourcePath(ctx));
 }
 
-static int RunPaths(int argc, char **argv) {
+static int RunPaths(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost paths PRINTER\n");
-    return 2;
-  }
   // A light context: names and folders only, no model description.
   return WithPrinterContext("paths", argv[1], HOST_LIGHT_KIND, nullptr, false, [](HANDLE, DriverContext *ctx) {
     PrintPaths(ctx);
@@ -48,5 +53,6 @@ static int RunPaths(int argc, char **argv) {
   });
 }
 
-KORVHOST_COMMAND(paths, "paths", "PRINTER",
-                 "show the data folders, store, driver INI, help and resource paths of a printer", RunPaths);
+KORVHOST_COMMAND(paths, "paths", HOST_GROUP_PRINTER, "PRINTER",
+                 "show the data folders, store, driver INI, help and resource paths of a printer (marked when "
+                 "not there)", 1, 1, RunPaths);

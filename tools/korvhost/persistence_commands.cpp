@@ -9,6 +9,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "model/paper_geometry.h"
 #include "persistence/free_size_slots.h"
@@ -43,8 +44,7 @@ struct HostContext {
     CoreProcessAttach();
     std::u16string wide = HostWide(name);
     if (!OpenPrinterW(wide.data(), &printer, nullptr)) {
-      std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (error %u)\n", command, name,
-                   static_cast<unsigned>(GetLastError()));
+      std::fprintf(stderr, "korvhost %s: cannot open printer \"%s\" (%s)\n", command, name, HostLastErrorText().c_str());
       return false;
     }
     ctx = CreateContextEx(printer, printer, nullptr, FULL_KIND, CTX_MODE_UI, 0, nullptr, nullptr);
@@ -74,15 +74,26 @@ static int PrintMessage(DriverContext *, HWND, DWORD id, LPCWSTR text) {
   return IDOK;
 }
 
-static int RunSettingsFile(int argc, char **argv) {
-  if (!HostNeedMachine()) return 1;
-  DWORD flags = 0;
-  bool load = argc >= 4 && std::strcmp(argv[1], "load") == 0;
-  bool save = argc >= 4 && std::strcmp(argv[1], "save") == 0;
-  if ((!load && !save) || argc > 5 || (argc == 5 && !ParseNumber(argv[4], &flags))) {
-    std::fprintf(stderr, "usage: korvhost settings-file load|save PRINTER PATH [FLAGS]\n");
-    return 2;
+// What the context's code after a settings-file transfer says.
+static const char *TransferCodeText(DWORD code) {
+  switch (code) {
+    case SETTINGS_FILE_DONE: return "done";
+    case SETTINGS_FILE_STAMP_REFUSED: return "the file's stamp does not match: nothing was read";
+    case SETTINGS_FILE_UNREADABLE: return "the file cannot be read";
+    case SETTINGS_FILE_LOCKED_DIFFERS: return "a locked setting differs in the file: nothing was read";
+    case SETTINGS_FILE_SETTING_UNREAD: return "a setting's key is missing or unreadable: the others were read";
+    default: return "a code with no meaning here";
   }
+}
+
+static int RunSettingsFile(int argc, char **argv) {
+  DWORD flags = 0;
+  bool load = std::strcmp(argv[1], "load") == 0;
+  bool save = std::strcmp(argv[1], "save") == 0;
+  if (!load && !save) return HostUsageError("settings-file", "\"%s\" is neither load nor save", argv[1]);
+  if (argc == 5 && !ParseNumber(argv[4], &flags))
+    return HostUsageError("settings-file", "FLAGS \"%s\" is not a number (SETTINGS_FILE_ flags, 0x... for hex)", argv[4]);
+  if (!HostNeedMachine()) return 1;
   HostContext host;
   if (!host.Open("settings-file", argv[2])) return 1;
   DriverContext *ctx = host.ctx;
@@ -95,7 +106,8 @@ static int RunSettingsFile(int argc, char **argv) {
   BOOL ok = load ? LoadSettingsFile(host.printer, path.c_str(), flags, ctx)
                  : SaveSettingsFile(host.printer, path.c_str(), flags, ctx);
   SetPersistenceSeamOverride(nullptr);
-  std::printf("result: %s\nerror code: %u\n", ok ? "TRUE" : "FALSE", static_cast<unsigned>(GetContextLastError(ctx)));
+  const DWORD code = GetContextLastError(ctx);
+  std::printf("result: %s\nerror code: %u (%s)\n", ok ? "TRUE" : "FALSE", static_cast<unsigned>(code), TransferCodeText(code));
   std::printf("settings changed:\n");
   SettingsBlock *old = reinterpret_cast<SettingsBlock *>(before.data());
   for (DWORD i = 0; i < ctx->items->count; ++i) {
@@ -109,10 +121,9 @@ static int RunSettingsFile(int argc, char **argv) {
   return ok ? 0 : 1;
 }
 
-KORVHOST_COMMAND(settings_file, "settings-file", "load|save PRINTER PATH [FLAGS]",
+KORVHOST_COMMAND(settings_file, "settings-file", HOST_GROUP_STORES, "load|save PRINTER PATH [FLAGS]",
                  "load or save a settings file through a full context: the result, error code, "
-                 "messages and the settings that changed",
-                 RunSettingsFile);
+                 "messages and the settings that changed", 3, 4, RunSettingsFile);
 
 // ---- store ----
 
@@ -128,12 +139,8 @@ static void PrintSection(LPCWSTR section, LPCWSTR path) {
   }
 }
 
-static int RunStore(int argc, char **argv) {
+static int RunStore(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korvhost store PRINTER\n");
-    return 2;
-  }
   HostContext host;
   if (!host.Open("store", argv[1])) return 1;
   LPCWSTR path = GetUserStorePath(host.ctx);
@@ -148,16 +155,12 @@ static int RunStore(int argc, char **argv) {
   return 0;
 }
 
-KORVHOST_COMMAND(store, "store", "PRINTER", "the per-user store's path and this printer's sections", RunStore);
+KORVHOST_COMMAND(store, "store", HOST_GROUP_STORES, "PRINTER", "the per-user store's path and this printer's sections", 1, 1, RunStore);
 
 // ---- free-sizes ----
 
-static int RunFreeSizes(int argc, char **argv) {
+static int RunFreeSizes(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: korvhost free-sizes PRINTER\n");
-    return 2;
-  }
   HostContext host;
   if (!host.Open("free-sizes", argv[1])) return 1;
   DriverContext *ctx = host.ctx;
@@ -176,20 +179,20 @@ static int RunFreeSizes(int argc, char **argv) {
   return 0;
 }
 
-KORVHOST_COMMAND(free_sizes, "free-sizes", "PRINTER", "the twelve custom paper size slots as a context loads them",
-                 RunFreeSizes);
+KORVHOST_COMMAND(free_sizes, "free-sizes", HOST_GROUP_STORES, "PRINTER", "the twelve custom paper size slots as a context loads them", 1, 1, RunFreeSizes);
 
 // ---- geometry ----
 
 static int RunGeometry(int argc, char **argv) {
-  if (!HostNeedMachine()) return 1;
   DWORD paper = 9, orientation = 1, resolution = 600;
-  if ((argc != 2 && argc != 5) ||
-      (argc == 5 && (!ParseNumber(argv[2], &paper) || !ParseNumber(argv[3], &orientation) ||
-                     !ParseNumber(argv[4], &resolution)))) {
-    std::fprintf(stderr, "usage: korvhost geometry PRINTER [PAPER ORIENTATION RESOLUTION]\n");
-    return 2;
-  }
+  if (argc != 2 && argc != 5) return HostUsageError("geometry", "give PAPER, ORIENTATION and RESOLUTION all three, or none");
+  if (argc == 5 && !ParseNumber(argv[2], &paper))
+    return HostUsageError("geometry", "PAPER \"%s\" is not a number (a raw dmPaperSize)", argv[2]);
+  if (argc == 5 && (!ParseNumber(argv[3], &orientation) || (orientation != 1 && orientation != 2)))
+    return HostUsageError("geometry", "ORIENTATION \"%s\" is neither 1 (portrait) nor 2 (landscape)", argv[3]);
+  if (argc == 5 && !ParseNumber(argv[4], &resolution))
+    return HostUsageError("geometry", "RESOLUTION \"%s\" is not a number of dots per inch", argv[4]);
+  if (!HostNeedMachine()) return 1;
   HostContext host;
   if (!host.Open("geometry", argv[1])) return 1;
   DriverContext *ctx = host.ctx;
@@ -223,7 +226,6 @@ static int RunGeometry(int argc, char **argv) {
   return 0;
 }
 
-KORVHOST_COMMAND(geometry, "geometry", "PRINTER [PAPER ORIENTATION RESOLUTION]",
+KORVHOST_COMMAND(geometry, "geometry", HOST_GROUP_PRINTER, "PRINTER [PAPER ORIENTATION RESOLUTION]",
                  "the paper geometry (settings 40-52, 85, 596, 597 and the DEVMODE paper fields) of a "
-                 "paper (raw dmPaperSize, default 9), orientation (1 or 2) and resolution",
-                 RunGeometry);
+                 "paper (raw dmPaperSize, default 9), orientation (1 or 2) and resolution", 1, 4, RunGeometry);

@@ -2,6 +2,7 @@
 // each call listed, the captured output bytes and the engine's reference rendering.
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -17,13 +18,22 @@
 
 namespace {
 
-// The probe driver beside korvhost's build (bin/../lib).
-std::string ProbeLibrary() {
+// The build folder korvhost runs from (bin/..).
+std::filesystem::path BuildFolder() {
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "";
+  if (n <= 0) return std::filesystem::path();
   exe[n] = 0;
-  return (std::filesystem::path(exe).parent_path().parent_path() / "lib" / "libprobe_driver.so").string();
+  return std::filesystem::path(exe).parent_path().parent_path();
+}
+
+// The probe driver of that build.
+std::string ProbeLibrary() { return (BuildFolder() / "lib" / "libprobe_driver.so").string(); }
+
+bool UsesProbe(const std::vector<korvengine::SceneLine> &lines) {
+  for (const korvengine::SceneLine &l : lines)
+    if (l.verb == "probe") return true;
+  return false;
 }
 
 int RunPlay(int argc, char **argv) {
@@ -31,21 +41,19 @@ int RunPlay(int argc, char **argv) {
   const char *bytesOut = nullptr;
   const char *referenceOut = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--bytes") == 0 && i + 1 < argc) bytesOut = argv[++i];
-    else if (std::strcmp(argv[i], "--reference") == 0 && i + 1 < argc) referenceOut = argv[++i];
-    else if (scene == nullptr && argv[i][0] != '-') scene = argv[i];
-    else {
-      std::fprintf(stderr, "usage: korvhost play SCENE [--bytes OUT] [--reference OUT.bmp]\n");
-      return 2;
-    }
+    const bool option = std::strcmp(argv[i], "--bytes") == 0 || std::strcmp(argv[i], "--reference") == 0;
+    if (option && i + 1 >= argc) return HostUsageError("play", "%s needs a file name", argv[i]);
+    if (std::strcmp(argv[i], "--bytes") == 0) bytesOut = argv[++i];
+    else if (std::strcmp(argv[i], "--reference") == 0) referenceOut = argv[++i];
+    else if (argv[i][0] == '-') return HostUsageError("play", "\"%s\" is not an option of play", argv[i]);
+    else if (scene == nullptr) scene = argv[i];
+    else return HostUsageError("play", "\"%s\" is a second SCENE", argv[i]);
   }
-  if (scene == nullptr) {
-    std::fprintf(stderr, "usage: korvhost play SCENE [--bytes OUT] [--reference OUT.bmp]\n");
-    return 2;
-  }
+  if (scene == nullptr) return HostUsageError("play", "SCENE is missing");
+  if (!HostNeedMachine()) return 1;
   std::ifstream in(scene, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "korvhost play: cannot read %s\n", scene);
+    std::fprintf(stderr, "korvhost play: cannot read \"%s\": %s\n", scene, std::strerror(errno));
     return 1;
   }
   std::stringstream text;
@@ -54,6 +62,12 @@ int RunPlay(int argc, char **argv) {
   std::string error;
   if (!korvengine::ParseScene(text.str(), &lines, &error)) {
     std::fprintf(stderr, "korvhost play: %s\n", error.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  if (UsesProbe(lines) && !std::filesystem::exists(ProbeLibrary(), ec)) {
+    std::fprintf(stderr, "korvhost play: the probe driver %s is not built (cmake --build %s --target probe_driver)\n",
+                 ProbeLibrary().c_str(), BuildFolder().string().c_str());
     return 1;
   }
   korvengine::ClearCapture();
@@ -103,5 +117,5 @@ int RunPlay(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(play, "play", "SCENE [--bytes OUT] [--reference OUT.bmp]",
-                 "play a scene of drawing calls through a printer's graphics driver", RunPlay);
+KORVHOST_COMMAND(play, "play", HOST_GROUP_DRAWING, "SCENE [--bytes OUT] [--reference OUT.bmp]",
+                 "play a scene of drawing calls through a printer's graphics driver", 1, 5, RunPlay);

@@ -94,12 +94,8 @@ static void PrintPresets(DriverContext *ctx) {
   }
 }
 
-static int RunPresets(int argc, char **argv) {
+static int RunPresets(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost presets PRINTER\n");
-    return 2;
-  }
   return WithFullPrinterContext("presets", argv[1], PRESETS_CONTEXT_KIND, [](DriverContext *ctx) {
     PrintPresets(ctx);
     return 0;
@@ -143,13 +139,17 @@ static void PrintChanged(DriverContext *ctx, std::vector<BYTE> &before) {
   }
 }
 
-static int RunPreset(int argc, char **argv) {
-  if (!HostNeedMachine()) return 1;
+static int RunPreset(int, char **argv) {
   DWORD n = 0;
-  if (argc < 4 || (std::strcmp(argv[1], "apply") != 0 && std::strcmp(argv[1], "save") != 0) || !ParseNumber(argv[3], &n)) {
-    std::fprintf(stderr, "usage: korvhost preset apply|save PRINTER N\n");
-    return 2;
+  if (std::strcmp(argv[1], "apply") != 0 && std::strcmp(argv[1], "save") != 0)
+    return HostUsageError("preset", "\"%s\" is neither apply nor save", argv[1]);
+  if (!ParseNumber(argv[3], &n)) return HostUsageError("preset", "N \"%s\" is not a preset number", argv[3]);
+  if (std::strcmp(argv[1], "apply") == 0 && n >= KORV_PRESET_SLOTS) {
+    std::fprintf(stderr, "korvhost preset apply: no preset %u (the presets are numbered 0 to %u)\n", static_cast<unsigned>(n),
+                 static_cast<unsigned>(KORV_PRESET_SLOTS - 1));
+    return 1;
   }
+  if (!HostNeedMachine()) return 1;
   const bool apply = std::strcmp(argv[1], "apply") == 0;
   return WithFullPrinterContext("preset", argv[2], PRESETS_CONTEXT_KIND, [&](DriverContext *ctx) {
     if (apply) {
@@ -175,7 +175,7 @@ static int RunPreset(int argc, char **argv) {
   });
 }
 
-KORVHOST_COMMAND(presets, "presets", "PRINTER",
-                 "the user presets, quality entries and watermarks of the printer's per-user store, with files and names", RunPresets);
-KORVHOST_COMMAND(preset, "preset", "apply|save PRINTER N",
-                 "apply user preset N to a fresh context (prints what it changes) or save the fresh context's settings as preset N", RunPreset);
+KORVHOST_COMMAND(presets, "presets", HOST_GROUP_STORES, "PRINTER",
+                 "the user presets, quality entries and watermarks of the printer's per-user store, with files and names", 1, 1, RunPresets);
+KORVHOST_COMMAND(preset, "preset", HOST_GROUP_STORES, "apply|save PRINTER N",
+                 "apply user preset N to a fresh context (prints what it changes) or save the fresh context's settings as preset N", 3, 3, RunPreset);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_command.h"
+#include "host_errors.h"
 #include "host_text.h"
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
@@ -117,10 +118,7 @@ static int RunRegDump(int argc, char **argv) {
   std::string sub = argc >= 3 ? argv[2] : "";
   for (const Root &r : roots)
     if (argc < 2 || strcasecmp(argv[1], r.name) == 0) chosen.push_back(&r);
-  if (chosen.empty()) {
-    std::fprintf(stderr, "korvhost reg-dump: the root is HKLM, HKCU or HKU\n");
-    return 2;
-  }
+  if (chosen.empty()) return HostUsageError("reg-dump", "\"%s\" is not a root: HKLM, HKCU or HKU", argv[1]);
   int rc = 0;
   bool badStore = false;
   for (const Root *r : chosen) {
@@ -131,7 +129,7 @@ static int RunRegDump(int argc, char **argv) {
       RegCloseKey(key);
     }
     if (read != ERROR_SUCCESS) {
-      std::fprintf(stderr, "korvhost reg-dump: %s\\%s: error %ld\n", r->name, sub.c_str(), static_cast<long>(read));
+      std::fprintf(stderr, "korvhost reg-dump: %s\\%s: %s\n", r->name, sub.c_str(), HostErrorText(static_cast<DWORD>(read)).c_str());
       rc = 1;
     }
     if (read == ERROR_BADDB) badStore = true;
@@ -146,5 +144,4 @@ static int RunRegDump(int argc, char **argv) {
   return rc;
 }
 
-KORVHOST_COMMAND(regdump, "reg-dump", "[HKLM|HKCU|HKU [KEY]]", "print registry keys and values of the machine",
-                 RunRegDump);
+KORVHOST_COMMAND(regdump, "reg-dump", HOST_GROUP_MACHINE, "[HKLM|HKCU|HKU [KEY]]", "print registry keys and values of the machine", 0, 2, RunRegDump);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host_command.h"
+#include "host_errors.h"
 #include "platform/comctl.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_controls.h"
@@ -47,23 +48,18 @@ void TakeShot(void *context, HWND window) {
 
 int RunScreenshot(int argc, char **argv) {
   bool page = argc == 5 && std::strcmp(argv[4], "--page") == 0;
-  if (argc != 4 && !page) {
-    std::fprintf(stderr, "usage: korvhost screenshot BUNDLE DIALOG-ID OUT.png [--page]\n");
-    return 2;
-  }
+  if (argc == 5 && !page) return HostUsageError("screenshot", "\"%s\" is not an option of screenshot", argv[4]);
   errno = 0;
   char *end = nullptr;
   unsigned long id = std::strtoul(argv[2], &end, 10);
-  if (errno != 0 || end == argv[2] || *end != 0 || id == 0 || id > 0xFFFF) {
-    std::fprintf(stderr, "korvhost screenshot: the id must be a number from 1 to 65535\n");
-    return 2;
-  }
+  if (errno != 0 || end == argv[2] || *end != 0 || id == 0 || id > 0xFFFF)
+    return HostUsageError("screenshot", "DIALOG-ID \"%s\" is not a dialog id: a number from 1 to 65535", argv[2]);
+  if (!HostNeedMachine()) return 1;
   std::u16string path;
   for (const char *p = argv[1]; *p != 0; ++p) path += static_cast<char16_t>(static_cast<unsigned char>(*p));
   HMODULE bundle = LoadLibraryW(path.c_str());
   if (bundle == nullptr) {
-    std::fprintf(stderr, "korvhost screenshot: cannot load %s (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost screenshot: cannot load %s (%s)\n", argv[1], HostLastErrorText().c_str());
     return 1;
   }
   Shot shot;
@@ -91,12 +87,11 @@ int RunScreenshot(int argc, char **argv) {
   DWORD error = GetLastError();
   int status = 0;
   if (!shot.taken) {
-    std::fprintf(stderr, "korvhost screenshot: no dialog %lu in %s (error %u)\n", id, argv[1],
-                 static_cast<unsigned>(result == -1 ? error : 0));
+    std::fprintf(stderr, "korvhost screenshot: no dialog %lu in %s (%s)\n", id, argv[1],
+                 HostErrorText(result == -1 ? error : 0).c_str());
     status = 1;
   } else if (!shot.written) {
-    std::fprintf(stderr, "korvhost screenshot: cannot write \"%s\" (error %u)\n", argv[3],
-                 static_cast<unsigned>(shot.error));
+    std::fprintf(stderr, "korvhost screenshot: cannot write \"%s\" (%s)\n", argv[3], HostErrorText(shot.error).c_str());
     status = 1;
   } else {
     std::printf("wrote %s (%d x %d)\n", argv[3], shot.width, shot.height);
@@ -108,7 +103,6 @@ int RunScreenshot(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(screenshot, "screenshot", "BUNDLE DIALOG-ID OUT.png [--page]",
+KORVHOST_COMMAND(screenshot, "screenshot", HOST_GROUP_DRAWING, "BUNDLE DIALOG-ID OUT.png [--page]",
                  "shows a dialog of a resource bundle (--page: as the page of a property sheet) and writes its "
-                 "picture to a PNG",
-                 RunScreenshot);
+                 "picture to a PNG", 3, 4, RunScreenshot);

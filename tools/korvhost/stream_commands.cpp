@@ -15,7 +15,7 @@ namespace {
 bool ReadWholeFile(const char *path, std::vector<uint8_t> *data) {
   FILE *f = std::fopen(path, "rb");
   if (f == nullptr) {
-    std::fprintf(stderr, "korvhost: cannot open %s: %s\n", path, std::strerror(errno));
+    std::fprintf(stderr, "korvhost: cannot open \"%s\": %s\n", path, std::strerror(errno));
     return false;
   }
   bool ok = true;
@@ -51,8 +51,12 @@ bool ParseRange(const char *text, pagestream::RawRange *range) {
   return true;
 }
 
+// The fault with where it is: in a page, after one, or before the first.
 void PrintError(const pagestream::Error &e) {
-  std::printf("error page %u offset %llu (0x%llx): %s\n", e.page, static_cast<unsigned long long>(e.offset),
+  std::string where = e.page != 0        ? "page " + std::to_string(e.page)
+                      : e.afterPage != 0 ? "after page " + std::to_string(e.afterPage)
+                                         : std::string("before the first page");
+  std::printf("error %s offset %llu (0x%llx): %s\n", where.c_str(), static_cast<unsigned long long>(e.offset),
               static_cast<unsigned long long>(e.offset), e.reason);
 }
 
@@ -77,20 +81,20 @@ int RunDecode(int argc, char **argv) {
   std::vector<pagestream::RawRange> ranges;
   for (int i = 1; i < argc; ++i) {
     pagestream::RawRange range;
-    if (std::strcmp(argv[i], "--raw") == 0 && i + 1 < argc && ParseRange(argv[i + 1], &range)) {
+    if (std::strcmp(argv[i], "--raw") == 0) {
+      if (i + 1 >= argc || !ParseRange(argv[i + 1], &range))
+        return HostUsageError("decode", "--raw takes OFFSET:LENGTH, two numbers");
       ranges.push_back(range);
       ++i;
-    } else if (file == nullptr && argv[i][0] != '-') {
+    } else if (argv[i][0] == '-') {
+      return HostUsageError("decode", "\"%s\" is not an option of decode", argv[i]);
+    } else if (file == nullptr) {
       file = argv[i];
     } else {
-      std::fprintf(stderr, "usage: korvhost decode FILE [--raw OFFSET:LENGTH]...\n");
-      return 2;
+      return HostUsageError("decode", "\"%s\" is a second FILE", argv[i]);
     }
   }
-  if (file == nullptr) {
-    std::fprintf(stderr, "usage: korvhost decode FILE [--raw OFFSET:LENGTH]...\n");
-    return 2;
-  }
+  if (file == nullptr) return HostUsageError("decode", "FILE is missing");
   std::vector<uint8_t> data;
   if (!ReadWholeFile(file, &data)) return 2;
   pagestream::Sink sink{nullptr, ListBlock, ListRecord, nullptr};
@@ -133,34 +137,34 @@ bool WritePage(void *user, uint32_t page, const pagestream::Raster &raster) {
 }
 
 int RunView(int argc, char **argv) {
-  const char *usage = "usage: korvhost view FILE OUT.png [--scale 2|4|8] [--page K] [--raw OFFSET:LENGTH]...\n";
   const char *positional[2] = {nullptr, nullptr};
   int count = 0;
   unsigned long long scale = 1, page = 0;
   std::vector<pagestream::RawRange> ranges;
   for (int i = 1; i < argc; ++i) {
     pagestream::RawRange range;
-    bool hasValue = i + 1 < argc;
-    if (std::strcmp(argv[i], "--scale") == 0 && hasValue && ParseUnsigned(argv[i + 1], &scale) &&
-        (scale == 2 || scale == 4 || scale == 8)) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--scale") == 0) {
+      if (!hasValue || !ParseUnsigned(argv[i + 1], &scale) || (scale != 2 && scale != 4 && scale != 8))
+        return HostUsageError("view", "--scale takes 2, 4 or 8");
       ++i;
-    } else if (std::strcmp(argv[i], "--page") == 0 && hasValue && ParseUnsigned(argv[i + 1], &page) && page >= 1 &&
-               page <= 0xFFFFFFFFull) {
+    } else if (std::strcmp(argv[i], "--page") == 0) {
+      if (!hasValue || !ParseUnsigned(argv[i + 1], &page) || page < 1 || page > 0xFFFFFFFFull)
+        return HostUsageError("view", "--page takes a page number from 1");
       ++i;
-    } else if (std::strcmp(argv[i], "--raw") == 0 && hasValue && ParseRange(argv[i + 1], &range)) {
+    } else if (std::strcmp(argv[i], "--raw") == 0) {
+      if (!hasValue || !ParseRange(argv[i + 1], &range)) return HostUsageError("view", "--raw takes OFFSET:LENGTH, two numbers");
       ranges.push_back(range);
       ++i;
-    } else if (argv[i][0] != '-' && count < 2) {
+    } else if (argv[i][0] == '-') {
+      return HostUsageError("view", "\"%s\" is not an option of view", argv[i]);
+    } else if (count < 2) {
       positional[count++] = argv[i];
     } else {
-      std::fputs(usage, stderr);
-      return 2;
+      return HostUsageError("view", "\"%s\" is one more than FILE and OUT.png", argv[i]);
     }
   }
-  if (count != 2) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
+  if (count != 2) return HostUsageError("view", "%s is missing", count == 0 ? "FILE" : "OUT.png");
   std::vector<uint8_t> data;
   if (!ReadWholeFile(positional[0], &data)) return 2;
   ViewTarget target{positional[1], page != 0, 0, false};
@@ -177,7 +181,7 @@ int RunView(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(decode, "decode", "FILE [--raw OFFSET:LENGTH]",
-                 "list and check a printer data stream's blocks and records (exit 1 on any error)", RunDecode);
-KORVHOST_COMMAND(view, "view", "FILE OUT.png [--scale N] [--page K]",
-                 "draw the stream's pages as PNG files (page k > 1 to OUT-k.png)", RunView);
+KORVHOST_COMMAND(decode, "decode", HOST_GROUP_STREAMS, "FILE [--raw OFFSET:LENGTH]...",
+                 "list and check a printer data stream's blocks and records (exit 1 on any error)", 1, HOST_ANY_COUNT, RunDecode);
+KORVHOST_COMMAND(view, "view", HOST_GROUP_STREAMS, "FILE OUT.png [--scale 2|4|8] [--page K] [--raw OFFSET:LENGTH]...",
+                 "draw the stream's pages as PNG files (page k > 1 to OUT-k.png)", 2, HOST_ANY_COUNT, RunView);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_command.h"
+#include "host_errors.h"
 #include "platform/uxtheme.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_controls.h"
@@ -214,11 +215,7 @@ void DrawTheme(HDC dc, int x0, int y0) {
   Label(dc, x0 + 200, y0 + 102, u"BTNFACE", 9);
 }
 
-int RunTestCard(int argc, char **argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: korvhost test-card OUT.png\n");
-    return 2;
-  }
+int RunTestCard(int, char **argv) {
   KorvSurface *surface = KorvCreateSurface(640, 480, RGB(255, 255, 255));
   HDC dc = KorvCreateSurfaceDC(surface, 0, 0, nullptr);
   DrawRops(dc, 10, 8);
@@ -229,8 +226,7 @@ int RunTestCard(int argc, char **argv) {
   DeleteDC(dc);
   int rc = 0;
   if (!KorvWritePng(surface, argv[1])) {
-    std::fprintf(stderr, "korvhost test-card: cannot write \"%s\" (error %u)\n", argv[1],
-                 static_cast<unsigned>(GetLastError()));
+    std::fprintf(stderr, "korvhost test-card: cannot write \"%s\" (%s)\n", argv[1], HostLastErrorText().c_str());
     rc = 1;
   } else {
     std::printf("wrote %s (640 x 480)\n", argv[1]);
@@ -241,6 +237,5 @@ int RunTestCard(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(test_card, "test-card", "OUT.png",
-                 "draws the display's capabilities (raster codes, shapes, text, DIBs, theme) into a PNG",
-                 RunTestCard);
+KORVHOST_COMMAND(test_card, "test-card", HOST_GROUP_DRAWING, "OUT.png",
+                 "draws the display's capabilities (raster codes, shapes, text, DIBs, theme) into a PNG", 1, 1, RunTestCard);

@@ -53,7 +53,9 @@ struct Walk {
 };
 
 bool Fault(Walk &w, uint64_t offset, const char *format, const char *a = "", long long b = 0) {
-  w.error->page = (w.state == State::kPage || w.state == State::kHeaderlessPage || w.state == State::kAfterPageHeader) ? w.page : 0;
+  bool inPage = w.state == State::kPage || w.state == State::kHeaderlessPage || w.state == State::kAfterPageHeader;
+  w.error->page = inPage ? w.page : 0;
+  w.error->afterPage = inPage ? 0 : w.page;
   w.error->offset = offset;
   std::snprintf(w.error->reason, sizeof w.error->reason, format, a, b);
   return false;
@@ -253,6 +255,27 @@ bool Step(Walk &w, uint64_t offset, uint8_t type, const uint8_t *payload, uint32
   }
 }
 
+// A block header that can stand at `at`: a known type, zero padding, a length inside the stream.
+bool SoundHeader(const uint8_t *data, size_t size, uint64_t at) {
+  if (at > size || size - at < 8) return false;
+  const uint8_t *h = data + at;
+  bool known = h[0] == kBlockPageHeaderEnd || h[0] == kBlockPageTrailer || h[0] == kBlockJobHeader ||
+               h[0] == kBlockPageHeader || h[0] == kBlockRecords || h[0] == kBlockSettings;
+  return known && h[1] == 0 && h[2] == 0 && h[3] == 0 && U32(h + 4) <= size - at - 8;
+}
+
+// Where the block after the one at `offset` begins when that block's length swallowed the
+// start of it: the first place inside the payload from which sound headers follow each other
+// (or the stream ends); 0 when there is none.
+uint64_t SwallowedHeader(const uint8_t *data, size_t size, uint64_t offset, uint32_t length) {
+  for (uint64_t at = offset + 8; at < offset + 8 + length; ++at) {
+    if (!SoundHeader(data, size, at)) continue;
+    uint64_t next = at + 8 + U32(data + at + 4);
+    if (next == size || SoundHeader(data, size, next)) return at;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const char *BlockName(uint8_t type) {
@@ -292,6 +315,8 @@ bool Decode(const uint8_t *data, size_t size, const RawRange *raw, size_t rawCou
   if (ok && size == 0) ok = FaultAt(w, 0, "empty stream");
   size_t nextRange = 0;
   uint64_t pos = 0;
+  uint64_t lastOffset = 0, lastEnd = 0;  // the last block read, and where it ends
+  uint32_t lastLength = 0;
   while (ok && pos < size) {
     if (nextRange < ranges.size() && ranges[nextRange].offset < pos) {
       ok = FaultAt(w, ranges[nextRange].offset, "raw range starts inside a block");
@@ -305,18 +330,31 @@ bool Decode(const uint8_t *data, size_t size, const RawRange *raw, size_t rawCou
       pos += rr.length;
       continue;
     }
-    if (size - pos < 8) {
-      ok = FaultAt(w, pos, "block header cut short");
-      break;
-    }
+    const bool cut = size - pos < 8;
     const uint8_t *h = data + pos;
-    uint8_t type = h[0];
-    uint32_t length = U32(h + 4);
-    if (h[1] != 0 || h[2] != 0 || h[3] != 0) ok = FaultAt(w, pos, "block padding bytes not zero");
-    else if (std::strcmp(BlockName(type), "unknown") == 0 || type == 0)
+    uint8_t type = cut ? 0 : h[0];
+    uint32_t length = cut ? 0 : U32(h + 4);
+    bool unknown = !cut && (std::strcmp(BlockName(type), "unknown") == 0 || type == 0);
+    bool padded = !cut && (h[1] != 0 || h[2] != 0 || h[3] != 0);
+    // A header that cannot stand here may be the inside of the next block, whose start the
+    // block before swallowed with too long a length.
+    uint64_t swallowed = (cut || unknown || padded) && lastEnd == pos && lastLength != 0
+                             ? SwallowedHeader(data, size, lastOffset, lastLength)
+                             : 0;
+    if (swallowed != 0) {
+      ok = FaultAt(w, lastOffset, "");
+      std::snprintf(w.error->reason, sizeof w.error->reason,
+                    "block length %u does not fit the next block, whose header starts %llu bytes earlier, at offset %llu",
+                    lastLength, static_cast<unsigned long long>(pos - swallowed), static_cast<unsigned long long>(swallowed));
+    } else if (cut) {
+      ok = FaultAt(w, pos, "block header cut short");
+    } else if (padded) {
+      ok = FaultAt(w, pos, "block padding bytes not zero");
+    } else if (unknown) {
       ok = Fault(w, pos, "%sunknown block type 0x%02llx", "", type);
-    else if (length > size - pos - 8)
+    } else if (length > size - pos - 8) {
       ok = Fault(w, pos, "%sblock length %lld runs past the end of the stream", "", length);
+    }
     if (!ok) break;
     uint8_t kind = 0;
     ok = Step(w, pos, type, h + 8, length, &kind);
@@ -326,7 +364,10 @@ bool Decode(const uint8_t *data, size_t size, const RawRange *raw, size_t rawCou
       uint32_t page = (w.state == State::kHeader) ? 0 : w.page;
       sink->block(sink->user, BlockInfo{type, kind, page, pos, length, h + 8});
     }
+    lastOffset = pos;
+    lastLength = length;
     pos += 8 + static_cast<uint64_t>(length);
+    lastEnd = pos;
   }
   if (ok && nextRange < ranges.size()) ok = FaultAt(w, ranges[nextRange].offset, "raw range starts inside a block");
   if (ok && (w.state == State::kAfterPageHeader || w.state == State::kPage || w.state == State::kHeaderlessPage))

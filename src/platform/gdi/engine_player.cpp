@@ -338,6 +338,9 @@ struct GdiPlayer::Impl {
       EndCall(nb, ok);
       if (!ok) return false;
       if (pt.x == -1 && pt.y == -1) return true;
+      if (pt.y >= pageHeight)
+        return SetFault("DrvNextBand asked for a band at y = " + std::to_string(pt.y) + ", at or below the page's bottom (" +
+                        std::to_string(pageHeight) + " lines)");
       if (n >= limit) return SetFault("DrvNextBand did not end after " + std::to_string(limit) + " bands");
     }
   }

@@ -153,7 +153,7 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
       auto configure = m != nullptr ? reinterpret_cast<void (*)(const void *)>(reinterpret_cast<void *>(GetProcAddress(m, "ProbeConfigure")))
                                     : nullptr;
       // The probe's knobs, field for field: banding, hooks, never-ending bands, no
-      // DrvEnablePDEV, page width and height, spool module.
+      // DrvEnablePDEV, page width and height, spool module, a band past the bottom.
       struct {
         int banding;
         ULONG hooks;
@@ -162,7 +162,8 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
         LONG width;
         LONG height;
         int spool;
-      } knobs{!a.empty() && a[0] == "banding", 0, 0, 0, 1240, 1754, 1};
+        int bandPastBottom;
+      } knobs{!a.empty() && a[0] == "banding", 0, 0, 0, 1240, 1754, 1, 0};
       r = r && InstallSpoolCapture();
       if (configure != nullptr) configure(&knobs);
       r = r && configure != nullptr;

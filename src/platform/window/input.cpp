@@ -109,7 +109,7 @@ void Describe(Window *w, int depth, std::string *out) {
   for (char16_t c : w->text) text += c < 0x80 && c >= 0x20 ? static_cast<char>(c) : '?';
   RECT r = w->rect;
   std::snprintf(line, sizeof line, "%*s%s %ld \"%s\"%s%s (%ld,%ld %ldx%ld)\n", depth * 2, "", cls.c_str(),
-                static_cast<long>(w->id), text.c_str(), (w->style & WS_VISIBLE) == 0 ? " hidden" : "",
+                static_cast<long>(w->id), text.c_str(), (w->style & WS_VISIBLE) == 0 ? " made, not shown" : "",
                 (w->style & WS_DISABLED) != 0 ? " disabled" : "", static_cast<long>(r.left), static_cast<long>(r.top),
                 static_cast<long>(r.right - r.left), static_cast<long>(r.bottom - r.top));
   *out += line;

@@ -1,6 +1,10 @@
 // A probe graphics driver: thirty hooks handed over in reverse order, a vector device
 // surface or banding bitmaps (filled with FF, blits left to EngBitBlt), and a report of
-// what the engine made it see. Knobs come from ProbeConfigure.
+// what the engine made it see. Knobs come from ProbeConfigure. Through the spool module it
+// writes a line per page on a vector surface, which gives it no pixels, and on a banding
+// surface a printer data stream: each page's bands as 24-bit images.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -118,6 +122,58 @@ bool SpoolWrite(Pdev *p, const char *text, DWORD count) {
   return !g_report.aborted;
 }
 
+// ---- The printer data stream of a banding surface ----
+
+void Put8(std::vector<BYTE> *out, unsigned v) { out->push_back(static_cast<BYTE>(v)); }
+void Put16(std::vector<BYTE> *out, unsigned v) {
+  Put8(out, v);
+  Put8(out, v >> 8);
+}
+void Put32(std::vector<BYTE> *out, uint32_t v) {
+  Put16(out, v & 0xFFFFu);
+  Put16(out, v >> 16);
+}
+
+// A block: its type, three zero bytes, the payload's length and the payload.
+bool SpoolBlock(Pdev *p, BYTE type, const std::vector<BYTE> &payload) {
+  std::vector<BYTE> block;
+  Put8(&block, type);
+  Put8(&block, 0), Put8(&block, 0), Put8(&block, 0);
+  Put32(&block, static_cast<uint32_t>(payload.size()));
+  block.insert(block.end(), payload.begin(), payload.end());
+  return SpoolWrite(p, reinterpret_cast<const char *>(block.data()), static_cast<DWORD>(block.size()));
+}
+
+// The records of one band at y: the page-begin record before the first band, the band's
+// rows on the page as a 24-bit image (B, G, R rows top-down), the page-end record after
+// the last.
+std::vector<BYTE> BandRecords(SURFOBJ *so, LONG y, bool first, bool last) {
+  std::vector<BYTE> r;
+  const LONG width = so->sizlBitmap.cx;
+  if (first) {
+    Put8(&r, 0x60), Put8(&r, 0), Put8(&r, 0), Put8(&r, 0);
+    Put32(&r, static_cast<uint32_t>(width));
+    Put32(&r, static_cast<uint32_t>(Height()));
+    Put16(&r, 600), Put16(&r, 600);
+  }
+  const LONG rows = std::min<LONG>(so->sizlBitmap.cy, Height() - y);
+  if (rows > 0) {
+    const uint32_t rowBytes = static_cast<uint32_t>((width * 3 + 3) / 4 * 4);
+    Put8(&r, 0x20), Put8(&r, 0), Put8(&r, 0x24), Put8(&r, 0);  // 24-bit, no palette
+    Put32(&r, 56 + rowBytes * static_cast<uint32_t>(rows));
+    for (LONG v : {LONG{0}, y, width, y + rows}) Put32(&r, static_cast<uint32_t>(v));  // on the page
+    for (LONG v : {LONG{0}, LONG{0}, width, rows}) Put32(&r, static_cast<uint32_t>(v));  // from the band
+    for (LONG v : {LONG{0}, y, width, rows}) Put32(&r, static_cast<uint32_t>(v));  // to the page
+    for (LONG row = 0; row < rows; ++row) {
+      const BYTE *bits = static_cast<const BYTE *>(so->pvScan0) + row * so->lDelta;
+      r.insert(r.end(), bits, bits + width * 3);
+      r.insert(r.end(), rowBytes - static_cast<uint32_t>(width * 3), 0);
+    }
+  }
+  if (last) Put8(&r, 0x61), Put8(&r, 0), Put8(&r, 0), Put8(&r, 0);
+  return r;
+}
+
 BOOL WINAPI StartDoc(SURFOBJ *so, LPWSTR, DWORD job) {
   Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
   if (!g_knobs.spool) return TRUE;
@@ -125,6 +181,7 @@ BOOL WINAPI StartDoc(SURFOBJ *so, LPWSTR, DWORD job) {
   if (p->spool == nullptr) return FALSE;
   auto start = Export<PFN_DrvSplStartDocEx>(p->spool, "DrvSplStartDocEx");
   if (start != nullptr) p->channel = start(p->printer, job);
+  if (g_knobs.banding) return SpoolBlock(p, 0xF3, {});  // the job header
   return TRUE;
 }
 
@@ -142,6 +199,7 @@ BOOL WINAPI StartPage(SURFOBJ *so) {
   Pdev *p = reinterpret_cast<Pdev *>(so->dhpdev);
   if (p->spool == nullptr) return TRUE;
   if (auto start = Export<PFN_DrvSplStartPage>(p->spool, "DrvSplStartPage")) start(p->channel);
+  if (g_knobs.banding) return SpoolBlock(p, 0xF4, {}) && SpoolBlock(p, 0xF0, {});  // the page header
   return SpoolWrite(p, "page header\r\n", 13);
 }
 
@@ -171,15 +229,26 @@ BOOL WINAPI NextBand(SURFOBJ *so, POINTL *pt) {
   if (n == 1) g_band1.assign(bits, bits + bytes);
   g_report.bandStride = so->lDelta;
   g_report.bandHeight = so->sizlBitmap.cy;
+  // Banding ends when the next band would start at or below the page's bottom.
   LONG next = p->bandY + so->sizlBitmap.cy;
-  if (!g_knobs.neverEnding && next > Height()) {
-    *pt = POINTL{-1, -1};
-  } else {
-    *pt = POINTL{0, next};
+  bool last = next >= Height();
+  if (g_knobs.bandPastBottom) last = p->bandY >= Height();
+  if (g_knobs.neverEnding && last) {
+    next = 0;
+    last = false;
+  }
+  *pt = last ? POINTL{-1, -1} : POINTL{0, next};
+  bool sent = true;
+  if (p->spool != nullptr) {
+    sent = SpoolBlock(p, 0xF5, BandRecords(so, p->bandY, n == 0, last));
+    if (sent && last) {
+      if (auto end = Export<PFN_DrvSplEndPage>(p->spool, "DrvSplEndPage")) end(p->channel);
+      sent = SpoolBlock(p, 0xF1, {});  // the page trailer
+    }
   }
   p->bandY = next;
   FillWhite(so);
-  return TRUE;
+  return sent ? TRUE : FALSE;
 }
 
 bool Banded(SURFOBJ *so) { return so != nullptr && so->iType == STYPE_BITMAP; }

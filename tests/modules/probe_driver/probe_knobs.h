@@ -6,11 +6,12 @@
 typedef struct ProbeKnobs {
   int banding;            // 1: banding surface (24 bpp bands), 0: vector device surface
   ULONG hooks;            // vector hooks (0: 0x24EB)
-  int neverEnding;        // DrvNextBand never answers (-1, -1)
+  int neverEnding;        // DrvNextBand never answers (-1, -1): past the last band it starts over
   int noEnablePdev;       // the table lacks index 0
   LONG width;             // page size in dots (0: 4960 x 7016)
   LONG height;
   int spool;              // write through the spool module "QV7RS124.DLL" of the driver folder
+  int bandPastBottom;     // DrvNextBand asks for one band at or below the page's bottom, then ends
 } ProbeKnobs;
 
 #define PROBE_MAX_BANDS 32

@@ -236,13 +236,20 @@ static int KeyPresence(LPCWSTR section, LPCWSTR key, LPCWSTR path, const char *b
   return probe[0] == 0 ? 1 : 2;
 }
 
-// The setting read under `key` of `section`: a missing key (or an empty one, except for
-// the texts that an empty value clears) keeps the value and fails.
+// Texts, 8-bit or wide, and byte blocks: the settings a file holds as text.
+static bool IsTextItem(const SettingItem *item) {
+  DWORD type = ITEM_TYPE(item);
+  return type >= ITEM_TYPE_ANSI && type <= ITEM_TYPE_BLOCK2;
+}
+
+// The setting read under `key` of `section`. A missing key keeps the value and fails. A key
+// with an empty value is read: a text becomes the empty text (the writer gives an empty
+// text an empty value); a number has no empty form, so it is kept and the read fails.
 static BOOL ReadSetting(DriverContext *ctx, SettingItem *item, LPCWSTR key, LPCWSTR section, LPCWSTR path,
                         const char *body, DWORD *position) {
   int presence = KeyPresence(section, key, path, body, position);
   if (presence == 0) return FALSE;
-  if (presence == 1 && !IsSpecialStringSetting(IdOf(item))) return FALSE;
+  if (presence == 1 && !IsTextItem(item)) return FALSE;
   const WCHAR *oldSection = item->storeSection;
   const WCHAR *oldKey = item->storeKey;
   item->storeSection = section;
@@ -250,6 +257,8 @@ static BOOL ReadSetting(DriverContext *ctx, SettingItem *item, LPCWSTR key, LPCW
   BOOL ok = ReadItemFromIni(ctx, item, path, body, body != nullptr ? position : nullptr);
   item->storeSection = oldSection;
   item->storeKey = oldKey;
+  // The item reader keeps an ordinary text for an empty value; here it is the value.
+  if (ok && presence == 1) WriteItemValue(ctx, item, 0);
   if (ok) {
     item->marks = (item->marks & ~static_cast<ULONGLONG>(ITEM_MARK_CHANGED_MASK)) | ITEM_MARK_CHANGED;
     ctx->work->dirty = 1;
@@ -451,8 +460,8 @@ static RowChoice ChooseRow(DriverContext *ctx, DWORD flags, DWORD row, SettingIt
   if ((flags & SETTINGS_FILE_QUALITY) != 0 && !HasMark(item, ITEM_MARK_QUALITY)) return ROW_SKIP;
   if ((flags & SETTINGS_FILE_WATERMARK) != 0) {
     if (!HasMark(item, ITEM_MARK_WATERMARK)) return ROW_SKIP;
-  } else if (write && InRange(item->id, kWdmWmLinePitch, kWdmWmSecretPattern)) {
-    return ROW_SKIP;
+  } else if (InRange(item->id, kWdmWmLinePitch, kWdmWmSecretPattern)) {
+    return ROW_SKIP;  // the watermark's tile and pattern work settings travel with it alone
   }
   if ((flags & SETTINGS_FILE_LANGUAGE) != 0 && !IsNotDevmodeHeaderItem(item)) return ROW_SKIP;
   SettingItem *keyItem = item;
@@ -467,7 +476,9 @@ static RowChoice ChooseRow(DriverContext *ctx, DWORD flags, DWORD row, SettingIt
   if (query.answer == 1) return ROW_SKIP;
   if ((flags & SETTINGS_FILE_WORK_ONLY) != 0 && ITEM_SECTION(item) != KORV_SECTION_WORK) return ROW_SKIP;
   if ((flags & SETTINGS_FILE_DEVICE) != 0 && !IsDeviceItem(item) && !IsCustomMediaItem(ctx, item)) return ROW_SKIP;
-  if (bareRead && !(IsPresetDocumentItem(item) && IsNotJobNoticeSupportItem(item))) return ROW_SKIP;
+  // A bare read asks for no setting that a bare write leaves out.
+  if (bareRead && !(IsPresetDocumentItem(item) && IsNotJobNoticeSupportItem(item) && IsNotStoredJobItem(item)))
+    return ROW_SKIP;
   if ((flags & SETTINGS_FILE_QSD_SECTION) != 0 && !HasMark(item, ITEM_MARK_PRESET)) return ROW_SKIP;
   if (!IsNotAuthSecretItem(item)) return ROW_SKIP;
   if ((flags & SETTINGS_FILE_LANGUAGE) != 0 && !IsNotJobNoticeItem(item)) return ROW_SKIP;
@@ -821,6 +832,9 @@ BOOL LoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *
     result = TRUE;
   }
   if (plain && code != SETTINGS_FILE_LOCKED_DIFFERS && UsablePath(path)) FollowUpPlainLoad(ctx, realName, osClass, specials);
+  // The settings-file dialog tells the user a partly read file by the code; other callers
+  // read a nonzero code as a file that no longer applies, so only a plain load reports it.
+  if (plain && !result && code == SETTINGS_FILE_DONE && UsablePath(path)) code = SETTINGS_FILE_SETTING_UNREAD;
   SetContextLastError(ctx, code);
   UnlockDriverMutex(ctx);
   GiveBack(ctx, realName);

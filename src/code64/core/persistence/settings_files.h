@@ -31,6 +31,9 @@
 #define SETTINGS_FILE_STAMP_REFUSED 1u
 #define SETTINGS_FILE_UNREADABLE 2u
 #define SETTINGS_FILE_LOCKED_DIFFERS 3u
+// A plain load whose file lacked a setting's key (or held one it could not read): the
+// other settings were read.
+#define SETTINGS_FILE_SETTING_UNREAD 4u
 
 // Messages.
 #define MESSAGE_SETTINGS_FILE_STAMP 10023u
@@ -70,7 +73,8 @@ struct ModuleSettingsFileTransfer {
 
 // Loads the file: the document pass, the device pass and, for a plain load, the follow-up
 // that brings the context into line. TRUE when every read succeeded; a refused stamp
-// leaves the error code 1 with nothing of the document settings read.
+// leaves the error code 1 with nothing of the document settings read, and a plain load
+// that missed a setting leaves SETTINGS_FILE_SETTING_UNREAD.
 BOOL LoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx);
 // Saves the settings into the file; TRUE when the writes succeeded.
 BOOL SaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx);

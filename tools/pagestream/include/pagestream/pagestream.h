@@ -37,8 +37,9 @@ struct RawRange {
 };
 
 struct Error {
-  uint32_t page;     // 0 outside a page
-  uint64_t offset;   // file offset of the block or record at fault
+  uint32_t page;       // 0 outside a page
+  uint32_t afterPage;  // outside a page: the page the fault follows (0 before the first)
+  uint64_t offset;     // file offset of the block or record at fault
   char reason[192];
 };
 

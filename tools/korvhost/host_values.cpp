@@ -1,0 +1,60 @@
+// The numbers of korvhost's arguments: parsed whole or refused, and a setting's value
+// held to the range of the setting's type.
+#include "host_values.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+bool HostParseNumber(const char *text, unsigned long long most, unsigned long long *value) {
+  if (text == nullptr || text[0] < '0' || text[0] > '9') return false;
+  errno = 0;
+  char *end = nullptr;
+  unsigned long long parsed = std::strtoull(text, &end, 0);
+  if (errno != 0 || *end != 0 || parsed > most) return false;
+  *value = parsed;
+  return true;
+}
+
+bool HostParseDword(const char *text, DWORD *value) {
+  unsigned long long parsed = 0;
+  if (!HostParseNumber(text, 0xFFFFFFFFull, &parsed)) return false;
+  *value = static_cast<DWORD>(parsed);
+  return true;
+}
+
+bool HostIsTextSetting(const SettingItem *item) {
+  const DWORD type = ITEM_TYPE(item);
+  return type >= ITEM_TYPE_ANSI && type <= ITEM_TYPE_TEXT15;
+}
+
+bool HostSettingNumber(const SettingItem *item, const char *key, const char *text, ULONGLONG *raw, std::string *why) {
+  const DWORD type = ITEM_TYPE(item);
+  long long least = 0, most = 0;
+  const char *what = "";
+  switch (type) {
+    case ITEM_TYPE_INT8: least = -128, most = 255, what = "an 8-bit number"; break;
+    case ITEM_TYPE_UINT8: most = 255, what = "an 8-bit number"; break;
+    case ITEM_TYPE_INT16: least = -32768, most = 65535, what = "a 16-bit number"; break;
+    case ITEM_TYPE_UINT16: most = 65535, what = "a 16-bit number"; break;
+    case ITEM_TYPE_UINT32_COUNTER: least = -2147483648LL, most = 4294967295LL, what = "a 32-bit number"; break;
+    case ITEM_TYPE_UINT32: most = 4294967295LL, what = "a 32-bit number"; break;
+    default:
+      if (type >= ITEM_TYPE_BIT0 && type <= ITEM_TYPE_BIT31) {
+        most = 1, what = "a bit";
+      } else {
+        *why = std::string(key) + " takes a text, not a number";
+        return false;
+      }
+  }
+  errno = 0;
+  char *end = nullptr;
+  const long long value = std::strtoll(text, &end, 0);
+  const bool number = end != text && *end == 0 && (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'));
+  if (!number || errno != 0 || value < least || value > most) {
+    *why = "\"" + std::string(text) + "\" does not fit " + key + ", " + what + " (" + std::to_string(least) + " to " +
+           std::to_string(most) + ")";
+    return false;
+  }
+  *raw = static_cast<ULONGLONG>(value);
+  return true;
+}
