@@ -51,8 +51,11 @@ bool HostSettingNumber(const SettingItem *item, const char *key, const char *tex
   const long long value = std::strtoll(text, &end, 0);
   const bool number = end != text && *end == 0 && (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'));
   if (!number || errno != 0 || value < least || value > most) {
-    *why = "\"" + std::string(text) + "\" does not fit " + key + ", " + what + " (" + std::to_string(least) + " to " +
-           std::to_string(most) + ")";
+    // Built by appending: g++'s -O3 reads a literal + std::string chain as an overlapping copy.
+    std::string text2 = "\"";
+    text2.append(text).append("\" does not fit ").append(key).append(", ").append(what);
+    text2.append(" (").append(std::to_string(least)).append(" to ").append(std::to_string(most)).append(")");
+    *why = text2;
     return false;
   }
   *raw = static_cast<ULONGLONG>(value);
