@@ -1,8 +1,11 @@
-// The fill of the lower folders' link tables with the functions of the folders above.
+// The fill of the link tables through which lower parts of the core reach the parts above.
 #include "context/core_links.h"
 
 #include "devicelink/config_link.h"
+#include "model/builtin_func.h"
+#include "model/condition_dispatch.h"
 #include "model/feature_lookup.h"
+#include "model/judge_eval.h"
 #include "model/sheet_conditions.h"
 #include "services/service_links.h"
 #include "settings/rule_links.h"
@@ -14,6 +17,11 @@ static const ServiceLinks kServiceLinks = {
     ReadSetting, GetUiResDllName, IsBevlonLinkAvailable, IsBevlonBidiLinkAvailable, GetConfigLinkPrinterKind,
 };
 
+static const JudgeEvalLinks kJudgeLinks = {
+    GetVirtualConditionValue,
+    RunBuiltInFunc,
+};
+
 static const SettingsRuleLinks kRuleLinks = {
     IsSheetLandscapeAfterLayout,
 };
@@ -23,6 +31,7 @@ void InstallCoreLinks() {
   static const bool installed = [] {
     SetServiceLinks(&kServiceLinks);
     SetSettingsRuleLinks(&kRuleLinks);
+    SetJudgeEvalLinks(&kJudgeLinks);
     return true;
   }();
   (void)installed;

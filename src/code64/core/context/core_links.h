@@ -1,5 +1,6 @@
-// Fills the tables through which the lower folders of the core reach the ones above them
-// (the platform services' links, the settings core's rule links). Run once per process,
+// Fills the tables through which the lower parts of the core reach the ones above them
+// (the platform services' links, the settings core's rule links, the rule evaluator's
+// conditions and built-in functions). Run once per process,
 // at process attach and before the first context is made.
 #pragma once
 

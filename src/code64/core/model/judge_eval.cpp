@@ -3,14 +3,14 @@
 // AlertActions, the pass over every item's Transact and the core judge hooks.
 #include "model/judge_eval.h"
 
+#include <atomic>
+
 #include "modules/modules.h"
 #include "settings/module_dispatch.h"
-#include "model/builtin_func.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/model_seams.h"
 #include "model/rule_compiler.h"
-#include "model/condition_dispatch.h"
 #include "platform/window.h"
 #include "services/memory.h"
 #include "settings/generated/setting_ids.h"
@@ -23,6 +23,20 @@
 // Ranges of ids whose values are computed when a Judge reads them.
 #define CONDITION_ID_FIRST 723u
 #define CONDITION_ID_LAST 914u
+
+static std::atomic<const JudgeEvalLinks *> g_links{nullptr};
+
+void SetJudgeEvalLinks(const JudgeEvalLinks *links) { g_links.store(links, std::memory_order_release); }
+
+static DWORD LinkedConditionValue(DriverContext *ctx, DWORD id) {
+  const JudgeEvalLinks *links = g_links.load(std::memory_order_acquire);
+  return links != nullptr && links->conditionValue != nullptr ? links->conditionValue(ctx, id) : 0;
+}
+
+static void LinkedBuiltInFunc(DriverContext *ctx, DWORD number) {
+  const JudgeEvalLinks *links = g_links.load(std::memory_order_acquire);
+  if (links != nullptr && links->runBuiltInFunc != nullptr) links->runBuiltInFunc(ctx, number);
+}
 #define MODULE_HOOK_FIRST 1260u
 #define MODULE_HOOK_LAST 1419u
 #define CORE_HOOK_FIRST 1420u
@@ -91,7 +105,7 @@ static bool IsTextType(DWORD type) {
 // The value a Judge sees for an item: computed, a string's length, or the logical value.
 static LONG OperandValue(DriverContext *ctx, SettingItem *item) {
   const DWORD id = static_cast<WORD>(item->id);
-  if (id >= CONDITION_ID_FIRST && id <= CONDITION_ID_LAST) return (LONG)GetVirtualConditionValue(ctx, id);
+  if (id >= CONDITION_ID_FIRST && id <= CONDITION_ID_LAST) return (LONG)LinkedConditionValue(ctx, id);
   if (id >= MODULE_HOOK_FIRST && id <= MODULE_HOOK_LAST) return (LONG)GetModuleVirtualSetting(ctx, (WORD)id);
   if (id >= CORE_HOOK_FIRST && id <= CORE_HOOK_LAST) return (LONG)GetCoreJudgeHook(ctx, id);
   if (IsTextType(ITEM_TYPE(item))) return StringLength(ctx, item);
@@ -291,7 +305,7 @@ WORD RunTransactList(const RuleTransactEntry *first, DriverContext *ctx) {
     for (const RuleActionEntry *action = At<RuleActionEntry>(entry->action); action != nullptr; action = action->next) {
       if (action->targetKind == ACTION_TARGET_PAGE) return action->target;
       if (action->target == kWdmBuiltInFunc) {
-        RunBuiltInFunc(ctx, static_cast<WORD>(action->value));
+        LinkedBuiltInFunc(ctx, static_cast<WORD>(action->value));
       } else {
         SetSettingValueOrResourceText(ctx, action->target, (ULONGLONG)(LONGLONG)action->value);
       }

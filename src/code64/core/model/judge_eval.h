@@ -85,3 +85,13 @@ WORD RunAlertAction(const FeatureNode *node, const RuleAlertEntry *alert, int re
 
 // The core judge hooks (1420-1451): 0 or 1.
 DWORD GetCoreJudgeHook(DriverContext *ctx, DWORD id);
+
+// What the evaluator asks of the parts of the model above it: the computed conditions
+// (723-914) a Judge reads and the built-in functions a rule action runs, whose answers
+// evaluate rules again. context/core_links fills the table once per process; unfilled, a
+// condition reads 0 and a built-in function does nothing. Not copied; must outlive its use.
+struct JudgeEvalLinks {
+  DWORD (*conditionValue)(DriverContext *ctx, DWORD id);
+  void (*runBuiltInFunc)(DriverContext *ctx, DWORD number);
+};
+void SetJudgeEvalLinks(const JudgeEvalLinks *links);
