@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the core's layering: a folder includes and calls only folders below it or of its own
 # rank (services < settings < model, persistence, devicelink, modules < context), the one
-# allowance being the generated setting-ids header (names only, no code); and no two modules
-# (a header with its source) include each other.
+# allowance being the generated setting-ids header (names only, no code); and no module (a
+# header with its source) includes its way back to itself, directly or through a chain.
 # Usage: tools/check-layers.sh [OBJECT_DIR]  (the core's object folder of a build, for calls)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,10 +40,32 @@ for file in $(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort); do
   done < <(sed -n 's/^#include "\([a-z_]*\/[^"]*\)".*/\1/p' "$file")
 done
 
-# Modules that include each other: A includes B's header and B includes A's.
-cycles=$(awk '$1 != $2 && (($2 " " $1) in seen) { print $2 " <-> " $1 } $1 != $2 { seen[$1 " " $2] = 1 }' "$edges" | sort -u)
+# Include cycles between modules: an include A -> B lies on a cycle when B reaches A again.
+# Modules that include nothing left or that nothing left includes are stripped first, until
+# none goes; every include on a cycle is printed.
+cycles=$(awk '
+  $1 != $2 && !(($1 " " $2) in seen) { seen[$1 " " $2] = 1; from[++n] = $1; to[n] = $2; node[$1] = 1; node[$2] = 1 }
+  function reaches(a, b,    queue, head, tail, seenv, v, i) {
+    head = 1; tail = 1; queue[1] = a; seenv[a] = 1
+    while (head <= tail) {
+      v = queue[head++]
+      if (v == b) return 1
+      for (i = 1; i <= n; i++)
+        if (from[i] == v && (to[i] in node) && !(to[i] in seenv)) { seenv[to[i]] = 1; queue[++tail] = to[i] }
+    }
+    return 0
+  }
+  END {
+    do {
+      changed = 0
+      for (v in node) { out[v] = 0; in_[v] = 0 }
+      for (i = 1; i <= n; i++) if (from[i] in node && to[i] in node) { out[from[i]]++; in_[to[i]]++ }
+      for (v in node) if (out[v] == 0 || in_[v] == 0) { delete node[v]; changed = 1 }
+    } while (changed)
+    for (i = 1; i <= n; i++) if (from[i] in node && to[i] in node && reaches(to[i], from[i])) print from[i] " -> " to[i]
+  }' "$edges" | sort)
 if [ -n "$cycles" ]; then
-  echo "modules that include each other:"
+  echo "include cycles between these modules:"
   sed 's/^/  /' <<<"$cycles"
   status=1
 fi
