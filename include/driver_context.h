@@ -70,6 +70,18 @@ static_assert(sizeof(FreeSizeSlot) == 140, "FreeSizeSlot is two texts, two lengt
 
 // Per-context area of names, paths, snapshots, caches and module data. Members
 // are in the order the core relies on; later subsystems add theirs at the end.
+// The language resource library that last failed to load in a context: its path (empty when
+// none failed), the length of its folder part, and what one look at the file gave just before
+// the load (whether it was there, its last write time and size). A later look that gives the
+// same tells the load would fail again.
+struct LanguageLibraryMiss {
+  WCHAR path[KORV_PATH_CHARS];
+  DWORD folderChars;
+  DWORD found;
+  ULONGLONG writeTime;
+  ULONGLONG size;
+};
+
 struct WorkArea {
   WCHAR userStorePath[KORV_PATH_CHARS];
   SettingsBlock *snapshots[KORV_SNAPSHOT_LEVELS];
@@ -144,6 +156,7 @@ struct WorkArea {
   // The model section the driver INI's "Models" names for this driver (at most 32
   // characters, leading spaces dropped); empty until read.
   WCHAR modelRegistrySection[KORV_MODEL_SECTION_CHARS];
+  LanguageLibraryMiss languageLibraryMiss;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

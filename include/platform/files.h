@@ -175,6 +175,18 @@ KORVAPI BOOL WINAPI SetFileTime(HANDLE file, const FILETIME *creationTime, const
 KORVAPI BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 
 KORVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR fileName);
+// GetFileExInfoStandard: attributes, times and size of a file or folder (a folder's size is 0).
+typedef enum _GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard = 0, GetFileExMaxInfoLevel = 1 } GET_FILEEX_INFO_LEVELS;
+typedef struct _WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+} WIN32_FILE_ATTRIBUTE_DATA, *LPWIN32_FILE_ATTRIBUTE_DATA;
+static_assert(sizeof(WIN32_FILE_ATTRIBUTE_DATA) == 36, "WIN32_FILE_ATTRIBUTE_DATA is 36 bytes");
+KORVAPI BOOL WINAPI GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information);
 KORVAPI BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes);
 KORVAPI BOOL WINAPI DeleteFileW(LPCWSTR fileName);
 KORVAPI BOOL WINAPI CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists);

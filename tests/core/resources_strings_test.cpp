@@ -241,6 +241,42 @@ TEST_F(ResourcesTest, MissingLibraryGivesEmptyUndecoratedText) {
   EXPECT_EQ(text[0], 0);
 }
 
+// A context whose language library failed to load takes the library at its next resource
+// text once the file is installed or changed, or once the language names another library.
+TEST_F(ResourcesTest, LanguageLibraryThatFailedLoadsOnceItsFileChanges) {
+  const std::string english = std::string(kFallbackDriverFolder) + "ZT620dus.dll";
+  const std::string german = std::string(kFallbackDriverFolder) + "ZT620dgm.dll";
+  struct Case {
+    const char *what;
+    const char *before;  // the English library's bytes at the failed load, or none
+    std::string after;   // the library written after it
+    DWORD language;      // the language at the next call
+  };
+  const Case cases[] = {
+      {"installed after the failed load", nullptr, english, 1},
+      {"a damaged library replaced", "not a library\n", english, 1},
+      {"the language names another library", nullptr, german, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Host(english));
+    std::filesystem::remove(Host(german));
+    if (c.before != nullptr) WriteHostFile(english, c.before);
+    SettingsContext settings;
+    DriverContext *ctx = settings.ctx();
+    SetSettingRaw(ctx, kQdmLanguageID, 1);
+    WCHAR text[32];
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 0);
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 0) << "still no library";
+    WriteLibrary(c.after, "STRING 400 Plain\n");
+    SetSettingRaw(ctx, kQdmLanguageID, c.language);
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 5);
+    EXPECT_EQ(std::u16string(text), u"Plain");
+    EXPECT_NE(ctx->languageResDll, nullptr);
+    FreeResourceDlls(ctx);
+  }
+}
+
 TEST_F(ResourcesTest, BitmapFileNeedsTheFortyByteInfoHeader) {
   std::string info(54, '\0');
   info[0] = 'B';

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "files/file_internal.h"
@@ -129,6 +130,25 @@ KORVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
   DWORD attrs = HostAttributes(host, false);
   if (attrs == INVALID_FILE_ATTRIBUTES) SetLastError(ErrorFromErrno(errno, host));
   return attrs;
+}
+
+KORVAPI BOOL WINAPI GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
+  if (level != GetFileExInfoStandard || information == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  std::string host;
+  DWORD error = MapFilePath(fileName, true, &host);
+  if (error != ERROR_SUCCESS) return Fail(error);
+  struct stat st;
+  if (!HostStat(host, &st, true)) return Fail(ErrorFromErrno(errno, host));
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  data.dwFileAttributes = FollowedAttributes(host, st);
+  data.ftCreationTime = FileTimeFromTimespec(st.st_mtim);
+  data.ftLastAccessTime = FileTimeFromTimespec(st.st_atim);
+  data.ftLastWriteTime = data.ftCreationTime;
+  const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+  data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+  data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
+  std::memcpy(information, &data, sizeof(data));
+  return TRUE;
 }
 
 KORVAPI BOOL WINAPI SetFileAttributesW(LPCWSTR fileName, DWORD attributes) {

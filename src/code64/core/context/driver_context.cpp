@@ -186,6 +186,7 @@ static void FillWorkArea(DriverContext *ctx, const DriverContext *tmpl, DWORD ki
   work->serverPrinterState = 0;
   work->attributesKnown = 0;
   work->attributes = 0;
+  std::memset(&work->languageLibraryMiss, 0, sizeof(work->languageLibraryMiss));
   CachePrinterFacts(facts, ctx);
   if (givenDriverInfo != nullptr) work->driverInfo = CopyDriverInfo(givenDriverInfo);
   if (givenPrinterInfo != nullptr) work->printerInfo = CopyPrinterInfo(givenPrinterInfo);

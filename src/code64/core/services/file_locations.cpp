@@ -160,14 +160,10 @@ static LPCWSTR PutResourceLibraryPath(DriverContext *ctx) {
   return (path[0] == 0) ? nullptr : name;
 }
 
-LPWSTR GetLanguageResourcePath(DriverContext *ctx) {
-  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
-  LPWSTR path = ctx->work->driverDir;
-  LPCWSTR name = PutResourceLibraryPath(ctx);
-  if (name == nullptr) return path;
-  // The two letters in front of the name's last "." become the language code.
+// The two letters in front of the last "." of the name starting at `path[nameStart]`
+// become the context's language code.
+static void PutLanguageCode(DriverContext *ctx, LPWSTR path, size_t nameStart) {
   size_t length = WideTextLength(path);
-  size_t nameStart = length - WideTextLength(name);
   size_t dot = 0;
   for (size_t i = nameStart; i < length; ++i) {
     if (path[i] == u'.') dot = i;
@@ -177,7 +173,34 @@ LPWSTR GetLanguageResourcePath(DriverContext *ctx) {
     path[dot - 2] = code[0];
     path[dot - 1] = code[1];
   }
+}
+
+LPWSTR GetLanguageResourcePath(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return nullptr;
+  LPWSTR path = ctx->work->driverDir;
+  LPCWSTR name = PutResourceLibraryPath(ctx);
+  if (name == nullptr) return path;
+  PutLanguageCode(ctx, path, WideTextLength(path) - WideTextLength(name));
   return path;
+}
+
+size_t LanguageResourceFolderChars(DriverContext *ctx, LPCWSTR path) {
+  if (ctx == nullptr || path == nullptr) return 0;
+  LPCWSTR name = ResourceLibraryName(ctx);
+  const size_t length = WideTextLength(path), nameLength = name != nullptr ? WideTextLength(name) : 0;
+  return nameLength != 0 && nameLength < length ? length - nameLength : 0;
+}
+
+BOOL BuildLanguageResourcePathInFolder(DriverContext *ctx, LPCWSTR folder, size_t folderChars, LPWSTR out, DWORD size) {
+  if (ctx == nullptr || folder == nullptr || folderChars == 0 || out == nullptr) return FALSE;
+  LPCWSTR name = ResourceLibraryName(ctx);
+  const size_t nameLength = name != nullptr ? WideTextLength(name) : 0;
+  if (nameLength == 0 || folderChars + nameLength >= size) return FALSE;
+  std::memcpy(out, folder, folderChars * sizeof(WCHAR));
+  std::memcpy(out + folderChars, name, nameLength * sizeof(WCHAR));
+  out[folderChars + nameLength] = 0;
+  PutLanguageCode(ctx, out, folderChars);
+  return TRUE;
 }
 
 LPWSTR GetCommonResourcePath(DriverContext *ctx) {

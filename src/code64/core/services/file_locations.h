@@ -2,6 +2,8 @@
 // help file and the two resource libraries.
 #pragma once
 
+#include <cstddef>
+
 #include "driver_context.h"
 #include "platform/win_types.h"
 
@@ -24,6 +26,12 @@ LPWSTR GetHelpFilePath(DriverContext *ctx);
 LPWSTR GetLanguageResourcePath(DriverContext *ctx);
 LPWSTR GetCommonResourcePath(DriverContext *ctx);
 BOOL IsJapaneseResource(DriverContext *ctx);
+// The length of the driver-folder part of a path GetLanguageResourcePath built (0 when the
+// path holds no name); and the language library's path as that call builds it, in a folder
+// given by its first `folderChars` characters instead of one asked of the spooler (FALSE when
+// the description names no library or the path does not fit `size`).
+size_t LanguageResourceFolderChars(DriverContext *ctx, LPCWSTR path);
+BOOL BuildLanguageResourcePathInFolder(DriverContext *ctx, LPCWSTR folder, size_t folderChars, LPWSTR out, DWORD size);
 
 // TRUE for a bare file name (no "\", "/", ":" and no ".."), the only form a
 // printer-data file name may take.

@@ -24,11 +24,50 @@ const EscapeTextRow *GetEscapeTextRowKeys(void) { return kEscapeRowKeys; }
 
 // ---- Libraries ----
 
+// One look at a library file: whether it is there, its last write time and size.
+static void LookAtLibrary(LPCWSTR path, LanguageLibraryMiss *look) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  look->found = GetFileAttributesExW(path, GetFileExInfoStandard, &data) ? 1 : 0;
+  look->writeTime = look->found != 0 ? (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                           data.ftLastWriteTime.dwLowDateTime
+                                     : 0;
+  look->size = look->found != 0 ? (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow : 0;
+}
+
+// TRUE when the library the context would load now is the one that failed last, and its file
+// is as it was then: loading it would fail again. The path is built in the folder of the miss,
+// so the check asks the spooler nothing.
+static bool SameLanguageLibraryMiss(DriverContext *ctx) {
+  const LanguageLibraryMiss &miss = ctx->work->languageLibraryMiss;
+  if (miss.path[0] == 0) return false;
+  WCHAR path[KORV_PATH_CHARS];
+  if (!BuildLanguageResourcePathInFolder(ctx, miss.path, miss.folderChars, path, KORV_PATH_CHARS) ||
+      lstrcmpW(path, miss.path) != 0) {
+    return false;
+  }
+  LanguageLibraryMiss now;
+  LookAtLibrary(path, &now);
+  return now.found == miss.found && now.writeTime == miss.writeTime && now.size == miss.size;
+}
+
 HMODULE GetLanguageResourceDll(DriverContext *ctx) {
   if (ctx == nullptr) return nullptr;
-  if (ctx->languageResDll == nullptr) {
-    LPCWSTR path = GetLanguageResourcePath(ctx);
-    if (path != nullptr && path[0] != 0) ctx->languageResDll = LoadLibraryW(path);
+  if (ctx->languageResDll != nullptr || ctx->work == nullptr) return ctx->languageResDll;
+  if (SameLanguageLibraryMiss(ctx)) return nullptr;
+  LanguageLibraryMiss &miss = ctx->work->languageLibraryMiss;
+  miss.path[0] = 0;
+  LPCWSTR path = GetLanguageResourcePath(ctx);
+  if (path == nullptr || path[0] == 0) return nullptr;
+  // The file is looked at before the load, so a library installed between the two is not
+  // taken for the one that failed.
+  LanguageLibraryMiss look;
+  LookAtLibrary(path, &look);
+  ctx->languageResDll = LoadLibraryW(path);
+  const size_t folderChars = LanguageResourceFolderChars(ctx, path);
+  if (ctx->languageResDll == nullptr && folderChars != 0 && lstrlenW(path) < KORV_PATH_CHARS) {
+    lstrcpynW(look.path, path, KORV_PATH_CHARS);
+    look.folderChars = static_cast<DWORD>(folderChars);
+    miss = look;
   }
   return ctx->languageResDll;
 }
@@ -48,6 +87,7 @@ void FreeResourceDlls(DriverContext *ctx) {
   if (ctx->commonResDll != nullptr) FreeLibrary(ctx->commonResDll);
   ctx->languageResDll = nullptr;
   ctx->commonResDll = nullptr;
+  if (ctx->work != nullptr) ctx->work->languageLibraryMiss.path[0] = 0;
 }
 
 void FreeLibraryIfLoaded(HMODULE module) {
