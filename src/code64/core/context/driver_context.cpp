@@ -102,22 +102,20 @@ static SettingItemTable *CopyItems(const SettingItemTable *source) {
   if (source == nullptr || source->items == nullptr) return nullptr;
   SettingItemTable *table = static_cast<SettingItemTable *>(AllocZero(sizeof(SettingItemTable)));
   if (table == nullptr) return nullptr;
-  table->items = static_cast<SettingItem *>(AllocZero(sizeof(SettingItem) * source->count));
+  // One block: the items, then their extensions.
+  static_assert(sizeof(SettingItem) % alignof(ItemExtension) == 0, "the extensions follow the items aligned");
+  table->items =
+      static_cast<SettingItem *>(AllocZero((sizeof(SettingItem) + sizeof(ItemExtension)) * source->count));
   if (table->items == nullptr) return table;  // an empty table: every lookup finds nothing
   table->count = source->count;
-  for (WORD i = 0; i < source->count; ++i) {
-    ItemExtension *ext = static_cast<ItemExtension *>(AllocZero(sizeof(ItemExtension)));
-    CopyTemplateItem(&table->items[i], ext, &source->items[i]);
-  }
+  ItemExtension *extensions = reinterpret_cast<ItemExtension *>(table->items + source->count);
+  for (WORD i = 0; i < source->count; ++i) CopyTemplateItem(&table->items[i], &extensions[i], &source->items[i]);
   return table;
 }
 
 static void FreeItems(SettingItemTable *table) {
   if (table == nullptr) return;
-  if (table->items != nullptr) {
-    for (WORD i = 0; i < table->count; ++i) FreeIfNotNull(table->items[i].extension);
-    FreeIfNotNull(table->items);
-  }
+  FreeIfNotNull(table->items);  // with the extensions that follow them
   FreeIfNotNull(table);
 }
 
