@@ -437,11 +437,21 @@ struct Ratio {
   std::string slow, fast;  // benchmark names: the costlier and the cheaper path
   std::string what;
   double goal;  // the least slow/fast the run should show, 0 for none
+  double most = 0;  // the most slow/fast the run should show, 0 for none
+};
+
+// A cold full create against the text parse of the same description, with the most it may
+// take and the most heap allocations a cold create may make (0 for no goal).
+struct CreateGoal {
+  std::string label;
+  double mostParses;
+  double mostAllocations;
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(std::vector<Ratio> ratios) : ConsoleReporter(OO_Tabular), ratios_(std::move(ratios)) {}
+  RatioReporter(std::vector<Ratio> ratios, std::vector<CreateGoal> creates)
+      : ConsoleReporter(OO_Tabular), ratios_(std::move(ratios)), creates_(std::move(creates)) {}
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs) {
       if (run.error_occurred) continue;
@@ -463,11 +473,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (r.goal > 0) std::fprintf(out, "  goal %.0fx: %s", r.goal, ratio >= r.goal ? "met" : "NOT MET");
       std::fprintf(out, "\n");
     }
+    ReportCreates(out);
     std::fflush(out);
   }
 
  private:
+  // A cold full create in text parses of its description, and its heap allocations.
+  void ReportCreates(std::FILE *out) {
+    bool headed = false;
+    for (const CreateGoal &g : creates_) {
+      const auto cold = seconds_.find("ColdCreate/" + g.label), parse = seconds_.find("TextParse/" + g.label);
+      if (cold == seconds_.end() || parse == seconds_.end() || parse->second <= 0) continue;
+      if (!headed) std::fprintf(out, "\nCold full create against the text parse of the same description:\n");
+      headed = true;
+      const double parses = cold->second / parse->second, allocations = allocs_["ColdCreate/" + g.label];
+      std::fprintf(out, "  %-8s cold create %9.1f us = %5.2f text parses (%9.1f us); %6.0f allocations a create",
+                   g.label.c_str(), cold->second * 1e6, parses, parse->second * 1e6, allocations);
+      if (g.mostParses > 0) std::fprintf(out, "  goal <= %.0f parses: %s", g.mostParses, parses <= g.mostParses ? "met" : "NOT MET");
+      if (g.mostAllocations > 0)
+        std::fprintf(out, ", <= %.0f allocations: %s", g.mostAllocations, allocations <= g.mostAllocations ? "met" : "NOT MET");
+      std::fprintf(out, "\n");
+    }
+  }
+
   std::vector<Ratio> ratios_;
+  std::vector<CreateGoal> creates_;
   std::map<std::string, double> seconds_;
   std::map<std::string, double> allocs_;
 };
@@ -550,7 +580,7 @@ int main(int argc, char **argv) {
   }
   if (ready) {
     std::vector<Ratio> ratios = RegisterAll();
-    RatioReporter reporter(std::move(ratios));
+    RatioReporter reporter(std::move(ratios), {{"sample", 2, 1500}, {"fixture", 0, 0}, {"large", 1, 0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     status = 0;
   } else {
