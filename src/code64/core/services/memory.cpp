@@ -4,9 +4,7 @@
 #include <cstring>
 
 void *AllocZero(SIZE_T bytes) {
-  void *block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);
-  if (block != nullptr) std::memset(block, 0, bytes);
-  return block;
+  return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);  // the heap zeroes the block
 }
 
 void *FreeIfNotNull(void *block) {
