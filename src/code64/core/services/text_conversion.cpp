@@ -92,6 +92,10 @@ LPSTR ConvertWideToAnsi(LPSTR bytes, LPCWSTR wide, int length) {
   int sourceChars = (int)WideTextLength(wide) + 1;
   if (length <= 0) length = sourceChars;
   std::memset(bytes, 0, (size_t)length);
+  if (sourceChars == 1) return bytes;  // the terminator alone is one zero byte in every code page
+  // Most texts fit: converted in one call; one that does not is measured and cut below.
+  if (WideCharToMultiByte(CP_ACP, 0, wide, sourceChars, bytes, length, nullptr, nullptr) > 0) return bytes;
+  std::memset(bytes, 0, (size_t)length);
   int needed = WideCharToMultiByte(CP_ACP, 0, wide, sourceChars, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return bytes;
   if (needed <= length) {
