@@ -33,39 +33,47 @@ size_t WideLen(LPCWSTR text) {
   return n;
 }
 
-std::string WideToUtf8(const std::u16string &text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
+// UTF-8 of `n` UTF-16 units, written into one buffer sized for the most a unit takes (three
+// bytes; a surrogate pair, two units, takes four).
+static std::string Utf8Of(const char16_t *text, size_t n) {
+  std::string out(n * 3, '\0');
+  char *p = out.data();
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) {
     uint32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    if (c < 0x80) {
+      p[k++] = static_cast<char>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+    if (c < 0x800) {
+      p[k++] = static_cast<char>(0xC0 | (c >> 6));
+      p[k++] = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      p[k++] = static_cast<char>(0xE0 | (c >> 12));
+      p[k++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      p[k++] = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
+      p[k++] = static_cast<char>(0xF0 | (c >> 18));
+      p[k++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      p[k++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      p[k++] = static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  out.resize(k);
   return out;
 }
 
+std::string WideToUtf8(const std::u16string &text) { return Utf8Of(text.data(), text.size()); }
+
 std::string WideToUtf8(LPCWSTR text) {
   if (text == nullptr) return std::string();
-  return WideToUtf8(std::u16string(text, WideLen(text)));
+  return Utf8Of(text, WideLen(text));
 }
 
 std::u16string Utf8ToWide(const std::string &text) {

@@ -79,14 +79,15 @@ bool WideOfHex(const std::string &hex, std::u16string *text) {
 
 std::string NameHash(const std::u16string &text) {
   uint64_t h = 0xcbf29ce484222325ull;
-  for (char16_t c : FoldName(text)) {
+  for (char16_t unit : text) {
+    const char16_t c = FoldCase(unit);
     h ^= static_cast<uint64_t>(c & 0xFF);
     h *= 0x100000001b3ull;
     h ^= static_cast<uint64_t>(c >> 8);
     h *= 0x100000001b3ull;
   }
-  std::string out;
-  for (int shift = 60; shift >= 0; shift -= 4) out += kHexDigits[(h >> shift) & 15];
+  std::string out(16, '0');
+  for (int digit = 0; digit < 16; ++digit) out[static_cast<size_t>(digit)] = kHexDigits[(h >> (60 - 4 * digit)) & 15];
   return out;
 }
 
