@@ -54,6 +54,7 @@ void FillDriverInfo(const DriverRecord &d, DWORD level, BYTE *record, Packer *pa
   if (level == 3) {
     r->pHelpFile = pack->TextOrNull(korvplat::DriverFilePath(d.helpFile));
     std::vector<std::u16string> deps;
+    deps.reserve(d.dependentFiles.size());
     for (const auto &f : d.dependentFiles) deps.push_back(korvplat::DriverFilePath(f));
     r->pDependentFiles = pack->TextList(deps);
   }

@@ -46,7 +46,11 @@ static std::string ReadPath(const char *sub, const char *prefix, const std::u16s
 
 std::u16string DriverFilePath(const std::u16string &file) {
   if (file.empty()) return std::u16string();
-  return std::u16string(KORV_DRIVER_VERSION_DIRECTORY) + file;
+  static const std::u16string folder = KORV_DRIVER_VERSION_DIRECTORY;
+  std::u16string path;
+  path.reserve(folder.size() + file.size());
+  path.append(folder).append(file);
+  return path;
 }
 
 constexpr DWORD kFileCorrupt = 1392;  // ERROR_FILE_CORRUPT
