@@ -40,7 +40,20 @@ static std::string PrinterPath(const std::u16string &name) {
 static std::string ReadPath(const char *sub, const char *prefix, const std::u16string &name) {
   std::string root = MachineRoot();
   if (root.empty()) return root;
+  // The path this thread asked for last: the same machine, folder and name give the same path.
+  struct LastPath {
+    std::string root, path;
+    const char *sub = nullptr, *prefix = nullptr;
+    std::u16string name;
+  };
+  thread_local LastPath last;
+  if (last.sub == sub && last.prefix == prefix && last.name == name && last.root == root) return last.path;
+  last.root = root;
+  last.sub = sub;
+  last.prefix = prefix;
+  last.name = name;
   root.append("/spooler/").append(sub).append("/").append(prefix).append(NameHash(name)).append(".txt");
+  last.path = root;
   return root;
 }
 
