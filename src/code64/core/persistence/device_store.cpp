@@ -533,11 +533,19 @@ static void SaveActionGroup(HANDLE printer, DriverContext *ctx, SettingItem *fir
   standIn.Restore();
 }
 
+// TRUE when the store file is not there: each INI read of a pass would then read nothing
+// (a missing key leaves its setting as it is), so one look at the file stands for them all.
+static bool StoreFileMissing(LPCWSTR path) {
+  if (!UsablePath(path) || GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD mode, const DWORD *serverState) {
   if (!UsableContext(ctx)) return TRUE;
   LockDriverMutex(ctx);
   LPCWSTR storePath = GetUserStorePath(ctx);
-  bool readsStore = ReadsStore(ctx);
+  bool readsStore = ReadsStore(ctx) && !StoreFileMissing(storePath);
   bool customMedia = CustomMediaOn(ctx);
   SettingItem *actionItem = nullptr;
   DWORD specialSeen = 0;
