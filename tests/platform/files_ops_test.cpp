@@ -1,5 +1,6 @@
 // Whole-file operations of the stand-in Windows: attributes and the read-only rule, delete,
 // copy, move, folders, host links (removed, never followed), and the find calls.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,54 @@ TEST_F(FileOps, AttributesAndTheReadOnlyRule) {
   // A new file of the same name starts with the defaults again.
   WriteHost(Korv("a.txt"), "again");
   EXPECT_EQ(GetFileAttributesW(u"C:\\_korv\\a.txt"), FILE_ATTRIBUTE_ARCHIVE);
+}
+
+// The attribute data of a path: its attributes, size and write time, a host link followed
+// only while it stays inside the machine, and the errors GetFileAttributesW gives.
+TEST_F(FileOps, AttributeDataFollowsLinksInsideTheMachineOnly) {
+  WriteHost(Korv("a.txt"), "data");
+  ASSERT_EQ(symlink(Korv("a.txt").c_str(), Korv("link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("/etc/passwd", Korv("out.txt").c_str()), 0);
+  ASSERT_EQ(symlink(Korv("gone.txt").c_str(), Korv("dangling.txt").c_str()), 0);
+  struct Case {
+    const char16_t *path;
+    DWORD error;  // ERROR_SUCCESS: found
+    DWORD attributes;
+    DWORD size;
+  };
+  const Case cases[] = {
+      {u"C:\\_korv\\A.TXT", ERROR_SUCCESS, FILE_ATTRIBUTE_ARCHIVE, 4},
+      {u"C:\\_korv\\link.txt", ERROR_SUCCESS, FILE_ATTRIBUTE_ARCHIVE, 4},
+      {u"C:\\_korv", ERROR_SUCCESS, FILE_ATTRIBUTE_DIRECTORY, 0},
+      {u"C:\\_korv\\none.txt", ERROR_FILE_NOT_FOUND, 0, 0},
+      {u"C:\\nofolder\\none.txt", ERROR_PATH_NOT_FOUND, 0, 0},
+      {u"C:\\_korv\\out.txt", ERROR_ACCESS_DENIED, 0, 0},
+      {u"C:\\_korv\\dangling.txt", ERROR_FILE_NOT_FOUND, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(Utf8(c.path));
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const BOOL found = GetFileAttributesExW(c.path, GetFileExInfoStandard, &data);
+    EXPECT_EQ(found != FALSE, c.error == ERROR_SUCCESS);
+    if (!found) {
+      EXPECT_EQ(GetLastError(), c.error);
+      continue;
+    }
+    EXPECT_EQ(data.dwFileAttributes, c.attributes);
+    EXPECT_EQ(data.nFileSizeLow, c.size);
+    EXPECT_EQ(data.nFileSizeHigh, 0u);
+  }
+  // A rewritten file shows its new size and write time.
+  WIN32_FILE_ATTRIBUTE_DATA before{}, after{};
+  ASSERT_TRUE(GetFileAttributesExW(u"C:\\_korv\\a.txt", GetFileExInfoStandard, &before));
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
+  WriteHost(Korv("a.txt"), "longer data");
+  ASSERT_EQ(utimensat(AT_FDCWD, Korv("a.txt").c_str(), times, 0), 0);
+  ASSERT_TRUE(GetFileAttributesExW(u"C:\\_korv\\a.txt", GetFileExInfoStandard, &after));
+  EXPECT_EQ(after.nFileSizeLow, 11u);
+  EXPECT_NE(after.ftLastWriteTime.dwLowDateTime, before.ftLastWriteTime.dwLowDateTime);
+  EXPECT_FALSE(GetFileAttributesExW(u"C:\\_korv\\a.txt", GetFileExMaxInfoLevel, &after));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(FileOps, CopyAndMove) {

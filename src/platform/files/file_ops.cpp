@@ -135,10 +135,16 @@ KORVAPI DWORD WINAPI GetFileAttributesW(LPCWSTR fileName) {
 KORVAPI BOOL WINAPI GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS level, LPVOID information) {
   if (level != GetFileExInfoStandard || information == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   std::string host;
-  DWORD error = MapFilePath(fileName, true, &host);
+  DWORD error = MapFilePath(fileName, false, &host);
   if (error != ERROR_SUCCESS) return Fail(error);
   struct stat st;
-  if (!HostStat(host, &st, true)) return Fail(ErrorFromErrno(errno, host));
+  if (!HostStat(host, &st, false)) return Fail(ErrorFromErrno(errno, host));
+  if (S_ISLNK(st.st_mode)) {
+    // A host link is followed only where the mapping that follows it allows.
+    error = MapFilePath(fileName, true, &host);
+    if (error != ERROR_SUCCESS) return Fail(error);
+    if (!HostStat(host, &st, true)) return Fail(ErrorFromErrno(errno, host));
+  }
   WIN32_FILE_ATTRIBUTE_DATA data{};
   data.dwFileAttributes = FollowedAttributes(host, st);
   data.ftCreationTime = FileTimeFromTimespec(st.st_mtim);
