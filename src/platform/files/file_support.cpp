@@ -27,7 +27,7 @@ static constexpr uint64_t kEpochDifference = 11644473600ull;  // seconds from 16
 static constexpr DWORD kNotSameDevice = 17;                    // ERROR_NOT_SAME_DEVICE
 
 static std::string RealRoot() {
-  std::string root = MachineRoot();
+  const std::string &root = MachineRoot();
   if (root.empty()) return root;
   char buf[PATH_MAX];
   if (realpath(root.c_str(), buf) == nullptr) return std::string();
@@ -56,7 +56,7 @@ static std::string ParentOf(const std::string &host) {
 void EnsureMachineFolders() {
   static std::mutex lock;
   static std::string doneFor;
-  std::string root = MachineRoot();
+  const std::string &root = MachineRoot();
   if (root.empty()) return;
   std::lock_guard<std::mutex> guard(lock);
   if (doneFor == root) return;
@@ -109,7 +109,7 @@ static DWORD MapPath(LPCWSTR path, bool followLast, bool newFolder, bool useCach
     char16_t c = path[i];
     if (c < 32 || c == u'<' || c == u'>' || c == u'"' || c == u'|' || c == u'*' || c == u'?') return ERROR_INVALID_NAME;
   }
-  std::string root = MachineRoot();
+  const std::string &root = MachineRoot();
   if (root.empty()) return ERROR_PATH_NOT_FOUND;
   EnsureMachineFolders();
   std::string mapped;
@@ -212,7 +212,7 @@ DWORD ErrorFromErrno(int err, const std::string &host) {
 // ---- Attribute side store: one small file per path under <root>/attrs ----
 
 static std::string RelativeKey(const std::string &host) {
-  std::string root = MachineRoot();
+  const std::string &root = MachineRoot();
   std::string rel = host;
   if (!root.empty() && host.compare(0, root.size(), root) == 0) rel = host.substr(root.size());
   for (char &c : rel)

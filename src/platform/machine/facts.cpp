@@ -116,7 +116,7 @@ Cache &TheCache() {
 }
 
 std::string FactsPath(bool create) {
-  std::string root = MachineRoot();
+  const std::string &root = MachineRoot();
   if (root.empty()) return std::string();
   if (create) {
     std::string dir = MachineStateDir("facts");

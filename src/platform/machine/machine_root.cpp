@@ -18,12 +18,17 @@
 
 namespace korvplat {
 
-std::string MachineRoot() {
-  const char *root = std::getenv(kMachineEnv);
-  if (root == nullptr || root[0] == '\0') return std::string();
-  std::string r(root);
-  while (r.size() > 1 && r.back() == '/') r.pop_back();
-  return r;
+const std::string &MachineRoot() {
+  // This thread's copy, made again whenever the variable's text changes.
+  thread_local std::string seen, root;
+  const char *value = std::getenv(kMachineEnv);
+  if (value == nullptr) value = "";
+  if (seen != value) {
+    seen = value;
+    root = seen;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+  }
+  return root;
 }
 
 size_t WideLen(LPCWSTR text) {
@@ -133,7 +138,7 @@ bool MakeHostDirs(const std::string &hostDir) {
 std::string MachineStateDir(const char *name) {
   static std::mutex lock;
   static std::set<std::string> *made = new std::set<std::string>;  // folders made in this process
-  std::string root = MachineRoot();
+  const std::string &root = MachineRoot();
   if (root.empty() || name == nullptr) return std::string();
   std::string dir = root + "/" + name;
   std::lock_guard<std::mutex> guard(lock);
@@ -254,7 +259,7 @@ bool MapWindowsPathEx(LPCWSTR path, bool useCache, std::string *host, MappedFold
   if (host == nullptr || folder == nullptr) return false;
   host->clear();
   *folder = MappedFolder{};
-  std::string root = MachineRoot();
+  const std::string &root = MachineRoot();
   if (root.empty() || path == nullptr || path[0] == 0) return false;
   std::string p = WideToUtf8(path);
   for (char &c : p)

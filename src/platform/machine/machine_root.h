@@ -14,8 +14,9 @@ namespace korvplat {
 // The environment variable that names the machine root.
 inline constexpr const char *kMachineEnv = "KORV_MACHINE";
 
-// The machine root as a host path without a trailing slash, or empty when unset.
-std::string MachineRoot();
+// The machine root as a host path without a trailing slash, or empty when unset (the
+// calling thread's copy, valid until its next call after the variable changes).
+const std::string &MachineRoot();
 
 // Maps a Windows path ("C:\Windows\a.ini", "\\SRV01\share\x", "c:/x") to a host
 // path inside the machine root. Components are matched without regard to case

@@ -37,7 +37,7 @@ DWORD KeyOfPath(LPCWSTR path, std::string *key) {
   if (!korvplat::MapWindowsPath(path, &host)) return ERROR_PATH_NOT_FOUND;
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return ERROR_FILE_NOT_FOUND;
-  std::string root = korvplat::MachineRoot();
+  const std::string &root = korvplat::MachineRoot();
   *key = host.size() > root.size() ? host.substr(root.size()) : std::string("/");
   while (key->size() > 1 && key->back() == '/') key->pop_back();
   return ERROR_SUCCESS;

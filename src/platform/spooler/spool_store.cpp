@@ -38,8 +38,8 @@ static std::string PrinterPath(const std::u16string &name) {
 // Where a reader finds a state file: the same path, made of names alone (the stat of the
 // file itself tells whether it is there, so a read makes and checks no folder).
 static std::string ReadPath(const char *sub, const char *prefix, const std::u16string &name) {
-  std::string root = MachineRoot();
-  if (root.empty()) return root;
+  const std::string &root = MachineRoot();
+  if (root.empty()) return std::string();
   // The path this thread asked for last: the same machine, folder and name give the same path.
   struct LastPath {
     std::string root, path;
@@ -52,9 +52,9 @@ static std::string ReadPath(const char *sub, const char *prefix, const std::u16s
   last.sub = sub;
   last.prefix = prefix;
   last.name = name;
-  root.append("/spooler/").append(sub).append("/").append(prefix).append(NameHash(name)).append(".txt");
   last.path = root;
-  return root;
+  last.path.append("/spooler/").append(sub).append("/").append(prefix).append(NameHash(name)).append(".txt");
+  return last.path;
 }
 
 std::u16string DriverFilePath(const std::u16string &file) {
