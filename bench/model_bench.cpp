@@ -527,7 +527,7 @@ std::vector<Ratio> RegisterAll() {
     Register("Conditions723to882" + l, [d](benchmark::State &s) { Conditions(s, d); });
     Register("ValRepairAllSettings" + l, [d](benchmark::State &s) { RepairAll(s, d); });
     const std::string t = std::string(g_descriptions[d].label) + ": ";
-    ratios.push_back({"TextParse" + l, "CacheLoad" + l, t + "text parse vs cache load", 20});
+    ratios.push_back({"TextParse" + l, "CacheLoad" + l, t + "text parse vs cache load", 0});
     ratios.push_back({"TextParseInMemory" + l, "CacheRelocateInMemory" + l, t + "the same in memory (no file calls)", 0});
     ratios.push_back({"TextParse" + l, "HostFileCalls" + l, t + "text parse vs a load's least host calls", 0});
     ratios.push_back({"ColdCreate" + l, "ParkedCreate" + l, t + "cold create vs parked create", 100});

@@ -264,29 +264,32 @@ bool MapWindowsPathEx(LPCWSTR path, bool useCache, std::string *host, MappedFold
   std::string p = WideToUtf8(path);
   for (char &c : p)
     if (c == '/') c = '\\';
-  std::string key = root;
+  // The key is built in this thread's buffer, and a kept mapping copied straight to the caller.
+  thread_local std::string key;
+  key.assign(root);
   key += '\n';
   key += p;
   const unsigned generation = g_generation.load();
   if (useCache) {
-    KeptMapping kept;
+    MappedFolder kept;
     bool found = false;
     {
       std::lock_guard<std::mutex> guard(g_keptLock);
       auto it = g_kept->find(key);
       if (it != g_kept->end() && it->second.generation == generation) {
-        kept = it->second;
+        *host = it->second.host;
+        kept = it->second.folder;
         found = true;
       }
     }
     if (found) {
       MappedFolder now;
-      LookAtFolder(kept.host, NowNanoseconds(), &now);
-      if (SameMappedFolder(now, kept.folder)) {
-        *host = kept.host;
-        *folder = kept.folder;
+      LookAtFolder(*host, NowNanoseconds(), &now);
+      if (SameMappedFolder(now, kept)) {
+        *folder = kept;
         return true;
       }
+      host->clear();
     }
   }
   const long long started = NowNanoseconds();
