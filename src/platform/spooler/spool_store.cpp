@@ -363,7 +363,13 @@ bool RemovePrinterRecord(const std::u16string &name) {
 
 const PrinterValueRecord *FindStoredValue(const StoredPrinter &printer, const std::u16string &key,
                                           const std::u16string &name) {
-  auto it = printer.valueAt.find(std::make_pair(FoldName(key), FoldName(name)));
+  // Folded into this thread's buffers, which keep their room from one lookup to the next.
+  thread_local std::pair<std::u16string, std::u16string> folded;
+  folded.first.assign(key);
+  folded.second.assign(name);
+  for (char16_t &c : folded.first) c = FoldCase(c);
+  for (char16_t &c : folded.second) c = FoldCase(c);
+  auto it = printer.valueAt.find(folded);
   return it != printer.valueAt.end() ? &printer.record.values[it->second] : nullptr;
 }
 
