@@ -295,6 +295,34 @@ TEST_F(ModelImageTest, LargeDescriptionRoundTripsThroughTheCacheFile) {
   EXPECT_EQ(count("\ngroup {"), 5u);
 }
 
+// The cache files of the test description, the sample printer and the large description
+// keep their exact bytes: their sizes and a 64-bit FNV-1a of their contents are pinned.
+TEST_F(ModelImageTest, CacheFilesKeepTheirExactBytes) {
+  auto fnv = [](const std::string &bytes) {
+    unsigned long long h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+  };
+  struct Case {
+    const char *name;
+    std::string text;
+    size_t size;
+    unsigned long long hash;
+  } cases[] = {
+      {"QV7PINF", kFixtureText, 18256u, 10171615932990905260ull},
+      {"QV7PINS", ReadHost(std::string(KORV_SOURCE_DIR) + "/samples/sample-printer/driver/QV7LWM93.QPD"), 24800u, 13832378012247808488ull},
+      {"QV7PINL", ReadHost(KORV_LARGE_MODEL), 326024u, 12947377598516848717ull},
+  };
+  for (const Case &c : cases) {
+    ASSERT_FALSE(c.text.empty()) << c.name;
+    const std::string name = c.name;
+    ASSERT_NE(Build(Place(name + ".KPD", c.text), TRUE), nullptr) << c.name;
+    const std::string file = ReadHost(CacheHost(name + ".BCS"));
+    EXPECT_EQ(file.size(), c.size) << c.name;
+    EXPECT_EQ(fnv(file), c.hash) << c.name;
+  }
+}
+
 // A variant without *OptionCommand of its own shares its main node's pair; the pair's
 // two strings are relocated once and both nodes read the same bytes.
 TEST_F(ModelImageTest, VariantSharingItsMainPairReadsTheSameCommands) {
