@@ -444,15 +444,44 @@ DWORD LookupKeywordValue(const KeywordValue *table, const char *word) {
 
 // ---- Allocation and reports ----
 
+// The parse's blocks are cut from zero-filled chunks, 16-byte aligned, so that a parse
+// asks the heap a few dozen times instead of once per record; a block larger than a
+// quarter of a chunk gets a chunk of its own.
+#define PARSE_CHUNK_FIRST 0x10000u
+#define PARSE_CHUNK_MOST 0x100000u
+
+static ParseAllocation *NewParseChunk(DescriptionParseState *state, SIZE_T bytes) {
+  ParseAllocation *a = static_cast<ParseAllocation *>(AllocZero(sizeof(ParseAllocation) + bytes));
+  if (a != nullptr) {
+    a->next = state->allocations;
+    a->bytes = bytes;
+    state->allocations = a;
+  }
+  return a;
+}
+
 void *ParseAlloc(DescriptionParseState *state, SIZE_T bytes) {
   void *block = nullptr;
   if (state != nullptr && bytes <= static_cast<SIZE_T>(0x7FFFFFFF)) {
-    ParseAllocation *a = static_cast<ParseAllocation *>(AllocZero(sizeof(ParseAllocation) + bytes));
-    if (a != nullptr) {
-      a->next = state->allocations;
-      a->bytes = bytes;
-      state->allocations = a;
-      block = a + 1;
+    const SIZE_T rounded = bytes == 0 ? 16u : (bytes + 15u) & ~static_cast<SIZE_T>(15u);
+    if (rounded > state->chunkLeft) {
+      SIZE_T chunk = state->nextChunkBytes < PARSE_CHUNK_FIRST ? PARSE_CHUNK_FIRST : state->nextChunkBytes;
+      if (rounded > chunk / 4) {
+        ParseAllocation *own = NewParseChunk(state, rounded);
+        block = own != nullptr ? own + 1 : nullptr;
+      } else {
+        ParseAllocation *a = NewParseChunk(state, chunk);
+        if (a != nullptr) {
+          state->chunkNext = reinterpret_cast<BYTE *>(a + 1);
+          state->chunkLeft = chunk;
+          state->nextChunkBytes = chunk < PARSE_CHUNK_MOST ? chunk * 2 : chunk;
+        }
+      }
+    }
+    if (block == nullptr && rounded <= state->chunkLeft && state->chunkNext != nullptr) {
+      block = state->chunkNext;
+      state->chunkNext += rounded;
+      state->chunkLeft -= rounded;
     }
   }
   if (block == nullptr && state != nullptr) state->outOfMemory = true;

@@ -102,7 +102,10 @@ struct DescriptionParseState {
   // The names of the rule statements, one list per kind; they live with this parse.
   RuleName *ruleNames[RULE_NAME_LISTS];
   RuleName *lastRuleName[RULE_NAME_LISTS];
-  ParseAllocation *allocations;
+  ParseAllocation *allocations;     // the chunks, the newest first
+  BYTE *chunkNext;                  // free bytes of the newest shared chunk
+  SIZE_T chunkLeft;
+  SIZE_T nextChunkBytes;            // size of the next shared chunk
   bool outOfMemory;                 // any allocation failed: the parse fails
   const char *refusal;              // reason a handler gives for refusing its line
   DWORD line;                       // line number of the line being handled
