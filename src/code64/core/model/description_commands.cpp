@@ -282,7 +282,7 @@ int OnFontCartridge(DescriptionParseState *state, LineTokens *tokens) {
 }
 
 int OnTTFS(DescriptionParseState *state, LineTokens *tokens) {
-  FeatureNode *node = state->openKeyword != nullptr ? FindParseFeature(state, state->openFeatureIndex) : nullptr;
+  FeatureNode *node = state->openKeyword != nullptr ? state->openFirstNode : nullptr;
   if (node == nullptr) return RefuseLine(state, "*TTFS outside a feature");
   if ((node->type & FEATURE_TYPE_FLAGS_OFF) != FEATURE_TYPE_FONT_TABLE) return RefuseLine(state, "*TTFS in a feature that is not FontTbl");
   const Symbol *symbol = tokens->option2.used > 0 ? FindSymbolByName(reinterpret_cast<const char *>(tokens->option2.bytes)) : nullptr;

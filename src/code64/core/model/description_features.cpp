@@ -73,15 +73,12 @@ static bool SymbolValue(const char *name, WORD *value) {
 
 // The node that the open feature's per-node lines (defaults, *CloseUI, *OptionCommand) address.
 static FeatureNode *OpenNode(DescriptionParseState *state) {
-  FeatureNode *node = nullptr;
-  if (state->openNode != nullptr)
-    node = FindParseFeatureVariant(state, state->openNode->featureIndex, state->openNode->variant);
-  return node;
+  return state->openNode != nullptr ? state->openSameNode : nullptr;
 }
 
 // The open feature's first node, for the lines that add options and values.
 static FeatureNode *OpenFirstNode(DescriptionParseState *state) {
-  return state->openKeyword != nullptr ? FindParseFeature(state, state->openFeatureIndex) : nullptr;
+  return state->openKeyword != nullptr ? state->openFirstNode : nullptr;
 }
 
 static BooleanRecord *BooleanOf(DescriptionParseState *state, FeatureNode *node) {
@@ -188,6 +185,8 @@ int OnOpenUI(DescriptionParseState *state, LineTokens *tokens) {
   AppendNode(state, node);
   state->openNode = node;
   state->openFeatureIndex = openIndex;
+  state->openSameNode = FindParseFeatureVariant(state, node->featureIndex, node->variant);
+  state->openFirstNode = FindParseFeature(state, openIndex);
   return 1;
 }
 
@@ -210,6 +209,8 @@ int OnCloseUI(DescriptionParseState *state, LineTokens *tokens) {
   }
   state->openKeyword = nullptr;
   state->openNode = nullptr;
+  state->openSameNode = nullptr;
+  state->openFirstNode = nullptr;
   state->openFeatureIndex = 0;
   return 1;
 }

@@ -576,6 +576,7 @@ void ClearRuleNameLists(DescriptionParseState *state) {
   for (int i = 0; i < RULE_NAME_LISTS; ++i) {
     state->ruleNames[i] = nullptr;
     state->lastRuleName[i] = nullptr;
+    state->ruleNameBuckets[i] = nullptr;
   }
 }
 

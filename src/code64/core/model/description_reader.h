@@ -66,9 +66,13 @@ struct DescriptionDiagnostics {
 // One name of a rule statement (parse time only).
 struct RuleName {
   RuleName *next;
+  RuleName *sameBucket;  // the next name of its bucket whose text differs
   char *name;
+  DWORD hash;
   WORD number;
 };
+
+#define RULE_NAME_BUCKETS 1024u  // buckets of each list's index (a power of two)
 
 #define RULE_NAME_JUDGE 0
 #define RULE_NAME_ITEM 1
@@ -88,6 +92,11 @@ struct DescriptionParseState {
   char *openKeyword;                // none while no feature is open
   WORD openFeatureIndex;            // for an Identity feature: the referred feature index
   FeatureNode *openNode;
+  // While a feature is open: the first node of its index and variant (what its per-node
+  // lines address) and the first node of the index its option lines use. Nodes are only
+  // added by *OpenUI, which no open feature allows, so both hold until *CloseUI.
+  FeatureNode *openSameNode;
+  FeatureNode *openFirstNode;
   int keywordHint;                  // row of the keyword table matched last, -1 none
   CommandString *commandStrings;
   CommandString *lastCommandString;
@@ -102,6 +111,8 @@ struct DescriptionParseState {
   // The names of the rule statements, one list per kind; they live with this parse.
   RuleName *ruleNames[RULE_NAME_LISTS];
   RuleName *lastRuleName[RULE_NAME_LISTS];
+  // Each list's index by name, made with its first name: the first name of each text only.
+  RuleName **ruleNameBuckets[RULE_NAME_LISTS];
   ParseAllocation *allocations;     // the chunks, the newest first
   BYTE *chunkNext;                  // free bytes of the newest shared chunk
   SIZE_T chunkLeft;

@@ -120,21 +120,44 @@ DWORD ResolveRuleReference(DescriptionParseState *state, const char *text, DWORD
   return (reference >> 16) == kind && kind != 0 ? reference : 0;
 }
 
+static DWORD RuleNameHash(const char *name) {
+  DWORD hash = 2166136261u;
+  for (const BYTE *c = reinterpret_cast<const BYTE *>(name); *c != 0; ++c) hash = (hash ^ *c) * 16777619u;
+  return hash;
+}
+
+// The first name listed with this text, or none.
+static const RuleName *FindRuleName(const DescriptionParseState *state, const char *name, DWORD hash, int list) {
+  const RuleName *const *buckets = state->ruleNameBuckets[list];
+  const RuleName *n = buckets != nullptr ? buckets[hash & (RULE_NAME_BUCKETS - 1u)] : nullptr;
+  while (n != nullptr && (n->hash != hash || std::strcmp(n->name, name) != 0)) n = n->sameBucket;
+  return n;
+}
+
 WORD FindRuleNameNumber(const DescriptionParseState *state, const char *name, int list) {
   if (state == nullptr || name == nullptr || list < 0 || list >= RULE_NAME_LISTS) return 0;
-  for (const RuleName *n = state->ruleNames[list]; n != nullptr; n = n->next) {
-    if (std::strcmp(n->name, name) == 0) return n->number;
-  }
-  return 0;
+  const RuleName *n = FindRuleName(state, name, RuleNameHash(name), list);
+  return n != nullptr ? n->number : 0;
 }
 
 bool AddRuleName(DescriptionParseState *state, const char *name, WORD number, int list) {
   if (state == nullptr || name == nullptr || list < 0 || list >= RULE_NAME_LISTS) return false;
+  if (state->ruleNameBuckets[list] == nullptr) {
+    state->ruleNameBuckets[list] = static_cast<RuleName **>(ParseAlloc(state, RULE_NAME_BUCKETS * sizeof(RuleName *)));
+    if (state->ruleNameBuckets[list] == nullptr) return false;
+  }
   RuleName *entry = static_cast<RuleName *>(ParseAlloc(state, sizeof(RuleName)));
   char *copy = entry != nullptr ? ParseCopyText(state, name) : nullptr;
   if (copy == nullptr) return false;
   entry->name = copy;
   entry->number = number;
+  entry->hash = RuleNameHash(copy);
+  // A later name with the same text is listed but never found: the first one answers.
+  if (FindRuleName(state, copy, entry->hash, list) == nullptr) {
+    RuleName **bucket = &state->ruleNameBuckets[list][entry->hash & (RULE_NAME_BUCKETS - 1u)];
+    entry->sameBucket = *bucket;
+    *bucket = entry;
+  }
   if (state->lastRuleName[list] == nullptr) state->ruleNames[list] = entry;
   else state->lastRuleName[list]->next = entry;
   state->lastRuleName[list] = entry;
