@@ -109,6 +109,19 @@ TEST(ModelRules, JudgesUseEarlierJudgesByName) {
   EXPECT_EQ(model.lines(), (std::vector<DWORD>{2, 4}));
 }
 
+// Of two statements with the same name, the first one declared answers to it, however
+// many names were listed before and after.
+TEST(ModelRules, TheFirstOfTwoSameNamesAnswers) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "*Judge " + std::to_string(100 + i) + "=N" + std::to_string(i) + ": 1\n";
+  text += "*Judge 6=Twice: 6\n*Judge 7=Twice: 7\n*Judge 9: Twice\n*Judge 10: N2999 && N0\n";
+  ParsedModel model(text);
+  ASSERT_NE(model.judge(9), nullptr);
+  EXPECT_EQ(JudgeText(model.judge(9)->code, model.judge(9)->codeLength), "{2,6}{3,10}");
+  ASSERT_NE(model.judge(10), nullptr);
+  EXPECT_EQ(JudgeText(model.judge(10)->code, model.judge(10)->codeLength), "{2,1}{2,1}{3,3}{3,10}");
+}
+
 TEST(ModelRules, CheckOfJudgeCode) {
   struct Row {
     std::vector<JudgeToken> code;
