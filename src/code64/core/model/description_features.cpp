@@ -1,6 +1,7 @@
 // The feature lines of a model description: *OpenUI and *CloseUI, option and default
 // lines, numeric, string, paper and slot values, option commands, the file version and
 // the resource-library names; and the default of a feature while the text is parsed.
+#include <cstdint>
 #include <cstring>
 
 #include "model/description_handlers.h"
@@ -45,15 +46,36 @@ FeatureOption *FindOptionById(FeatureOption *list, WORD id) {
   return list;
 }
 
-// Appends unless an option with the same id is there (the first declaration stays).
-static void AppendUniqueOption(FeatureNode *node, FeatureOption *option) {
-  FeatureOption **link = reinterpret_cast<FeatureOption **>(&node->payload);
-  bool repeated = false;
-  while (*link != nullptr && !repeated) {
-    repeated = static_cast<WORD>((*link)->optionId) == static_cast<WORD>(option->optionId);
-    link = &(*link)->next;
+// Appends unless an option with the same id is there (the first declaration stays). The
+// ids a node holds are found through the parse's index and its list's end is kept, so a
+// long list is never walked; false when memory runs out.
+static bool AppendUniqueOption(DescriptionParseState *state, FeatureNode *node, FeatureOption *option) {
+  if (state->optionSeen == nullptr) {
+    state->optionSeen = static_cast<OptionSeen **>(ParseAlloc(state, OPTION_SEEN_BUCKETS * sizeof(OptionSeen *)));
+    if (state->optionSeen == nullptr) return false;
   }
-  if (!repeated) *link = option;
+  const WORD id = static_cast<WORD>(option->optionId);
+  const uintptr_t key = reinterpret_cast<uintptr_t>(node) / sizeof(void *);
+  OptionSeen **bucket = &state->optionSeen[(key * 31u + id) & (OPTION_SEEN_BUCKETS - 1u)];
+  for (const OptionSeen *seen = *bucket; seen != nullptr; seen = seen->next) {
+    if (seen->node == node && seen->id == id) return true;
+  }
+  OptionSeen *entry = static_cast<OptionSeen *>(ParseAlloc(state, sizeof(OptionSeen)));
+  if (entry == nullptr) return false;
+  entry->node = node;
+  entry->id = id;
+  entry->next = *bucket;
+  *bucket = entry;
+  FeatureOption **link = reinterpret_cast<FeatureOption **>(&node->payload);
+  if (state->tailNode == node && state->tailOption != nullptr && state->tailOption->next == nullptr) {
+    link = &state->tailOption->next;
+  } else {
+    while (*link != nullptr) link = &(*link)->next;
+  }
+  *link = option;
+  state->tailNode = node;
+  state->tailOption = option;
+  return true;
 }
 
 static SIZE_T OptionRecordSize(const FeatureNode *node) {
@@ -278,7 +300,7 @@ static int OptionList(DescriptionParseState *state, FeatureNode *node, Descripti
         SkipPastChar(value, '}');
       }
     }
-    AppendUniqueOption(node, option);
+    if (!AppendUniqueOption(state, node, option)) break;
     if (!braced && ended == '}') break;
   }
   return 1;
@@ -299,7 +321,7 @@ int OnOptionLine(DescriptionParseState *state, LineTokens *tokens) {
     FeatureOption *option = NewOption(state, node, id);
     if (option == nullptr) return RefuseLine(state, "out of memory");
     if (tokens->value.used > 0) option->command = ReadQuotedBytes(state, &tokens->value, &next);
-    AppendUniqueOption(node, option);
+    if (!AppendUniqueOption(state, node, option)) return RefuseLine(state, "out of memory");
     return 1;
   }
   if (type != FEATURE_TYPE_BOOLEAN) return RefuseLine(state, "option line in a Numeric or String feature");

@@ -82,6 +82,14 @@ struct RuleName {
 #define RULE_NAME_ALERT 5
 #define RULE_NAME_LISTS 6
 
+// One option id a list feature's node holds already (parse time only).
+struct OptionSeen {
+  OptionSeen *next;
+  const void *node;
+  WORD id;
+};
+#define OPTION_SEEN_BUCKETS 4096u  // a power of two
+
 // Every block the parse allocates (freed together with the parse state).
 struct ParseAllocation;
 
@@ -113,6 +121,11 @@ struct DescriptionParseState {
   RuleName *lastRuleName[RULE_NAME_LISTS];
   // Each list's index by name, made with its first name: the first name of each text only.
   RuleName **ruleNameBuckets[RULE_NAME_LISTS];
+  // The option ids each list node holds, and the node an option was last appended to
+  // with that option, the end of its list.
+  OptionSeen **optionSeen;
+  FeatureNode *tailNode;
+  FeatureOption *tailOption;
   ParseAllocation *allocations;     // the chunks, the newest first
   BYTE *chunkNext;                  // free bytes of the newest shared chunk
   SIZE_T chunkLeft;
