@@ -92,6 +92,26 @@ static bool AppendToken(DescriptionToken *token, BYTE c) {
   return ok;
 }
 
+// Appends `count` bytes at once, growing the buffer as AppendToken does; false when it cannot grow.
+static bool AppendTokenBytes(DescriptionToken *token, const BYTE *bytes, SIZE_T count) {
+  SIZE_T grown = token->capacity;
+  while (static_cast<SIZE_T>(token->used) + count > grown && grown <= TOKEN_MAX_CAPACITY)
+    grown = grown < TOKEN_START_CAPACITY ? TOKEN_START_CAPACITY : grown * 2;
+  if (static_cast<SIZE_T>(token->used) + count > grown || grown > TOKEN_MAX_CAPACITY) return false;
+  if (grown != token->capacity) {
+    BYTE *bigger = static_cast<BYTE *>(AllocZero(grown + 1));
+    if (bigger == nullptr) return false;
+    if (token->used > 0) std::memcpy(bigger, token->bytes, token->used);
+    FreeIfNotNull(token->bytes);
+    token->bytes = bigger;
+    token->capacity = static_cast<DWORD>(grown);
+  }
+  std::memcpy(token->bytes + token->used, bytes, count);
+  token->used += static_cast<DWORD>(count);
+  token->bytes[token->used] = 0;
+  return true;
+}
+
 bool InitLineTokens(LineTokens *tokens) {
   bool ok = false;
   if (tokens != nullptr) {
@@ -162,6 +182,25 @@ static int ReadOptionToken(DescriptionReader *r, DescriptionToken *token) {
   return DESC_LINE_READ;
 }
 
+// Bytes of a value that mean nothing to the splitter in or out of quotes: no quote,
+// escape, bracket or line end (double-byte lead bytes are told apart by the reader).
+struct PlainValueTable {
+  BYTE plain[256];
+  PlainValueTable() {
+    for (int c = 0; c < 256; ++c) plain[c] = 1;
+    for (const char *c = "\"%(){}\r\n"; *c != 0; ++c) plain[static_cast<BYTE>(*c)] = 0;
+  }
+};
+
+static const PlainValueTable g_plainValue;
+
+// How many plain bytes follow the position (none of them changes the line number).
+static SIZE_T PlainValueRun(const DescriptionReader *r) {
+  SIZE_T end = r->position;
+  while (end < r->size && g_plainValue.plain[r->data[end]] != 0 && r->leadBytes[r->data[end]] == 0) ++end;
+  return end - r->position;
+}
+
 // The value after the colon: up to a line end outside quotes, parentheses and braces.
 static int ReadValueToken(DescriptionReader *r, DescriptionToken *token) {
   bool quoted = false;
@@ -170,6 +209,12 @@ static int ReadValueToken(DescriptionReader *r, DescriptionToken *token) {
   PassBlanks(r);
   for (;;) {
     if (AtEnd(r)) return DESC_LINE_END_OF_FILE;
+    const SIZE_T run = PlainValueRun(r);
+    if (run > 0) {
+      if (!AppendTokenBytes(token, r->data + r->position, run)) return DESC_LINE_NO_MEMORY;
+      r->position += run;
+      continue;
+    }
     const BYTE c = Peek(r);
     if (!quoted && parens == 0 && braces == 0 && IsLineEnd(c)) {
       Take(r);
