@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "driver_description.h"
@@ -83,6 +84,17 @@ struct StatementTable {
 #define RULE_LIST_ALERTS 4
 #define RULE_LISTS 5
 
+// A table from a key to a value, sized once for the keys it will hold (open addressing).
+struct KeyIndexSlot {
+  ULONGLONG key;
+  DWORD value;
+  bool used;
+};
+struct KeyIndex {
+  KeyIndexSlot *slots;
+  ULONGLONG mask;
+};
+
 // The parse laid out as arrays, with the offsets that flattening hands from one record
 // to the records that refer to it.
 struct FlattenPlan {
@@ -101,6 +113,12 @@ struct FlattenPlan {
   DWORD stringCount;
   const CommandString **strings;
   DWORD *stringOffsets;
+  // The position of the first record of each key: Judges and statements by number, rows
+  // by feature index, command strings by id.
+  KeyIndex judgeIndex;
+  KeyIndex listIndex[RULE_LISTS];
+  KeyIndex rowIndex;
+  KeyIndex stringIndex;
   bool ok;
 };
 
@@ -110,7 +128,45 @@ static void *PlanArray(FlattenPlan *plan, DWORD count, SIZE_T each) {
   return array;
 }
 
+static bool MakeKeyIndex(KeyIndex *index, DWORD count) {
+  ULONGLONG slots = 16;
+  while (slots < 2ull * count) slots *= 2;
+  index->slots = static_cast<KeyIndexSlot *>(AllocZero(slots * sizeof(KeyIndexSlot)));
+  index->mask = index->slots != nullptr ? slots - 1 : 0;
+  return index->slots != nullptr;
+}
+
+static KeyIndexSlot *KeyIndexFind(const KeyIndex *index, ULONGLONG key) {
+  if (index->slots == nullptr) return nullptr;
+  ULONGLONG at = (key * 0x9E3779B97F4A7C15ull) >> 20;
+  for (;; ++at) {
+    KeyIndexSlot *slot = &index->slots[at & index->mask];
+    if (!slot->used || slot->key == key) return slot;
+  }
+}
+
+// Sets the key's value; a key already there keeps its value unless `replace`. The table
+// holds at most half its slots, so there is always a free one.
+static void KeyIndexPut(KeyIndex *index, ULONGLONG key, DWORD value, bool replace) {
+  KeyIndexSlot *slot = KeyIndexFind(index, key);
+  if (slot != nullptr && (!slot->used || replace)) {
+    slot->used = true;
+    slot->key = key;
+    slot->value = value;
+  }
+}
+
+// The key's value, or `none`.
+static DWORD KeyIndexGet(const KeyIndex *index, ULONGLONG key, DWORD none) {
+  const KeyIndexSlot *slot = KeyIndexFind(index, key);
+  return slot != nullptr && slot->used ? slot->value : none;
+}
+
 static void FreePlan(FlattenPlan *plan) {
+  FreeIfNotNull(plan->judgeIndex.slots);
+  for (KeyIndex &index : plan->listIndex) FreeIfNotNull(index.slots);
+  FreeIfNotNull(plan->rowIndex.slots);
+  FreeIfNotNull(plan->stringIndex.slots);
   FreeIfNotNull(plan->nodes);
   FreeIfNotNull(plan->nodeOffsets);
   FreeIfNotNull(plan->payloadOffsets);
@@ -194,15 +250,24 @@ static bool MakePlan(FlattenPlan *plan, const DescriptionParseState *state) {
   i = 0;
   for (const CommandString *c = state->commandStrings; c != nullptr && plan->strings != nullptr; c = c->next)
     plan->strings[i++] = c;
-  return plan->ok;
+  if (!plan->ok) return false;
+  plan->ok = MakeKeyIndex(&plan->judgeIndex, plan->judgeCount) && MakeKeyIndex(&plan->rowIndex, plan->rowCount) &&
+             MakeKeyIndex(&plan->stringIndex, plan->stringCount);
+  for (int l = 0; l < RULE_LISTS && plan->ok; ++l) plan->ok = MakeKeyIndex(&plan->listIndex[l], plan->lists[l].count);
+  if (!plan->ok) return false;
+  for (DWORD j = 0; j < plan->judgeCount; ++j) KeyIndexPut(&plan->judgeIndex, plan->judges[j]->number, j, false);
+  for (int l = 0; l < RULE_LISTS; ++l)
+    for (DWORD s = 0; s < plan->lists[l].count; ++s) KeyIndexPut(&plan->listIndex[l], plan->lists[l].statements[s]->number, s, false);
+  for (DWORD r = 0; r < plan->rowCount; ++r) KeyIndexPut(&plan->rowIndex, plan->rows[r]->featureIndex, r, false);
+  for (DWORD c = 0; c < plan->stringCount; ++c) KeyIndexPut(&plan->stringIndex, plan->strings[c]->id, c, false);
+  return true;
 }
 
 // ---- Rule area ----
 
 static ULONGLONG JudgeReference(const FlattenPlan *plan, DWORD number) {
-  for (DWORD i = 0; number != 0 && i < plan->judgeCount; ++i)
-    if (plan->judges[i]->number == number) return TAGGED_OFFSET(plan->judgeOffsets[i]);
-  return 0;
+  const DWORD i = number != 0 ? KeyIndexGet(&plan->judgeIndex, number, plan->judgeCount) : plan->judgeCount;
+  return i < plan->judgeCount ? TAGGED_OFFSET(plan->judgeOffsets[i]) : 0;
 }
 
 // The reference word of a rule field (the statement number in its low 16 bits) as the
@@ -210,11 +275,8 @@ static ULONGLONG JudgeReference(const FlattenPlan *plan, DWORD number) {
 static ULONGLONG StatementReference(const FlattenPlan *plan, int list, ULONGLONG word) {
   const DWORD number = static_cast<DWORD>(word & 0xFFFFu);
   const StatementTable &table = plan->lists[list];
-  for (DWORD i = 0; number != 0 && i < table.count; ++i) {
-    if (table.statements[i]->number == number)
-      return table.firstEntries[i] != 0 ? TAGGED_OFFSET(table.firstEntries[i]) : 0;
-  }
-  return 0;
+  const DWORD i = number != 0 ? KeyIndexGet(&plan->listIndex[list], number, table.count) : table.count;
+  return i < table.count && table.firstEntries[i] != 0 ? TAGGED_OFFSET(table.firstEntries[i]) : 0;
 }
 
 static ULONGLONG JudgeWord(const FlattenPlan *plan, ULONGLONG word) {
@@ -429,13 +491,21 @@ static DWORD SettingSlotOffset(DWORD id) {
 }
 
 static DWORD RuleRowOffset(const FlattenPlan *plan, WORD featureIndex) {
-  for (DWORD r = 0; r < plan->rowCount; ++r)
-    if (plan->rows[r]->featureIndex == featureIndex) return plan->rowOffsets[r];
-  return 0;
+  const DWORD r = KeyIndexGet(&plan->rowIndex, featureIndex, plan->rowCount);
+  return r < plan->rowCount ? plan->rowOffsets[r] : 0;
 }
 
 // Nodes from the last to the first: payload (main nodes), option commands, the node.
 static void PutFeatureArea(ImageWriter *w, FlattenPlan *plan) {
+  // Going down the nodes: the nearest main node after this one of each feature index, and
+  // the pair written for each option command pair.
+  KeyIndex nextMain = {nullptr, 0}, pairs = {nullptr, 0};
+  if (!MakeKeyIndex(&nextMain, plan->nodeCount) || !MakeKeyIndex(&pairs, plan->nodeCount)) {
+    w->failed = true;
+    FreeIfNotNull(nextMain.slots);
+    FreeIfNotNull(pairs.slots);
+    return;
+  }
   for (DWORD k = plan->nodeCount; k-- > 0;) {
     const FeatureNode *node = plan->nodes[k];
     DWORD payload = 0;
@@ -444,24 +514,22 @@ static void PutFeatureArea(ImageWriter *w, FlattenPlan *plan) {
     } else if (node->payload != nullptr) {
       // The shared key: the feature's own index for a variant, the referred index for Identity.
       const WORD key = (node->type & FEATURE_TYPE_IDENTITY) != 0 ? node->variant : node->featureIndex;
-      for (DWORD j = k + 1; j < plan->nodeCount; ++j) {
-        if (plan->nodes[j]->variant == 0 && plan->nodes[j]->featureIndex == key) {
-          if (PayloadKind(plan->nodes[j]->type) == PayloadKind(node->type)) payload = plan->payloadOffsets[j];
-          break;
-        }
-      }
+      const DWORD j = KeyIndexGet(&nextMain, key, plan->nodeCount);
+      if (j < plan->nodeCount && PayloadKind(plan->nodes[j]->type) == PayloadKind(node->type)) payload = plan->payloadOffsets[j];
     }
     plan->payloadOffsets[k] = payload;
+    if (node->variant == 0) KeyIndexPut(&nextMain, node->featureIndex, k, true);
     DWORD pair = 0;
     if (node->optionCommands != nullptr) {
-      for (DWORD j = k + 1; j < plan->nodeCount && pair == 0; ++j)
-        if (plan->nodes[j]->optionCommands == node->optionCommands) pair = plan->pairOffsets[j];
+      const ULONGLONG pairKey = static_cast<ULONGLONG>(reinterpret_cast<uintptr_t>(node->optionCommands));
+      pair = KeyIndexGet(&pairs, pairKey, 0);
       if (pair == 0) {
         const DWORD first = PutString(w, node->optionCommands->first);
         const DWORD second = PutString(w, node->optionCommands->second);
         pair = Take(w, sizeof(OptionCommandPair));
         SetSlot(w, pair + offsetof(OptionCommandPair, first), first);
         SetSlot(w, pair + offsetof(OptionCommandPair, second), second);
+        KeyIndexPut(&pairs, pairKey, pair, false);
       }
     }
     plan->pairOffsets[k] = pair;
@@ -476,6 +544,8 @@ static void PutFeatureArea(ImageWriter *w, FlattenPlan *plan) {
     if (slot != 0 && (node->variant == 0 || GetSlot(w, slot) == 0)) SetSlot(w, slot, at);
   }
   if (plan->nodeCount > 0) SetSlot(w, offsetof(DescriptionHeader, firstNode), plan->nodeOffsets[0]);
+  FreeIfNotNull(nextMain.slots);
+  FreeIfNotNull(pairs.slots);
 }
 
 // ---- Command area ----
@@ -504,12 +574,10 @@ static DWORD PutStatements(ImageWriter *w, const FlattenPlan *plan, const Comman
     } else if (statement->kind == STATEMENT_STRING_TYPE) {
       const ULONGLONG id = reinterpret_cast<const StringTypeStatement *>(statement)->stringIdOrLength;
       ULONGLONG length = 0, bytes = 0;
-      for (DWORD i = 0; i < plan->stringCount; ++i) {
-        if (plan->strings[i]->id == id) {
-          length = plan->strings[i]->length;
-          bytes = plan->stringOffsets[i];
-          break;
-        }
+      const DWORD i = KeyIndexGet(&plan->stringIndex, id, plan->stringCount);
+      if (i < plan->stringCount) {
+        length = plan->strings[i]->length;
+        bytes = plan->stringOffsets[i];
       }
       SetSlot(w, at + offsetof(StringTypeStatement, stringIdOrLength), length);
       SetSlot(w, at + offsetof(StringTypeStatement, bytes), bytes);
