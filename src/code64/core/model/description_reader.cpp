@@ -158,9 +158,19 @@ static BYTE Take(DescriptionReader *r) {
 
 // Passes over the rest of the current line, its line end included.
 static void PassLine(DescriptionReader *r) {
-  while (!AtEnd(r)) {
-    if (IsLineEnd(Take(r))) break;
-  }
+  while (!AtEnd(r) && !IsLineEnd(Peek(r))) ++r->position;
+  if (!AtEnd(r)) Take(r);
+}
+
+// Appends the run of bytes of every class in `classes` at the position (none of them a
+// line end) and moves past it; false when the token cannot grow.
+static bool TakeClassRun(DescriptionReader *r, DescriptionToken *token, DWORD classes) {
+  SIZE_T end = r->position;
+  while (end < r->size && (g_charClasses.bits[r->data[end]] & classes) == classes) ++end;
+  const SIZE_T run = end - r->position;
+  const bool ok = run == 0 || AppendTokenBytes(token, r->data + r->position, run);
+  if (ok) r->position = end;
+  return ok;
 }
 
 static void PassBlanks(DescriptionReader *r) {
@@ -176,10 +186,7 @@ static int Malformed(DescriptionReader *r, const char *reason) {
 static int ReadOptionToken(DescriptionReader *r, DescriptionToken *token) {
   if (AtEnd(r)) return DESC_LINE_END_OF_FILE;
   if (!DescCharIs(Peek(r), DESC_CHAR_OPTION)) return Malformed(r, "malformed: an option or the colon expected");
-  while (!AtEnd(r) && DescCharIs(Peek(r), DESC_CHAR_OPTION)) {
-    if (!AppendToken(token, Take(r))) return DESC_LINE_NO_MEMORY;
-  }
-  return DESC_LINE_READ;
+  return TakeClassRun(r, token, DESC_CHAR_OPTION) ? DESC_LINE_READ : DESC_LINE_NO_MEMORY;
 }
 
 // Bytes of a value that mean nothing to the splitter in or out of quotes: no quote,
@@ -259,9 +266,7 @@ static int ReadLineBody(LineTokens *t, DescriptionReader *r) {
   // The keyword: keyword characters, at least one.
   if (AtEnd(r)) return DESC_LINE_END_OF_FILE;
   if (!DescCharIs(Peek(r), DESC_CHAR_KEYWORD)) return Malformed(r, "malformed: no keyword after *");
-  while (!AtEnd(r) && DescCharIs(Peek(r), DESC_CHAR_KEYWORD)) {
-    if (!AppendToken(&t->keyword, Take(r))) return DESC_LINE_NO_MEMORY;
-  }
+  if (!TakeClassRun(r, &t->keyword, DESC_CHAR_KEYWORD)) return DESC_LINE_NO_MEMORY;
   if (AtEnd(r)) return DESC_LINE_END_OF_FILE;
   if (IsLineEnd(Peek(r))) {
     Take(r);
