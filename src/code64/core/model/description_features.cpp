@@ -29,16 +29,41 @@ static const KeywordValue kTruthWords[] = {{"True", 1}, {"False", 0}, {nullptr, 
 static DWORD BaseType(const FeatureNode *node) { return node->type & FEATURE_TYPE_FLAGS_OFF; }
 static bool IsListType(const FeatureNode *node) { return (node->type & 0x0003u) != 0; }
 
+// Keys of the node index: a feature index alone, or an index with a variant.
+static ULONGLONG IndexKey(WORD featureIndex) { return featureIndex; }
+static ULONGLONG VariantKey(WORD featureIndex, WORD variant) {
+  return 0x100000000ull | (static_cast<ULONGLONG>(featureIndex) << 16) | variant;
+}
+
+static NodeKey **NodeKeyBucket(DescriptionParseState *state, ULONGLONG key) {
+  return &state->nodeKeys[(key * 0x9E3779B97F4A7C15ull >> 40) & (NODE_KEY_BUCKETS - 1u)];
+}
+
+static FeatureNode *FindNodeKey(DescriptionParseState *state, ULONGLONG key) {
+  const NodeKey *entry = state->nodeKeys != nullptr ? *NodeKeyBucket(state, key) : nullptr;
+  while (entry != nullptr && entry->key != key) entry = entry->next;
+  return entry != nullptr ? entry->node : nullptr;
+}
+
+// Lists the node under the key unless an earlier node holds it; false when memory runs out.
+static bool AddNodeKey(DescriptionParseState *state, ULONGLONG key, FeatureNode *node) {
+  if (FindNodeKey(state, key) != nullptr) return true;
+  NodeKey *entry = static_cast<NodeKey *>(ParseAlloc(state, sizeof(NodeKey)));
+  if (entry == nullptr) return false;
+  NodeKey **bucket = NodeKeyBucket(state, key);
+  entry->key = key;
+  entry->node = node;
+  entry->next = *bucket;
+  *bucket = entry;
+  return true;
+}
+
 FeatureNode *FindParseFeature(DescriptionParseState *state, WORD featureIndex) {
-  FeatureNode *node = state->header->firstNode;
-  while (node != nullptr && node->featureIndex != featureIndex) node = node->next;
-  return node;
+  return FindNodeKey(state, IndexKey(featureIndex));
 }
 
 FeatureNode *FindParseFeatureVariant(DescriptionParseState *state, WORD featureIndex, WORD variant) {
-  FeatureNode *node = state->header->firstNode;
-  while (node != nullptr && (node->featureIndex != featureIndex || node->variant != variant)) node = node->next;
-  return node;
+  return FindNodeKey(state, VariantKey(featureIndex, variant));
 }
 
 FeatureOption *FindOptionById(FeatureOption *list, WORD id) {
@@ -154,10 +179,19 @@ static bool ParseFeatureType(DescriptionToken *value, WORD *type, WORD *referred
   return ok;
 }
 
-static void AppendNode(DescriptionParseState *state, FeatureNode *node) {
+// Appends the node and lists it in the node index; false when memory runs out.
+static bool AppendNode(DescriptionParseState *state, FeatureNode *node) {
+  if (state->nodeKeys == nullptr) {
+    state->nodeKeys = static_cast<NodeKey **>(ParseAlloc(state, NODE_KEY_BUCKETS * sizeof(NodeKey *)));
+    if (state->nodeKeys == nullptr) return false;
+  }
+  if (!AddNodeKey(state, IndexKey(node->featureIndex), node) ||
+      !AddNodeKey(state, VariantKey(node->featureIndex, node->variant), node))
+    return false;
   if (state->lastNode == nullptr) state->header->firstNode = node;
   else state->lastNode->next = node;
   state->lastNode = node;
+  return true;
 }
 
 int OnOpenUI(DescriptionParseState *state, LineTokens *tokens) {
@@ -204,7 +238,10 @@ int OnOpenUI(DescriptionParseState *state, LineTokens *tokens) {
   }
   state->openKeyword = ParseCopyText(state, option1 + 1);
   if (state->openKeyword == nullptr) return RefuseLine(state, "out of memory");
-  AppendNode(state, node);
+  if (!AppendNode(state, node)) {
+    state->openKeyword = nullptr;
+    return RefuseLine(state, "out of memory");
+  }
   state->openNode = node;
   state->openFeatureIndex = openIndex;
   state->openSameNode = FindParseFeatureVariant(state, node->featureIndex, node->variant);

@@ -90,6 +90,14 @@ struct OptionSeen {
 };
 #define OPTION_SEEN_BUCKETS 4096u  // a power of two
 
+// The first node of a feature index, or of an index and variant (parse time only).
+struct NodeKey {
+  NodeKey *next;
+  FeatureNode *node;
+  ULONGLONG key;
+};
+#define NODE_KEY_BUCKETS 2048u  // a power of two
+
 // Every block the parse allocates (freed together with the parse state).
 struct ParseAllocation;
 
@@ -124,6 +132,7 @@ struct DescriptionParseState {
   // The option ids each list node holds, and the node an option was last appended to
   // with that option, the end of its list.
   OptionSeen **optionSeen;
+  NodeKey **nodeKeys;               // the first node of each index and of each index and variant
   FeatureNode *tailNode;
   FeatureOption *tailOption;
   ParseAllocation *allocations;     // the chunks, the newest first
