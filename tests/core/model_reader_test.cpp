@@ -282,14 +282,19 @@ TEST(ModelReaderParse, AnAllocationFailureFailsTheWholeParse) {
   const int judges = ListLength(full.state()->judges);
   const int nodes = ListLength(full.header()->firstNode);
   const LONG before = KorvLiveBlockCount();
+  // Each of the parse's allocations fails in turn, the first first: every one fails the
+  // parse until the parse no longer reaches the failing allocation.
   int failed = 0;
-  for (DWORD n = 1; n < 2000; n += 3) {
+  DWORD firstBuilt = 0;
+  for (DWORD n = 1; n < 2000 && (firstBuilt == 0 || n < firstBuilt + 60); n += firstBuilt == 0 ? 1 : 3) {
     KorvFailAllocationAfter(n);
     DescriptionParseState *state = DescParseBytes(reinterpret_cast<const BYTE *>(sample.data()), sample.size(), nullptr, nullptr);
     KorvFailAllocationAfter(0);
     if (state == nullptr) {
       ++failed;
+      EXPECT_EQ(firstBuilt, 0u) << "failed after a parse that was built: " << n;
     } else {
+      if (firstBuilt == 0) firstBuilt = n;
       // Either everything was built or nothing is handed out.
       EXPECT_EQ(ListLength(state->judges), judges) << n;
       EXPECT_EQ(ListLength(state->header->firstNode), nodes) << n;
@@ -298,7 +303,9 @@ TEST(ModelReaderParse, AnAllocationFailureFailsTheWholeParse) {
     FreeDescriptionParseState(state);
     EXPECT_EQ(KorvLiveBlockCount(), before) << "blocks left after failure " << n;
   }
-  EXPECT_GT(failed, 10);
+  EXPECT_NE(firstBuilt, 0u);
+  EXPECT_EQ(static_cast<DWORD>(failed), firstBuilt - 1);
+  EXPECT_GT(failed, 4);
 }
 
 TEST(ModelReaderParse, ParsesInSeveralThreadsAtOnceAlike) {

@@ -181,12 +181,16 @@ static int StatementNumber(DescriptionParseState *state, const LineTokens *token
 
 // ---- Judges ----
 
+#define JUDGE_INLINE_TOKENS 64u
+
+// The code being compiled: in its own buffer until it outgrows it, then on the heap.
 struct JudgeCode {
   JudgeToken *tokens;
   DWORD count;
   DWORD capacity;
   bool failed;
   bool outOfMemory;
+  JudgeToken inlineTokens[JUDGE_INLINE_TOKENS];
 };
 
 static void Emit(JudgeCode *code, WORD kind, WORD value) {
@@ -204,7 +208,7 @@ static void Emit(JudgeCode *code, WORD kind, WORD value) {
       return;
     }
     if (code->count > 0) std::memcpy(bigger, code->tokens, code->count * sizeof(JudgeToken));
-    FreeIfNotNull(code->tokens);
+    if (code->tokens != code->inlineTokens) FreeIfNotNull(code->tokens);
     code->tokens = bigger;
     code->capacity = grown;
   }
@@ -271,7 +275,12 @@ static GroupEnd CompileGroup(DescriptionParseState *state, RuleScanner *s, Judge
 
 JudgeToken *CompileJudgeExpression(DescriptionParseState *state, const BYTE *text, DWORD length, DWORD *tokenCount) {
   JudgeToken *result = nullptr;
-  JudgeCode code = {nullptr, 0, 0, false, false};
+  JudgeCode code;
+  code.tokens = code.inlineTokens;
+  code.count = 0;
+  code.capacity = JUDGE_INLINE_TOKENS;
+  code.failed = false;
+  code.outOfMemory = false;
   RuleScanner scanner = {text, text != nullptr ? length : 0, 0};
   if (CompileGroup(state, &scanner, &code, 0) == GROUP_END) {
     result = static_cast<JudgeToken *>(ParseAlloc(state, code.count * sizeof(JudgeToken)));
@@ -279,7 +288,7 @@ JudgeToken *CompileJudgeExpression(DescriptionParseState *state, const BYTE *tex
   }
   if (code.outOfMemory && state != nullptr) state->outOfMemory = true;
   if (tokenCount != nullptr) *tokenCount = result != nullptr ? code.count : 0;
-  FreeIfNotNull(code.tokens);
+  if (code.tokens != code.inlineTokens) FreeIfNotNull(code.tokens);
   return result;
 }
 
