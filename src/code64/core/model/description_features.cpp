@@ -36,7 +36,7 @@ static ULONGLONG VariantKey(WORD featureIndex, WORD variant) {
 }
 
 static NodeKey **NodeKeyBucket(DescriptionParseState *state, ULONGLONG key) {
-  return &state->nodeKeys[(key * 0x9E3779B97F4A7C15ull >> 40) & (NODE_KEY_BUCKETS - 1u)];
+  return &state->nodeKeys[(key * 0x9E3779B97F4A7C15ull >> 40) & (ParseIndexBuckets(state) - 1u)];
 }
 
 static FeatureNode *FindNodeKey(DescriptionParseState *state, ULONGLONG key) {
@@ -76,12 +76,12 @@ FeatureOption *FindOptionById(FeatureOption *list, WORD id) {
 // long list is never walked; false when memory runs out.
 static bool AppendUniqueOption(DescriptionParseState *state, FeatureNode *node, FeatureOption *option) {
   if (state->optionSeen == nullptr) {
-    state->optionSeen = static_cast<OptionSeen **>(ParseAlloc(state, OPTION_SEEN_BUCKETS * sizeof(OptionSeen *)));
+    state->optionSeen = static_cast<OptionSeen **>(ParseAlloc(state, ParseIndexBuckets(state) * sizeof(OptionSeen *)));
     if (state->optionSeen == nullptr) return false;
   }
   const WORD id = static_cast<WORD>(option->optionId);
   const uintptr_t key = reinterpret_cast<uintptr_t>(node) / sizeof(void *);
-  OptionSeen **bucket = &state->optionSeen[(key * 31u + id) & (OPTION_SEEN_BUCKETS - 1u)];
+  OptionSeen **bucket = &state->optionSeen[(key * 31u + id) & (ParseIndexBuckets(state) - 1u)];
   for (const OptionSeen *seen = *bucket; seen != nullptr; seen = seen->next) {
     if (seen->node == node && seen->id == id) return true;
   }
@@ -182,7 +182,7 @@ static bool ParseFeatureType(DescriptionToken *value, WORD *type, WORD *referred
 // Appends the node and lists it in the node index; false when memory runs out.
 static bool AppendNode(DescriptionParseState *state, FeatureNode *node) {
   if (state->nodeKeys == nullptr) {
-    state->nodeKeys = static_cast<NodeKey **>(ParseAlloc(state, NODE_KEY_BUCKETS * sizeof(NodeKey *)));
+    state->nodeKeys = static_cast<NodeKey **>(ParseAlloc(state, ParseIndexBuckets(state) * sizeof(NodeKey *)));
     if (state->nodeKeys == nullptr) return false;
   }
   if (!AddNodeKey(state, IndexKey(node->featureIndex), node) ||

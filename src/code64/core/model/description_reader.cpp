@@ -538,6 +538,19 @@ void *ParseAlloc(DescriptionParseState *state, SIZE_T bytes) {
   return block;
 }
 
+// One bucket for each 64 bytes of text, at least 256 and at most 65,536: a name or node
+// takes a line of its own, so the chains stay short without zeroing large tables for a
+// small text.
+static DWORD IndexBucketsFor(SIZE_T size) {
+  DWORD buckets = 256;
+  while (buckets < 65536u && static_cast<SIZE_T>(buckets) * 64u < size) buckets *= 2;
+  return buckets;
+}
+
+DWORD ParseIndexBuckets(const DescriptionParseState *state) {
+  return state != nullptr && state->indexBuckets != 0 ? state->indexBuckets : 256u;
+}
+
 char *ParseCopyText(DescriptionParseState *state, const char *text) {
   const SIZE_T n = text != nullptr ? std::strlen(text) : 0;
   char *copy = static_cast<char *>(ParseAlloc(state, n + 1));
@@ -639,6 +652,7 @@ DescriptionParseState *DescParseBytes(const BYTE *data, SIZE_T size, DriverConte
     state = static_cast<DescriptionParseState *>(AllocZero(sizeof(DescriptionParseState)));
     if (state != nullptr) {
       state->keywordHint = -1;
+      state->indexBuckets = IndexBucketsFor(size);
       state->ctx = ctx;
       state->diagnostics = diagnostics;
       state->header = static_cast<DescriptionHeader *>(ParseAlloc(state, sizeof(DescriptionHeader)));

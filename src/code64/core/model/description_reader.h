@@ -72,7 +72,6 @@ struct RuleName {
   WORD number;
 };
 
-#define RULE_NAME_BUCKETS 1024u  // buckets of each list's index (a power of two)
 
 #define RULE_NAME_JUDGE 0
 #define RULE_NAME_ITEM 1
@@ -88,7 +87,6 @@ struct OptionSeen {
   const void *node;
   WORD id;
 };
-#define OPTION_SEEN_BUCKETS 4096u  // a power of two
 
 // The first node of a feature index, or of an index and variant (parse time only).
 struct NodeKey {
@@ -96,7 +94,6 @@ struct NodeKey {
   FeatureNode *node;
   ULONGLONG key;
 };
-#define NODE_KEY_BUCKETS 2048u  // a power of two
 
 // Every block the parse allocates (freed together with the parse state).
 struct ParseAllocation;
@@ -135,6 +132,7 @@ struct DescriptionParseState {
   NodeKey **nodeKeys;               // the first node of each index and of each index and variant
   FeatureNode *tailNode;
   FeatureOption *tailOption;
+  DWORD indexBuckets;               // buckets of each index, sized from the text's length
   ParseAllocation *allocations;     // the chunks, the newest first
   BYTE *chunkNext;                  // free bytes of the newest shared chunk
   SIZE_T chunkLeft;
@@ -202,6 +200,8 @@ DWORD LookupKeywordValue(const KeywordValue *table, const char *word);
 // Zero-filled block owned by the parse; none (and the parse marked failed) when memory runs out.
 void *ParseAlloc(DescriptionParseState *state, SIZE_T bytes);
 char *ParseCopyText(DescriptionParseState *state, const char *text);
+// Buckets of each of the parse's name and node indexes (a power of two).
+DWORD ParseIndexBuckets(const DescriptionParseState *state);
 // Refuses the line being handled with a reason; answers 0.
 int RefuseLine(DescriptionParseState *state, const char *reason);
 // Reports a statement or entry left out on the current line (the line itself is taken).

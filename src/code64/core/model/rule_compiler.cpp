@@ -129,7 +129,7 @@ static DWORD RuleNameHash(const char *name) {
 // The first name listed with this text, or none.
 static const RuleName *FindRuleName(const DescriptionParseState *state, const char *name, DWORD hash, int list) {
   const RuleName *const *buckets = state->ruleNameBuckets[list];
-  const RuleName *n = buckets != nullptr ? buckets[hash & (RULE_NAME_BUCKETS - 1u)] : nullptr;
+  const RuleName *n = buckets != nullptr ? buckets[hash & (ParseIndexBuckets(state) - 1u)] : nullptr;
   while (n != nullptr && (n->hash != hash || std::strcmp(n->name, name) != 0)) n = n->sameBucket;
   return n;
 }
@@ -143,7 +143,7 @@ WORD FindRuleNameNumber(const DescriptionParseState *state, const char *name, in
 bool AddRuleName(DescriptionParseState *state, const char *name, WORD number, int list) {
   if (state == nullptr || name == nullptr || list < 0 || list >= RULE_NAME_LISTS) return false;
   if (state->ruleNameBuckets[list] == nullptr) {
-    state->ruleNameBuckets[list] = static_cast<RuleName **>(ParseAlloc(state, RULE_NAME_BUCKETS * sizeof(RuleName *)));
+    state->ruleNameBuckets[list] = static_cast<RuleName **>(ParseAlloc(state, ParseIndexBuckets(state) * sizeof(RuleName *)));
     if (state->ruleNameBuckets[list] == nullptr) return false;
   }
   RuleName *entry = static_cast<RuleName *>(ParseAlloc(state, sizeof(RuleName)));
@@ -154,7 +154,7 @@ bool AddRuleName(DescriptionParseState *state, const char *name, WORD number, in
   entry->hash = RuleNameHash(copy);
   // A later name with the same text is listed but never found: the first one answers.
   if (FindRuleName(state, copy, entry->hash, list) == nullptr) {
-    RuleName **bucket = &state->ruleNameBuckets[list][entry->hash & (RULE_NAME_BUCKETS - 1u)];
+    RuleName **bucket = &state->ruleNameBuckets[list][entry->hash & (ParseIndexBuckets(state) - 1u)];
     entry->sameBucket = *bucket;
     *bucket = entry;
   }
