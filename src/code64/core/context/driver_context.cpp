@@ -124,7 +124,7 @@ static PageTable *CopyPages(const PageTable *source) {
   PageTable *table = static_cast<PageTable *>(AllocZero(sizeof(PageTable)));
   if (table == nullptr) return nullptr;
   SIZE_T count = static_cast<SIZE_T>(source->count);
-  table->pages = static_cast<Page *>(AllocZero(sizeof(Page) * count));
+  table->pages = static_cast<Page *>(AllocForCopy(sizeof(Page) * count));  // copied whole below
   if (table->pages == nullptr) return table;
   std::memcpy(table->pages, source->pages, sizeof(Page) * count);
   table->count = source->count;
@@ -137,7 +137,7 @@ static PageTable *CopyPages(const PageTable *source) {
       continue;
     }
     SIZE_T bytes = sizeof(Control) * static_cast<SIZE_T>(page->controlCount);
-    page->controls = static_cast<Control *>(AllocZero(bytes));
+    page->controls = static_cast<Control *>(AllocForCopy(bytes));  // copied whole below
     if (page->controls == nullptr) {
       page->controlCount = 0;
       continue;
