@@ -104,8 +104,9 @@ static SettingItemTable *CopyItems(const SettingItemTable *source) {
   if (table == nullptr) return nullptr;
   // One block: the items, then their extensions.
   static_assert(sizeof(SettingItem) % alignof(ItemExtension) == 0, "the extensions follow the items aligned");
+  // Every item and its extension are copied whole below, so the block is not cleared first.
   table->items =
-      static_cast<SettingItem *>(AllocZero((sizeof(SettingItem) + sizeof(ItemExtension)) * source->count));
+      static_cast<SettingItem *>(AllocForCopy((sizeof(SettingItem) + sizeof(ItemExtension)) * source->count));
   if (table->items == nullptr) return table;  // an empty table: every lookup finds nothing
   table->count = source->count;
   ItemExtension *extensions = reinterpret_cast<ItemExtension *>(table->items + source->count);
