@@ -73,13 +73,17 @@ static_assert(sizeof(FreeSizeSlot) == 140, "FreeSizeSlot is two texts, two lengt
 // The language resource library that last failed to load in a context: its path (empty when
 // none failed), the length of its folder part, and what one look at the file gave just before
 // the load (whether it was there, its last write time and size). A later look that gives the
-// same tells the load would fail again.
+// same tells the load would fail again. Inside a defaults pass (one call that sets many
+// resource texts; `passDepth` counts the nested ones) the look is taken once: `passLooked` is 1
+// once a look in the pass found the file as it was, and is cleared when the outermost pass ends.
 struct LanguageLibraryMiss {
   WCHAR path[KORV_PATH_CHARS];
   DWORD folderChars;
   DWORD found;
   ULONGLONG writeTime;
   ULONGLONG size;
+  DWORD passDepth;
+  DWORD passLooked;
 };
 
 struct WorkArea {

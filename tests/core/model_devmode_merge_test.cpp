@@ -4,7 +4,9 @@
 // descriptions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -51,8 +53,11 @@ class DevmodeMergeTest : public StoreTest {
   }
   // The printer's description replaced by `text`.
   void UseDescription(const std::string &text) {
-    std::ofstream(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD"), std::ios::binary)
-        << text;
+    const std::string path = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
+    std::ofstream(path, std::ios::binary) << text;
+    // Dated after any cache made from the text before, as an update is: a rewrite within the
+    // same tick of the host's file clock would otherwise look no newer than that cache.
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
     FreeDescriptionCache();
   }
   DriverContext *Full(DWORD kind, HANDLE printer = nullptr) {

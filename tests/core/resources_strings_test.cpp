@@ -277,6 +277,54 @@ TEST_F(ResourcesTest, LanguageLibraryThatFailedLoadsOnceItsFileChanges) {
   }
 }
 
+// Inside a defaults pass a failed language library is looked at once; once the pass ends, a
+// library installed meanwhile is taken at the next resource text, and a language that names
+// another library inside the pass still tries that library.
+TEST_F(ResourcesTest, LanguageLibraryPassLooksOnceAndTheNextCallAfterItLoads) {
+  const std::string english = std::string(kFallbackDriverFolder) + "ZT620dus.dll";
+  const std::string german = std::string(kFallbackDriverFolder) + "ZT620dgm.dll";
+  std::filesystem::remove(Host(english));
+  std::filesystem::remove(Host(german));
+  SettingsContext settings;
+  DriverContext *ctx = settings.ctx();
+  SetSettingRaw(ctx, kQdmLanguageID, 1);
+  WCHAR text[32];
+  {
+    const LanguageLibraryPass pass(ctx);
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 0);
+    {
+      const LanguageLibraryPass inner(ctx);
+      EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 0);
+    }
+    WriteLibrary(german, "STRING 400 Schlicht\n");
+    SetSettingRaw(ctx, kQdmLanguageID, 4);
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 8) << "another library inside the pass";
+    EXPECT_EQ(std::u16string(text), u"Schlicht");
+    FreeResourceDlls(ctx);
+    std::filesystem::remove(Host(german));
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 0) << "the German library is gone again";
+    SetSettingRaw(ctx, kQdmLanguageID, 1);
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 0);
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 0) << "looked at once in the pass";
+  }
+  WriteLibrary(english, "STRING 400 Plain\n");
+  EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 5) << "the next call after the pass looks again";
+  EXPECT_EQ(std::u16string(text), u"Plain");
+  EXPECT_NE(ctx->languageResDll, nullptr);
+  FreeResourceDlls(ctx);
+  std::filesystem::remove(Host(english));
+  {
+    const LanguageLibraryPass pass(ctx);
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 0);
+  }
+  {
+    const LanguageLibraryPass pass(ctx);
+    WriteLibrary(english, "STRING 400 Plain\n");
+    EXPECT_EQ(LoadResString(ctx, 400, text, 32, FALSE), 5) << "a new pass looks again";
+  }
+  FreeResourceDlls(ctx);
+}
+
 TEST_F(ResourcesTest, BitmapFileNeedsTheFortyByteInfoHeader) {
   std::string info(54, '\0');
   info[0] = 'B';

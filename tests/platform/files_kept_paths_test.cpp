@@ -134,3 +134,43 @@ TEST(KeptPaths, ALibraryMissingOnceLoadsWhenItArrives) {
 }
 
 }  // namespace
+
+// The machine variable is read as it is at each call: set again, changed in place in the
+// string given to putenv, moved by a variable unset before it, or unset itself.
+TEST(KeptPaths, TheMachineVariableIsReadAsItIsAtEachCall) {
+  TempMachine first;
+  TempMachine second;  // the variable names the second machine now
+  fs::create_directories(first.HostPath("drives/c/data"));
+  fs::create_directories(second.HostPath("drives/c/data"));
+  WriteHost(first.HostPath("drives/c/data/a.ini"), "first");
+  WriteHost(second.HostPath("drives/c/data/a.ini"), "second");
+  const std::string kept = std::getenv("KORV_MACHINE");
+
+  setenv("KORV_MACHINE", first.root().c_str(), 1);
+  EXPECT_EQ(ReadThrough(u"C:\\data\\a.ini"), "first");
+  EXPECT_EQ(ReadThrough(u"C:\\data\\a.ini"), "first");
+  setenv("KORV_MACHINE", second.root().c_str(), 1);
+  EXPECT_EQ(ReadThrough(u"C:\\data\\a.ini"), "second") << "set again";
+
+  // A variable before it is unset: the entries after it move down.
+  unsetenv("KORV_MACHINE");
+  setenv("KORV_KEPT_PATHS_BEFORE", "1", 1);
+  setenv("KORV_MACHINE", first.root().c_str(), 1);
+  EXPECT_EQ(ReadThrough(u"C:\\data\\a.ini"), "first");
+  unsetenv("KORV_KEPT_PATHS_BEFORE");
+  EXPECT_EQ(ReadThrough(u"C:\\data\\a.ini"), "first") << "moved";
+  setenv("KORV_MACHINE", second.root().c_str(), 1);
+  EXPECT_EQ(ReadThrough(u"C:\\data\\a.ini"), "second") << "set again after the move";
+
+  // The string given to putenv is the entry itself: a change to it is seen.
+  static char entry[4096];
+  std::snprintf(entry, sizeof entry, "KORV_MACHINE=%s", first.root().c_str());
+  putenv(entry);
+  EXPECT_EQ(ReadThrough(u"C:\\data\\a.ini"), "first");
+  std::snprintf(entry, sizeof entry, "KORV_MACHINE=%s", second.root().c_str());
+  EXPECT_EQ(ReadThrough(u"C:\\data\\a.ini"), "second") << "changed in place";
+
+  unsetenv("KORV_MACHINE");
+  EXPECT_NE(ReadThrough(u"C:\\data\\a.ini"), "second") << "unset";
+  setenv("KORV_MACHINE", kept.c_str(), 1);
+}

@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -18,10 +19,43 @@
 
 namespace korvplat {
 
+// The machine variable's text, as getenv gives it. The entry found last is kept with the
+// environment array and its place there: while the array is the same one, every place before
+// it still holds an entry, and the place still holds that entry with the variable's name, its
+// text is read from it without a search (a variable set again gets a new entry, one unset
+// moves the entries after it, and a text changed in place is read as it is now).
+static const char *MachineVariable() {
+  static const size_t kNameChars = std::strlen(kMachineEnv);
+  thread_local char **seenArray = nullptr;
+  thread_local size_t seenPlace = 0;
+  thread_local const char *seenEntry = nullptr;
+  char **array = environ;
+  auto named = [](const char *entry) {
+    return entry != nullptr && std::strncmp(entry, kMachineEnv, kNameChars) == 0 && entry[kNameChars] == '=';
+  };
+  if (array != nullptr && array == seenArray && seenEntry != nullptr) {
+    size_t place = 0;
+    while (place < seenPlace && array[place] != nullptr) ++place;
+    if (place == seenPlace && array[place] == seenEntry && named(seenEntry)) return seenEntry + kNameChars + 1;
+  }
+  seenArray = array;
+  seenEntry = nullptr;
+  const char *value = std::getenv(kMachineEnv);
+  if (value == nullptr || array == nullptr) return value;
+  for (size_t place = 0; array[place] != nullptr; ++place) {
+    if (array[place] + kNameChars + 1 == value && named(array[place])) {
+      seenPlace = place;
+      seenEntry = array[place];
+      break;
+    }
+  }
+  return value;
+}
+
 const std::string &MachineRoot() {
   // This thread's copy, made again whenever the variable's text changes.
   thread_local std::string seen, root;
-  const char *value = std::getenv(kMachineEnv);
+  const char *value = MachineVariable();
   if (value == nullptr) value = "";
   if (seen != value) {
     seen = value;

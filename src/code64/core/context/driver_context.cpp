@@ -104,8 +104,9 @@ static SettingItemTable *CopyItems(const SettingItemTable *source) {
   if (table == nullptr) return nullptr;
   // One block: the items, then their extensions.
   static_assert(sizeof(SettingItem) % alignof(ItemExtension) == 0, "the extensions follow the items aligned");
+  // Every item and its extension are copied whole below, so the block is not cleared first.
   table->items =
-      static_cast<SettingItem *>(AllocZero((sizeof(SettingItem) + sizeof(ItemExtension)) * source->count));
+      static_cast<SettingItem *>(AllocForCopy((sizeof(SettingItem) + sizeof(ItemExtension)) * source->count));
   if (table->items == nullptr) return table;  // an empty table: every lookup finds nothing
   table->count = source->count;
   ItemExtension *extensions = reinterpret_cast<ItemExtension *>(table->items + source->count);
@@ -124,7 +125,7 @@ static PageTable *CopyPages(const PageTable *source) {
   PageTable *table = static_cast<PageTable *>(AllocZero(sizeof(PageTable)));
   if (table == nullptr) return nullptr;
   SIZE_T count = static_cast<SIZE_T>(source->count);
-  table->pages = static_cast<Page *>(AllocZero(sizeof(Page) * count));
+  table->pages = static_cast<Page *>(AllocForCopy(sizeof(Page) * count));  // copied whole below
   if (table->pages == nullptr) return table;
   std::memcpy(table->pages, source->pages, sizeof(Page) * count);
   table->count = source->count;
@@ -137,7 +138,7 @@ static PageTable *CopyPages(const PageTable *source) {
       continue;
     }
     SIZE_T bytes = sizeof(Control) * static_cast<SIZE_T>(page->controlCount);
-    page->controls = static_cast<Control *>(AllocZero(bytes));
+    page->controls = static_cast<Control *>(AllocForCopy(bytes));  // copied whole below
     if (page->controls == nullptr) {
       page->controlCount = 0;
       continue;

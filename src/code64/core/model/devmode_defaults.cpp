@@ -18,6 +18,7 @@
 #include "persistence/spooler_devmode.h"
 #include "services/memory.h"
 #include "services/printer_names.h"
+#include "services/resource_libraries.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
 #include "settings/devmode_syncs.h"
@@ -239,6 +240,7 @@ void SetItemsToDescriptionDefaults(DriverContext *ctx) {
   BYTE *devmode = GetContextDevmode(ctx);
   if (devmode == nullptr || ctx->items == nullptr) return;
   WriteDevmodePrivateHeader(devmode, ctx);
+  const LanguageLibraryPass pass(ctx);
   for (WORD i = 0; i < ctx->items->count; ++i) {
     const DWORD id = (DWORD)ctx->items->items[i].id;
     if (id >= kQdmFontTableNum && id <= kQdmOptionFont) continue;
@@ -267,6 +269,7 @@ void StoreDriverVersionSetting(DriverContext *ctx) {
 
 void SetWorkSettingsToDefaults(DriverContext *ctx) {
   if (ctx == nullptr || ctx->items == nullptr || ctx->settings == nullptr) return;
+  const LanguageLibraryPass pass(ctx);
   for (WORD i = 0; i < ctx->items->count; ++i) {
     const SettingItem *item = &ctx->items->items[i];
     if (ITEM_SECTION(item) != KORV_SECTION_WORK) continue;

@@ -7,6 +7,8 @@ void *AllocZero(SIZE_T bytes) {
   return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);  // the heap zeroes the block
 }
 
+void *AllocForCopy(SIZE_T bytes) { return GlobalAlloc(GMEM_FIXED, bytes); }
+
 void *FreeIfNotNull(void *block) {
   if (block == nullptr) return nullptr;
   return GlobalFree(block);

@@ -6,6 +6,10 @@
 // A zero-filled block of `bytes` bytes (GMEM_ZEROINIT and an explicit clear), or none.
 void *AllocZero(SIZE_T bytes);
 
+// A block of `bytes` bytes left as the heap gives it, for a caller that writes every byte
+// before it reads one; or none. Freed like a block from AllocZero.
+void *AllocForCopy(SIZE_T bytes);
+
 // Frees a block from AllocZero when it is not none; returns GlobalFree's result (none on success).
 void *FreeIfNotNull(void *block);
 

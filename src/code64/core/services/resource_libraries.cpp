@@ -45,6 +45,7 @@ static bool SameLanguageLibraryMiss(DriverContext *ctx) {
       lstrcmpW(path, miss.path) != 0) {
     return false;
   }
+  if (miss.passDepth != 0 && miss.passLooked != 0) return true;  // looked at in this pass
   LanguageLibraryMiss now;
   LookAtLibrary(path, &now);
   return now.found == miss.found && now.writeTime == miss.writeTime && now.size == miss.size;
@@ -53,9 +54,13 @@ static bool SameLanguageLibraryMiss(DriverContext *ctx) {
 HMODULE GetLanguageResourceDll(DriverContext *ctx) {
   if (ctx == nullptr) return nullptr;
   if (ctx->languageResDll != nullptr || ctx->work == nullptr) return ctx->languageResDll;
-  if (SameLanguageLibraryMiss(ctx)) return nullptr;
   LanguageLibraryMiss &miss = ctx->work->languageLibraryMiss;
+  if (SameLanguageLibraryMiss(ctx)) {
+    miss.passLooked = miss.passDepth != 0 ? 1 : 0;
+    return nullptr;
+  }
   miss.path[0] = 0;
+  miss.passLooked = 0;
   LPCWSTR path = GetLanguageResourcePath(ctx);
   if (path == nullptr || path[0] == 0) return nullptr;
   // The file is looked at before the load, so a library installed between the two is not
@@ -67,9 +72,20 @@ HMODULE GetLanguageResourceDll(DriverContext *ctx) {
   if (ctx->languageResDll == nullptr && folderChars != 0 && lstrlenW(path) < KORV_PATH_CHARS) {
     lstrcpynW(look.path, path, KORV_PATH_CHARS);
     look.folderChars = static_cast<DWORD>(folderChars);
+    look.passDepth = miss.passDepth;
+    look.passLooked = miss.passDepth != 0 ? 1 : 0;  // the look just taken counts for the pass
     miss = look;
   }
   return ctx->languageResDll;
+}
+
+LanguageLibraryPass::LanguageLibraryPass(DriverContext *ctx)
+    : miss_(ctx != nullptr && ctx->work != nullptr ? &ctx->work->languageLibraryMiss : nullptr) {
+  if (miss_ != nullptr && miss_->passDepth++ == 0) miss_->passLooked = 0;
+}
+
+LanguageLibraryPass::~LanguageLibraryPass() {
+  if (miss_ != nullptr && --miss_->passDepth == 0) miss_->passLooked = 0;
 }
 
 HMODULE GetCommonResourceDll(DriverContext *ctx) {

@@ -23,6 +23,20 @@ static_assert(offsetof(EscapeTextRow, text) == 4);
 const EscapeTextRow *GetEscapeTextRowKeys(void);
 
 HMODULE GetLanguageResourceDll(DriverContext *ctx);
+
+// A defaults pass: while one is open on a context, a language library that failed to load is
+// looked at once for the whole pass instead of at each resource text. The pass is one call
+// into the driver, so a library installed after it still loads at the context's next call.
+class LanguageLibraryPass {
+ public:
+  explicit LanguageLibraryPass(DriverContext *ctx);
+  ~LanguageLibraryPass();
+  LanguageLibraryPass(const LanguageLibraryPass &) = delete;
+  LanguageLibraryPass &operator=(const LanguageLibraryPass &) = delete;
+
+ private:
+  LanguageLibraryMiss *miss_;
+};
 HMODULE GetCommonResourceDll(DriverContext *ctx);
 void FreeResourceDlls(DriverContext *ctx);
 // Fills the three text rows from the help string library and sends them with the

@@ -101,14 +101,8 @@ ULONGLONG ReadItemValueInBlock(SettingsBlock *block, const SettingItem *item) {
   }
 }
 
-void WriteItemValueInBlock(SettingsBlock *block, const SettingItem *item, ULONGLONG raw) {
-  if (block == nullptr || item == nullptr) return;
-  if (IsListPseudoId(item->id)) {
-    WriteLe64(GetDevmodeListSlot(block, (DWORD)item->id), raw);
-    return;
-  }
-  BYTE *p = GetItemAddressInBlock(block, item);
-  if (p == nullptr) return;
+// Writes `raw` in the item's form at its address `p` in a block.
+static void WriteItemValueAt(BYTE *p, const SettingItem *item, ULONGLONG raw) {
   DWORD type = ITEM_TYPE(item);
   if (type >= ITEM_TYPE_BIT0 && type <= ITEM_TYPE_BIT31) {
     DWORD bit = type - ITEM_TYPE_BIT0;
@@ -137,6 +131,16 @@ void WriteItemValueInBlock(SettingsBlock *block, const SettingItem *item, ULONGL
       }
       return;
   }
+}
+
+void WriteItemValueInBlock(SettingsBlock *block, const SettingItem *item, ULONGLONG raw) {
+  if (block == nullptr || item == nullptr) return;
+  if (IsListPseudoId(item->id)) {
+    WriteLe64(GetDevmodeListSlot(block, (DWORD)item->id), raw);
+    return;
+  }
+  BYTE *p = GetItemAddressInBlock(block, item);
+  if (p != nullptr) WriteItemValueAt(p, item, raw);
 }
 
 ULONGLONG ReadItemValue(DriverContext *ctx, const SettingItem *item) {
@@ -177,8 +181,9 @@ DWORD WriteItemValue(DriverContext *ctx, SettingItem *item, ULONGLONG raw) {
     WriteItemValueInBlock(ctx->settings, item, raw);
     return 0;
   }
-  if (GetItemAddress(ctx, item) == nullptr) return 0;
-  WriteItemValueInBlock(ctx->settings, item, raw);
+  BYTE *at = GetItemAddress(ctx, item);
+  if (at == nullptr) return 0;
+  WriteItemValueAt(at, item, raw);
   DWORD result = 0;
   item->marks = (item->marks & ~(ULONGLONG)ITEM_MARK_CHANGED_MASK) | ITEM_MARK_CHANGED;
   if (ctx->work != nullptr) ctx->work->dirty = 1;
