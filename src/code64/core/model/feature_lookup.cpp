@@ -13,6 +13,8 @@ static const DescriptionHeader *ContextHeader(DriverContext *ctx) {
   return ctx != nullptr && ctx->model != nullptr ? &ctx->model->header : nullptr;
 }
 
+const DescriptionHeader *GetContextModelHeader(DriverContext *ctx) { return ContextHeader(ctx); }
+
 // The node of a setting in a header (loaded or being parsed): the slot when the id has
 // one (even an empty one), else the first node of the list with the id.
 static const FeatureNode *NodeInHeader(const DescriptionHeader *header, DWORD settingId) {

@@ -10,6 +10,10 @@
 
 // One feature of the loaded model description (owned by the description).
 struct FeatureNode;
+struct DescriptionHeader;
+
+// The header of the context's loaded model description; none without a context or model.
+const DescriptionHeader *GetContextModelHeader(DriverContext *ctx);
 
 // The setting's feature node: the header's slot for ids 1-1543 and 10001-10434, the first
 // node of the list with that setting id for any other; none for id 0 or without a model.

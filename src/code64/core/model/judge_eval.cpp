@@ -220,9 +220,6 @@ int UsesThirdJudge(const FeatureNode *node, WORD option, DriverContext *ctx) {
 
 // ---- Feature nodes under the rules ----
 
-static const DescriptionHeader *ContextHeader(DriverContext *ctx) {
-  return ctx != nullptr && ctx->model != nullptr ? &ctx->model->header : nullptr;
-}
 
 // True when the node passes the rule tests the flags ask for.
 static bool NodeIsUsable(const FeatureNode *node, DriverContext *ctx, DWORD flags) {
@@ -236,7 +233,7 @@ const FeatureNode *FindUsableFeatureNode(DWORD settingId, DriverContext *ctx, DW
   if (node == nullptr || (flags & (USABLE_NOT_DISABLED | USABLE_NOT_HIDDEN)) == 0) return node;
   if (NodeIsUsable(node, ctx, flags)) return node;
   const WORD id = static_cast<WORD>(settingId);
-  for (const FeatureNode *other = ContextHeader(ctx)->firstNode; other != nullptr; other = other->next) {
+  for (const FeatureNode *other = GetContextModelHeader(ctx)->firstNode; other != nullptr; other = other->next) {
     if (other->settingId == id && other->variant == 0 && NodeIsUsable(other, ctx, flags)) return other;
   }
   return nullptr;

@@ -18,7 +18,6 @@
 #define FALLBACK_DRIVER_SUBDIR u"\\spool\\drivers\\w32x86\\2\\"
 #define HELP_NAME_CHARS 130  // "HelpFileName" is read with a limit of 260 bytes
 
-static bool IsFullPath(LPCWSTR name) { return name != nullptr && name[0] != 0 && name[1] == u':'; }
 
 static const DRIVER_INFO_3W *ContextDriverInfo(const DriverContext *ctx) {
   return (ctx != nullptr && ctx->work != nullptr) ? ctx->work->driverInfo : nullptr;

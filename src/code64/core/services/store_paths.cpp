@@ -9,7 +9,6 @@
 #include "services/terminal_server.h"
 #include "services/wide_text.h"
 
-static bool IsFullPath(LPCWSTR name) { return name != nullptr && name[0] != 0 && name[1] == u':'; }
 
 // ---- Per-user settings store ----
 

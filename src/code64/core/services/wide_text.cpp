@@ -35,3 +35,5 @@ bool JoinWideBounded(LPWSTR out, DWORD capacity, LPCWSTR first, LPCWSTR second, 
   out[la + lb + lc] = 0;
   return true;
 }
+
+bool IsFullPath(LPCWSTR name) { return name != nullptr && name[0] != 0 && name[1] == u':'; }

@@ -14,3 +14,5 @@ void CopyWideBounded(LPWSTR out, DWORD capacity, LPCWSTR text);
 // characters with its terminator; else FALSE with `out` emptied. Only the first part
 // may be `out` itself.
 bool JoinWideBounded(LPWSTR out, DWORD capacity, LPCWSTR first, LPCWSTR second = nullptr, LPCWSTR third = nullptr);
+// TRUE for a path that names its drive ("C:..."), which is used as it stands.
+bool IsFullPath(LPCWSTR name);
