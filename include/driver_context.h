@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "plugin_interfaces.h"
 
 struct SettingItemTable;
 struct PageTable;
@@ -86,6 +87,18 @@ struct LanguageLibraryMiss {
   DWORD passLooked;
 };
 
+// The context's binding of the job-code plug-in: loaded for one request (or one open and
+// close pair) and unbound before the request returns, so a parked context holds no module.
+struct JobCodeBinding {
+  HMODULE module;                              // none while unbound
+  uint64_t session;                            // 0 while no session is open
+  JobCodeGetInterfaceFn getInterface;          // "JCGetInterface"
+  JobCodeDisposeInterfaceFn disposeInterface;  // "JCDisposeInterface"
+  const JobCodeInterface *table;
+  WORD version;  // the interface version obtained
+};
+static_assert(sizeof(JobCodeBinding) == 48, "five pointers and the version");
+
 struct WorkArea {
   WCHAR userStorePath[KORV_PATH_CHARS];
   SettingsBlock *snapshots[KORV_SNAPSHOT_LEVELS];
@@ -108,7 +121,7 @@ struct WorkArea {
   WCHAR installIniPath[KORV_PATH_CHARS];
   HANDLE gdiObjects[2];
   SettingsBlock *originalSettings;
-  BYTE jobCodeBinding[48];
+  JobCodeBinding jobCode;
   void *chapterArray;
   DWORD chapterCount;
   DWORD mutexEnabled;

@@ -36,6 +36,11 @@ KORVAPI void KorvSetProcessImagePath(LPCWSTR windowsPath);
 // Makes every LoadLibrary of that file name (last component, any case) fail with
 // ERROR_MOD_NOT_FOUND, or load again (fail FALSE). NULL clears the list. Per process.
 KORVAPI void KorvFailModuleLoad(LPCWSTR fileName, BOOL fail);
+// Puts a module of the calling program at a Windows path of the machine: LoadLibraryW of
+// that path (any case) then finds it before any file, and GetProcAddress asks `lookup`
+// for each export (NULL: none of that name). A NULL lookup takes the module away again.
+typedef void *(*KorvModuleLookupFn)(const char *procName);
+KORVAPI void KorvRegisterTestModule(LPCWSTR windowsPath, KorvModuleLookupFn lookup);
 
 // ---- Machine facts (kept in the machine root, read by every process of the machine) ----
 typedef struct KorvMachineFacts {

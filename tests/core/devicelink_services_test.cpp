@@ -150,8 +150,8 @@ TEST(DeviceLinkWithoutModules, StandInAnswersSayNoLinkOrPlugin) {
       {"GetConfigLinkState", GetConfigLinkState(ctx), 0},
       {"ConnectConfigLink", ConnectConfigLink(ctx), FALSE},
       {"GetConfigLinkPrinterKind", GetConfigLinkPrinterKind(nullptr, u"Laser", &kind), FALSE},
-      {"LoadJobCodeItems", LoadJobCodeItems(ctx, JOB_CODE_USER_CODE), FALSE},
-      {"SaveJobCodeItems", SaveJobCodeItems(ctx, JOB_CODE_USER_CODE), FALSE},
+      {"LoadJobCodeItems", LoadJobCodeItems(ctx, JOB_CODE_USER_CODE), ERROR_MOD_NOT_FOUND},
+      {"SaveJobCodeItems", SaveJobCodeItems(ctx, JOB_CODE_USER_CODE), ERROR_MOD_NOT_FOUND},
       {"DeleteJobCodeItem", DeleteJobCodeItem(ctx, 1), 0},
       {"HasToolboxPluginId", HasToolboxPluginId(ctx), FALSE},
       {"GetToolboxPluginPath", GetToolboxPluginPath(ctx, nullptr), FALSE},
@@ -217,14 +217,14 @@ TEST(DeviceLinkWithoutModules, BatchMaskClearsTheBoundCredentials) {
                {208, true},  {1112, true}, {1113, true}, {1114, true}};
   for (const Bound &b : bound) SetItemString(ctx, sc.item(b.id), u"x1");
   SetSettingRaw(ctx, kQdmTelLine, 3);  // qdmTelLine, item 7, not in the mask
-  EXPECT_EQ(ClearJobCodeSettings(ctx, JOB_CODE_BATCH_CLEAR_MASK), 0);
+  EXPECT_EQ(ClearJobCodeItemSettings(ctx, JOB_CODE_BATCH_CLEAR_MASK), 0);
   for (const Bound &b : bound) {
     WCHAR text[300] = {};
     GetItemString(ctx, sc.item(b.id), text);
     EXPECT_EQ(std::u16string(text), b.cleared ? u"" : u"x1") << b.id;
   }
   EXPECT_EQ(GetSettingRaw(ctx, kQdmTelLine, nullptr), 3u);
-  EXPECT_EQ(ClearJobCodeSettings(ctx, JOB_CODE_TEL_LINE | JOB_CODE_USER_CODE), 0);
+  EXPECT_EQ(ClearJobCodeItemSettings(ctx, JOB_CODE_TEL_LINE | JOB_CODE_USER_CODE), 0);
   EXPECT_EQ(GetSettingRaw(ctx, kQdmTelLine, nullptr), 0u);
   WCHAR text[16] = {};
   GetItemString(ctx, sc.item(203), text);
@@ -237,7 +237,7 @@ TEST(DeviceLinkWithoutModules, UserCodeProviderBytesAreCleared) {
   SetDmStatusByte(ctx, 1229, 1);
   SetDmStatusByte(ctx, 1232, 1);
   SetDmStatusByte(ctx, 1230, 1);
-  ClearUserCodeProviderFlags(ctx);
+  ClearJobCodeProviderFlags(ctx);
   EXPECT_EQ(GetDmStatusByte(ctx, 1229), 0);
   EXPECT_EQ(GetDmStatusByte(ctx, 1232), 0);
   EXPECT_EQ(GetDmStatusByte(ctx, 1230), 1);

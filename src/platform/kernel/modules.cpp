@@ -439,6 +439,17 @@ KORVAPI DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD s
   return static_cast<DWORD>(path.size());
 }
 
+KORVAPI void KorvRegisterTestModule(LPCWSTR windowsPath, KorvModuleLookupFn lookup) {
+  if (windowsPath == nullptr || windowsPath[0] == 0) return;
+  std::string name = korvplat::Folded(windowsPath);
+  if (lookup != nullptr) {
+    korvplat::RegisterBuiltinModule(name.c_str(), lookup);
+    korvplat::SetBuiltinHidden(name.c_str(), false);
+  } else {
+    korvplat::SetBuiltinHidden(name.c_str(), true);
+  }
+}
+
 KORVAPI void KorvFailModuleLoad(LPCWSTR fileName, BOOL fail) {
   korvplat::BuiltinRegistry &r = korvplat::Builtins();
   std::lock_guard<std::mutex> guard(r.lock);

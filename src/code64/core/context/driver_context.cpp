@@ -164,11 +164,11 @@ static void HandOverBatchCredentials(DriverContext *ctx) {
   LPCWSTR file = GetSystemBatchIniPath(ctx);
   LPCWSTR section = GetPrinterNameUsingInfo(ctx, ctx->work != nullptr ? ctx->work->printerInfo : nullptr);
   if (file == nullptr || file[0] == 0 || section == nullptr || section[0] == 0 || !IsDrvInstSet(file, section)) return;
-  ClearJobCodeSettings(ctx, JOB_CODE_BATCH_CLEAR_MASK);
-  WriteJobCodeItems(ctx, JOB_CODE_BATCH_CLEAR_MASK);
+  ClearJobCodeItemSettings(ctx, JOB_CODE_BATCH_CLEAR_MASK);
+  SaveJobCodeItems(ctx, JOB_CODE_BATCH_CLEAR_MASK);
   SettingItem *userCode = FindItemById(ctx, kQdmUserCode);
   if (userCode != nullptr && ReadItemFromPrinterDataByIniKey(ctx->printer, ctx, userCode))
-    WriteJobCodeItems(ctx, JOB_CODE_USER_CODE);
+    SaveJobCodeItems(ctx, JOB_CODE_USER_CODE);
   SetDrvInstSet(file, section, 0);
 }
 
@@ -181,7 +181,7 @@ static void FillWorkArea(DriverContext *ctx, const DriverContext *tmpl, DWORD ki
   ctx->work = work;
   if (work == nullptr) return;
   if (tmpl->work != nullptr) std::memcpy(work, tmpl->work, sizeof(WorkArea));
-  std::memset(work->jobCodeBinding, 0, sizeof(work->jobCodeBinding));
+  std::memset(&work->jobCode, 0, sizeof(work->jobCode));
   work->serverPrinterState = 0;
   work->attributesKnown = 0;
   work->attributes = 0;

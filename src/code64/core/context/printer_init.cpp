@@ -109,11 +109,11 @@ static bool DefaultFolderReplaced(HANDLE printer, DWORD type, bool upgrade, cons
 
 // The job-code, batch and registry steps that run when the batch files were installed.
 static void ApplyBatchInstallation(DriverContext *ctx, DWORD type, bool upgrade, bool *packMark) {
-  ClearUserCodeProviderFlags(ctx);
+  ClearJobCodeProviderFlags(ctx);
   SaveJobCodeItems(ctx, JOB_CODE_MASK_DRIVER);
   if (type == INIT_TYPE_CONNECTION && !upgrade) {
     OpenJobCodeSession(ctx);
-    ResetJobCodeItems(ctx, IsFeatureKindEnabled(ctx, AUTHENTICATION_FEATURE_KIND, 0) ? JOB_CODE_MASK_RESET
+    ClearJobCodeItems(ctx, IsFeatureKindEnabled(ctx, AUTHENTICATION_FEATURE_KIND, 0) ? JOB_CODE_MASK_RESET
                                                                                      : JOB_CODE_MASK_RESET_NO_AUTH);
     CloseJobCodeSession(ctx);
   }

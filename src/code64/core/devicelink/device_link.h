@@ -2,11 +2,11 @@
 // cache, the terminal-server configuration link, the print-notification probe, the
 // job-code plug-in, the UI plug-ins and the user-code store.
 //
-// The services that only read or write printer data, INI files and settings work in full.
-// Those that need the bidirectional-communication module, a configuration-link module,
-// the print-notification module or a plug-in behave as a machine without that module
-// does (no device, no link, no plug-in).
-// Not built yet: the device-link subsystem binds those modules.
+// The print-notification module and the job-code plug-in are bound. The services that
+// need the bidirectional-communication module, a configuration-link module or a UI
+// plug-in behave as a machine without that module does (no device, no link, no plug-in).
+// Not built yet: the device link binds the device-query and configuration-link modules
+// and reads the plug-in registry.
 #pragma once
 
 #include <driver_context.h>
@@ -38,43 +38,83 @@ BOOL WriteCapabilityFlags(HANDLE printer, const DWORD *value, DriverContext *ctx
 void ProbePrintNotification(DriverContext *ctx, DWORD mode);
 
 // ---- Job-code plug-in ----
-#define JOB_CODE_USER_CODE 0x0001u
-#define JOB_CODE_OWNER_NAME 0x0002u
-#define JOB_CODE_JOB_PASSWORD 0x0004u
-#define JOB_CODE_USER_ID 0x0008u
-#define JOB_CODE_DOCUMENT_NAME 0x0010u
-#define JOB_CODE_TEL_NO 0x0020u
-#define JOB_CODE_TEL_LINE 0x0040u
-#define JOB_CODE_STORED_PASSWORD 0x0080u
-#define JOB_CODE_LANGUAGE_TEXT 0x0100u
-#define JOB_CODE_ITEM_257 0x0200u
-#define JOB_CODE_CODE_PAGE 0x0400u
-#define JOB_CODE_AUTH_USER 0x0800u
-#define JOB_CODE_AUTH_PASSWORD 0x1000u
-#define JOB_CODE_AUTH_NETWORK_KEY 0x2000u
-#define JOB_CODE_BATCH_CLEAR_MASK 14494u  // cleared when a batch installation is pending
+#define JOB_CODE_PLUGIN_FILE u"QVZJC64.DLL"
+// Item mask bits, one per plug-in item.
+#define JOB_CODE_USER_CODE 0x0001u         // item 1, qdmUserCode
+#define JOB_CODE_OWNER_NAME 0x0002u        // item 2
+#define JOB_CODE_JOB_PASSWORD 0x0004u      // item 3
+#define JOB_CODE_USER_ID 0x0008u           // item 4
+#define JOB_CODE_DOCUMENT_NAME 0x0010u     // item 5
+#define JOB_CODE_TEL_NO 0x0020u            // item 6
+#define JOB_CODE_TEL_LINE 0x0040u          // item 7, the number as decimal text
+#define JOB_CODE_STORED_PASSWORD 0x0080u   // item 8
+#define JOB_CODE_LANGUAGE_TEXT 0x0100u     // item 256, the printer-language name "KORV"
+#define JOB_CODE_DRIVER_VERSION 0x0200u    // item 257, wdmDriverVersion
+#define JOB_CODE_LANGUAGE_ID 0x0400u       // item 258, the Windows language id of qdmLanguageID
+#define JOB_CODE_AUTH_USER 0x0800u         // item 9
+#define JOB_CODE_AUTH_PASSWORD 0x1000u     // item 10
+#define JOB_CODE_AUTH_NETWORK_KEY 0x2000u  // item 11
+#define JOB_CODE_BATCH_CLEAR_MASK 14494u   // cleared when a batch installation is pending
 
-void OpenJobCodeSession(DriverContext *ctx);
-void CloseJobCodeSession(DriverContext *ctx);
+// Requests of DispatchJobCodeRequest.
+#define JOB_CODE_REQUEST_READ 0x100u
+#define JOB_CODE_REQUEST_WRITE 0x200u
+#define JOB_CODE_REQUEST_CLEAR 0x400u
+#define JOB_CODE_REQUEST_OPEN 0x10004u
+#define JOB_CODE_REQUEST_CLOSE 0x20008u
+#define JOB_CODE_REQUEST_CLEAR_FLAGS 0x30001u
+#define JOB_CODE_REQUEST_LOAD 0x30040u
+#define JOB_CODE_REQUEST_SAVE 0x30080u
+
+// Results are the loader's error (126 no plug-in, 127 a missing export) or the plug-in's
+// own (0 = success). Read, write and clear work on the session OpenJobCodeSession opened
+// (nothing without one); Load and Save bind, open, walk the mask, close and unbind.
+DWORD DispatchJobCodeRequest(DriverContext *ctx, DWORD request, DWORD mask);
+DWORD OpenJobCodeSession(DriverContext *ctx);
+DWORD CloseJobCodeSession(DriverContext *ctx);
 void ReadJobCodeItems(DriverContext *ctx, DWORD mask);
 void WriteJobCodeItems(DriverContext *ctx, DWORD mask);
-void ResetJobCodeItems(DriverContext *ctx, DWORD mask);
-BOOL LoadJobCodeItems(DriverContext *ctx, DWORD mask);
-BOOL SaveJobCodeItems(DriverContext *ctx, DWORD mask);
+// Empties each masked setting (qdmTelLine to its default) and sends it.
+void ClearJobCodeItems(DriverContext *ctx, DWORD mask);
+DWORD LoadJobCodeItems(DriverContext *ctx, DWORD mask);
+DWORD SaveJobCodeItems(DriverContext *ctx, DWORD mask);
+// Status bytes 1229 and 1232 of the user-code provider := 0.
+void ClearJobCodeProviderFlags(DriverContext *ctx);
+// One item deleted in the open session; 0 without one.
+DWORD DeleteJobCodeItem(DriverContext *ctx, DWORD item);
+// The language of qdmLanguageID to the open session; 0 without one.
+DWORD SendJobCodeDriverLanguage(DriverContext *ctx);
+// TRUE when the plug-in's feature word has card authentication (bit 0x100).
+BOOL QueryCardAuthentication(DriverContext *ctx);
+// Property 9 of a session, read between enterLeave(2, 0) and (0, 2); 0 when it fails.
+DWORD GetJobCodeFeatureWord(const JobCodeInterface *table, uint64_t session);
+// The same calls on the context's open session; 0 without one.
+DWORD JobCodeEnterLeave(DriverContext *ctx, DWORD enter, DWORD leave);
+DWORD GetJobCodeProperty(DriverContext *ctx, DWORD id, DWORD *out);
+// Whether the plug-in opens a session for the printer (bound and unbound again).
+BOOL TestJobCodeSession(DriverContext *ctx);
+// The start-of-document prompt of a printer; needs no context.
+void RunJobCodePrompt(HANDLE printer);
+// The bound settings of the masked items 1 to 11 from, to printer data (the secrets
+// protected), and cleared; they do not touch the plug-in.
 int LoadJobCodeItemSettings(DriverContext *ctx, DWORD mask);
 void SaveJobCodeItemSettings(DriverContext *ctx, DWORD mask);
-// Clears the bound setting of every masked item; 0.
-int ClearJobCodeSettings(DriverContext *ctx, DWORD mask);
-int DeleteJobCodeItem(DriverContext *ctx, DWORD item);
+int ClearJobCodeItemSettings(DriverContext *ctx, DWORD mask);
+
+// ---- User code ----
+// The stored user code into qdmUserCode when no plug-in owns it, and the driver's
+// identity items (256 to 258) to the plug-in.
 void RefreshJobCodeUserItems(DriverContext *ctx);
-void ClearUserCodeProviderFlags(DriverContext *ctx);
+BOOL CopyLogCodeToUserCode(DriverContext *ctx);
+BOOL LoadUserCodeSettings(DriverContext *ctx);
+BOOL LoadUserCodeFromStore(DriverContext *ctx);
 
 // ---- UI plug-ins ----
 BOOL HasToolboxPluginId(DriverContext *ctx);
 BOOL GetToolboxPluginPath(DriverContext *ctx, LPWSTR buffer);
 void QueryUiControlPlugins(DriverContext *ctx);
 
-// ---- User code (inactive in this driver) ----
+// ---- User-code provider (inactive in this driver) ----
 void ApplyUserCodeProvider(DriverContext *ctx);
 BOOL RefreshUserCodeIfEnabled(DriverContext *ctx);
 int SaveUserCodeStore(DriverContext *ctx);

@@ -15,6 +15,9 @@
 #define FIRST_RUN_KEY_USER_CODE u"UserCode"
 #define FIRST_RUN_KEY_USER_CODE_FIXED u"UserCodeFIX"
 #define FIRST_RUN_KEY_USER_CODE_STRING u"UserCodeString"
+// The most recently used user code, for printers without one of their own.
+#define FIRST_RUN_MRU_SECTION u"TARVO UserCode"
+#define FIRST_RUN_KEY_MRU_USER_CODE u"MRUUserCode"
 
 // DEVMODE paper codes of the locale rule.
 #define FIRST_RUN_PAPER_LETTER 1u
