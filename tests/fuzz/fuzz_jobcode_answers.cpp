@@ -1,0 +1,201 @@
+// Fuzz target: a job-code plug-in whose answers come from the input (its results, attribute
+// words, size queries of 0, 0x20000001 or any code, needed sizes of 0, odd, huge or any
+// value, and item bytes with and without a NUL), put at the driver folder's plug-in path
+// inside this process; a full load of mask 0x389F then runs against a full context of the
+// fixture printer. Afterwards every bound text setting must be terminated within its size,
+// qdmTelLine may only hold the number of the text item 7 delivered, and the plug-in must
+// be unloaded with every table it gave out given back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "context/context_create.h"
+#include "context/process_attach.h"
+#include "devicelink/device_link.h"
+#include "driver_context.h"
+#include "fuzz_support.h"
+#include "platform/windows.h"
+#include "platform_test/kernel_controls.h"
+#include "plugin_interfaces.h"
+#include "services/file_locations.h"
+#include "services/memory.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_block.h"
+#include "settings_item.h"
+
+namespace {
+
+HANDLE g_printer = nullptr;
+DriverContext *g_ctx = nullptr;
+SettingsBlock *g_pristine = nullptr;
+WCHAR g_pluginPath[MAX_PATH] = {};
+
+// The input, read as the plug-in answers; zeros once it runs out.
+const uint8_t *g_data = nullptr;
+size_t g_size = 0;
+size_t g_at = 0;
+int g_tablesOut = 0;
+int g_binds = 0;
+// What the second read of item 7 delivered (UTF-16 characters), and whether it ran.
+std::vector<char16_t> g_item7;
+bool g_item7Read = false;
+
+uint8_t Byte() { return g_at < g_size ? g_data[g_at++] : 0; }
+uint32_t Word() {
+  uint32_t v = Byte();
+  v |= uint32_t(Byte()) << 8;
+  v |= uint32_t(Byte()) << 16;
+  return v | uint32_t(Byte()) << 24;
+}
+uint32_t Result() {
+  uint8_t b = Byte();
+  return b < 200 ? 0 : (b < 230 ? JOBCODE_RESULT_ITEM_ERROR : b);
+}
+
+uint32_t OpenSession(const char16_t *, uint64_t *session) {
+  *session = 0x51;
+  return Byte() < 240 ? 0 : 5;
+}
+uint32_t CloseSession(uint64_t) { return 0; }
+uint32_t GetItem(uint64_t, uint32_t item, uint32_t, void *buffer, uint32_t size, uint32_t *needed) {
+  if (buffer == nullptr) {
+    uint8_t kind = Byte();
+    uint32_t claim = 0;
+    switch (kind % 6) {
+      case 0: claim = 0; break;
+      case 1: claim = (Byte() | 1u); break;                // odd
+      case 2: claim = 0xFFFFFFFFu; break;                  // huge
+      case 3: claim = 0x7FFFFFFFu; break;
+      case 4: claim = Byte() | (uint32_t(Byte()) << 8); break;
+      default: claim = Word(); break;
+    }
+    *needed = claim;
+    uint8_t r = Byte();
+    return r < 150 ? 0 : (r < 220 ? JOBCODE_RESULT_ITEM_ERROR : r);
+  }
+  // The item's bytes: a length, then that many bytes (with or without a NUL among them).
+  uint32_t length = Byte() | (uint32_t(Byte()) << 8);
+  if (length > size) length = size;
+  uint8_t *out = static_cast<uint8_t *>(buffer);
+  for (uint32_t i = 0; i < length; ++i) out[i] = Byte();
+  if (item == 7) {
+    // The driver's buffer and block start zero-filled: the text is these bytes, zeros after.
+    g_item7Read = true;
+    std::vector<uint8_t> bytes(out, out + length);
+    bytes.resize(32, 0);
+    g_item7.assign(16, 0);
+    std::memcpy(g_item7.data(), bytes.data(), 32);
+  }
+  return Result();
+}
+uint32_t SetItem(uint64_t, uint32_t, uint32_t, const void *, uint32_t) { return 0; }
+uint32_t DeleteItem(uint64_t, uint32_t) { return 0; }
+uint32_t SetDriverLanguage(uint64_t, uint32_t, const JobCodeDriverLanguage *) { return 0; }
+uint32_t EnterLeave(uint64_t, uint32_t, uint32_t) { return 0; }
+uint32_t GetProperty(uint64_t, uint32_t, uint32_t, uint32_t, uint32_t *buffer, uint32_t, uint32_t *needed) {
+  *buffer = Word();
+  *needed = 4;
+  return Result();
+}
+uint32_t GetItemAttributes(uint64_t, uint32_t, uint32_t *attributes) {
+  *attributes = Byte();
+  return Byte() < 240 ? 0 : 7;
+}
+
+const JobCodeInterface kTable = {OpenSession, CloseSession,      GetItem,    SetItem,    DeleteItem,
+                                 SetDriverLanguage, EnterLeave, GetProperty, GetItemAttributes};
+
+extern "C" uint32_t FuzzGetInterface(uint16_t version, void **table) {
+  if (version != JOBCODE_INTERFACE_VERSION) return 1;
+  ++g_tablesOut;
+  ++g_binds;
+  *table = const_cast<JobCodeInterface *>(&kTable);
+  return 0;
+}
+extern "C" uint32_t FuzzDisposeInterface(void *) {
+  --g_tablesOut;
+  return 0;
+}
+
+void *Lookup(const char *name) {
+  if (std::strcmp(name, "JCGetInterface") == 0) return reinterpret_cast<void *>(&FuzzGetInterface);
+  if (std::strcmp(name, "JCDisposeInterface") == 0) return reinterpret_cast<void *>(&FuzzDisposeInterface);
+  return nullptr;
+}
+
+const DWORD kTextSettings[] = {kQdmUserCode, kQdmOwnerName, kQdmJOBPassword, kQdmUserID, kQdmDocumentName, kQdmTelNo,
+                               kQdmStoredPassword, kWdmAuthenticationUserName, kWdmAuthenticationPassword,
+                               kWdmAuthenticationNetworkKey};
+
+void ReleaseAll() {
+  if (g_ctx != nullptr) ReleaseContextEx(g_ctx, CTX_RELEASE_DESTROY);
+  if (g_printer != nullptr) ClosePrinter(g_printer);
+  FreeIfNotNull(g_pristine);
+  g_ctx = nullptr;
+  g_printer = nullptr;
+  g_pristine = nullptr;
+  KorvRegisterTestModule(g_pluginPath, nullptr);
+  CoreProcessDetach();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  const std::u16string &name = FuzzPrinterName();
+  CoreProcessAttach();
+  if (!OpenPrinterW(name.c_str(), &g_printer, nullptr)) FuzzFail("cannot open the fixture printer");
+  g_ctx = CreateContextEx(g_printer, g_printer, nullptr, 1, CTX_MODE_UI, 0, nullptr, nullptr);
+  if (g_ctx == nullptr || g_ctx->settings == nullptr || g_ctx->work == nullptr) FuzzFail("no full context");
+  LPCWSTR path = BuildDriverDirPath(g_ctx, JOB_CODE_PLUGIN_FILE);
+  if (path == nullptr || path[0] == 0) FuzzFail("no driver folder");
+  std::memcpy(g_pluginPath, path, (std::char_traits<char16_t>::length(path) + 1) * sizeof(WCHAR));
+  KorvRegisterTestModule(g_pluginPath, Lookup);
+  g_pristine = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
+  if (g_pristine == nullptr) FuzzFail("out of memory");
+  std::memcpy(g_pristine, g_ctx->settings, sizeof(SettingsBlock));
+  std::atexit(ReleaseAll);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  g_data = data;
+  g_size = size;
+  g_at = 0;
+  g_item7Read = false;
+  g_item7.clear();
+  std::memcpy(g_ctx->settings, g_pristine, sizeof(SettingsBlock));
+  SettingItem *tel = FindItemById(g_ctx, kQdmTelLine);
+  if (tel == nullptr) FuzzFail("no qdmTelLine");
+  WriteItemValue(g_ctx, tel, 77);
+  const ULONGLONG before = ReadItemValue(g_ctx, tel);
+
+  const int binds = g_binds;
+  LoadJobCodeItems(g_ctx, 0x389F);
+  if (g_binds != binds + 1) FuzzFail("the plug-in was not bound");
+
+  for (DWORD id : kTextSettings) {
+    SettingItem *item = FindItemById(g_ctx, id);
+    const BYTE *field = item != nullptr ? GetItemAddress(g_ctx, item) : nullptr;
+    if (field == nullptr || std::memchr(field, 0, ITEM_SIZE(item)) == nullptr)
+      FuzzFail("a text setting is not terminated within its size");
+  }
+  // qdmTelLine: unchanged, or the number of the (cut) text item 7 delivered.
+  const ULONGLONG after = ReadItemValue(g_ctx, tel);
+  std::vector<char16_t> text = g_item7;
+  if (text.size() > 15) text.resize(15);  // the 32-byte buffer ends in a NUL
+  text.push_back(0);
+  if (text.size() == 1) text[0] = 0;
+  if (!g_item7Read || text[0] == 0) {
+    if (after != before) FuzzFail("qdmTelLine changed without a text of item 7");
+  } else {
+    WriteItemValue(g_ctx, tel, static_cast<ULONGLONG>(static_cast<LONGLONG>(_wtoi(text.data()))));
+    if (ReadItemValue(g_ctx, tel) != after) FuzzFail("qdmTelLine is not the number item 7 delivered");
+  }
+  if (g_ctx->work->jobCode.module != nullptr || g_ctx->work->jobCode.table != nullptr ||
+      GetModuleHandleW(g_pluginPath) != nullptr)
+    FuzzFail("the plug-in is still loaded");
+  if (g_tablesOut != 0) FuzzFail("a table was not given back");
+  return 0;
+}
