@@ -1,0 +1,32 @@
+// korvhost standin and jobcode over the sample printer: the stand-in plug-in installed and
+// scripted, a load that prints the plug-in's calls and the settings read (a secret by its
+// length only), and a module name that is not a stand-in refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host_run.h"
+#include "temp_machine.h"
+
+namespace {
+
+class KorvhostStandIn : public MachineTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(RunKorvhost("install-sample").code, 0); }
+};
+
+}  // namespace
+
+TEST_F(KorvhostStandIn, JobCodeLoadShowsTheCallsAndTheSettingsRead) {
+  ASSERT_EQ(RunKorvhost("standin install 'KORV Sample Laser' jobcode").code, 0);
+  ASSERT_EQ(RunKorvhost("standin script jobcode 'KORV Sample Laser' Item2=Owner Item3=pw123").code, 0);
+  const HostRun run = RunKorvhost("jobcode 'KORV Sample Laser' load 0x389F");
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"result: 0\n", "  JCGetInterface(517)\n  openSession(KORV Sample Laser)\n",
+                           "  getItem(2, 1, buffer, 12)\n", "  closeSession\n  JCDisposeInterface\n",
+                           "  204 qdmOwnerName: \"\" -> \"Owner\"\n", "  207 qdmJOBPassword: 0 characters -> 5 characters\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  EXPECT_EQ(run.out.find("pw123"), std::string::npos) << "a secret is shown by its length only";
+  EXPECT_EQ(RunKorvhost("standin log jobcode").out, "jobcode calls: none\n");
+  EXPECT_EQ(RunKorvhost("standin install 'KORV Sample Laser' toolbox").code, 2);
+}
