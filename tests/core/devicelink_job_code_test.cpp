@@ -4,13 +4,17 @@
 // printer data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "extension_module.h"
+#include "context/settings_commit.h"
+#include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
+#include "persistence/batch_install.h"
 #include "services/memory.h"
 #include "services/printer_names.h"
 #include "services/spooler_info.h"
@@ -289,6 +293,41 @@ TEST_F(JobCodeTest, SecretSettingsAreStoredProtectedInPrinterData) {
   EXPECT_EQ(LoadJobCodeItemSettings(ctx, JOB_CODE_JOB_PASSWORD), 0);
   EXPECT_EQ(Text(ctx, kQdmJOBPassword), u"old");
   EXPECT_EQ(TakeLog(), Lines{}) << "printer data only";
+}
+
+// The core's own callers now reach the plug-in: a merge with DM_PROMPT loads the
+// credentials, the document sheet's commit writes them and reads the user code back, and
+// the first kind-0 context after a batch installation hands the cleared credentials over.
+TEST_F(JobCodeTest, CoreCallersReachThePlugin) {
+  JobCode(u"Item2", u"From the plug-in");
+  JobCode(u"Item1", u"777");
+  DriverContext *ctx = Full();
+  std::vector<BYTE> devmode(GetContextDevmode(ctx), GetContextDevmode(ctx) + KORV_DEVMODE_TOTAL_SIZE);
+  ASSERT_TRUE(MergeDevmode(ctx, devmode.data(), DM_MODIFY | DM_PROMPT));
+  EXPECT_EQ(Text(ctx, kQdmOwnerName), u"From the plug-in");
+  EXPECT_EQ(Text(ctx, kQdmUserCode), u"777");
+  TakeLog();
+
+  SetText(ctx, kQdmOwnerName, u"Typed owner");
+  JobCode(u"Item1", u"888");
+  CommitSheetSettings(ctx);
+  EXPECT_EQ(Text(ctx, kQdmUserCode), u"888") << "the user code is read back after the writes";
+  Lines log = TakeLog();
+  bool wroteOwner = false;
+  for (const std::string &line : log) wroteOwner |= line.rfind("setItem(2, 1, \"Typed owner\"", 0) == 0;
+  EXPECT_TRUE(wroteOwner);
+
+  LPCWSTR batch = GetSystemBatchIniPath(ctx);
+  ASSERT_TRUE(batch != nullptr && batch[0] != 0);
+  ASSERT_TRUE(SetDrvInstSet(batch, printer_.c_str(), 1));
+  DriverContext *created = CreateContextEx(admin_, admin_, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(created, nullptr);
+  contexts_.push_back(created);
+  log = TakeLog();
+  const std::string owner = "setItem(2, 1, \"\", 34, " + WideHex(u"", 34) + ")";
+  EXPECT_NE(std::find(log.begin(), log.end(), owner), log.end()) << "the cleared owner name goes to the plug-in";
+  EXPECT_FALSE(IsDrvInstSet(batch, printer_.c_str()));
+  EXPECT_EQ(created->work->jobCode.module, nullptr);
 }
 
 }  // namespace

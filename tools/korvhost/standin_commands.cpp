@@ -307,8 +307,8 @@ int RunUserCode(int, char **argv) {
 }  // namespace
 
 KORVHOST_COMMAND(standin, "standin", HOST_GROUP_MACHINE,
-                 "install PRINTER MODULE... | script MODULE SECTION KEY=VALUE... | log MODULE",
-                 "install the built stand-in maker modules (jobcode, notification), edit a script, print and clear a call log",
+                 "install PRINTER MOD... | script MOD SECTION KEY=VALUE... | log MOD",
+                 "install the built stand-in maker modules MOD (jobcode, notification), edit a script, print and clear a call log",
                  2, HOST_ANY_COUNT, RunStandIn);
 KORVHOST_COMMAND(jobcode, "jobcode", HOST_GROUP_PRINTER, "PRINTER load|save|clear|delete MASK-OR-ITEM | PRINTER prompt",
                  "run one job-code request in a fresh full context: its result, the plug-in's calls, the settings it changed",
