@@ -330,5 +330,43 @@ TEST_F(JobCodeTest, CoreCallersReachThePlugin) {
   EXPECT_EQ(created->work->jobCode.module, nullptr);
 }
 
+// The stand-in's transform table (version 642), which the rendering library's credentials
+// client asks for: each kind undoes itself, and the script can make an output longer than
+// any buffer the caller offers.
+TEST_F(JobCodeTest, StandInTransformUndoesItselfAndCanOutgrowItsBuffer) {
+  HMODULE module = LoadLibraryW(kJobCodePluginPath);
+  ASSERT_NE(module, nullptr);
+  auto get = reinterpret_cast<JobCodeGetInterfaceFn>(GetProcAddress(module, "JCGetInterface"));
+  ASSERT_NE(get, nullptr);
+  void *answer = nullptr;
+  ASSERT_EQ(get(JOBCODE_TRANSFORM_VERSION, &answer), 0u);
+  const auto *table = static_cast<const JobCodeTransformInterface *>(answer);
+  const char input[] = "pass word";
+  for (uint32_t kind : {1u, 2u, 4u}) {
+    uint64_t handle = 0;
+    ASSERT_EQ(table->openTransform(kind, &handle), 0u) << kind;
+    uint32_t length = 0;
+    ASSERT_EQ(table->transform(handle, input, 9, nullptr, 0, &length), 0u);
+    ASSERT_EQ(length, 9u);
+    char once[16] = {}, twice[16] = {};
+    ASSERT_EQ(table->transform(handle, input, 9, once, sizeof once, &length), 0u);
+    EXPECT_NE(std::string(once, 9), std::string(input, 9)) << kind;
+    ASSERT_EQ(table->transform(handle, once, 9, twice, sizeof twice, &length), 0u);
+    EXPECT_EQ(std::string(twice, 9), std::string(input, 9)) << kind;
+    table->closeTransform(handle);
+  }
+  uint64_t handle = 0;
+  EXPECT_NE(table->openTransform(3, &handle), 0u) << "kinds 1, 2 and 4 only";
+  Script(u"QVZJC64", u"Module", u"TransformExtra", u"600");
+  ASSERT_EQ(table->openTransform(4, &handle), 0u);
+  uint32_t length = 0;
+  char out[512] = {};
+  EXPECT_EQ(table->transform(handle, input, 9, nullptr, 0, &length), 0u);
+  EXPECT_EQ(length, 609u);
+  EXPECT_NE(table->transform(handle, input, 9, out, sizeof out, &length), 0u) << "the output does not fit";
+  table->closeTransform(handle);
+  FreeLibrary(module);
+}
+
 }  // namespace
 }  // namespace korvtest
