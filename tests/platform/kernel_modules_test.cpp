@@ -93,6 +93,27 @@ TEST_F(ModuleTest, BuiltinModulesAnswerToTheirNameInAnyCase) {
   FreeLibrary(bare);
 }
 
+// A module of the test program put at a machine path: found there before any file, its
+// exports asked of the lookup, gone again once taken away.
+int g_answer = 41;
+void *LookUpAnswer(const char *name) { return std::string(name) == "Answer" ? &g_answer : nullptr; }
+
+TEST_F(ModuleTest, TestModuleAnswersAtItsPathUntilTakenAway) {
+  const char16_t path[] = u"C:\\Drivers\\Plug.DLL";
+  WriteFile("drives/c/Drivers/Plug.DLL", "not a module");
+  KorvRegisterTestModule(path, LookUpAnswer);
+  HMODULE module = LoadLibraryW(u"c:\\drivers\\plug.dll");
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(reinterpret_cast<void *>(GetProcAddress(module, "Answer")), &g_answer);
+  EXPECT_EQ(GetProcAddress(module, "Other"), nullptr);
+  EXPECT_EQ(GetModuleHandleW(path), module);
+  FreeLibrary(module);
+  EXPECT_EQ(GetModuleHandleW(path), nullptr) << "freed with its last reference";
+  KorvRegisterTestModule(path, nullptr);
+  EXPECT_EQ(LoadLibraryW(path), nullptr) << "the file there is no module";
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+}
+
 TEST_F(ModuleTest, ModuleFileNameIsTheWindowsPathAndIsCutWithATerminator) {
   InstallHello("drives/c/Drivers/x64/HELLO.DLL");
   HMODULE m = LoadLibraryW(u"C:\\Drivers\\x64\\HELLO.DLL");
