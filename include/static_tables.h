@@ -186,6 +186,12 @@ const QuickSettingRow *FindFirstSetQuickSetting(DriverContext *ctx);
 // second field (for any other character).
 BOOL IsQuickSettingValue(LONG value, WCHAR character);
 
+// Driver-type texts (ANSI, each shorter than qdmOther's 33 bytes): one for type 0, another
+// for any nonzero type.
+const char *GetDriverTypeName(DWORD type);
+// qdmOther := the text of the type qdmDriverType names, written without change marks.
+void StoreDriverTypeName(DriverContext *ctx);
+
 // Empty tables kept for other builds.
 BOOL IsPaperInFitList(DWORD paperSize);  // always FALSE
 // Tray values and their substitutes, each enabled by a setting; ended by a zero row,

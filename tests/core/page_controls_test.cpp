@@ -1,0 +1,255 @@
+// The template's control rows: which rows each page has, the ids, types, links and extra
+// data they carry, and that a context's copy keeps them bound to its own items.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "context/context_create.h"
+#include "context_fixture.h"
+#include "driver_context.h"
+#include "settings_item.h"
+#include "template_tables.h"
+
+namespace {
+
+DriverContext TemplateView() {
+  DriverContext view{};
+  view.pages = const_cast<PageTable *>(GetTemplatePageTable());
+  return view;
+}
+
+Page *TemplatePage(WORD pageId) {
+  DriverContext view = TemplateView();
+  return FindPageById(&view, pageId);
+}
+
+Control *RowOf(WORD pageId, WORD dlgItemId) {
+  DriverContext view = TemplateView();
+  return FindControlByDlgItem(&view, TemplatePage(pageId), dlgItemId);
+}
+
+}  // namespace
+
+// Every page has its designed count; the rows cover every control feature in order and
+// 404 of them edit a setting.
+TEST(PageControls, PagesHaveTheirDesignedRows) {
+  const PageTable *table = GetTemplatePageTable();
+  ASSERT_EQ(table->count, TEMPLATE_PAGE_COUNT);
+  int rows = 0, withSetting = 0;
+  int nextFeature = FEATURE_INDEX_LAST_PAGE + 1;
+  for (int p = 0; p < table->count; ++p) {
+    const Page &page = table->pages[p];
+    ASSERT_NE(page.controls, nullptr) << page.pageId;
+    EXPECT_EQ(page.controlCount, GetPageDesignedControlCount(page.pageId)) << page.pageId;
+    std::set<WORD> ids;
+    for (int c = 0; c < page.controlCount; ++c) {
+      const Control &control = page.controls[c];
+      EXPECT_TRUE(ids.insert(control.dlgItemId).second) << page.pageId << " " << control.dlgItemId;
+      if (c == 0 || control.controlId != page.controls[c - 1].controlId) {
+        EXPECT_EQ(control.controlId, nextFeature) << page.pageId;
+        ++nextFeature;
+      }
+      const RuleFeature *feature = FindRuleFeatureByIndex(static_cast<DWORD>(control.controlId));
+      ASSERT_NE(feature, nullptr);
+      if (feature->itemId != 0) {
+        ASSERT_NE(control.item, nullptr) << feature->name;
+        EXPECT_EQ(control.item->id, static_cast<ULONGLONG>(static_cast<WORD>(feature->itemId))) << feature->name;
+        ++withSetting;
+      } else {
+        EXPECT_EQ(control.item, nullptr) << feature->name;
+      }
+      ++rows;
+    }
+  }
+  EXPECT_EQ(rows, CONTROL_ROW_COUNT);
+  EXPECT_EQ(withSetting, 404);
+  EXPECT_EQ(nextFeature, FEATURE_INDEX_LAST + 1);
+}
+
+// Where each page's run of features starts and ends.
+TEST(PageControls, RunsOfFeatures) {
+  struct Run {
+    WORD pageId;
+    SHORT first, last;
+  };
+  const Run runs[] = {{1001, 528, 568}, {1002, 569, 621}, {4006, 1748, 1748}, {4013, 1855, 1864}};
+  for (const Run &run : runs) {
+    const Page *page = TemplatePage(run.pageId);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->controls[0].controlId, run.first) << run.pageId;
+    EXPECT_EQ(page->controls[page->controlCount - 1].controlId, run.last) << run.pageId;
+  }
+}
+
+// Ids and types that the pages' handlers rely on.
+TEST(PageControls, RowsTheHandlersNameByDialogItem) {
+  struct Case {
+    WORD pageId, dlgItemId;
+    SHORT controlId;  // 0: not checked
+    WORD typeCode;
+    WORD settingId;   // 0: none
+  };
+  const Case cases[] = {
+      {1001, 2001, 0, 50, 37},      // the preset icon list
+      {1002, 2039, 572, 2, 0},      // the preview
+      {1003, 2039, 625, 2, 0},      // another page's preview
+      {1002, 2007, 0, 48, 13},      // the paper source
+      {1002, 2066, 0, 48, 53},      // the output tray
+      {1002, 2017, 0, 48, 8},       // the paper size
+      {1002, 2067, 614, 2, 0},      // the tray pictures
+      {1002, 3203, 615, 2, 0},
+      {1011, 2164, 823, 48, 1546},  // the installed options
+      {1038, 2249, 0, 2, 0},        // the quality sample
+      {4006, 5005, 1748, 0, 0},     // the status message
+      {4017, 2931, 0, 0, 0},
+      {4017, 2943, 0, 0, 0},
+      {1003, 2088, 0, 22, 0},       // the stamp check box
+  };
+  for (const Case &c : cases) {
+    const Control *control = RowOf(c.pageId, c.dlgItemId);
+    ASSERT_NE(control, nullptr) << c.pageId << " " << c.dlgItemId;
+    if (c.controlId != 0) {
+      EXPECT_EQ(control->controlId, c.controlId) << c.dlgItemId;
+    }
+    EXPECT_EQ(control->typeCode, c.typeCode) << c.pageId << " " << c.dlgItemId;
+    if (c.settingId == 0) continue;
+    ASSERT_NE(control->item, nullptr) << c.dlgItemId;
+    EXPECT_EQ(control->item->id, c.settingId) << c.dlgItemId;
+  }
+}
+
+// A radio group gives one row per member, with the member's id and the group's setting.
+TEST(PageControls, RadioGroupsGiveOneRowPerMember) {
+  DriverContext view = TemplateView();
+  Control *first = FindControlById(&view, nullptr, 547);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, RowOf(1001, 2026));
+  EXPECT_EQ(first->typeCode, 41);
+  ASSERT_NE(first->item, nullptr);
+  EXPECT_EQ(first->item->id, 7u);
+  EXPECT_EQ(first[1].controlId, 547);
+  EXPECT_EQ(first[1].dlgItemId, 2027);
+
+  Page *folding = TemplatePage(4034);
+  const RuleFeature *group = FindRuleFeatureByName("QPD_RADIOLIST_34");
+  ASSERT_NE(group, nullptr);
+  std::vector<WORD> members;
+  for (int c = 0; c < folding->controlCount; ++c)
+    if (folding->controls[c].controlId == static_cast<SHORT>(group->featureIndex))
+      members.push_back(folding->controls[c].dlgItemId);
+  ASSERT_EQ(members.size(), 9u);
+  EXPECT_EQ(members.back(), 3228);
+
+  // The colour-adjustment pages' groups of settings 128 and 129.
+  const Control *all = RowOf(1038, 2633), *text = RowOf(1038, 2635);
+  ASSERT_NE(all, nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(all->item->id, 128u);
+  EXPECT_EQ(text->item->id, 129u);
+  EXPECT_EQ(all->typeCode, 41);
+}
+
+// The file dialogs' items and buttons.
+TEST(PageControls, FileDialogItems) {
+  struct Case {
+    WORD pageId, dlgItemId;
+    const char *feature;
+  };
+  const Case cases[] = {
+      {4001, 1090, "QPD_ITEM_1090"},  {4001, 1152, "QPD_ITEM_1152"},     {4002, 1090, "QPD_ITEM_10902"},
+      {4002, 5001, "QPD_IDC_BUTTON_NEW"}, {4002, 5002, "QPD_IDC_BUTTON_READ"}, {4002, 5003, "QPD_IDC_BUTTON_DEL"},
+      {4007, 5003, "QPD_IDC_BUTTON_DEL2"}, {4015, 1152, "QPD_ITEM_11527"}, {4001, 1, "QPD_FILEOPEN_OK"},
+      {4001, 2, "QPD_FILEOPEN_CANCEL"},
+  };
+  for (const Case &c : cases) {
+    const Control *control = RowOf(c.pageId, c.dlgItemId);
+    ASSERT_NE(control, nullptr) << c.feature;
+    EXPECT_STREQ(FindRuleFeatureByIndex(static_cast<DWORD>(control->controlId))->name, c.feature);
+    EXPECT_EQ(control->typeCode, 0) << c.feature;
+  }
+}
+
+// Extra data and links.
+TEST(PageControls, ExtraDataAndLinks) {
+  const Control *preview = RowOf(1002, 2039);
+  ASSERT_NE(preview->extra, nullptr);
+  EXPECT_EQ(preview->extra[0], CONTROL_EXTRA_PREVIEW);
+  // The fourteen slots are the rule features of the watermark settings, text first.
+  const RuleFeature *text = FindRuleFeatureByIndex(preview->extra[1]);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->itemId, 929);
+  const RuleFeature *last = FindRuleFeatureByIndex(preview->extra[14]);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->itemId, 941);
+  EXPECT_EQ(RowOf(4016, 2039)->extra, preview->extra);
+
+  const Control *sample = RowOf(1038, 2249);
+  ASSERT_NE(sample->extra, nullptr);
+  EXPECT_EQ(sample->extra[0], CONTROL_EXTRA_COLOR_SOURCES);
+  for (int i = 3; i <= 8; ++i) EXPECT_EQ(sample->extra[i], 0) << i;
+
+  EXPECT_EQ(RowOf(1001, 2001)->linkId, 2039);
+
+  // The colour-balance buttons step the three balance bars of their page.
+  Page *balance = TemplatePage(1038);
+  for (WORD button : {2502, 2503}) {
+    const Control *c = RowOf(1038, button);
+    ASSERT_NE(c->extra, nullptr);
+    const auto *list = reinterpret_cast<const SpinTargetList *>(c->extra);
+    EXPECT_EQ(list->tag, CONTROL_EXTRA_SPIN_TARGETS);
+    ASSERT_EQ(list->count, 3);
+    for (int i = 0; i < 3; ++i) {
+      DriverContext view = TemplateView();
+      const Control *bar = FindControlByDlgItem(&view, balance, list->targets[i].dlgItemId);
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(bar->typeCode, 84);
+      EXPECT_EQ(list->targets[i].delta, button == 2502 ? -1 : 1);
+    }
+  }
+
+  // Every bar and spin is linked to an edit of its own page, and carries its steps.
+  const PageTable *table = GetTemplatePageTable();
+  int bars = 0;
+  for (int p = 0; p < table->count; ++p) {
+    Page *page = &table->pages[p];
+    for (int c = 0; c < page->controlCount; ++c) {
+      const Control &control = page->controls[c];
+      if (control.typeCode != 81 && control.typeCode != 82 && control.typeCode != 84) continue;
+      if (control.linkId != 0) {
+        DriverContext view = TemplateView();
+        const Control *edit = FindControlByDlgItem(&view, page, static_cast<DWORD>(control.linkId));
+        ASSERT_NE(edit, nullptr) << page->pageId << " " << control.dlgItemId;
+        EXPECT_TRUE(edit->typeCode == 61 || edit->typeCode == 63) << edit->dlgItemId;
+      }
+      if (control.typeCode == 81) continue;
+      ++bars;
+      ASSERT_NE(control.extra, nullptr) << control.dlgItemId;
+      EXPECT_EQ(control.extra[0], CONTROL_EXTRA_SCROLL_STEPS);
+      if (control.typeCode == 84) {
+        EXPECT_TRUE(control.extra[3] == 6162 || control.extra[3] == 6163) << control.dlgItemId;
+      }
+    }
+  }
+  EXPECT_GT(bars, 6);
+}
+
+// A context's copy of the pages binds its controls to the context's own items.
+class PageControlsContext : public ContextTest {
+ protected:
+  PrinterInfoFixture printer_{u"Korv Office"};
+};
+
+TEST_F(PageControlsContext, CopyBindsItsOwnItems) {
+  DriverContext *ctx = CreateContextEx(nullptr, nullptr, nullptr, 4, CTX_MODE_UI, 0, printer_.get(), nullptr);
+  ASSERT_NE(ctx, nullptr);
+  Control *source = FindControlByDlgItem(ctx, FindPageById(ctx, 1002), 2007);
+  ASSERT_NE(source, nullptr);
+  // The copy points at the template's items until the page set-up binds it.
+  EXPECT_EQ(source->item, RowOf(1002, 2007)->item);
+  AssignItemBehaviourFlags(ctx);
+  ASSERT_NE(source->item, nullptr);
+  EXPECT_EQ(source->item, FindItemById(ctx, 13));
+  EXPECT_NE(source, RowOf(1002, 2007));
+  EXPECT_NE(source->item, RowOf(1002, 2007)->item);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
