@@ -172,6 +172,17 @@ const SymbolTable *GetTemplateValueSymbolTable();
 const SymbolTable *GetTemplateStringSymbolTable();
 const AlertTable *GetTemplateAlertTable();
 
+// Where a template control row's values come from, for listings: its dialog item id, type,
+// link and extra data (empty texts where nothing is said).
+struct ControlRowSources {
+  const char *dlgItemId;
+  const char *typeCode;
+  const char *linkId;
+  const char *extra;
+};
+// FALSE for a control that is not one of the template's rows.
+BOOL GetControlRowSources(const Control *templateControl, ControlRowSources *out);
+
 // Number of controls the page's dialog is designed with; -1 for an unknown page id.
 int GetPageDesignedControlCount(WORD pageId);
 

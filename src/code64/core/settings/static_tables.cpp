@@ -8,6 +8,32 @@
 #include "settings/static_tables_data.h"
 #include "settings/generated/setting_ids.h"
 
+// ---- Pictures ----
+
+const PictureDescriptor *GetControlDescriptorTable() { return g_pictureDescriptors; }
+
+const BitmapRangeRow *GetBitmapRangeTable() { return g_bitmapRanges; }
+
+const BitmapRangeRow *FindBitmapRange(DWORD bitmapId) {
+  const BitmapRangeRow *result = nullptr;
+  const LONG id = static_cast<LONG>(bitmapId & 0xFFFFu);
+  for (const BitmapRangeRow *row = g_bitmapRanges; row->firstId != 0 && result == nullptr; ++row) {
+    if (id >= row->firstId && id <= row->lastId) result = row;
+  }
+  return result;
+}
+
+// One model is built in: machine 93 has spots, any other none.
+#define HOTSPOT_MACHINE_ID 93u
+
+const HotspotEntry *GetSourceHotspotTable(DWORD machineId) {
+  return machineId == HOTSPOT_MACHINE_ID ? g_sourceHotspots93 : g_noHotspots;
+}
+
+const HotspotEntry *GetOutputTrayHotspotTable(DWORD machineId) {
+  return machineId == HOTSPOT_MACHINE_ID ? g_outputHotspots93 : g_noHotspots;
+}
+
 // ---- Driver-type texts ----
 
 const char *GetDriverTypeName(DWORD type) {

@@ -73,6 +73,18 @@ const AlertTable *GetTemplateAlertTable() {
   return &table;
 }
 
+BOOL GetControlRowSources(const Control *templateControl, ControlRowSources *out) {
+  BOOL result = FALSE;
+  if (out != nullptr && templateControl >= g_templateControls &&
+      templateControl < g_templateControls + CONTROL_ROW_COUNT) {
+    const ControlRowSource &row = g_controlRowSources[templateControl - g_templateControls];
+    *out = {g_controlSourceTexts[row.dlgItemId], g_controlSourceTexts[row.typeCode], g_controlSourceTexts[row.linkId],
+            g_controlSourceTexts[row.extra]};
+    result = TRUE;
+  }
+  return result;
+}
+
 int GetPageDesignedControlCount(WORD pageId) {
   int result = -1;
   for (int i = 0; i < TEMPLATE_PAGE_COUNT; ++i) {

@@ -29,6 +29,14 @@ struct ControlRow {
   SHORT flagSettingId;
 };
 
+// Indexes into the source texts of a row's dialog item id, type, link and extra data.
+struct ControlRowSource {
+  BYTE dlgItemId;
+  BYTE typeCode;
+  BYTE linkId;
+  BYTE extra;
+};
+
 // Byte-wise comparison of two names, as strcmp orders them.
 constexpr int CompareNames(const char *a, const char *b) {
   while (*a != 0 && *a == *b) {
@@ -63,5 +71,7 @@ extern const Page *const g_pageRows;
 extern const ControlRow *const g_controlRows;
 extern const WORD *const g_pageControlStart;
 extern Control g_templateControls[CONTROL_ROW_COUNT];
+extern const ControlRowSource *const g_controlRowSources;
+extern const char *const *const g_controlSourceTexts;
 extern const PageDesign *const g_pageDesigns;
 extern const Alert *const g_alertRows;

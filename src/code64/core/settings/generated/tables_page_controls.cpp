@@ -64,9 +64,9 @@ constexpr ControlRow kControlRows[1397] = {
     {546, 3316, 0, 0, 3316, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRESET_GROUP_ORIENTATION; id: rule 5: next free id; type: label
     {547, 2026, 41, 0, 2026, 0, 0, 0, 7, 0x0, nullptr, 0, 0},
-    //   IDC_PRESET_RADIO_PORTRAIT; id: rule 1: radio member IDC_PRESET_RADIO_PORTRAIT; type: radio member; setting 7
+    //   IDC_PRESET_RADIO_PORTRAIT; id: rule 1: radio member; type: radio member; setting 7
     {547, 2027, 41, 0, 2027, 0, 0, 0, 7, 0x0, nullptr, 0, 0},
-    //   IDC_PRESET_RADIO_LANDSCAPE; id: rule 1: radio member IDC_PRESET_RADIO_LANDSCAPE; type: radio member; setting 7
+    //   IDC_PRESET_RADIO_LANDSCAPE; id: rule 1: radio member; type: radio member; setting 7
     {548, 3317, 0, 0, 3317, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRESET_BMP_ORIENTATION; id: rule 5: next free id; type: picture
     {549, 3318, 0, 0, 3318, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -74,7 +74,7 @@ constexpr ControlRow kControlRows[1397] = {
     {550, 3319, 63, 0, 3319, 0, 0, 0, 12, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRESET_EDIT_COPIES; id: rule 5: next free id; type: numeric edit; setting 12
     {551, 3320, 81, 0, 3320, 0, 3319, 0, 12, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRESET_SPIN_COPIES; id: rule 5: next free id; type: spin; setting 12; link: edit QPD_IDC_PRESET_EDIT_COPIES
+    //   QPD_IDC_PRESET_SPIN_COPIES; id: rule 5: next free id; type: spin; setting 12; link: the edit of the same name
     {552, 3321, 0, 0, 3321, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRESET_STATIC_PRINTTYPE; id: rule 5: next free id; type: label
     {553, 2032, 48, 0, 2032, 0, 0, 0, 209, 0x0, nullptr, 0, 0},
@@ -102,11 +102,11 @@ constexpr ControlRow kControlRows[1397] = {
     {564, 2002, 21, 0, 2002, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRESET_BUTTON_MAINTENANCE; id: rule 4: id tied to the name; type: button
     {565, 3331, 2, 0, 3331, 0, 3324, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRESET_BMP_COLOR; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_PRESET_CHOICE_COLOR
+    //   QPD_IDC_PRESET_BMP_COLOR; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {566, 3332, 2, 0, 3332, 0, 3311, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRESET_BMP_PAPERSIZE; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_PRESET_CHOICE_PAPERSIZE
+    //   QPD_IDC_PRESET_BMP_PAPERSIZE; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {567, 3333, 2, 0, 3333, 0, 3315, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRESET_BMP_PRINTSIZE; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_PRESET_CHOICE_PRINTSIZE
+    //   QPD_IDC_PRESET_BMP_PRINTSIZE; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {568, 3334, 0, 0, 3334, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRESET_BMP_ARROW_SCALE; id: rule 5: next free id; type: picture
     // page 1002 QPD_IDD_BASIC: 54 rows
@@ -129,27 +129,27 @@ constexpr ControlRow kControlRows[1397] = {
     {577, 3338, 43, 0, 3338, 0, 0, 0, 15, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_CHOICE_COLOR; id: rule 5: next free id; type: drop-down list; setting 15
     {578, 3339, 2, 0, 3339, 0, 3338, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_BMP_COLOR; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_BASIC_CHOICE_COLOR
+    //   QPD_IDC_BASIC_BMP_COLOR; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {579, 3340, 0, 0, 3340, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_STATIC_PAPERSIZE; id: rule 5: next free id; type: label
     {580, 2017, 48, 0, 2017, 0, 0, 0, 8, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRESET_CHOICE_PAPERSIZE2; id: rule 4: control of setting 8; type: owner-drawn drop-down; setting 8
+    //   QPD_IDC_PRESET_CHOICE_PAPERSIZE2; id: rule 4: the control of its setting; type: owner-drawn drop-down; setting 8
     {581, 3341, 2, 0, 3341, 0, 2017, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_BMP_PAPERSIZE; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_PRESET_CHOICE_PAPERSIZE2
+    //   QPD_IDC_BASIC_BMP_PAPERSIZE; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {582, 3342, 2, 0, 3342, 0, 3348, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_BMP_ARROW_SCALE; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_BASIC_CHOICE_SCALE
+    //   QPD_IDC_BASIC_BMP_ARROW_SCALE; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {583, 3343, 0, 0, 3343, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_STATIC_SCALE; id: rule 5: next free id; type: label
     {584, 3344, 63, 0, 3344, 0, 0, 0, 89, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_EDIT_SCALE; id: rule 5: next free id; type: numeric edit; setting 89
     {585, 3345, 81, 0, 3345, 0, 3344, 0, 89, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_SPIN_SCALE; id: rule 5: next free id; type: spin; setting 89; link: edit QPD_IDC_BASIC_EDIT_SCALE
+    //   QPD_IDC_BASIC_SPIN_SCALE; id: rule 5: next free id; type: spin; setting 89; link: the edit of the same name
     {586, 3346, 0, 0, 3346, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_STATIC_PRINTSIZE; id: rule 5: next free id; type: label
     {587, 2053, 48, 0, 2053, 0, 0, 0, 46, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_PRINTSIZE; id: rule 4: control of setting 46; type: owner-drawn drop-down; setting 46
+    //   QPD_IDC_BASIC_CHOICE_PRINTSIZE; id: rule 4: the control of its setting; type: owner-drawn drop-down; setting 46
     {588, 3347, 2, 0, 3347, 0, 2053, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_BMP_PRINTSIZE; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_BASIC_CHOICE_PRINTSIZE
+    //   QPD_IDC_BASIC_BMP_PRINTSIZE; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {589, 3348, 43, 0, 3348, 0, 0, 0, 55, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_CHOICE_SCALE; id: rule 5: next free id; type: drop-down list; setting 55
     {590, 3349, 43, 0, 3349, 0, 0, 0, 87, 0x0, nullptr, 0, 0},
@@ -173,9 +173,9 @@ constexpr ControlRow kControlRows[1397] = {
     {599, 3358, 0, 0, 3358, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_GROUP_ORIENTATION; id: rule 5: next free id; type: label
     {600, 2026, 41, 0, 2026, 0, 0, 0, 7, 0x0, nullptr, 0, 0},
-    //   IDC_PRESET_RADIO_PORTRAIT; id: rule 1: radio member IDC_PRESET_RADIO_PORTRAIT; type: radio member; setting 7
+    //   IDC_PRESET_RADIO_PORTRAIT; id: rule 1: radio member; type: radio member; setting 7
     {600, 2027, 41, 0, 2027, 0, 0, 0, 7, 0x0, nullptr, 0, 0},
-    //   IDC_PRESET_RADIO_LANDSCAPE; id: rule 1: radio member IDC_PRESET_RADIO_LANDSCAPE; type: radio member; setting 7
+    //   IDC_PRESET_RADIO_LANDSCAPE; id: rule 1: radio member; type: radio member; setting 7
     {601, 3359, 0, 0, 3359, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_GROUP_COPIES; id: rule 5: next free id; type: label
     {602, 3360, 0, 0, 3360, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -185,21 +185,21 @@ constexpr ControlRow kControlRows[1397] = {
     {604, 3362, 63, 0, 3362, 0, 0, 0, 12, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_EDIT_COPIES; id: rule 5: next free id; type: numeric edit; setting 12
     {605, 3363, 81, 0, 3363, 0, 3362, 0, 12, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_SPIN_COPIES; id: rule 5: next free id; type: spin; setting 12; link: edit QPD_IDC_BASIC_EDIT_COPIES
+    //   QPD_IDC_BASIC_SPIN_COPIES; id: rule 5: next free id; type: spin; setting 12; link: the edit of the same name
     {606, 3364, 43, 0, 3364, 0, 0, 0, 88, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_CHOICE_CENTERING; id: rule 5: next free id; type: drop-down list; setting 88
     {607, 3365, 0, 0, 3365, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_STATIC_MEDIATYPE; id: rule 5: next free id; type: label
     {608, 2064, 48, 0, 2064, 0, 0, 0, 54, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_MEDIATYPE; id: rule 4: control of setting 54; type: owner-drawn drop-down; setting 54
+    //   QPD_IDC_BASIC_CHOICE_MEDIATYPE; id: rule 4: the control of its setting; type: owner-drawn drop-down; setting 54
     {609, 3366, 0, 0, 3366, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_STATIC_SOURCETRAY; id: rule 5: next free id; type: label
     {610, 2007, 48, 0, 2007, 0, 0, 0, 13, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRESET_CHOICE_SOURCETRAY2; id: rule 4: control of setting 13; type: owner-drawn drop-down; setting 13
+    //   QPD_IDC_PRESET_CHOICE_SOURCETRAY2; id: rule 4: the control of its setting; type: owner-drawn drop-down; setting 13
     {611, 3367, 0, 0, 3367, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_STATIC_OUTPUT; id: rule 5: next free id; type: label
     {612, 2066, 48, 0, 2066, 0, 0, 0, 53, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_OUTPUT; id: rule 4: control of setting 53; type: owner-drawn drop-down; setting 53
+    //   QPD_IDC_BASIC_CHOICE_OUTPUT; id: rule 4: the control of its setting; type: owner-drawn drop-down; setting 53
     {613, 3368, 21, 0, 3368, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {614, 2067, 2, 0, 2067, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -300,7 +300,7 @@ constexpr ControlRow kControlRows[1397] = {
     {661, 2092, 21, 0, 2092, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_BUTTON_IMAGESTAMP; id: rule 4: id tied to the name; type: button
     {662, 2974, 2, 0, 2974, 0, 2928, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_EDIT_BMP_ILLEGALCOPY_PROTECT; id: rule 4: id tied to the name; type: picture with a setting or link; link: choice QPD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT
+    //   QPD_IDC_EDIT_BMP_ILLEGALCOPY_PROTECT; id: rule 4: id tied to the name; type: picture with a setting or link; link: the choice it shows
     {663, 2928, 43, 0, 2928, 0, 0, 0, 79, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT; id: rule 4: id tied to the name; type: drop-down list; setting 79
     {664, 2929, 21, 0, 2929, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -335,7 +335,7 @@ constexpr ControlRow kControlRows[1397] = {
     {678, 3412, 61, 0, 3412, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE; id: rule 5: next free id; type: text edit
     {679, 3413, 81, 0, 3413, 0, 3412, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FINISH_SPIN_SEPARATIONSHEETCYCLE; id: rule 5: next free id; type: spin; link: edit QPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE
+    //   QPD_IDC_FINISH_SPIN_SEPARATIONSHEETCYCLE; id: rule 5: next free id; type: spin; link: the edit of the same name
     {680, 3414, 43, 0, 3414, 0, 0, 0, 63, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_CHOICE_STAPLE; id: rule 5: next free id; type: drop-down list; setting 63
     {681, 3415, 1, 0, 3415, 0, 0, 0, 957, 0x0, nullptr, 0, 0},
@@ -384,7 +384,7 @@ constexpr ControlRow kControlRows[1397] = {
     {702, 2039, 2, 0, 2039, 0, 0, 0, 0, 0x0, kPreviewExtra, 0, 0},
     //   QPD_IDC_BASIC_STATIC_PREVIEW9; id: rule 4: preview id; type: picture with extra data; extra: tag 8 preview
     {703, 2071, 43, 0, 2071, 0, 0, 0, 65, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_COVER2; id: rule 4: control of setting 65; type: drop-down list; setting 65
+    //   QPD_IDC_BASIC_CHOICE_COVER2; id: rule 4: the control of its setting; type: drop-down list; setting 65
     {704, 3430, 21, 0, 3430, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CVRMARK_BUTTON_COVER; id: rule 5: next free id; type: button
     {705, 3431, 43, 0, 3431, 0, 0, 0, 66, 0x0, nullptr, 0, 0},
@@ -400,7 +400,7 @@ constexpr ControlRow kControlRows[1397] = {
     {710, 3436, 21, 0, 3436, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CVRMARK_BUTTON_CHAPTER; id: rule 5: next free id; type: button
     {711, 2073, 43, 0, 2073, 0, 0, 0, 64, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_MARKPAPER2; id: rule 4: control of setting 64; type: drop-down list; setting 64
+    //   QPD_IDC_BASIC_CHOICE_MARKPAPER2; id: rule 4: the control of its setting; type: drop-down list; setting 64
     {712, 3437, 21, 0, 3437, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CVRMARK_BUTTON_MARKPAPER; id: rule 5: next free id; type: button
     {713, 3438, 0, 0, 3438, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -468,47 +468,47 @@ constexpr ControlRow kControlRows[1397] = {
     {743, 3464, 0, 0, 3464, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_GROUP_PRINTMODE; id: rule 5: next free id; type: label
     {744, 3465, 2, 0, 3465, 0, 750, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_BMP_STANDARD; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_3
+    //   QPD_IDC_PRINTQUALITY_BMP_STANDARD; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {745, 3466, 2, 0, 3466, 0, 750, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_BMP_PHOTO; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_3
+    //   QPD_IDC_PRINTQUALITY_BMP_PHOTO; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {746, 3467, 2, 0, 3467, 0, 3485, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_BMP_TONERSAVE; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE
+    //   QPD_IDC_PRINTQUALITY_BMP_TONERSAVE; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {747, 3468, 2, 0, 3468, 0, 750, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_BMP_DTP; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_3
+    //   QPD_IDC_PRINTQUALITY_BMP_DTP; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {748, 3469, 2, 0, 3469, 0, 750, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_BMP_CAD; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_3
+    //   QPD_IDC_PRINTQUALITY_BMP_CAD; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {749, 3470, 0, 0, 3470, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_BMP_POP; id: rule 5: next free id; type: picture
     {750, 2122, 41, 0, 2122, 0, 0, 0, 177, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_STANDARD; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_STANDARD; type: radio member; setting 177
+    //   IDC_PRINTQUALITY_RADIO_STANDARD; id: rule 1: radio member; type: radio member; setting 177
     {750, 2126, 41, 0, 2126, 0, 0, 0, 177, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_PHOTO; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_PHOTO; type: radio member; setting 177
+    //   IDC_PRINTQUALITY_RADIO_PHOTO; id: rule 1: radio member; type: radio member; setting 177
     {750, 2977, 41, 0, 2977, 0, 0, 0, 177, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_PHOTO_SP; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_PHOTO_SP; type: radio member; setting 177
+    //   IDC_PRINTQUALITY_RADIO_PHOTO_SP; id: rule 1: radio member; type: radio member; setting 177
     {750, 2481, 41, 0, 2481, 0, 0, 0, 177, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_TONERSAVE; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_TONERSAVE; type: radio member; setting 177
+    //   IDC_PRINTQUALITY_RADIO_TONERSAVE; id: rule 1: radio member; type: radio member; setting 177
     {750, 2127, 41, 0, 2127, 0, 0, 0, 177, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_DTP; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_DTP; type: radio member; setting 177
+    //   IDC_PRINTQUALITY_RADIO_DTP; id: rule 1: radio member; type: radio member; setting 177
     {750, 2128, 41, 0, 2128, 0, 0, 0, 177, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_CAD; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_CAD; type: radio member; setting 177
+    //   IDC_PRINTQUALITY_RADIO_CAD; id: rule 1: radio member; type: radio member; setting 177
     {750, 2565, 41, 0, 2565, 0, 0, 0, 177, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_SPEED; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_SPEED; type: radio member; setting 177
+    //   IDC_PRINTQUALITY_RADIO_SPEED; id: rule 1: radio member; type: radio member; setting 177
     {750, 2883, 41, 0, 2883, 0, 0, 0, 177, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_TWOCOLOR; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_TWOCOLOR; type: radio member; setting 177
+    //   IDC_PRINTQUALITY_RADIO_TWOCOLOR; id: rule 1: radio member; type: radio member; setting 177
     {751, 3471, 0, 0, 3471, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_GROUP_PRINT_BALANCE; id: rule 5: next free id; type: label
     {752, 3472, 2, 0, 3472, 0, 755, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_BMP_PRINT_BALANCE; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_32
+    //   QPD_IDC_PRINTQUALITY_BMP_PRINT_BALANCE; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {753, 3473, 0, 0, 3473, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_STATIC_MEDIATYPE; id: rule 5: next free id; type: label
     {754, 3474, 0, 0, 3474, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_STATIC_MEDIATYPE_TYPE; id: rule 5: next free id; type: label
     {755, 3169, 41, 0, 3169, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_FINE; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_FINE; type: radio member
+    //   IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_FINE; id: rule 1: radio member; type: radio member
     {755, 3170, 41, 0, 3170, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_NORMAL; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_NORMAL; type: radio member
+    //   IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_NORMAL; id: rule 1: radio member; type: radio member
     {755, 3171, 41, 0, 3171, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_FAST; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_FAST; type: radio member
+    //   IDC_PRINTQUALITY_RADIO_PRINT_BALANCE_FAST; id: rule 1: radio member; type: radio member
     {756, 3475, 0, 0, 3475, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_HELP; id: rule 5: next free id; type: no kind word
     {757, 3476, 0, 0, 3476, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -516,11 +516,11 @@ constexpr ControlRow kControlRows[1397] = {
     {758, 3477, 0, 0, 3477, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_GROUP_BALANCE; id: rule 5: next free id; type: label
     {759, 2131, 41, 0, 2131, 0, 0, 0, 178, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_FINE; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_FINE; type: radio member; setting 178
+    //   IDC_PRINTQUALITY_RADIO_FINE; id: rule 1: radio member; type: radio member; setting 178
     {759, 2132, 41, 0, 2132, 0, 0, 0, 178, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_FAST; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_FAST; type: radio member; setting 178
+    //   IDC_PRINTQUALITY_RADIO_FAST; id: rule 1: radio member; type: radio member; setting 178
     {759, 3197, 41, 0, 3197, 0, 0, 0, 178, 0x0, nullptr, 0, 0},
-    //   IDC_PRINTQUALITY_RADIO_HIGH_SPEED; id: rule 1: radio member IDC_PRINTQUALITY_RADIO_HIGH_SPEED; type: radio member; setting 178
+    //   IDC_PRINTQUALITY_RADIO_HIGH_SPEED; id: rule 1: radio member; type: radio member; setting 178
     {760, 3478, 43, 0, 3478, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_CHOICE_TONERSAVE_MODE; id: rule 5: next free id; type: drop-down list
     {761, 3479, 43, 0, 3479, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -536,7 +536,7 @@ constexpr ControlRow kControlRows[1397] = {
     {766, 3482, 21, 0, 3482, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {767, 3483, 2, 0, 3483, 0, 750, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_BMP_SPEED; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_3
+    //   QPD_IDC_PRINTQUALITY_BMP_SPEED; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {768, 2134, 48, 0, 2134, 0, 0, 0, 179, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE; id: rule 4: id tied to the name; type: owner-drawn drop-down; setting 179
     {769, 3484, 21, 0, 3484, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -569,7 +569,7 @@ constexpr ControlRow kControlRows[1397] = {
     {782, 3495, 21, 0, 3495, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INIT_BUTTON_PAPER_POS; id: rule 5: next free id; type: button
     {783, 3496, 2, 0, 3496, 0, 2877, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_INIT_BMP_A4FIT; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_INIT_CHOICE_A4FIT
+    //   QPD_IDC_INIT_BMP_A4FIT; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {784, 2877, 43, 0, 2877, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INIT_CHOICE_A4FIT; id: rule 4: id tied to the name; type: drop-down list
     {785, 3497, 21, 0, 3497, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -587,11 +587,11 @@ constexpr ControlRow kControlRows[1397] = {
     {791, 2160, 21, 0, 2160, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INIT_BUTTON_OPTION; id: rule 4: id tied to the name; type: button
     {792, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_INIT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_INIT_OK; id: rule 3: dialog button; type: dialog item
     {793, 3502, 21, 0, 3502, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INIT_BUTTON_MIDFILES; id: rule 5: next free id; type: button
     {794, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_INIT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_INIT_CANCEL; id: rule 3: dialog button; type: dialog item
     {795, 3503, 21, 0, 3503, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INIT_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {796, 3504, 0, 0, 3504, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -611,15 +611,15 @@ constexpr ControlRow kControlRows[1397] = {
     {803, 2540, 0, 0, 2540, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INIT_STATIC_MANUALTRAY; id: rule 4: id tied to the name; type: label
     {804, 3511, 2, 0, 3511, 0, 806, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_INIT_BMP_SHOWTYPE_PRESET; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_12
+    //   QPD_IDC_INIT_BMP_SHOWTYPE_PRESET; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {805, 3512, 2, 0, 3512, 0, 806, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_INIT_BMP_SHOWTYPE_TAB; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_12
+    //   QPD_IDC_INIT_BMP_SHOWTYPE_TAB; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {806, 2514, 41, 0, 2514, 0, 0, 0, 36, 0x0, nullptr, 0, 0},
-    //   IDC_INIT_RADIO_SHOWTYPE_PRESET; id: rule 1: radio member IDC_INIT_RADIO_SHOWTYPE_PRESET; type: radio member; setting 36
+    //   IDC_INIT_RADIO_SHOWTYPE_PRESET; id: rule 1: radio member; type: radio member; setting 36
     {806, 2515, 41, 0, 2515, 0, 0, 0, 36, 0x0, nullptr, 0, 0},
-    //   IDC_INIT_RADIO_SHOWTYPE_TAB; id: rule 1: radio member IDC_INIT_RADIO_SHOWTYPE_TAB; type: radio member; setting 36
+    //   IDC_INIT_RADIO_SHOWTYPE_TAB; id: rule 1: radio member; type: radio member; setting 36
     {807, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_INIT_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_INIT_HELP; id: rule 3: dialog button; type: dialog item
     {808, 2112, 21, 0, 2112, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OTHERS_BUTTON_VERSION; id: rule 4: id tied to the name; type: button
     {809, 3513, 0, 0, 3513, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -677,22 +677,22 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_OPTION_CHOICE_PAPERMEDIA; id: rule 5: next free id; type: drop-down list; setting 1549
     {835, 3536, 0, 0, 3536, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OPTION_GROUP_ORIENTATION; id: rule 5: next free id; type: label
-    {836, 3537, 0, 0, 3537, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OPTION_BMP_PORTLAIT; id: rule 5: next free id; type: picture
+    {836, 3537, 2, 0, 3537, 0, 837, 0, 0, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OPTION_BMP_PORTLAIT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {837, 2173, 41, 0, 2173, 0, 0, 0, 1550, 0x0, nullptr, 0, 0},
-    //   IDC_OPTION_RADIO_PORTRAIT; id: rule 1: radio member IDC_OPTION_RADIO_PORTRAIT; type: radio member; setting 1550
+    //   IDC_OPTION_RADIO_PORTRAIT; id: rule 1: radio member; type: radio member; setting 1550
     {837, 2175, 41, 0, 2175, 0, 0, 0, 1550, 0x0, nullptr, 0, 0},
-    //   IDC_OPTION_RADIO_LANDSCAPE; id: rule 1: radio member IDC_OPTION_RADIO_LANDSCAPE; type: radio member; setting 1550
+    //   IDC_OPTION_RADIO_LANDSCAPE; id: rule 1: radio member; type: radio member; setting 1550
     {838, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_OPTION_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_OPTION_OK; id: rule 3: dialog button; type: dialog item
     {839, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_OPTION_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_OPTION_CANCEL; id: rule 3: dialog button; type: dialog item
     {840, 3538, 2, 0, 3538, 0, 837, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OPTION_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_5
+    //   QPD_IDC_OPTION_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {841, 3539, 21, 0, 3539, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OPTION_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {842, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_OPTION_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_OPTION_HELP; id: rule 3: dialog button; type: dialog item
     {843, 3540, 21, 0, 3540, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OPTION_BUTTON_VERSION; id: rule 5: next free id; type: button
     {844, 3541, 43, 0, 3541, 0, 0, 0, 1556, 0x0, nullptr, 0, 0},
@@ -713,11 +713,11 @@ constexpr ControlRow kControlRows[1397] = {
     {851, 2386, 21, 0, 2386, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_TTF_BUTTON_DEFAULT; id: rule 4: id tied to the name; type: button
     {852, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_TTF_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_TTF_OK; id: rule 3: dialog button; type: dialog item
     {853, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_TTF_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_TTF_CANCEL; id: rule 3: dialog button; type: dialog item
     {854, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_TTF_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_TTF_HELP; id: rule 3: dialog button; type: dialog item
     // page 1015 QPD_IDD_DIALOG_PRINTPOST: 23 rows
     {855, 3545, 0, 0, 3545, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTPOST_BMP_PRINTER; id: rule 5: next free id; type: picture
@@ -758,11 +758,11 @@ constexpr ControlRow kControlRows[1397] = {
     {873, 3563, 61, 0, 3563, 0, 0, 0, 1461, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTPOST_EDIT_TRAYNAME9; id: rule 5: next free id; type: text edit; setting 1461
     {874, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PRINTPOST_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_PRINTPOST_OK; id: rule 3: dialog button; type: dialog item
     {875, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PRINTPOST_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_PRINTPOST_CANCEL; id: rule 3: dialog button; type: dialog item
     {876, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PRINTPOST_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_PRINTPOST_HELP; id: rule 3: dialog button; type: dialog item
     {877, 3564, 21, 0, 3564, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTPOST_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     // page 1008 QPD_IDD_USER_CODE: 5 rows
@@ -794,9 +794,9 @@ constexpr ControlRow kControlRows[1397] = {
     {890, 3574, 21, 0, 3574, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MAINTENANCE_BUTTON_PRESET_LOAD; id: rule 5: next free id; type: button
     {891, 8, 0, 0, 8, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_MAINTENANCE_CLOSE; id: rule 3: button CLOSE; type: dialog item
+    //   QPD_IDD_MAINTENANCE_CLOSE; id: rule 3: dialog button; type: dialog item
     {892, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_MAINTENANCE_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_MAINTENANCE_HELP; id: rule 3: dialog button; type: dialog item
     {893, 2143, 21, 0, 2143, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MAINTENANCE_BUTTON_MOVEBACK; id: rule 4: id tied to the name; type: button
     {894, 2144, 21, 0, 2144, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -817,47 +817,47 @@ constexpr ControlRow kControlRows[1397] = {
     {901, 3579, 43, 0, 3579, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION_CHOICE_DIRECTION; id: rule 5: next free id; type: drop-down list
     {902, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION_OK; id: rule 3: dialog button; type: dialog item
     {903, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION_CANCEL; id: rule 3: dialog button; type: dialog item
     {904, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION_HELP; id: rule 3: dialog button; type: dialog item
     // page 1013 QPD_IDD_DIALOG_UNIT: 6 rows
     {905, 3580, 0, 0, 3580, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_UNIT_GROUP_UNIT; id: rule 5: next free id; type: label
     {906, 2182, 41, 0, 2182, 0, 0, 0, 171, 0x0, nullptr, 0, 0},
-    //   IDC_UNIT_RADIO_MM; id: rule 1: radio member IDC_UNIT_RADIO_MM; type: radio member; setting 171
+    //   IDC_UNIT_RADIO_MM; id: rule 1: radio member; type: radio member; setting 171
     {906, 2183, 41, 0, 2183, 0, 0, 0, 171, 0x0, nullptr, 0, 0},
-    //   IDC_UNIT_RADIO_INCH; id: rule 1: radio member IDC_UNIT_RADIO_INCH; type: radio member; setting 171
+    //   IDC_UNIT_RADIO_INCH; id: rule 1: radio member; type: radio member; setting 171
     {907, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_UNIT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_UNIT_OK; id: rule 3: dialog button; type: dialog item
     {908, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_UNIT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_UNIT_CANCEL; id: rule 3: dialog button; type: dialog item
     {909, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_UNIT_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_UNIT_HELP; id: rule 3: dialog button; type: dialog item
     // page 1014 QPD_IDD_DIALOG_SORT: 11 rows
     {910, 3581, 0, 0, 3581, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SORT_GROUP_SORT; id: rule 5: next free id; type: label
     {911, 2184, 41, 0, 2184, 0, 0, 0, 119, 0x0, nullptr, 0, 0},
-    //   IDC_SORT_RADIO_STANDARD; id: rule 1: radio member IDC_SORT_RADIO_STANDARD; type: radio member; setting 119
+    //   IDC_SORT_RADIO_STANDARD; id: rule 1: radio member; type: radio member; setting 119
     {911, 2186, 41, 0, 2186, 0, 0, 0, 119, 0x0, nullptr, 0, 0},
-    //   IDC_SORT_RADIO_ROTATION; id: rule 1: radio member IDC_SORT_RADIO_ROTATION; type: radio member; setting 119
+    //   IDC_SORT_RADIO_ROTATION; id: rule 1: radio member; type: radio member; setting 119
     {911, 2185, 41, 0, 2185, 0, 0, 0, 119, 0x0, nullptr, 0, 0},
-    //   IDC_SORT_RADIO_SHIFT; id: rule 1: radio member IDC_SORT_RADIO_SHIFT; type: radio member; setting 119
+    //   IDC_SORT_RADIO_SHIFT; id: rule 1: radio member; type: radio member; setting 119
     {912, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SORT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_SORT_OK; id: rule 3: dialog button; type: dialog item
     {913, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SORT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_SORT_CANCEL; id: rule 3: dialog button; type: dialog item
     {914, 3582, 2, 0, 3582, 0, 911, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_SORT_BMP_STANDARD; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_7
+    //   QPD_IDC_SORT_BMP_STANDARD; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {915, 3583, 2, 0, 3583, 0, 911, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_SORT_BMP_ROTATION; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_7
+    //   QPD_IDC_SORT_BMP_ROTATION; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {916, 3584, 2, 0, 3584, 0, 911, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_SORT_BMP_SHIFT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_7
+    //   QPD_IDC_SORT_BMP_SHIFT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {917, 3585, 21, 0, 3585, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SORT_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {918, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SORT_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_SORT_HELP; id: rule 3: dialog button; type: dialog item
     // page 1016 QPD_IDD_DIALOG_ACTION: 14 rows
     {919, 3586, 43, 0, 3586, 0, 0, 0, 215, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ACTION_CHOICE_MERGE; id: rule 5: next free id; type: drop-down list; setting 215
@@ -878,13 +878,13 @@ constexpr ControlRow kControlRows[1397] = {
     {927, 3594, 43, 0, 3594, 0, 0, 0, 216, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ACTION_CHOICE_REMOTE; id: rule 5: next free id; type: drop-down list; setting 216
     {928, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ACTION_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_ACTION_OK; id: rule 3: dialog button; type: dialog item
     {929, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ACTION_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_ACTION_CANCEL; id: rule 3: dialog button; type: dialog item
     {930, 3595, 21, 0, 3595, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ACTION_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {931, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ACTION_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_ACTION_HELP; id: rule 3: dialog button; type: dialog item
     {932, 3596, 43, 0, 3596, 0, 0, 0, 211, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ACTION_CHOICE_SECURITY; id: rule 5: next free id; type: drop-down list; setting 211
     // page 1017 QPD_IDD_DIALOG_FREESIZE: 40 rows
@@ -894,36 +894,36 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_FREESIZE_CHOICE_SOURCETRAY; id: rule 4: id tied to the name; type: owner-drawn drop-down; setting 918
     {935, 3598, 0, 0, 3598, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_GROUP_ORIENTATION; id: rule 5: next free id; type: label
-    {936, 3599, 0, 0, 3599, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_BMP_PORTLAIT; id: rule 5: next free id; type: picture
+    {936, 3599, 2, 0, 3599, 0, 942, 0, 0, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_FREESIZE_BMP_PORTLAIT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {937, 3600, 2, 0, 3600, 0, 942, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_13
+    //   QPD_IDC_FREESIZE_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {938, 3601, 2, 0, 3601, 0, 943, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_BMP_PORTRAIT_ROLL1; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_28
+    //   QPD_IDC_FREESIZE_BMP_PORTRAIT_ROLL1; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {939, 3602, 2, 0, 3602, 0, 943, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_BMP_LANDSCAPE_ROLL1; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_28
+    //   QPD_IDC_FREESIZE_BMP_LANDSCAPE_ROLL1; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {940, 3603, 2, 0, 3603, 0, 943, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_BMP_LANDSCAPE_ROLL2; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_28
+    //   QPD_IDC_FREESIZE_BMP_LANDSCAPE_ROLL2; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {941, 3604, 2, 0, 3604, 0, 943, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_BMP_PORTRAIT_ROLL2; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_28
+    //   QPD_IDC_FREESIZE_BMP_PORTRAIT_ROLL2; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {942, 2679, 41, 0, 2679, 0, 0, 0, 919, 0x0, nullptr, 0, 0},
-    //   IDC_FREESIZE_RADIO_PORTRAIT; id: rule 1: radio member IDC_FREESIZE_RADIO_PORTRAIT; type: radio member; setting 919
+    //   IDC_FREESIZE_RADIO_PORTRAIT; id: rule 1: radio member; type: radio member; setting 919
     {942, 2680, 41, 0, 2680, 0, 0, 0, 919, 0x0, nullptr, 0, 0},
-    //   IDC_FREESIZE_RADIO_LANDSCAPE; id: rule 1: radio member IDC_FREESIZE_RADIO_LANDSCAPE; type: radio member; setting 919
+    //   IDC_FREESIZE_RADIO_LANDSCAPE; id: rule 1: radio member; type: radio member; setting 919
     {943, 3069, 41, 0, 3069, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FREESIZE_RADIO_PORTRAIT_ROLL1; id: rule 1: radio member IDC_FREESIZE_RADIO_PORTRAIT_ROLL1; type: radio member
+    //   IDC_FREESIZE_RADIO_PORTRAIT_ROLL1; id: rule 1: radio member; type: radio member
     {943, 3070, 41, 0, 3070, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FREESIZE_RADIO_LANDSCAPE_ROLL1; id: rule 1: radio member IDC_FREESIZE_RADIO_LANDSCAPE_ROLL1; type: radio member
+    //   IDC_FREESIZE_RADIO_LANDSCAPE_ROLL1; id: rule 1: radio member; type: radio member
     {944, 3072, 41, 0, 3072, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FREESIZE_RADIO_LANDSCAPE_ROLL2; id: rule 1: radio member IDC_FREESIZE_RADIO_LANDSCAPE_ROLL2; type: radio member
+    //   IDC_FREESIZE_RADIO_LANDSCAPE_ROLL2; id: rule 1: radio member; type: radio member
     {944, 3071, 41, 0, 3071, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FREESIZE_RADIO_PORTRAIT_ROLL2; id: rule 1: radio member IDC_FREESIZE_RADIO_PORTRAIT_ROLL2; type: radio member
+    //   IDC_FREESIZE_RADIO_PORTRAIT_ROLL2; id: rule 1: radio member; type: radio member
     {945, 3605, 0, 0, 3605, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_STATIC_LENGTH; id: rule 5: next free id; type: label
     {946, 2220, 63, 0, 2220, 0, 0, 0, 917, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_EDIT_LENGTH_MM; id: rule 4: id tied to the name; type: numeric edit; setting 917; flags: length setting
     {947, 2221, 81, 0, 2221, 0, 2220, 0, 917, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_SPIN_LENGTH_MM; id: rule 4: id tied to the name; type: spin; setting 917; link: edit QPD_IDC_FREESIZE_EDIT_LENGTH_MM; flags: length setting
+    //   QPD_IDC_FREESIZE_SPIN_LENGTH_MM; id: rule 4: id tied to the name; type: spin; setting 917; link: the edit of the same name; flags: length setting
     {948, 3606, 0, 0, 3606, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_STATIC_LENGTHRANGE; id: rule 5: next free id; type: label
     {949, 3607, 0, 0, 3607, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -931,7 +931,7 @@ constexpr ControlRow kControlRows[1397] = {
     {950, 2224, 63, 0, 2224, 0, 0, 0, 916, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_EDIT_WIDTH_MM; id: rule 4: id tied to the name; type: numeric edit; setting 916; flags: length setting
     {951, 2225, 81, 0, 2225, 0, 2224, 0, 916, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_SPIN_WIDTH_MM; id: rule 4: id tied to the name; type: spin; setting 916; link: edit QPD_IDC_FREESIZE_EDIT_WIDTH_MM; flags: length setting
+    //   QPD_IDC_FREESIZE_SPIN_WIDTH_MM; id: rule 4: id tied to the name; type: spin; setting 916; link: the edit of the same name; flags: length setting
     {952, 3608, 0, 0, 3608, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_STATIC_WIDTHRANGE; id: rule 5: next free id; type: label
     {953, 2227, 21, 0, 2227, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -947,27 +947,27 @@ constexpr ControlRow kControlRows[1397] = {
     {958, 3611, 21, 0, 3611, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_BUTTON_UNIT; id: rule 5: next free id; type: button
     {959, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FREESIZE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_FREESIZE_OK; id: rule 3: dialog button; type: dialog item
     {960, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FREESIZE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_FREESIZE_CANCEL; id: rule 3: dialog button; type: dialog item
     {961, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FREESIZE_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_FREESIZE_HELP; id: rule 3: dialog button; type: dialog item
     {962, 2392, 63, 0, 2392, 0, 0, 0, 917, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_EDIT_LENGTH_INCH; id: rule 4: id tied to the name; type: numeric edit; setting 917; flags: length setting
     {963, 2393, 81, 0, 2393, 0, 2392, 0, 917, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_SPIN_LENGTH_INCH; id: rule 4: id tied to the name; type: spin; setting 917; link: edit QPD_IDC_FREESIZE_EDIT_LENGTH_INCH; flags: length setting
+    //   QPD_IDC_FREESIZE_SPIN_LENGTH_INCH; id: rule 4: id tied to the name; type: spin; setting 917; link: the edit of the same name; flags: length setting
     {964, 3612, 63, 0, 3612, 0, 0, 0, 917, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_EDIT_LENGTH_MISC; id: rule 5: next free id; type: numeric edit; setting 917; flags: length setting
     {965, 3613, 81, 0, 3613, 0, 3612, 0, 917, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_SPIN_LENGTH_MISC; id: rule 5: next free id; type: spin; setting 917; link: edit QPD_IDC_FREESIZE_EDIT_LENGTH_MISC; flags: length setting
+    //   QPD_IDC_FREESIZE_SPIN_LENGTH_MISC; id: rule 5: next free id; type: spin; setting 917; link: the edit of the same name; flags: length setting
     {966, 2394, 63, 0, 2394, 0, 0, 0, 916, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_EDIT_WIDTH_INCH; id: rule 4: id tied to the name; type: numeric edit; setting 916; flags: length setting
     {967, 2395, 81, 0, 2395, 0, 2394, 0, 916, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_SPIN_WIDTH_INCH; id: rule 4: id tied to the name; type: spin; setting 916; link: edit QPD_IDC_FREESIZE_EDIT_WIDTH_INCH; flags: length setting
+    //   QPD_IDC_FREESIZE_SPIN_WIDTH_INCH; id: rule 4: id tied to the name; type: spin; setting 916; link: the edit of the same name; flags: length setting
     {968, 3614, 63, 0, 3614, 0, 0, 0, 916, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_EDIT_WIDTH_MISC; id: rule 5: next free id; type: numeric edit; setting 916; flags: length setting
     {969, 3615, 81, 0, 3615, 0, 3614, 0, 916, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREESIZE_SPIN_WIDTH_MISC; id: rule 5: next free id; type: spin; setting 916; link: edit QPD_IDC_FREESIZE_EDIT_WIDTH_MISC; flags: length setting
+    //   QPD_IDC_FREESIZE_SPIN_WIDTH_MISC; id: rule 5: next free id; type: spin; setting 916; link: the edit of the same name; flags: length setting
     // page 1018 QPD_IDD_DIALOG_SCALE: 13 rows
     {970, 3616, 0, 0, 3616, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SCALE_GROUP_SCALE; id: rule 5: next free id; type: label
@@ -978,7 +978,7 @@ constexpr ControlRow kControlRows[1397] = {
     {973, 3619, 63, 0, 3619, 0, 0, 0, 90, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SCALE_EDIT_LENGTH; id: rule 5: next free id; type: numeric edit; setting 90
     {974, 3620, 81, 0, 3620, 0, 3619, 0, 90, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_SCALE_SPIN_LENGTH; id: rule 5: next free id; type: spin; setting 90; link: edit QPD_IDC_SCALE_EDIT_LENGTH
+    //   QPD_IDC_SCALE_SPIN_LENGTH; id: rule 5: next free id; type: spin; setting 90; link: the edit of the same name
     {975, 3621, 0, 0, 3621, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SCALE_BMP_WIDTH; id: rule 5: next free id; type: picture
     {976, 3622, 0, 0, 3622, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -986,13 +986,13 @@ constexpr ControlRow kControlRows[1397] = {
     {977, 3623, 63, 0, 3623, 0, 0, 0, 89, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SCALE_EDIT_WIDTH; id: rule 5: next free id; type: numeric edit; setting 89
     {978, 3624, 81, 0, 3624, 0, 3623, 0, 89, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_SCALE_SPIN_WIDTH; id: rule 5: next free id; type: spin; setting 89; link: edit QPD_IDC_SCALE_EDIT_WIDTH
+    //   QPD_IDC_SCALE_SPIN_WIDTH; id: rule 5: next free id; type: spin; setting 89; link: the edit of the same name
     {979, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SCALE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_SCALE_OK; id: rule 3: dialog button; type: dialog item
     {980, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SCALE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_SCALE_CANCEL; id: rule 3: dialog button; type: dialog item
     {981, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SCALE_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_SCALE_HELP; id: rule 3: dialog button; type: dialog item
     {982, 3625, 0, 0, 3625, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SCALE_BMP_ILLUSTRATION; id: rule 5: next free id; type: picture
     // page 1019 QPD_IDD_DIALOG_PRINTTYPE: 27 rows
@@ -1011,11 +1011,11 @@ constexpr ControlRow kControlRows[1397] = {
     {989, 2245, 61, 0, 2245, 0, 0, 0, 207, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTTYPE_EDIT_PASSWORD; id: rule 4: id tied to the name; type: text edit; setting 207
     {990, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PRINTTYPE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_PRINTTYPE_OK; id: rule 3: dialog button; type: dialog item
     {991, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PRINTTYPE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_PRINTTYPE_CANCEL; id: rule 3: dialog button; type: dialog item
     {992, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PRINTTYPE_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_PRINTTYPE_HELP; id: rule 3: dialog button; type: dialog item
     {993, 3630, 21, 0, 3630, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTTYPE_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {994, 2533, 61, 0, 2533, 0, 0, 0, 208, 0x0, nullptr, 0, 0},
@@ -1056,7 +1056,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1011, 2248, 42, 0, 2248, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STATUS_LIST; id: rule 4: id tied to the name; type: list
     {1012, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_STATUS_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_STATUS_OK; id: rule 3: dialog button; type: dialog item
     // page 1021 QPD_IDD_DIALOG_USER_PQC: 36 rows
     {1013, 3640, 0, 0, 3640, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_GROUP_SETTING; id: rule 5: next free id; type: label
@@ -1071,15 +1071,15 @@ constexpr ControlRow kControlRows[1397] = {
     {1018, 2632, 48, 0, 2632, 0, 0, 0, 1557, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_CHOICE_MODE; id: rule 4: id tied to the name; type: owner-drawn drop-down; setting 1557
     {1019, 2633, 41, 0, 2633, 0, 0, 0, 128, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_ALL; id: rule 1: radio member IDC_USER_QUALITY_RADIO_ALL; type: radio member; setting 128
+    //   IDC_USER_QUALITY_RADIO_ALL; id: rule 1: radio member; type: radio member; setting 128
     {1019, 2634, 41, 0, 2634, 0, 0, 0, 128, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_OBJECT; id: rule 1: radio member IDC_USER_QUALITY_RADIO_OBJECT; type: radio member; setting 128
+    //   IDC_USER_QUALITY_RADIO_OBJECT; id: rule 1: radio member; type: radio member; setting 128
     {1020, 2635, 41, 0, 2635, 0, 0, 0, 129, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_TEXT; id: rule 1: radio member IDC_USER_QUALITY_RADIO_TEXT; type: radio member; setting 129
+    //   IDC_USER_QUALITY_RADIO_TEXT; id: rule 1: radio member; type: radio member; setting 129
     {1020, 2636, 41, 0, 2636, 0, 0, 0, 129, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_LINE; id: rule 1: radio member IDC_USER_QUALITY_RADIO_LINE; type: radio member; setting 129
+    //   IDC_USER_QUALITY_RADIO_LINE; id: rule 1: radio member; type: radio member; setting 129
     {1020, 2637, 41, 0, 2637, 0, 0, 0, 129, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_PHOTO; id: rule 1: radio member IDC_USER_QUALITY_RADIO_PHOTO; type: radio member; setting 129
+    //   IDC_USER_QUALITY_RADIO_PHOTO; id: rule 1: radio member; type: radio member; setting 129
     {1021, 3644, 0, 0, 3644, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_STATIC_ICMMODE; id: rule 5: next free id; type: label
     {1022, 3645, 43, 0, 3645, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1132,15 +1132,15 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_USER_QUALITY_CHOICE_IMAGE600; id: rule 5: next free id; type: drop-down list; setting 181
     // page 1038 QPD_IDD_DIALOG_USER_BALANCE: 25 rows
     {1046, 2633, 41, 0, 2633, 0, 0, 0, 128, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_ALL; id: rule 1: radio member IDC_USER_QUALITY_RADIO_ALL; type: radio member; setting 128
+    //   IDC_USER_QUALITY_RADIO_ALL; id: rule 1: radio member; type: radio member; setting 128
     {1046, 2634, 41, 0, 2634, 0, 0, 0, 128, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_OBJECT; id: rule 1: radio member IDC_USER_QUALITY_RADIO_OBJECT; type: radio member; setting 128
+    //   IDC_USER_QUALITY_RADIO_OBJECT; id: rule 1: radio member; type: radio member; setting 128
     {1047, 2635, 41, 0, 2635, 0, 0, 0, 129, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_TEXT; id: rule 1: radio member IDC_USER_QUALITY_RADIO_TEXT; type: radio member; setting 129
+    //   IDC_USER_QUALITY_RADIO_TEXT; id: rule 1: radio member; type: radio member; setting 129
     {1047, 2636, 41, 0, 2636, 0, 0, 0, 129, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_LINE; id: rule 1: radio member IDC_USER_QUALITY_RADIO_LINE; type: radio member; setting 129
+    //   IDC_USER_QUALITY_RADIO_LINE; id: rule 1: radio member; type: radio member; setting 129
     {1047, 2637, 41, 0, 2637, 0, 0, 0, 129, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_PHOTO; id: rule 1: radio member IDC_USER_QUALITY_RADIO_PHOTO; type: radio member; setting 129
+    //   IDC_USER_QUALITY_RADIO_PHOTO; id: rule 1: radio member; type: radio member; setting 129
     {1048, 2249, 2, 0, 2249, 0, 0, 0, 0, 0x0, kSampleExtra, 0, 0},
     //   QPD_IDC_USER_QUALITY_SAMPLE; id: rule 4: id tied to the name; type: picture with extra data; extra: tag 1 sample
     {1049, 3668, 0, 0, 3668, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1148,33 +1148,33 @@ constexpr ControlRow kControlRows[1397] = {
     {1050, 3669, 63, 0, 3669, 0, 0, 0, 138, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS; id: rule 5: next free id; type: numeric edit; setting 138
     {1051, 3670, 84, 0, 3670, 0, 3669, 0, 138, 0x0, kBarToneExtra, 0, 0},
-    //   QPD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS; id: rule 5: next free id; type: colour-adjustment bar; setting 138; link: edit QPD_IDC_USER_QUALITY_EDIT_BRIGHTNESS; extra: tag 3, image 6162
+    //   QPD_IDC_USER_QUALITY_SCROLLBAR_BRIGHTNESS; id: rule 5: next free id; type: colour-adjustment bar; setting 138; link: the edit of the same name; extra: tag 3, image 6162
     {1052, 3671, 0, 0, 3671, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_STATIC_CONTRAST; id: rule 5: next free id; type: label
     {1053, 3672, 63, 0, 3672, 0, 0, 0, 139, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_EDIT_CONTRAST; id: rule 5: next free id; type: numeric edit; setting 139
     {1054, 3673, 84, 0, 3673, 0, 3672, 0, 139, 0x0, kBarToneExtra, 0, 0},
-    //   QPD_IDC_USER_QUALITY_SCROLLBAR_CONTRAST; id: rule 5: next free id; type: colour-adjustment bar; setting 139; link: edit QPD_IDC_USER_QUALITY_EDIT_CONTRAST; extra: tag 3, image 6162
+    //   QPD_IDC_USER_QUALITY_SCROLLBAR_CONTRAST; id: rule 5: next free id; type: colour-adjustment bar; setting 139; link: the edit of the same name; extra: tag 3, image 6162
     {1055, 3674, 0, 0, 3674, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_STATIC_SATURATION; id: rule 5: next free id; type: label
     {1056, 3675, 61, 0, 3675, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_EDIT_SATURATION; id: rule 5: next free id; type: text edit
     {1057, 3676, 84, 0, 3676, 0, 3675, 0, 0, 0x0, kBarToneExtra, 0, 0},
-    //   QPD_IDC_USER_QUALITY_SCROLLBAR_SATURATION; id: rule 5: next free id; type: colour-adjustment bar; link: edit QPD_IDC_USER_QUALITY_EDIT_SATURATION; extra: tag 3, image 6162
+    //   QPD_IDC_USER_QUALITY_SCROLLBAR_SATURATION; id: rule 5: next free id; type: colour-adjustment bar; link: the edit of the same name; extra: tag 3, image 6162
     {1058, 3677, 0, 0, 3677, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_STATIC_COLORBALANCE; id: rule 5: next free id; type: label
     {1059, 3678, 61, 0, 3678, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_EDIT_COLORBALANCER; id: rule 5: next free id; type: text edit
     {1060, 3679, 84, 0, 3679, 0, 3678, 0, 0, 0x0, kBarBalanceExtra, 0, 0},
-    //   QPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCER; id: rule 5: next free id; type: colour-adjustment bar; link: edit QPD_IDC_USER_QUALITY_EDIT_COLORBALANCER; extra: tag 3, image 6163
+    //   QPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCER; id: rule 5: next free id; type: colour-adjustment bar; link: the edit of the same name; extra: tag 3, image 6163
     {1061, 3680, 61, 0, 3680, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_EDIT_COLORBALANCEG; id: rule 5: next free id; type: text edit
     {1062, 3681, 84, 0, 3681, 0, 3680, 0, 0, 0x0, kBarBalanceExtra, 0, 0},
-    //   QPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG; id: rule 5: next free id; type: colour-adjustment bar; link: edit QPD_IDC_USER_QUALITY_EDIT_COLORBALANCEG; extra: tag 3, image 6163
+    //   QPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEG; id: rule 5: next free id; type: colour-adjustment bar; link: the edit of the same name; extra: tag 3, image 6163
     {1063, 3682, 61, 0, 3682, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_EDIT_COLORBALANCEB; id: rule 5: next free id; type: text edit
     {1064, 3683, 84, 0, 3683, 0, 3682, 0, 0, 0x0, kBarBalanceExtra, 0, 0},
-    //   QPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB; id: rule 5: next free id; type: colour-adjustment bar; link: edit QPD_IDC_USER_QUALITY_EDIT_COLORBALANCEB; extra: tag 3, image 6163
+    //   QPD_IDC_USER_QUALITY_SCROLLBAR_COLORBALANCEB; id: rule 5: next free id; type: colour-adjustment bar; link: the edit of the same name; extra: tag 3, image 6163
     {1065, 2502, 21, 0, 2502, 0, 0, 0, 0, 0x0, &kBalanceDownExtra, 0, 0},
     //   QPD_IDC_USER_QUALITY_BUTTON_COLORBALANCEDOWN; id: rule 4: id tied to the name; type: button; extra: tag 5, delta -1
     {1066, 2503, 21, 0, 2503, 0, 0, 0, 0, 0x0, &kBalanceUpExtra, 0, 0},
@@ -1183,11 +1183,11 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_USER_BALANCE_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     // page 4004 QPD_IDD_DIALOG_USER_TTF: 13 rows
     {1068, 2284, 41, 0, 2284, 0, 0, 0, 180, 0x0, nullptr, 0, 0},
-    //   IDC_USER_TTF_RADIO_BEST; id: rule 1: radio member IDC_USER_TTF_RADIO_BEST; type: radio member; setting 180
+    //   IDC_USER_TTF_RADIO_BEST; id: rule 1: radio member; type: radio member; setting 180
     {1068, 2285, 41, 0, 2285, 0, 0, 0, 180, 0x0, nullptr, 0, 0},
-    //   IDC_USER_TTF_RADIO_BITMAP; id: rule 1: radio member IDC_USER_TTF_RADIO_BITMAP; type: radio member; setting 180
+    //   IDC_USER_TTF_RADIO_BITMAP; id: rule 1: radio member; type: radio member; setting 180
     {1068, 2286, 41, 0, 2286, 0, 0, 0, 180, 0x0, nullptr, 0, 0},
-    //   IDC_USER_TTF_RADIO_TABLE; id: rule 1: radio member IDC_USER_TTF_RADIO_TABLE; type: radio member; setting 180
+    //   IDC_USER_TTF_RADIO_TABLE; id: rule 1: radio member; type: radio member; setting 180
     {1069, 3685, 0, 0, 3685, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_TTF_STATIC_DEVICE; id: rule 5: next free id; type: label
     {1070, 3686, 43, 0, 3686, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1203,11 +1203,11 @@ constexpr ControlRow kControlRows[1397] = {
     {1075, 3690, 21, 0, 3690, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_TTF_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1076, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USER_TTF_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_USER_TTF_OK; id: rule 3: dialog button; type: dialog item
     {1077, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USER_TTF_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_USER_TTF_CANCEL; id: rule 3: dialog button; type: dialog item
     {1078, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USER_TTF_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_USER_TTF_HELP; id: rule 3: dialog button; type: dialog item
     // page 1029 QPD_IDD_DIALOG_USER_OTHERS: 15 rows
     {1079, 3691, 43, 0, 3691, 0, 0, 0, 174, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_OTHERS_CHOICE_IMAGE; id: rule 5: next free id; type: drop-down list; setting 174
@@ -1285,27 +1285,27 @@ constexpr ControlRow kControlRows[1397] = {
     {1115, 3726, 63, 0, 3726, 0, 0, 0, 937, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_EDIT_DENSITY; id: rule 5: next free id; type: numeric edit; setting 937
     {1116, 3727, 82, 0, 3727, 0, 3726, 0, 937, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_STAMP_CHAR_SCROLLBAR_DENSITY; id: rule 5: next free id; type: scroll bar; setting 937; link: edit QPD_IDC_STAMP_CHAR_EDIT_DENSITY; extra: tag 3
+    //   QPD_IDC_STAMP_CHAR_SCROLLBAR_DENSITY; id: rule 5: next free id; type: scroll bar; setting 937; link: the edit of the same name; extra: tag 3
     {1117, 3728, 0, 0, 3728, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_STATIC_SIZE; id: rule 5: next free id; type: label
     {1118, 3729, 63, 0, 3729, 0, 0, 0, 946, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_EDIT_SIZE; id: rule 5: next free id; type: numeric edit; setting 946
     {1119, 3730, 82, 0, 3730, 0, 3729, 0, 946, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_STAMP_CHAR_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 946; link: edit QPD_IDC_STAMP_CHAR_EDIT_SIZE; extra: tag 3
+    //   QPD_IDC_STAMP_CHAR_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 946; link: the edit of the same name; extra: tag 3
     {1120, 3731, 0, 0, 3731, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_STATIC_ANGLE; id: rule 5: next free id; type: label
     {1121, 3732, 63, 0, 3732, 0, 0, 0, 944, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_EDIT_ANGLE; id: rule 5: next free id; type: numeric edit; setting 944
     {1122, 3733, 82, 0, 3733, 0, 3732, 0, 944, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_STAMP_CHAR_SCROLLBAR_ANGLE; id: rule 5: next free id; type: scroll bar; setting 944; link: edit QPD_IDC_STAMP_CHAR_EDIT_ANGLE; extra: tag 3
+    //   QPD_IDC_STAMP_CHAR_SCROLLBAR_ANGLE; id: rule 5: next free id; type: scroll bar; setting 944; link: the edit of the same name; extra: tag 3
     {1123, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_STAMP_CHAR_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_STAMP_CHAR_OK; id: rule 3: dialog button; type: dialog item
     {1124, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_STAMP_CHAR_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_STAMP_CHAR_CANCEL; id: rule 3: dialog button; type: dialog item
     {1125, 3734, 21, 0, 3734, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1126, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_STAMP_CHAR_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_STAMP_CHAR_HELP; id: rule 3: dialog button; type: dialog item
     // page 1023 QPD_IDD_DIALOG_STAMP_IMAGE: 20 rows
     {1127, 2039, 2, 0, 2039, 0, 0, 0, 0, 0x0, kPreviewExtra, 0, 0},
     //   QPD_IDC_BASIC_STATIC_PREVIEW6; id: rule 4: preview id; type: picture with extra data; extra: tag 8 preview
@@ -1336,15 +1336,15 @@ constexpr ControlRow kControlRows[1397] = {
     {1140, 3746, 63, 0, 3746, 0, 0, 0, 952, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_IMAGE_EDIT_SIZE; id: rule 5: next free id; type: numeric edit; setting 952
     {1141, 3747, 82, 0, 3747, 0, 3746, 0, 952, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_STAMP_IMAGE_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 952; link: edit QPD_IDC_STAMP_IMAGE_EDIT_SIZE; extra: tag 3
+    //   QPD_IDC_STAMP_IMAGE_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 952; link: the edit of the same name; extra: tag 3
     {1142, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_STAMP_IMAGE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_STAMP_IMAGE_OK; id: rule 3: dialog button; type: dialog item
     {1143, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_STAMP_IMAGE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_STAMP_IMAGE_CANCEL; id: rule 3: dialog button; type: dialog item
     {1144, 3748, 21, 0, 3748, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_IMAGE_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1145, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_STAMP_IMAGE_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_STAMP_IMAGE_HELP; id: rule 3: dialog button; type: dialog item
     {1146, 3749, 21, 0, 3749, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_IMAGE_BUTTON_REFERENCE; id: rule 5: next free id; type: button
     // page 1024 QPD_IDD_DIALOG_MARGIN: 68 rows
@@ -1363,7 +1363,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1153, 3755, 63, 0, 3755, 0, 0, 0, 116, 0x0, nullptr, 0, 0},
     //   QPD_IDC_HF_EDIT_SIZE; id: rule 5: next free id; type: numeric edit; setting 116
     {1154, 3756, 82, 0, 3756, 0, 3755, 0, 116, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_HF_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 116; link: edit QPD_IDC_HF_EDIT_SIZE; extra: tag 3
+    //   QPD_IDC_HF_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 116; link: the edit of the same name; extra: tag 3
     {1155, 3757, 43, 0, 3757, 0, 0, 0, 103, 0x0, nullptr, 0, 0},
     //   QPD_IDC_HF_CHOICE_ORIGINALPAGE; id: rule 5: next free id; type: drop-down list; setting 103
     {1156, 3758, 43, 0, 3758, 0, 0, 0, 100, 0x0, nullptr, 0, 0},
@@ -1401,7 +1401,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1172, 3774, 43, 0, 3774, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_CHOICE_EDGE_CORNER; id: rule 5: next free id; type: drop-down list
     {1173, 3775, 2, 0, 3775, 0, 3776, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MARGIN_BMP_EDGECORNER; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_MARGIN_CHOICE_EDGECORNER
+    //   QPD_IDC_MARGIN_BMP_EDGECORNER; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1174, 3776, 43, 0, 3776, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_CHOICE_EDGECORNER; id: rule 5: next free id; type: drop-down list
     {1175, 3777, 43, 0, 3777, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1415,9 +1415,9 @@ constexpr ControlRow kControlRows[1397] = {
     {1179, 3781, 0, 0, 3781, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_BMP_SIMPLEX; id: rule 5: next free id; type: picture
     {1180, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_MARGIN_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_MARGIN_OK; id: rule 3: dialog button; type: dialog item
     {1181, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_MARGIN_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_MARGIN_CANCEL; id: rule 3: dialog button; type: dialog item
     {1182, 3782, 43, 0, 3782, 0, 0, 0, 95, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_CHOICE_POSITION; id: rule 5: next free id; type: drop-down list; setting 95
     {1183, 3783, 0, 0, 3783, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1425,7 +1425,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1184, 3784, 63, 0, 3784, 0, 0, 0, 96, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_EDIT_MARGIN; id: rule 5: next free id; type: numeric edit; setting 96; flags: length setting
     {1185, 3785, 81, 0, 3785, 0, 3784, 0, 96, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_MARGIN_SPIN_MARGIN; id: rule 5: next free id; type: spin; setting 96; link: edit QPD_IDC_MARGIN_EDIT_MARGIN; flags: length setting
+    //   QPD_IDC_MARGIN_SPIN_MARGIN; id: rule 5: next free id; type: spin; setting 96; link: the edit of the same name; flags: length setting
     {1186, 3786, 0, 0, 3786, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE; id: rule 5: next free id; type: label
     {1187, 3787, 0, 0, 3787, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1433,7 +1433,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1188, 3788, 63, 0, 3788, 0, 0, 0, 97, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_EDIT_MARGIN_TB; id: rule 5: next free id; type: numeric edit; setting 97; flags: length setting
     {1189, 3789, 81, 0, 3789, 0, 3788, 0, 97, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_MARGIN_SPIN_MARGIN_TB; id: rule 5: next free id; type: spin; setting 97; link: edit QPD_IDC_MARGIN_EDIT_MARGIN_TB; flags: length setting
+    //   QPD_IDC_MARGIN_SPIN_MARGIN_TB; id: rule 5: next free id; type: spin; setting 97; link: the edit of the same name; flags: length setting
     {1190, 3790, 0, 0, 3790, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_STATIC_MARGIN_WIDTHRANGE_TB; id: rule 5: next free id; type: label
     {1191, 3791, 0, 0, 3791, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1447,7 +1447,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1195, 3795, 63, 0, 3795, 0, 0, 0, 98, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_EDIT_FACE_MM; id: rule 5: next free id; type: numeric edit; setting 98; flags: length setting
     {1196, 3796, 81, 0, 3796, 0, 3795, 0, 98, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_MARGIN_SPIN_FACE_MM; id: rule 5: next free id; type: spin; setting 98; link: edit QPD_IDC_MARGIN_EDIT_FACE_MM; flags: length setting
+    //   QPD_IDC_MARGIN_SPIN_FACE_MM; id: rule 5: next free id; type: spin; setting 98; link: the edit of the same name; flags: length setting
     {1197, 3797, 0, 0, 3797, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_STATIC_MARGIN_FACERANGE; id: rule 5: next free id; type: label
     {1198, 3798, 0, 0, 3798, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1455,7 +1455,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1199, 3799, 63, 0, 3799, 0, 0, 0, 99, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_EDIT_BACK_MM; id: rule 5: next free id; type: numeric edit; setting 99; flags: length setting
     {1200, 3800, 81, 0, 3800, 0, 3799, 0, 99, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_MARGIN_SPIN_BACK_MM; id: rule 5: next free id; type: spin; setting 99; link: edit QPD_IDC_MARGIN_EDIT_BACK_MM; flags: length setting
+    //   QPD_IDC_MARGIN_SPIN_BACK_MM; id: rule 5: next free id; type: spin; setting 99; link: the edit of the same name; flags: length setting
     {1201, 3801, 0, 0, 3801, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_STATIC_MARGIN_BACKRANGE; id: rule 5: next free id; type: label
     {1202, 3802, 0, 0, 3802, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1467,7 +1467,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1205, 3805, 61, 0, 3805, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_EDIT_CREEP_INSIDE_PAGE; id: rule 5: next free id; type: text edit
     {1206, 3806, 81, 0, 3806, 0, 3805, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MARGIN_SPIN_CREEP_INSIDE_PAGE; id: rule 5: next free id; type: spin; link: edit QPD_IDC_MARGIN_EDIT_CREEP_INSIDE_PAGE
+    //   QPD_IDC_MARGIN_SPIN_CREEP_INSIDE_PAGE; id: rule 5: next free id; type: spin; link: the edit of the same name
     {1207, 3807, 0, 0, 3807, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_STATIC_RANGE_CREEP_INSIDE_PAGE; id: rule 5: next free id; type: label
     {1208, 3808, 0, 0, 3808, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1475,7 +1475,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1209, 3809, 61, 0, 3809, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_EDIT_CREEP_OUTSIDE_PAGE; id: rule 5: next free id; type: text edit
     {1210, 3810, 81, 0, 3810, 0, 3809, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MARGIN_SPIN_CREEP_OUTSIDE_PAGE; id: rule 5: next free id; type: spin; link: edit QPD_IDC_MARGIN_EDIT_CREEP_OUTSIDE_PAGE
+    //   QPD_IDC_MARGIN_SPIN_CREEP_OUTSIDE_PAGE; id: rule 5: next free id; type: spin; link: the edit of the same name
     {1211, 3811, 0, 0, 3811, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_STATIC_RANGE_CREEP_OUTSIDE_PAGE; id: rule 5: next free id; type: label
     {1212, 3812, 21, 0, 3812, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1483,7 +1483,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1213, 3813, 0, 0, 3813, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARGIN_STATIC_POINT; id: rule 5: next free id; type: label
     {1214, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_MARGIN_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_MARGIN_HELP; id: rule 3: dialog button; type: dialog item
     // page 1030 QPD_IDD_DIALOG_COVER: 23 rows
     {1215, 3814, 0, 0, 3814, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_COVER_BMP_PRINTER; id: rule 5: next free id; type: picture
@@ -1496,27 +1496,27 @@ constexpr ControlRow kControlRows[1397] = {
     {1219, 3817, 0, 0, 3817, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_COVER_GROUP_PRINTTYPE; id: rule 5: next free id; type: label
     {1220, 3818, 2, 0, 3818, 0, 1223, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_COVER_BMP_NOPRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_9
+    //   QPD_IDC_COVER_BMP_NOPRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1221, 3819, 2, 0, 3819, 0, 1223, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_COVER_BMP_SPRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_9
+    //   QPD_IDC_COVER_BMP_SPRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1222, 3820, 2, 0, 3820, 0, 1223, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_COVER_BMP_DPRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_9
+    //   QPD_IDC_COVER_BMP_DPRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1223, 2431, 41, 0, 2431, 0, 0, 0, 124, 0x0, nullptr, 0, 0},
-    //   IDC_COVER_RADIO_NOPRINT; id: rule 1: radio member IDC_COVER_RADIO_NOPRINT; type: radio member; setting 124
+    //   IDC_COVER_RADIO_NOPRINT; id: rule 1: radio member; type: radio member; setting 124
     {1223, 2435, 41, 0, 2435, 0, 0, 0, 124, 0x0, nullptr, 0, 0},
-    //   IDC_COVER_RADIO_SPRINT; id: rule 1: radio member IDC_COVER_RADIO_SPRINT; type: radio member; setting 124
+    //   IDC_COVER_RADIO_SPRINT; id: rule 1: radio member; type: radio member; setting 124
     {1223, 2436, 41, 0, 2436, 0, 0, 0, 124, 0x0, nullptr, 0, 0},
-    //   IDC_COVER_RADIO_DPRINT; id: rule 1: radio member IDC_COVER_RADIO_DPRINT; type: radio member; setting 124
+    //   IDC_COVER_RADIO_DPRINT; id: rule 1: radio member; type: radio member; setting 124
     {1224, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_COVER_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_COVER_OK; id: rule 3: dialog button; type: dialog item
     {1225, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_COVER_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_COVER_CANCEL; id: rule 3: dialog button; type: dialog item
     {1226, 3821, 21, 0, 3821, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_COVER_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1227, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_COVER_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_COVER_HELP; id: rule 3: dialog button; type: dialog item
     {1228, 3822, 2, 0, 3822, 0, 1223, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_COVER_BMP_COVER; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_9
+    //   QPD_IDC_COVER_BMP_COVER; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1229, 3823, 0, 0, 3823, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_COVER_BMP_INPUT; id: rule 5: next free id; type: picture
     {1230, 3824, 1, 0, 3824, 0, 0, 0, 125, 0x0, nullptr, 0, 0},
@@ -1547,23 +1547,23 @@ constexpr ControlRow kControlRows[1397] = {
     {1242, 3835, 0, 0, 3835, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARK_GROUP_PRINTTYPE; id: rule 5: next free id; type: label
     {1243, 3836, 2, 0, 3836, 0, 1245, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MARK_BMP_NOPRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_10
+    //   QPD_IDC_MARK_BMP_NOPRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1244, 3837, 2, 0, 3837, 0, 1245, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MARK_BMP_PRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_10
+    //   QPD_IDC_MARK_BMP_PRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1245, 2447, 41, 0, 2447, 0, 0, 0, 122, 0x0, nullptr, 0, 0},
-    //   IDC_MARK_RADIO_NOPRINT; id: rule 1: radio member IDC_MARK_RADIO_NOPRINT; type: radio member; setting 122
+    //   IDC_MARK_RADIO_NOPRINT; id: rule 1: radio member; type: radio member; setting 122
     {1245, 2448, 41, 0, 2448, 0, 0, 0, 122, 0x0, nullptr, 0, 0},
-    //   IDC_MARK_RADIO_SPRINT; id: rule 1: radio member IDC_MARK_RADIO_SPRINT; type: radio member; setting 122
+    //   IDC_MARK_RADIO_SPRINT; id: rule 1: radio member; type: radio member; setting 122
     {1246, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_MARK_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_MARK_OK; id: rule 3: dialog button; type: dialog item
     {1247, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_MARK_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_MARK_CANCEL; id: rule 3: dialog button; type: dialog item
     {1248, 3838, 21, 0, 3838, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARK_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1249, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_MARK_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_MARK_HELP; id: rule 3: dialog button; type: dialog item
     {1250, 3839, 2, 0, 3839, 0, 1245, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MARK_BMP_MARK; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_10
+    //   QPD_IDC_MARK_BMP_MARK; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1251, 3840, 0, 0, 3840, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MARK_BMP_INPUT; id: rule 5: next free id; type: picture
     {1252, 3841, 1, 0, 3841, 0, 0, 0, 13, 0x0, nullptr, 0, 0},
@@ -1576,9 +1576,9 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_MARK_CHOICE_MEDIATYPE; id: rule 5: next free id; type: drop-down list; setting 406
     // page 1034 QPD_IDD_DIALOG_REMOTE: 10 rows
     {1256, 2482, 41, 0, 2482, 0, 0, 0, 229, 0x0, nullptr, 0, 0},
-    //   IDC_REMOTE_RADIO_ADDRESS; id: rule 1: radio member IDC_REMOTE_RADIO_ADDRESS; type: radio member; setting 229
+    //   IDC_REMOTE_RADIO_ADDRESS; id: rule 1: radio member; type: radio member; setting 229
     {1256, 2483, 41, 0, 2483, 0, 0, 0, 229, 0x0, nullptr, 0, 0},
-    //   IDC_REMOTE_RADIO_TELNO; id: rule 1: radio member IDC_REMOTE_RADIO_TELNO; type: radio member; setting 229
+    //   IDC_REMOTE_RADIO_TELNO; id: rule 1: radio member; type: radio member; setting 229
     {1257, 3845, 61, 0, 3845, 0, 0, 0, 231, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REMOTE_EDIT_TELNO; id: rule 5: next free id; type: text edit; setting 231
     {1258, 3846, 0, 0, 3846, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1588,13 +1588,13 @@ constexpr ControlRow kControlRows[1397] = {
     {1260, 3848, 43, 0, 3848, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REMOTE_CHOICE_ADDRESS; id: rule 5: next free id; type: drop-down list
     {1261, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_REMOTE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_REMOTE_OK; id: rule 3: dialog button; type: dialog item
     {1262, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_REMOTE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_REMOTE_CANCEL; id: rule 3: dialog button; type: dialog item
     {1263, 3849, 21, 0, 3849, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REMOTE_BUTTON_ADDRESS; id: rule 5: next free id; type: button
     {1264, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_REMOTE_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_REMOTE_HELP; id: rule 3: dialog button; type: dialog item
     // page 1035 QPD_IDD_DIALOG_ADDRESS: 13 rows
     {1265, 3850, 0, 0, 3850, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ADDRESS_STATIC_NAME; id: rule 5: next free id; type: label
@@ -1619,18 +1619,18 @@ constexpr ControlRow kControlRows[1397] = {
     {1275, 3860, 21, 0, 3860, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ADDRESS_BUTTON_DELETE; id: rule 5: next free id; type: button
     {1276, 8, 0, 0, 8, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ADDRESS_CLOSE; id: rule 3: button CLOSE; type: dialog item
+    //   QPD_IDD_DIALOG_ADDRESS_CLOSE; id: rule 3: dialog button; type: dialog item
     {1277, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ADDRESS_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_ADDRESS_HELP; id: rule 3: dialog button; type: dialog item
     // page 1036 QPD_IDD_DIALOG_ICM: 4 rows
     {1278, 3861, 21, 0, 3861, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ICM_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1279, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ICM_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_ICM_OK; id: rule 3: dialog button; type: dialog item
     {1280, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ICM_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_ICM_CANCEL; id: rule 3: dialog button; type: dialog item
     {1281, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ICM_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_ICM_HELP; id: rule 3: dialog button; type: dialog item
     // page 1037 QPD_IDD_DIALOG_OVERLAY: 12 rows
     {1282, 2039, 2, 0, 2039, 0, 0, 0, 0, 0x0, kPreviewExtra, 0, 0},
     //   QPD_IDC_BASIC_STATIC_PREVIEW8; id: rule 4: preview id; type: picture with extra data; extra: tag 8 preview
@@ -1649,13 +1649,13 @@ constexpr ControlRow kControlRows[1397] = {
     {1289, 3867, 21, 0, 3867, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OVERLAY_BUTTON_REFERENCE; id: rule 5: next free id; type: button
     {1290, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_OVERLAY_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_OVERLAY_OK; id: rule 3: dialog button; type: dialog item
     {1291, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_OVERLAY_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_OVERLAY_CANCEL; id: rule 3: dialog button; type: dialog item
     {1292, 3868, 21, 0, 3868, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OVERLAY_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1293, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_OVERLAY_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_OVERLAY_HELP; id: rule 3: dialog button; type: dialog item
     // page 1039 QPD_IDD_DIALOG_INPUT_HFSTRING: 5 rows
     {1294, 3869, 0, 0, 3869, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INPUT_HF_STATIC_STRING; id: rule 5: next free id; type: label
@@ -1664,59 +1664,59 @@ constexpr ControlRow kControlRows[1397] = {
     {1296, 3871, 0, 0, 3871, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INPUT_HF_STATIC_HELP; id: rule 5: next free id; type: label
     {1297, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_INPUT_HFSTRING_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_INPUT_HFSTRING_OK; id: rule 3: dialog button; type: dialog item
     {1298, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_INPUT_HFSTRING_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_INPUT_HFSTRING_CANCEL; id: rule 3: dialog button; type: dialog item
     // page 1040 QPD_IDD_DIALOG_COMMAND: 10 rows
     {1299, 2669, 41, 0, 2669, 0, 0, 0, 227, 0x0, nullptr, 0, 0},
-    //   IDC_COMMAND_RADIO_AUTO32; id: rule 1: radio member IDC_COMMAND_RADIO_AUTO32; type: radio member; setting 227
+    //   IDC_COMMAND_RADIO_AUTO32; id: rule 1: radio member; type: radio member; setting 227
     {1299, 2670, 41, 0, 2670, 0, 0, 0, 227, 0x0, nullptr, 0, 0},
-    //   IDC_COMMAND_RADIO_PRINTER32; id: rule 1: radio member IDC_COMMAND_RADIO_PRINTER32; type: radio member; setting 227
+    //   IDC_COMMAND_RADIO_PRINTER32; id: rule 1: radio member; type: radio member; setting 227
     {1299, 2671, 41, 0, 2671, 0, 0, 0, 227, 0x0, nullptr, 0, 0},
-    //   IDC_COMMAND_RADIO_DRIVER32; id: rule 1: radio member IDC_COMMAND_RADIO_DRIVER32; type: radio member; setting 227
+    //   IDC_COMMAND_RADIO_DRIVER32; id: rule 1: radio member; type: radio member; setting 227
     {1299, 2672, 41, 0, 2672, 0, 0, 0, 227, 0x0, nullptr, 0, 0},
-    //   IDC_COMMAND_RADIO_AUTO16; id: rule 1: radio member IDC_COMMAND_RADIO_AUTO16; type: radio member; setting 227
+    //   IDC_COMMAND_RADIO_AUTO16; id: rule 1: radio member; type: radio member; setting 227
     {1299, 2673, 41, 0, 2673, 0, 0, 0, 227, 0x0, nullptr, 0, 0},
-    //   IDC_COMMAND_RADIO_PRINTER16; id: rule 1: radio member IDC_COMMAND_RADIO_PRINTER16; type: radio member; setting 227
+    //   IDC_COMMAND_RADIO_PRINTER16; id: rule 1: radio member; type: radio member; setting 227
     {1299, 2674, 41, 0, 2674, 0, 0, 0, 227, 0x0, nullptr, 0, 0},
-    //   IDC_COMMAND_RADIO_DRIVER16; id: rule 1: radio member IDC_COMMAND_RADIO_DRIVER16; type: radio member; setting 227
+    //   IDC_COMMAND_RADIO_DRIVER16; id: rule 1: radio member; type: radio member; setting 227
     {1300, 3872, 21, 0, 3872, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_COMMAND_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1301, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_COMMAND_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_COMMAND_OK; id: rule 3: dialog button; type: dialog item
     {1302, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_COMMAND_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_COMMAND_CANCEL; id: rule 3: dialog button; type: dialog item
     {1303, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_COMMAND_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_COMMAND_HELP; id: rule 3: dialog button; type: dialog item
     // page 1041 QPD_IDD_DIALOG_FREESIZE_INPUT: 37 rows
     {1304, 3873, 0, 0, 3873, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREE_STATIC_LENGTH; id: rule 5: next free id; type: label
     {1305, 3874, 63, 0, 3874, 0, 0, 0, 341, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREE_EDIT_LENGTH1; id: rule 5: next free id; type: numeric edit; setting 341; flags: length setting
     {1306, 3875, 81, 0, 3875, 0, 3874, 0, 341, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREE_SPIN_LENGTH1; id: rule 5: next free id; type: spin; setting 341; link: edit QPD_IDC_FREE_EDIT_LENGTH1; flags: length setting
+    //   QPD_IDC_FREE_SPIN_LENGTH1; id: rule 5: next free id; type: spin; setting 341; link: the edit of the same name; flags: length setting
     {1307, 3876, 63, 0, 3876, 0, 0, 0, 341, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREE_EDIT_LENGTH2; id: rule 5: next free id; type: numeric edit; setting 341; flags: length setting
     {1308, 3877, 81, 0, 3877, 0, 3876, 0, 341, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREE_SPIN_LENGTH2; id: rule 5: next free id; type: spin; setting 341; link: edit QPD_IDC_FREE_EDIT_LENGTH2; flags: length setting
+    //   QPD_IDC_FREE_SPIN_LENGTH2; id: rule 5: next free id; type: spin; setting 341; link: the edit of the same name; flags: length setting
     {1309, 3878, 63, 0, 3878, 0, 0, 0, 341, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREE_EDIT_LENGTH3; id: rule 5: next free id; type: numeric edit; setting 341; flags: length setting
     {1310, 3879, 81, 0, 3879, 0, 3878, 0, 341, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREE_SPIN_LENGTH3; id: rule 5: next free id; type: spin; setting 341; link: edit QPD_IDC_FREE_EDIT_LENGTH3; flags: length setting
+    //   QPD_IDC_FREE_SPIN_LENGTH3; id: rule 5: next free id; type: spin; setting 341; link: the edit of the same name; flags: length setting
     {1311, 3880, 0, 0, 3880, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREE_STATIC_WIDTH; id: rule 5: next free id; type: label
     {1312, 3881, 63, 0, 3881, 0, 0, 0, 340, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREE_EDIT_WIDTH1; id: rule 5: next free id; type: numeric edit; setting 340; flags: length setting
     {1313, 3882, 81, 0, 3882, 0, 3881, 0, 340, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREE_SPIN_WIDTH1; id: rule 5: next free id; type: spin; setting 340; link: edit QPD_IDC_FREE_EDIT_WIDTH1; flags: length setting
+    //   QPD_IDC_FREE_SPIN_WIDTH1; id: rule 5: next free id; type: spin; setting 340; link: the edit of the same name; flags: length setting
     {1314, 3883, 63, 0, 3883, 0, 0, 0, 340, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREE_EDIT_WIDTH2; id: rule 5: next free id; type: numeric edit; setting 340; flags: length setting
     {1315, 3884, 81, 0, 3884, 0, 3883, 0, 340, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREE_SPIN_WIDTH2; id: rule 5: next free id; type: spin; setting 340; link: edit QPD_IDC_FREE_EDIT_WIDTH2; flags: length setting
+    //   QPD_IDC_FREE_SPIN_WIDTH2; id: rule 5: next free id; type: spin; setting 340; link: the edit of the same name; flags: length setting
     {1316, 3885, 63, 0, 3885, 0, 0, 0, 340, 0x80000000, nullptr, 0, 0},
     //   QPD_IDC_FREE_EDIT_WIDTH3; id: rule 5: next free id; type: numeric edit; setting 340; flags: length setting
     {1317, 3886, 81, 0, 3886, 0, 3885, 0, 340, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FREE_SPIN_WIDTH3; id: rule 5: next free id; type: spin; setting 340; link: edit QPD_IDC_FREE_EDIT_WIDTH3; flags: length setting
+    //   QPD_IDC_FREE_SPIN_WIDTH3; id: rule 5: next free id; type: spin; setting 340; link: the edit of the same name; flags: length setting
     {1318, 3887, 0, 0, 3887, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREE_STATIC_LENGTHRANGE; id: rule 5: next free id; type: label
     {1319, 3888, 0, 0, 3888, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1729,45 +1729,45 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_FREE_CHOICE_SOURCETRAY; id: rule 4: id tied to the name; type: owner-drawn drop-down; setting 342
     {1323, 3891, 0, 0, 3891, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREE_GROUP_ORIENTATION; id: rule 5: next free id; type: label
-    {1324, 3892, 0, 0, 3892, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREE_BMP_PORTLAIT; id: rule 5: next free id; type: picture
+    {1324, 3892, 2, 0, 3892, 0, 1330, 0, 0, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_FREE_BMP_PORTLAIT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1325, 3893, 2, 0, 3893, 0, 1330, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREE_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_19
+    //   QPD_IDC_FREE_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1326, 3894, 2, 0, 3894, 0, 1331, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREE_BMP_PORTRAIT_ROLL1; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_30
+    //   QPD_IDC_FREE_BMP_PORTRAIT_ROLL1; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1327, 3895, 2, 0, 3895, 0, 1331, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREE_BMP_LANDSCAPE_ROLL1; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_30
+    //   QPD_IDC_FREE_BMP_LANDSCAPE_ROLL1; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1328, 3896, 2, 0, 3896, 0, 1331, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREE_BMP_LANDSCAPE_ROLL2; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_30
+    //   QPD_IDC_FREE_BMP_LANDSCAPE_ROLL2; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1329, 3897, 2, 0, 3897, 0, 1331, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FREE_BMP_PORTRAIT_ROLL2; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_30
+    //   QPD_IDC_FREE_BMP_PORTRAIT_ROLL2; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1330, 2701, 41, 0, 2701, 0, 0, 0, 343, 0x0, nullptr, 0, 0},
-    //   IDC_FREE_RADIO_PORTRAIT; id: rule 1: radio member IDC_FREE_RADIO_PORTRAIT; type: radio member; setting 343
+    //   IDC_FREE_RADIO_PORTRAIT; id: rule 1: radio member; type: radio member; setting 343
     {1330, 2702, 41, 0, 2702, 0, 0, 0, 343, 0x0, nullptr, 0, 0},
-    //   IDC_FREE_RADIO_LANDSCAPE; id: rule 1: radio member IDC_FREE_RADIO_LANDSCAPE; type: radio member; setting 343
+    //   IDC_FREE_RADIO_LANDSCAPE; id: rule 1: radio member; type: radio member; setting 343
     {1331, 3073, 41, 0, 3073, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FREE_RADIO_PORTRAIT_ROLL1; id: rule 1: radio member IDC_FREE_RADIO_PORTRAIT_ROLL1; type: radio member
+    //   IDC_FREE_RADIO_PORTRAIT_ROLL1; id: rule 1: radio member; type: radio member
     {1331, 3074, 41, 0, 3074, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FREE_RADIO_LANDSCAPE_ROLL1; id: rule 1: radio member IDC_FREE_RADIO_LANDSCAPE_ROLL1; type: radio member
+    //   IDC_FREE_RADIO_LANDSCAPE_ROLL1; id: rule 1: radio member; type: radio member
     {1332, 3076, 41, 0, 3076, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FREE_RADIO_LANDSCAPE_ROLL2; id: rule 1: radio member IDC_FREE_RADIO_LANDSCAPE_ROLL2; type: radio member
+    //   IDC_FREE_RADIO_LANDSCAPE_ROLL2; id: rule 1: radio member; type: radio member
     {1332, 3075, 41, 0, 3075, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FREE_RADIO_PORTRAIT_ROLL2; id: rule 1: radio member IDC_FREE_RADIO_PORTRAIT_ROLL2; type: radio member
+    //   IDC_FREE_RADIO_PORTRAIT_ROLL2; id: rule 1: radio member; type: radio member
     {1333, 3898, 21, 0, 3898, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREE_BUTTON_FREESIZE; id: rule 5: next free id; type: button
     {1334, 3899, 21, 0, 3899, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREE_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1335, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FREESIZE_INPUT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_FREESIZE_INPUT_OK; id: rule 3: dialog button; type: dialog item
     {1336, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FREESIZE_INPUT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_FREESIZE_INPUT_CANCEL; id: rule 3: dialog button; type: dialog item
     {1337, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FREESIZE_INPUT_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_FREESIZE_INPUT_HELP; id: rule 3: dialog button; type: dialog item
     // page 1043 QPD_IDD_DIALOG_BACKCOVER: 24 rows
     {1338, 3900, 0, 0, 3900, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BACKCOVER_BMP_PRINTER; id: rule 5: next free id; type: picture
     {1339, 3901, 2, 0, 3901, 0, 1354, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BACKCOVER_BMP_COVER; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_20
+    //   QPD_IDC_BACKCOVER_BMP_COVER; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1340, 3902, 0, 0, 3902, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BACKCOVER_STATIC_TRAY; id: rule 5: next free id; type: label
     {1341, 2752, 48, 0, 2752, 0, 0, 0, 127, 0x0, nullptr, 0, 0},
@@ -1791,27 +1791,27 @@ constexpr ControlRow kControlRows[1397] = {
     {1350, 3911, 0, 0, 3911, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BACKCOVER_GROUP_PRINTTYPE; id: rule 5: next free id; type: label
     {1351, 3912, 2, 0, 3912, 0, 1354, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BACKCOVER_BMP_NOPRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_20
+    //   QPD_IDC_BACKCOVER_BMP_NOPRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1352, 3913, 2, 0, 3913, 0, 1354, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BACKCOVER_BMP_SPRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_20
+    //   QPD_IDC_BACKCOVER_BMP_SPRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1353, 3914, 2, 0, 3914, 0, 1354, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BACKCOVER_BMP_DPRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_20
+    //   QPD_IDC_BACKCOVER_BMP_DPRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1354, 2747, 41, 0, 2747, 0, 0, 0, 126, 0x0, nullptr, 0, 0},
-    //   IDC_BACKCOVER_RADIO_NOPRINT; id: rule 1: radio member IDC_BACKCOVER_RADIO_NOPRINT; type: radio member; setting 126
+    //   IDC_BACKCOVER_RADIO_NOPRINT; id: rule 1: radio member; type: radio member; setting 126
     {1354, 2746, 41, 0, 2746, 0, 0, 0, 126, 0x0, nullptr, 0, 0},
-    //   IDC_BACKCOVER_RADIO_SPRINT; id: rule 1: radio member IDC_BACKCOVER_RADIO_SPRINT; type: radio member; setting 126
+    //   IDC_BACKCOVER_RADIO_SPRINT; id: rule 1: radio member; type: radio member; setting 126
     {1354, 2745, 41, 0, 2745, 0, 0, 0, 126, 0x0, nullptr, 0, 0},
-    //   IDC_BACKCOVER_RADIO_DPRINT; id: rule 1: radio member IDC_BACKCOVER_RADIO_DPRINT; type: radio member; setting 126
+    //   IDC_BACKCOVER_RADIO_DPRINT; id: rule 1: radio member; type: radio member; setting 126
     {1355, 3915, 43, 0, 3915, 0, 0, 0, 387, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BACKCOVER_CHOICE_OUTSIDE; id: rule 5: next free id; type: drop-down list; setting 387
     {1356, 3916, 21, 0, 3916, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BACKCOVER_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1357, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_BACKCOVER_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_BACKCOVER_OK; id: rule 3: dialog button; type: dialog item
     {1358, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_BACKCOVER_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_BACKCOVER_CANCEL; id: rule 3: dialog button; type: dialog item
     {1359, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_BACKCOVER_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_BACKCOVER_HELP; id: rule 3: dialog button; type: dialog item
     // page 1044 QPD_IDD_DIALOG_CHAPTER: 37 rows
     {1360, 3917, 0, 0, 3917, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CHAPTER_STATIC_CHAPTER; id: rule 5: next free id; type: label
@@ -1826,7 +1826,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1365, 3922, 43, 0, 3922, 0, 0, 0, 1002, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CHAPTER_CHOICE_KIND; id: rule 5: next free id; type: drop-down list; setting 1002
     {1366, 3923, 2, 0, 3923, 0, 3943, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_CHAPTER_BMP_CHAPTER; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_CHAPTER_CHOICE_CHAPTER
+    //   QPD_IDC_CHAPTER_BMP_CHAPTER; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1367, 3924, 0, 0, 3924, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CHAPTER_STATIC_ORDER3; id: rule 5: next free id; type: label
     {1368, 3925, 43, 0, 3925, 0, 0, 0, 1003, 0x0, nullptr, 0, 0},
@@ -1870,17 +1870,17 @@ constexpr ControlRow kControlRows[1397] = {
     {1387, 3943, 43, 0, 3943, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CHAPTER_CHOICE_CHAPTER; id: rule 5: next free id; type: drop-down list
     {1388, 3944, 2, 0, 3944, 0, 3925, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_CHAPTER_BMP_TRAY; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_CHAPTER_CHOICE_TRAY
+    //   QPD_IDC_CHAPTER_BMP_TRAY; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1389, 2802, 21, 0, 2802, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CHAPTER_BUTTON_DELL; id: rule 4: id tied to the name; type: button
     {1390, 2803, 21, 0, 2803, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CHAPTER_BUTTON_DELLALL; id: rule 4: id tied to the name; type: button
     {1391, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_CHAPTER_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_CHAPTER_OK; id: rule 3: dialog button; type: dialog item
     {1392, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_CHAPTER_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_CHAPTER_CANCEL; id: rule 3: dialog button; type: dialog item
     {1393, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_CHAPTER_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_CHAPTER_HELP; id: rule 3: dialog button; type: dialog item
     {1394, 3945, 0, 0, 3945, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CHAPTER_STATIC_DUPLEX; id: rule 5: next free id; type: label
     {1395, 3946, 0, 0, 3946, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1891,7 +1891,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1397, 3948, 0, 0, 3948, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REVERSECOVER_BMP_PRINTER; id: rule 5: next free id; type: picture
     {1398, 3949, 2, 0, 3949, 0, 1412, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_REVERSECOVER_BMP_REVERSECOVER; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_24
+    //   QPD_IDC_REVERSECOVER_BMP_REVERSECOVER; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1399, 3950, 0, 0, 3950, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REVERSECOVER_STATIC_TRAY; id: rule 5: next free id; type: label
     {1400, 2846, 48, 0, 2846, 0, 0, 0, 408, 0x0, nullptr, 0, 0},
@@ -1915,44 +1915,44 @@ constexpr ControlRow kControlRows[1397] = {
     {1409, 3959, 0, 0, 3959, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REVERSECOVER_GROUP_PRINTTYPE; id: rule 5: next free id; type: label
     {1410, 3960, 2, 0, 3960, 0, 1412, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_REVERSECOVER_BMP_NOPRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_24
+    //   QPD_IDC_REVERSECOVER_BMP_NOPRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1411, 3961, 2, 0, 3961, 0, 1412, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_REVERSECOVER_BMP_PRINT; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_24
+    //   QPD_IDC_REVERSECOVER_BMP_PRINT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1412, 2856, 41, 0, 2856, 0, 0, 0, 410, 0x0, nullptr, 0, 0},
-    //   IDC_REVERSECOVER_RADIO_NOPRINT; id: rule 1: radio member IDC_REVERSECOVER_RADIO_NOPRINT; type: radio member; setting 410
+    //   IDC_REVERSECOVER_RADIO_NOPRINT; id: rule 1: radio member; type: radio member; setting 410
     {1412, 2857, 41, 0, 2857, 0, 0, 0, 410, 0x0, nullptr, 0, 0},
-    //   IDC_REVERSECOVER_RADIO_PRINT; id: rule 1: radio member IDC_REVERSECOVER_RADIO_PRINT; type: radio member; setting 410
+    //   IDC_REVERSECOVER_RADIO_PRINT; id: rule 1: radio member; type: radio member; setting 410
     {1413, 3962, 43, 0, 3962, 0, 0, 0, 387, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REVERSECOVER_CHOICE_OUTSIDE; id: rule 5: next free id; type: drop-down list; setting 387
     {1414, 3963, 21, 0, 3963, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REVERSECOVER_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1415, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_REVERSECOVER_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_REVERSECOVER_OK; id: rule 3: dialog button; type: dialog item
     {1416, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_REVERSECOVER_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_REVERSECOVER_CANCEL; id: rule 3: dialog button; type: dialog item
     {1417, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_REVERSECOVER_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_REVERSECOVER_HELP; id: rule 3: dialog button; type: dialog item
     // page 4015 QPD_IDD_DIALOG_CREATE_MIDFILES: 10 rows
     {1418, 1088, 0, 0, 1088, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10887; id: rule 2: item 1088 of 4015; type: dialog item
+    //   QPD_ITEM_10887; id: rule 2: dialog item of 4015; type: dialog item
     {1419, 1121, 0, 0, 1121, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11217; id: rule 2: item 1121 of 4015; type: dialog item
+    //   QPD_ITEM_11217; id: rule 2: dialog item of 4015; type: dialog item
     {1420, 2897, 43, 0, 2897, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CREATE_MIDFILES_CHOICE_ALL_PRINTERS; id: rule 4: id tied to the name; type: drop-down list
     {1421, 1091, 0, 0, 1091, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10917; id: rule 2: item 1091 of 4015; type: dialog item
+    //   QPD_ITEM_10917; id: rule 2: dialog item of 4015; type: dialog item
     {1422, 1137, 0, 0, 1137, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11377; id: rule 2: item 1137 of 4015; type: dialog item
+    //   QPD_ITEM_11377; id: rule 2: dialog item of 4015; type: dialog item
     {1423, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_CREATE_MIDFILES_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_CREATE_MIDFILES_OK; id: rule 3: dialog button; type: dialog item
     {1424, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_CREATE_MIDFILES_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_CREATE_MIDFILES_CANCEL; id: rule 3: dialog button; type: dialog item
     {1425, 1037, 0, 0, 1037, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10377; id: rule 2: item 1037 of 4015; type: dialog item
+    //   QPD_ITEM_10377; id: rule 2: dialog item of 4015; type: dialog item
     {1426, 2887, 21, 0, 2887, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CREATE_MIDFILES_BUTTON_DEFAULT; id: rule 4: id tied to the name; type: button
     {1427, 1152, 0, 0, 1152, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11527; id: rule 2: item 1152 of 4015; type: dialog item
+    //   QPD_ITEM_11527; id: rule 2: dialog item of 4015; type: dialog item
     // page 4016 QPD_IDD_MASTERPRINT: 26 rows
     {1428, 3964, 0, 0, 3964, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT_STATIC_PRESETNAME; id: rule 5: next free id; type: label
@@ -1983,7 +1983,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1441, 3973, 61, 0, 3973, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT_EDIT_SKIPFEED; id: rule 5: next free id; type: text edit
     {1442, 3974, 81, 0, 3974, 0, 3973, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MASTERPRINT_SPIN_SKIPFEED; id: rule 5: next free id; type: spin; link: edit QPD_IDC_MASTERPRINT_EDIT_SKIPFEED
+    //   QPD_IDC_MASTERPRINT_SPIN_SKIPFEED; id: rule 5: next free id; type: spin; link: the edit of the same name
     {1443, 3975, 43, 0, 3975, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT_CHOICE_ECOMODE; id: rule 5: next free id; type: drop-down list
     {1444, 3976, 43, 0, 3976, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2001,9 +2001,9 @@ constexpr ControlRow kControlRows[1397] = {
     {1450, 3982, 0, 0, 3982, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT_SORT_SHOW; id: rule 5: next free id; type: no kind word
     {1451, 3983, 2, 0, 3983, 0, 3969, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MASTERPRINT_BMP_JOBSEPARATOR; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_MASTERPRINT_CHOICE_JOBSEPARATOR
+    //   QPD_IDC_MASTERPRINT_BMP_JOBSEPARATOR; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1452, 3984, 2, 0, 3984, 0, 3970, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MASTERPRINT_BMP_SORT; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_MASTERPRINT_CHOICE_SORT
+    //   QPD_IDC_MASTERPRINT_BMP_SORT; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1453, 3985, 0, 0, 3985, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT_STATIC_BORDER2; id: rule 5: next free id; type: label
     // page 4017 QPD_IDD_DIALOG_ILLEGALCOPY_PROTECT: 45 rows
@@ -2032,7 +2032,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1465, 3994, 63, 0, 3994, 0, 0, 0, 513, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY; id: rule 5: next free id; type: numeric edit; setting 513
     {1466, 3995, 82, 0, 3995, 0, 3994, 0, 513, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY; id: rule 5: next free id; type: scroll bar; setting 513; link: edit QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY; extra: tag 3
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY; id: rule 5: next free id; type: scroll bar; setting 513; link: the edit of the same name; extra: tag 3
     {1467, 3996, 43, 0, 3996, 0, 0, 0, 516, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN; id: rule 5: next free id; type: drop-down list; setting 516
     {1468, 3997, 1, 0, 3997, 0, 0, 0, 1110, 0x0, nullptr, 0, 0},
@@ -2066,19 +2066,19 @@ constexpr ControlRow kControlRows[1397] = {
     {1482, 4011, 63, 0, 4011, 0, 0, 0, 527, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_SIZE; id: rule 5: next free id; type: numeric edit; setting 527
     {1483, 4012, 82, 0, 4012, 0, 4011, 0, 527, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 527; link: edit QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_SIZE; extra: tag 3
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 527; link: the edit of the same name; extra: tag 3
     {1484, 4013, 0, 0, 4013, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_STATIC_ANGLE; id: rule 5: next free id; type: label
     {1485, 4014, 63, 0, 4014, 0, 0, 0, 528, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_ANGLE; id: rule 5: next free id; type: numeric edit; setting 528
     {1486, 4015, 82, 0, 4015, 0, 4014, 0, 528, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_ANGLE; id: rule 5: next free id; type: scroll bar; setting 528; link: edit QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_ANGLE; extra: tag 3
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_ANGLE; id: rule 5: next free id; type: scroll bar; setting 528; link: the edit of the same name; extra: tag 3
     {1487, 4016, 0, 0, 4016, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_STATIC_SPACE; id: rule 5: next free id; type: label
     {1488, 4017, 63, 0, 4017, 0, 0, 0, 529, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE; id: rule 5: next free id; type: numeric edit; setting 529
     {1489, 4018, 82, 0, 4018, 0, 4017, 0, 529, 0x0, kBarExtra, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_SPACE; id: rule 5: next free id; type: scroll bar; setting 529; link: edit QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_SPACE; extra: tag 3
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_SPACE; id: rule 5: next free id; type: scroll bar; setting 529; link: the edit of the same name; extra: tag 3
     {1490, 4019, 0, 0, 4019, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_STATIC_BORDER; id: rule 5: next free id; type: label
     {1491, 4020, 43, 0, 4020, 0, 0, 0, 519, 0x0, nullptr, 0, 0},
@@ -2090,11 +2090,11 @@ constexpr ControlRow kControlRows[1397] = {
     {1494, 4023, 43, 0, 4023, 0, 0, 0, 518, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_BG_WHITE; id: rule 5: next free id; type: drop-down list; setting 518
     {1495, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ILLEGALCOPY_PROTECT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_ILLEGALCOPY_PROTECT_OK; id: rule 3: dialog button; type: dialog item
     {1496, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ILLEGALCOPY_PROTECT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_ILLEGALCOPY_PROTECT_CANCEL; id: rule 3: dialog button; type: dialog item
     {1497, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ILLEGALCOPY_PROTECT_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_ILLEGALCOPY_PROTECT_HELP; id: rule 3: dialog button; type: dialog item
     {1498, 4024, 21, 0, 4024, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     // page 4018 QPD_IDD_DIALOG_PAPER_POS: 10 rows
@@ -2102,22 +2102,22 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_DIALOG_PAPER_POS_CHOICE_ORIENTATION; id: rule 5: next free id; type: drop-down list
     {1500, 4026, 0, 0, 4026, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PAPER_POS_GROUP_ORIENTATION; id: rule 5: next free id; type: label
-    {1501, 4027, 0, 0, 4027, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PAPER_POS_BMP_PORTLAIT; id: rule 5: next free id; type: picture
+    {1501, 4027, 2, 0, 4027, 0, 1503, 0, 0, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_PAPER_POS_BMP_PORTLAIT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1502, 4028, 2, 0, 4028, 0, 1503, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PAPER_POS_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_25
+    //   QPD_IDC_PAPER_POS_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1503, 2982, 41, 0, 2982, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_PAPER_POS_RADIO_PORTRAIT; id: rule 1: radio member IDC_PAPER_POS_RADIO_PORTRAIT; type: radio member
+    //   IDC_PAPER_POS_RADIO_PORTRAIT; id: rule 1: radio member; type: radio member
     {1503, 2983, 41, 0, 2983, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_PAPER_POS_RADIO_LANDSCAPE; id: rule 1: radio member IDC_PAPER_POS_RADIO_LANDSCAPE; type: radio member
+    //   IDC_PAPER_POS_RADIO_LANDSCAPE; id: rule 1: radio member; type: radio member
     {1504, 4029, 21, 0, 4029, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PAPER_POS_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1505, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PAPER_POS_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_PAPER_POS_OK; id: rule 3: dialog button; type: dialog item
     {1506, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PAPER_POS_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_PAPER_POS_CANCEL; id: rule 3: dialog button; type: dialog item
     {1507, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PAPER_POS_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_PAPER_POS_HELP; id: rule 3: dialog button; type: dialog item
     // page 4019 QPD_IDD_ADVANCED: 12 rows
     {1508, 4030, 0, 0, 4030, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ADVANCED_GROUP_AUTHENTICATION; id: rule 5: next free id; type: label
@@ -2151,9 +2151,9 @@ constexpr ControlRow kControlRows[1397] = {
     {1522, 4040, 0, 0, 4040, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ATPASSWORD_INPUT_STATIC_INPUT2; id: rule 5: next free id; type: label
     {1523, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ATPASSWORD_INPUT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_ATPASSWORD_INPUT_OK; id: rule 3: dialog button; type: dialog item
     {1524, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ATPASSWORD_INPUT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_ATPASSWORD_INPUT_CANCEL; id: rule 3: dialog button; type: dialog item
     // page 4021 QPD_IDD_DIALOG_NETWORK_KEY_INPUT: 5 rows
     {1525, 4041, 0, 0, 4041, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_NETWORK_KEY_INPUT_STATIC_INPUT; id: rule 5: next free id; type: label
@@ -2162,9 +2162,9 @@ constexpr ControlRow kControlRows[1397] = {
     {1527, 4042, 0, 0, 4042, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_NETWORK_KEY_INPUT_STATIC_INPUT2; id: rule 5: next free id; type: label
     {1528, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_NETWORK_KEY_INPUT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_NETWORK_KEY_INPUT_OK; id: rule 3: dialog button; type: dialog item
     {1529, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_NETWORK_KEY_INPUT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_NETWORK_KEY_INPUT_CANCEL; id: rule 3: dialog button; type: dialog item
     // page 4022 QPD_IDD_DIALOG_AUTHENTICATION: 12 rows
     {1530, 4043, 43, 0, 4043, 0, 0, 0, 10354, 0x0, nullptr, 0, 0},
     //   QPD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION; id: rule 5: next free id; type: drop-down list; setting 10354
@@ -2185,11 +2185,11 @@ constexpr ControlRow kControlRows[1397] = {
     {1538, 4049, 21, 0, 4049, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_AUTHENTICATION_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1539, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_AUTHENTICATION_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_AUTHENTICATION_OK; id: rule 3: dialog button; type: dialog item
     {1540, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_AUTHENTICATION_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_AUTHENTICATION_CANCEL; id: rule 3: dialog button; type: dialog item
     {1541, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_AUTHENTICATION_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_AUTHENTICATION_HELP; id: rule 3: dialog button; type: dialog item
     // page 4023 QPD_IDD_UTILITY: 11 rows
     {1542, 4050, 0, 0, 4050, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_UTILITY_GROUP_NOTIFICATION; id: rule 5: next free id; type: label
@@ -2206,11 +2206,11 @@ constexpr ControlRow kControlRows[1397] = {
     {1548, 4056, 43, 0, 4056, 0, 0, 0, 601, 0x0, nullptr, 0, 0},
     //   QPD_IDC_UTILITY_CHOICE_PREVIEW; id: rule 5: next free id; type: drop-down list; setting 601
     {1549, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_UTILITY_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_UTILITY_OK; id: rule 3: dialog button; type: dialog item
     {1550, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_UTILITY_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_UTILITY_CANCEL; id: rule 3: dialog button; type: dialog item
     {1551, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_UTILITY_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_UTILITY_HELP; id: rule 3: dialog button; type: dialog item
     {1552, 4057, 21, 0, 4057, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_UTILITY_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     // page 4024 QPD_IDD_DIALOG_DENSITY: 18 rows
@@ -2229,27 +2229,27 @@ constexpr ControlRow kControlRows[1397] = {
     {1559, 4062, 61, 0, 4062, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_DENSITY_EDIT_TEXT; id: rule 5: next free id; type: text edit
     {1560, 4063, 82, 0, 4063, 0, 4062, 0, 0, 0x0, kBarFineExtra, 0, 0},
-    //   QPD_IDC_DENSITY_SCROLLBAR_TEXT; id: rule 5: next free id; type: scroll bar; link: edit QPD_IDC_DENSITY_EDIT_TEXT; extra: tag 3, fine steps
+    //   QPD_IDC_DENSITY_SCROLLBAR_TEXT; id: rule 5: next free id; type: scroll bar; link: the edit of the same name; extra: tag 3, fine steps
     {1561, 4064, 0, 0, 4064, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_DENSITY_STATIC_LINE; id: rule 5: next free id; type: label
     {1562, 4065, 61, 0, 4065, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_DENSITY_EDIT_LINE; id: rule 5: next free id; type: text edit
     {1563, 4066, 82, 0, 4066, 0, 4065, 0, 0, 0x0, kBarFineExtra, 0, 0},
-    //   QPD_IDC_DENSITY_SCROLLBAR_LINE; id: rule 5: next free id; type: scroll bar; link: edit QPD_IDC_DENSITY_EDIT_LINE; extra: tag 3, fine steps
+    //   QPD_IDC_DENSITY_SCROLLBAR_LINE; id: rule 5: next free id; type: scroll bar; link: the edit of the same name; extra: tag 3, fine steps
     {1564, 4067, 0, 0, 4067, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_DENSITY_STATIC_PHOTO; id: rule 5: next free id; type: label
     {1565, 4068, 61, 0, 4068, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_DENSITY_EDIT_PHOTO; id: rule 5: next free id; type: text edit
     {1566, 4069, 82, 0, 4069, 0, 4068, 0, 0, 0x0, kBarFineExtra, 0, 0},
-    //   QPD_IDC_DENSITY_SCROLLBAR_PHOTO; id: rule 5: next free id; type: scroll bar; link: edit QPD_IDC_DENSITY_EDIT_PHOTO; extra: tag 3, fine steps
+    //   QPD_IDC_DENSITY_SCROLLBAR_PHOTO; id: rule 5: next free id; type: scroll bar; link: the edit of the same name; extra: tag 3, fine steps
     {1567, 4070, 21, 0, 4070, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_DENSITY_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1568, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_DENSITY_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_DENSITY_OK; id: rule 3: dialog button; type: dialog item
     {1569, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_DENSITY_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_DENSITY_CANCEL; id: rule 3: dialog button; type: dialog item
     {1570, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_DENSITY_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_DENSITY_HELP; id: rule 3: dialog button; type: dialog item
     // page 4025 QPD_IDD_DIALOG_IMAGEOVERLAY: 18 rows
     {1571, 4071, 63, 0, 4071, 0, 0, 0, 1160, 0x0, nullptr, 0, 0},
     //   QPD_IDC_IMAGEOVERLAY_EDIT_ENTRY_NUMBER; id: rule 5: next free id; type: numeric edit; setting 1160
@@ -2268,30 +2268,30 @@ constexpr ControlRow kControlRows[1397] = {
     {1578, 4078, 0, 0, 4078, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_IMAGEOVERLAY_GROUP_DIRECTION; id: rule 5: next free id; type: label
     {1579, 4079, 2, 0, 4079, 0, 1583, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_SAME; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_26
+    //   QPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_SAME; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1580, 4080, 2, 0, 4080, 0, 1583, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_SAME2; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_26
+    //   QPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_SAME2; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1581, 4081, 2, 0, 4081, 0, 1583, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_ROTATION; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_26
+    //   QPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_ROTATION; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1582, 4082, 2, 0, 4082, 0, 1583, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_ROTATION2; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_26
+    //   QPD_IDC_IMAGEOVERLAY_BMP_DIRECTION_ROTATION2; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1583, 3053, 41, 0, 3053, 0, 0, 0, 1162, 0x0, nullptr, 0, 0},
-    //   IDC_IMAGEOVERLAY_RADIO_DIRECTION_SAME; id: rule 1: radio member IDC_IMAGEOVERLAY_RADIO_DIRECTION_SAME; type: radio member; setting 1162
+    //   IDC_IMAGEOVERLAY_RADIO_DIRECTION_SAME; id: rule 1: radio member; type: radio member; setting 1162
     {1583, 3055, 41, 0, 3055, 0, 0, 0, 1162, 0x0, nullptr, 0, 0},
-    //   IDC_IMAGEOVERLAY_RADIO_DIRECTION_ROTATION; id: rule 1: radio member IDC_IMAGEOVERLAY_RADIO_DIRECTION_ROTATION; type: radio member; setting 1162
+    //   IDC_IMAGEOVERLAY_RADIO_DIRECTION_ROTATION; id: rule 1: radio member; type: radio member; setting 1162
     {1584, 4083, 21, 0, 4083, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_IMAGEOVERLAY_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1585, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_IMAGEOVERLAY_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_IMAGEOVERLAY_OK; id: rule 3: dialog button; type: dialog item
     {1586, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_IMAGEOVERLAY_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_IMAGEOVERLAY_CANCEL; id: rule 3: dialog button; type: dialog item
     {1587, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_IMAGEOVERLAY_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_IMAGEOVERLAY_HELP; id: rule 3: dialog button; type: dialog item
     // page 4026 QPD_IDD_DIALOG_ROTATION2: 11 rows
     {1588, 3024, 41, 0, 3024, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_ROTATION_RADIO_PRINTER; id: rule 1: radio member IDC_ROTATION_RADIO_PRINTER; type: radio member
+    //   IDC_ROTATION_RADIO_PRINTER; id: rule 1: radio member; type: radio member
     {1588, 3025, 41, 0, 3025, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_ROTATION_RADIO_EMULATION; id: rule 1: radio member IDC_ROTATION_RADIO_EMULATION; type: radio member
+    //   IDC_ROTATION_RADIO_EMULATION; id: rule 1: radio member; type: radio member
     {1589, 4084, 43, 0, 4084, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION2_CHOICE_DIRECTION; id: rule 5: next free id; type: drop-down list
     {1590, 4085, 0, 0, 4085, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2305,23 +2305,23 @@ constexpr ControlRow kControlRows[1397] = {
     {1594, 4089, 0, 0, 4089, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION2_BMP_ILLUSTRATION2; id: rule 5: next free id; type: picture
     {1595, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION2_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION2_OK; id: rule 3: dialog button; type: dialog item
     {1596, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION2_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION2_CANCEL; id: rule 3: dialog button; type: dialog item
     {1597, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION2_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION2_HELP; id: rule 3: dialog button; type: dialog item
     // page 4027 QPD_IDD_DIALOG_VERSION2: 3 rows
     {1598, 3085, 0, 0, 3085, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_VERSION2_BMP_BRAND; id: rule 4: id tied to the name; type: picture
     {1599, 3086, 0, 0, 3086, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_VERSION2_STATUS_LIST; id: rule 4: id tied to the name; type: label
     {1600, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_VERSION2_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_VERSION2_OK; id: rule 3: dialog button; type: dialog item
     // page 4028 QPD_IDD_DIALOG_ROTATION3: 21 rows
     {1601, 3087, 41, 0, 3087, 0, 0, 0, 602, 0x0, nullptr, 0, 0},
-    //   IDC_ROTATION3_RADIO_PRINTER; id: rule 1: radio member IDC_ROTATION3_RADIO_PRINTER; type: radio member; setting 602
+    //   IDC_ROTATION3_RADIO_PRINTER; id: rule 1: radio member; type: radio member; setting 602
     {1601, 3088, 41, 0, 3088, 0, 0, 0, 602, 0x0, nullptr, 0, 0},
-    //   IDC_ROTATION3_RADIO_EMULATION; id: rule 1: radio member IDC_ROTATION3_RADIO_EMULATION; type: radio member; setting 602
+    //   IDC_ROTATION3_RADIO_EMULATION; id: rule 1: radio member; type: radio member; setting 602
     {1602, 4090, 0, 0, 4090, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION3_GROUP_PRINT_RESULT; id: rule 5: next free id; type: label
     {1603, 4091, 43, 0, 4091, 0, 0, 0, 194, 0x0, nullptr, 0, 0},
@@ -2339,34 +2339,34 @@ constexpr ControlRow kControlRows[1397] = {
     {1609, 4097, 0, 0, 4097, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION3_GROUP_LAYOUT; id: rule 5: next free id; type: label
     {1610, 4098, 2, 0, 4098, 0, 4100, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ROTATION3_BMP_LAYOUT1; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_ROTATION3_CHOICE_LAYOUT
+    //   QPD_IDC_ROTATION3_BMP_LAYOUT1; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1611, 4099, 2, 0, 4099, 0, 4100, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ROTATION3_BMP_LAYOUT2; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_ROTATION3_CHOICE_LAYOUT
+    //   QPD_IDC_ROTATION3_BMP_LAYOUT2; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1612, 4100, 43, 0, 4100, 0, 0, 0, 679, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION3_CHOICE_LAYOUT; id: rule 5: next free id; type: drop-down list; setting 679
     {1613, 4101, 0, 0, 4101, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION3_GROUP_BOOKLET; id: rule 5: next free id; type: label
     {1614, 4102, 2, 0, 4102, 0, 4104, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ROTATION3_BMP_BOOKLET1; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_ROTATION3_CHOICE_BOOKLET
+    //   QPD_IDC_ROTATION3_BMP_BOOKLET1; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1615, 4103, 2, 0, 4103, 0, 4104, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ROTATION3_BMP_BOOKLET2; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_ROTATION3_CHOICE_BOOKLET
+    //   QPD_IDC_ROTATION3_BMP_BOOKLET2; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1616, 4104, 43, 0, 4104, 0, 0, 0, 680, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION3_CHOICE_BOOKLET; id: rule 5: next free id; type: drop-down list; setting 680
     {1617, 4105, 21, 0, 4105, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION3_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1618, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION3_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION3_OK; id: rule 3: dialog button; type: dialog item
     {1619, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION3_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION3_CANCEL; id: rule 3: dialog button; type: dialog item
     {1620, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ROTATION3_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_ROTATION3_HELP; id: rule 3: dialog button; type: dialog item
     // page 4029 QPD_IDD_DIALOG_DISKLIMIT: 3 rows
     {1621, 3110, 63, 0, 3110, 0, 0, 0, 681, 0x0, nullptr, 0, 0},
     //   QPD_IDC_DISKLIMIT_EDIT_DISKLIMIT; id: rule 4: id tied to the name; type: numeric edit; setting 681
     {1622, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_DISKLIMIT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_DISKLIMIT_OK; id: rule 3: dialog button; type: dialog item
     {1623, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_DISKLIMIT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_DISKLIMIT_CANCEL; id: rule 3: dialog button; type: dialog item
     // page 4030 QPD_IDD_MASTERPRINT2: 35 rows
     {1624, 4106, 0, 0, 4106, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT2_STATIC_PRESETNAME; id: rule 5: next free id; type: label
@@ -2401,9 +2401,9 @@ constexpr ControlRow kControlRows[1397] = {
     {1639, 4117, 0, 0, 4117, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT2_SORT_SHOW; id: rule 5: next free id; type: no kind word
     {1640, 4118, 2, 0, 4118, 0, 4114, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MASTERPRINT2_BMP_JOBSEPARATOR; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_MASTERPRINT2_CHOICE_JOBSEPARATOR
+    //   QPD_IDC_MASTERPRINT2_BMP_JOBSEPARATOR; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1641, 4119, 2, 0, 4119, 0, 4115, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MASTERPRINT2_BMP_SORT; id: rule 5: next free id; type: picture with a setting or link; link: choice QPD_IDC_MASTERPRINT2_CHOICE_SORT
+    //   QPD_IDC_MASTERPRINT2_BMP_SORT; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
     {1642, 4120, 0, 0, 4120, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT2_STATIC_BORDER2; id: rule 5: next free id; type: label
     {1643, 4121, 43, 0, 4121, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2413,7 +2413,7 @@ constexpr ControlRow kControlRows[1397] = {
     {1645, 4123, 61, 0, 4123, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT2_EDIT_SKIPFEED; id: rule 5: next free id; type: text edit
     {1646, 4124, 81, 0, 4124, 0, 4123, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_MASTERPRINT2_SPIN_SKIPFEED; id: rule 5: next free id; type: spin; link: edit QPD_IDC_MASTERPRINT2_EDIT_SKIPFEED
+    //   QPD_IDC_MASTERPRINT2_SPIN_SKIPFEED; id: rule 5: next free id; type: spin; link: the edit of the same name
     {1647, 4125, 43, 0, 4125, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT2_CHOICE_ECOMODE; id: rule 5: next free id; type: drop-down list
     {1648, 4126, 43, 0, 4126, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2476,23 +2476,23 @@ constexpr ControlRow kControlRows[1397] = {
     {1676, 3158, 21, 0, 3158, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_BUTTON_DEFAULT; id: rule 4: id tied to the name; type: button
     {1677, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_LIMITATION_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_LIMITATION_OK; id: rule 3: dialog button; type: dialog item
     {1678, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_LIMITATION_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_LIMITATION_CANCEL; id: rule 3: dialog button; type: dialog item
     {1679, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_LIMITATION_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_LIMITATION_HELP; id: rule 3: dialog button; type: dialog item
     // page 4032 QPD_IDD_DIALOG_LIMITATION_STATUS: 3 rows
     {1680, 4153, 0, 0, 4153, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_STATUS_STATIC_LIST; id: rule 5: next free id; type: label
     {1681, 3164, 0, 0, 3164, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_STATUS_EDIT_LIST; id: rule 4: id tied to the name; type: label
     {1682, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_LIMITATION_STATUS_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_LIMITATION_STATUS_OK; id: rule 3: dialog button; type: dialog item
     // page 4033 QPD_IDD_DIALOG_EXTENSIONS: 2 rows
     {1683, 4154, 0, 0, 4154, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EXTENSIONS_BMP_PRINTER; id: rule 5: next free id; type: picture
     {1684, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_EXTENSIONS_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_EXTENSIONS_OK; id: rule 3: dialog button; type: dialog item
     // page 4034 QPD_IDD_DIALOG_FOLDING: 21 rows
     {1685, 4155, 0, 0, 4155, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FOLDING_STATIC_PAPERSIZE; id: rule 5: next free id; type: label
@@ -2501,23 +2501,23 @@ constexpr ControlRow kControlRows[1397] = {
     {1687, 4157, 0, 0, 4157, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FOLDING_GROUP_FOLDING_SETUP; id: rule 5: next free id; type: label
     {1688, 3217, 41, 0, 3217, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FOLDING_RADIO_BINDING; id: rule 1: radio member IDC_FOLDING_RADIO_BINDING; type: radio member
+    //   IDC_FOLDING_RADIO_BINDING; id: rule 1: radio member; type: radio member
     {1688, 3218, 41, 0, 3218, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FOLDING_RADIO_FAN; id: rule 1: radio member IDC_FOLDING_RADIO_FAN; type: radio member
+    //   IDC_FOLDING_RADIO_FAN; id: rule 1: radio member; type: radio member
     {1688, 3219, 41, 0, 3219, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FOLDING_RADIO_BINDING_DIN; id: rule 1: radio member IDC_FOLDING_RADIO_BINDING_DIN; type: radio member
+    //   IDC_FOLDING_RADIO_BINDING_DIN; id: rule 1: radio member; type: radio member
     {1688, 3220, 41, 0, 3220, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FOLDING_RADIO_FAN_Z; id: rule 1: radio member IDC_FOLDING_RADIO_FAN_Z; type: radio member
+    //   IDC_FOLDING_RADIO_FAN_Z; id: rule 1: radio member; type: radio member
     {1688, 3221, 41, 0, 3221, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FOLDING_RADIO_WRAP; id: rule 1: radio member IDC_FOLDING_RADIO_WRAP; type: radio member
+    //   IDC_FOLDING_RADIO_WRAP; id: rule 1: radio member; type: radio member
     {1688, 3222, 41, 0, 3222, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FOLDING_RADIO_LONGFAN; id: rule 1: radio member IDC_FOLDING_RADIO_LONGFAN; type: radio member
+    //   IDC_FOLDING_RADIO_LONGFAN; id: rule 1: radio member; type: radio member
     {1688, 3224, 41, 0, 3224, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FOLDING_RADIO_CUSTOM; id: rule 1: radio member IDC_FOLDING_RADIO_CUSTOM; type: radio member
+    //   IDC_FOLDING_RADIO_CUSTOM; id: rule 1: radio member; type: radio member
     {1688, 3226, 41, 0, 3226, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_FOLDING_RADIO_PROGRAM; id: rule 1: radio member IDC_FOLDING_RADIO_PROGRAM; type: radio member
+    //   IDC_FOLDING_RADIO_PROGRAM; id: rule 1: radio member; type: radio member
     {1688, 3228, 41, 0, 3228, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDS_FOLDING_RADIO_FOLD_NONE; id: rule 1: radio member IDS_FOLDING_RADIO_FOLD_NONE; type: radio member
+    //   IDS_FOLDING_RADIO_FOLD_NONE; id: rule 1: radio member; type: radio member
     {1689, 4158, 0, 0, 4158, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FOLDING_COMMBO_LONGFAN; id: rule 5: next free id; type: no kind word
     {1690, 4159, 0, 0, 4159, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2531,16 +2531,16 @@ constexpr ControlRow kControlRows[1397] = {
     {1694, 4163, 21, 0, 4163, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FOLDING_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1695, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FOLDING_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_FOLDING_OK; id: rule 3: dialog button; type: dialog item
     {1696, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FOLDING_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_FOLDING_CANCEL; id: rule 3: dialog button; type: dialog item
     {1697, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_FOLDING_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_FOLDING_HELP; id: rule 3: dialog button; type: dialog item
     // page 1065 QPD_IDD_DIALOG_HIDDEN_FUNC: 3 rows
     {1698, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_HIDDEN_FUNC_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_HIDDEN_FUNC_OK; id: rule 3: dialog button; type: dialog item
     {1699, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_HIDDEN_FUNC_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_HIDDEN_FUNC_CANCEL; id: rule 3: dialog button; type: dialog item
     {1700, 4164, 49, 0, 4164, 0, 0, 0, 1558, 0x0, kCheckListExtra, 0, 0},
     //   QPD_IDC_HIDDEN_FUNC; id: rule 5: next free id; type: check list; setting 1558; extra: check list from 349
     // page 1032 QPD_IDD_DIALOG_SAVE_PRESET: 7 rows
@@ -2553,11 +2553,11 @@ constexpr ControlRow kControlRows[1397] = {
     {1704, 2453, 61, 0, 2453, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SAVE_PRESET_EDIT_HELP; id: rule 4: id tied to the name; type: text edit
     {1705, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SAVE_PRESET_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_SAVE_PRESET_OK; id: rule 3: dialog button; type: dialog item
     {1706, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SAVE_PRESET_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_SAVE_PRESET_CANCEL; id: rule 3: dialog button; type: dialog item
     {1707, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SAVE_PRESET_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_SAVE_PRESET_HELP; id: rule 3: dialog button; type: dialog item
     // page 1033 QPD_IDD_DIALOG_SAVE_USER: 8 rows
     {1708, 4167, 0, 0, 4167, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SAVE_USER_STATIC_NAME; id: rule 5: next free id; type: label
@@ -2570,16 +2570,16 @@ constexpr ControlRow kControlRows[1397] = {
     {1712, 4170, 0, 0, 4170, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_SAVE_USER_STATIC_POSITION_HELP; id: rule 5: next free id; type: label
     {1713, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SAVE_USER_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_SAVE_USER_OK; id: rule 3: dialog button; type: dialog item
     {1714, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SAVE_USER_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_SAVE_USER_CANCEL; id: rule 3: dialog button; type: dialog item
     {1715, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_SAVE_USER_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_SAVE_USER_HELP; id: rule 3: dialog button; type: dialog item
     // page 1025 QPD_IDD_DIALOG_VERSION: 13 rows
     {1716, 4171, 0, 0, 4171, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_VERSION_STATIC_DRIVER_NAME; id: rule 5: next free id; type: label
     {1717, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_VERSION_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_VERSION_OK; id: rule 3: dialog button; type: dialog item
     {1718, 2361, 0, 0, 2361, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_VERSION_STATIC_DRIVER_VERSION; id: rule 4: id tied to the name; type: label
     {1719, 4172, 61, 0, 4172, 0, 0, 0, 1250, 0x0, nullptr, 0, 0},
@@ -2606,9 +2606,9 @@ constexpr ControlRow kControlRows[1397] = {
     {1729, 4182, 0, 0, 4182, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USERCODE_CHANGE_STATIC_CONFIRMATION; id: rule 5: next free id; type: label
     {1730, 6, 0, 0, 6, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USERCODE_CHANGE_YES; id: rule 3: button YES; type: dialog item
+    //   QPD_IDD_DIALOG_USERCODE_CHANGE_YES; id: rule 3: dialog button; type: dialog item
     {1731, 7, 0, 0, 7, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USERCODE_CHANGE_NO; id: rule 3: button NO; type: dialog item
+    //   QPD_IDD_DIALOG_USERCODE_CHANGE_NO; id: rule 3: dialog button; type: dialog item
     // page 1027 QPD_IDD_DIALOG_USERCODE_INPUT: 6 rows
     {1732, 4183, 0, 0, 4183, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USERCODE_INPUT_STATIC_INPUT; id: rule 5: next free id; type: label
@@ -2619,9 +2619,9 @@ constexpr ControlRow kControlRows[1397] = {
     {1735, 4186, 0, 0, 4186, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USERCODE_INPUT_STATIC_MAX; id: rule 5: next free id; type: label
     {1736, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USERCODE_INPUT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_USERCODE_INPUT_OK; id: rule 3: dialog button; type: dialog item
     {1737, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USERCODE_INPUT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_USERCODE_INPUT_CANCEL; id: rule 3: dialog button; type: dialog item
     // page 1028 QPD_IDD_DIALOG_USERCODE_CONFIRMATION: 5 rows
     {1738, 4187, 0, 0, 4187, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USERCODE_CONFIRMATION_STATIC_USERCODE; id: rule 5: next free id; type: label
@@ -2630,9 +2630,9 @@ constexpr ControlRow kControlRows[1397] = {
     {1740, 4189, 0, 0, 4189, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USERCODE_CONFIRMATION_STATIC_CONFIRMATION; id: rule 5: next free id; type: label
     {1741, 6, 0, 0, 6, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USERCODE_CONFIRMATION_YES; id: rule 3: button YES; type: dialog item
+    //   QPD_IDD_DIALOG_USERCODE_CONFIRMATION_YES; id: rule 3: dialog button; type: dialog item
     {1742, 7, 0, 0, 7, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_USERCODE_CONFIRMATION_NO; id: rule 3: button NO; type: dialog item
+    //   QPD_IDD_DIALOG_USERCODE_CONFIRMATION_NO; id: rule 3: dialog button; type: dialog item
     // page 4005 QPD_IDD_DIALOG_PASSWORD_INPUT: 5 rows
     {1743, 4190, 0, 0, 4190, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PASSWORD_INPUT_STATIC_INPUT; id: rule 5: next free id; type: label
@@ -2641,56 +2641,56 @@ constexpr ControlRow kControlRows[1397] = {
     {1745, 2527, 61, 0, 2527, 0, 0, 0, 1555, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PASSWORD_INPUT_EDIT_PASSWORD; id: rule 4: id tied to the name; type: text edit; setting 1555
     {1746, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PASSWORD_INPUT_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_PASSWORD_INPUT_OK; id: rule 3: dialog button; type: dialog item
     {1747, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_PASSWORD_INPUT_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_PASSWORD_INPUT_CANCEL; id: rule 3: dialog button; type: dialog item
     // page 4006 QPD_IDD_DLG_STATUS: 1 rows
     {1748, 5005, 0, 0, 5005, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STATUS_MESSAGE; id: rule 4: id tied to the name; type: no kind word
     // page 4001 QPD_FILEOPEN: 12 rows
     {1749, 1090, 0, 0, 1090, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1090; id: rule 2: item 1090 of 4001; type: dialog item
+    //   QPD_ITEM_1090; id: rule 2: dialog item of 4001; type: dialog item
     {1750, 1152, 0, 0, 1152, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1152; id: rule 2: item 1152 of 4001; type: dialog item
+    //   QPD_ITEM_1152; id: rule 2: dialog item of 4001; type: dialog item
     {1751, 1120, 0, 0, 1120, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1120; id: rule 2: item 1120 of 4001; type: dialog item
+    //   QPD_ITEM_1120; id: rule 2: dialog item of 4001; type: dialog item
     {1752, 1088, 0, 0, 1088, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1088; id: rule 2: item 1088 of 4001; type: dialog item
+    //   QPD_ITEM_1088; id: rule 2: dialog item of 4001; type: dialog item
     {1753, 1121, 0, 0, 1121, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1121; id: rule 2: item 1121 of 4001; type: dialog item
+    //   QPD_ITEM_1121; id: rule 2: dialog item of 4001; type: dialog item
     {1754, 1089, 0, 0, 1089, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1089; id: rule 2: item 1089 of 4001; type: dialog item
+    //   QPD_ITEM_1089; id: rule 2: dialog item of 4001; type: dialog item
     {1755, 1136, 0, 0, 1136, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1136; id: rule 2: item 1136 of 4001; type: dialog item
+    //   QPD_ITEM_1136; id: rule 2: dialog item of 4001; type: dialog item
     {1756, 1091, 0, 0, 1091, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1091; id: rule 2: item 1091 of 4001; type: dialog item
+    //   QPD_ITEM_1091; id: rule 2: dialog item of 4001; type: dialog item
     {1757, 1137, 0, 0, 1137, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1137; id: rule 2: item 1137 of 4001; type: dialog item
+    //   QPD_ITEM_1137; id: rule 2: dialog item of 4001; type: dialog item
     {1758, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_FILEOPEN_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_FILEOPEN_OK; id: rule 3: dialog button; type: dialog item
     {1759, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_FILEOPEN_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_FILEOPEN_CANCEL; id: rule 3: dialog button; type: dialog item
     {1760, 1037, 0, 0, 1037, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_1037; id: rule 2: item 1037 of 4001; type: dialog item
+    //   QPD_ITEM_1037; id: rule 2: dialog item of 4001; type: dialog item
     // page 4002 QPD_QSTOPENSAVE: 15 rows
     {1761, 1090, 0, 0, 1090, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10902; id: rule 2: item 1090 of 4002; type: dialog item
+    //   QPD_ITEM_10902; id: rule 2: dialog item of 4002; type: dialog item
     {1762, 1152, 0, 0, 1152, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11522; id: rule 2: item 1152 of 4002; type: dialog item
+    //   QPD_ITEM_11522; id: rule 2: dialog item of 4002; type: dialog item
     {1763, 1120, 0, 0, 1120, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11202; id: rule 2: item 1120 of 4002; type: dialog item
+    //   QPD_ITEM_11202; id: rule 2: dialog item of 4002; type: dialog item
     {1764, 1088, 0, 0, 1088, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10882; id: rule 2: item 1088 of 4002; type: dialog item
+    //   QPD_ITEM_10882; id: rule 2: dialog item of 4002; type: dialog item
     {1765, 1121, 0, 0, 1121, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11212; id: rule 2: item 1121 of 4002; type: dialog item
+    //   QPD_ITEM_11212; id: rule 2: dialog item of 4002; type: dialog item
     {1766, 1089, 0, 0, 1089, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10892; id: rule 2: item 1089 of 4002; type: dialog item
+    //   QPD_ITEM_10892; id: rule 2: dialog item of 4002; type: dialog item
     {1767, 1136, 0, 0, 1136, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11362; id: rule 2: item 1136 of 4002; type: dialog item
+    //   QPD_ITEM_11362; id: rule 2: dialog item of 4002; type: dialog item
     {1768, 1091, 0, 0, 1091, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10912; id: rule 2: item 1091 of 4002; type: dialog item
+    //   QPD_ITEM_10912; id: rule 2: dialog item of 4002; type: dialog item
     {1769, 1137, 0, 0, 1137, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11372; id: rule 2: item 1137 of 4002; type: dialog item
+    //   QPD_ITEM_11372; id: rule 2: dialog item of 4002; type: dialog item
     {1770, 5001, 0, 0, 5001, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BUTTON_NEW; id: rule 4: id tied to the name; type: no kind word
     {1771, 5002, 0, 0, 5002, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2698,124 +2698,124 @@ constexpr ControlRow kControlRows[1397] = {
     {1772, 5003, 0, 0, 5003, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BUTTON_DEL; id: rule 4: id tied to the name; type: no kind word
     {1773, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_QSTOPENSAVE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_QSTOPENSAVE_OK; id: rule 3: dialog button; type: dialog item
     {1774, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_QSTOPENSAVE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_QSTOPENSAVE_CANCEL; id: rule 3: dialog button; type: dialog item
     {1775, 1037, 0, 0, 1037, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10372; id: rule 2: item 1037 of 4002; type: dialog item
+    //   QPD_ITEM_10372; id: rule 2: dialog item of 4002; type: dialog item
     // page 4003 QPD_FILEREFER: 12 rows
     {1776, 1090, 0, 0, 1090, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10903; id: rule 2: item 1090 of 4003; type: dialog item
+    //   QPD_ITEM_10903; id: rule 2: dialog item of 4003; type: dialog item
     {1777, 1152, 0, 0, 1152, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11523; id: rule 2: item 1152 of 4003; type: dialog item
+    //   QPD_ITEM_11523; id: rule 2: dialog item of 4003; type: dialog item
     {1778, 1120, 0, 0, 1120, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11203; id: rule 2: item 1120 of 4003; type: dialog item
+    //   QPD_ITEM_11203; id: rule 2: dialog item of 4003; type: dialog item
     {1779, 1088, 0, 0, 1088, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10883; id: rule 2: item 1088 of 4003; type: dialog item
+    //   QPD_ITEM_10883; id: rule 2: dialog item of 4003; type: dialog item
     {1780, 1121, 0, 0, 1121, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11213; id: rule 2: item 1121 of 4003; type: dialog item
+    //   QPD_ITEM_11213; id: rule 2: dialog item of 4003; type: dialog item
     {1781, 1089, 0, 0, 1089, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10893; id: rule 2: item 1089 of 4003; type: dialog item
+    //   QPD_ITEM_10893; id: rule 2: dialog item of 4003; type: dialog item
     {1782, 1136, 0, 0, 1136, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11363; id: rule 2: item 1136 of 4003; type: dialog item
+    //   QPD_ITEM_11363; id: rule 2: dialog item of 4003; type: dialog item
     {1783, 1091, 0, 0, 1091, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10913; id: rule 2: item 1091 of 4003; type: dialog item
+    //   QPD_ITEM_10913; id: rule 2: dialog item of 4003; type: dialog item
     {1784, 1137, 0, 0, 1137, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11373; id: rule 2: item 1137 of 4003; type: dialog item
+    //   QPD_ITEM_11373; id: rule 2: dialog item of 4003; type: dialog item
     {1785, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_FILEREFER_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_FILEREFER_OK; id: rule 3: dialog button; type: dialog item
     {1786, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_FILEREFER_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_FILEREFER_CANCEL; id: rule 3: dialog button; type: dialog item
     {1787, 1037, 0, 0, 1037, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10373; id: rule 2: item 1037 of 4003; type: dialog item
+    //   QPD_ITEM_10373; id: rule 2: dialog item of 4003; type: dialog item
     // page 4007 QPD_QPYSAVE: 13 rows
     {1788, 1090, 0, 0, 1090, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10904; id: rule 2: item 1090 of 4007; type: dialog item
+    //   QPD_ITEM_10904; id: rule 2: dialog item of 4007; type: dialog item
     {1789, 1152, 0, 0, 1152, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11524; id: rule 2: item 1152 of 4007; type: dialog item
+    //   QPD_ITEM_11524; id: rule 2: dialog item of 4007; type: dialog item
     {1790, 1120, 0, 0, 1120, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11204; id: rule 2: item 1120 of 4007; type: dialog item
+    //   QPD_ITEM_11204; id: rule 2: dialog item of 4007; type: dialog item
     {1791, 1088, 0, 0, 1088, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10884; id: rule 2: item 1088 of 4007; type: dialog item
+    //   QPD_ITEM_10884; id: rule 2: dialog item of 4007; type: dialog item
     {1792, 1121, 0, 0, 1121, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11214; id: rule 2: item 1121 of 4007; type: dialog item
+    //   QPD_ITEM_11214; id: rule 2: dialog item of 4007; type: dialog item
     {1793, 1089, 0, 0, 1089, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10894; id: rule 2: item 1089 of 4007; type: dialog item
+    //   QPD_ITEM_10894; id: rule 2: dialog item of 4007; type: dialog item
     {1794, 1136, 0, 0, 1136, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11364; id: rule 2: item 1136 of 4007; type: dialog item
+    //   QPD_ITEM_11364; id: rule 2: dialog item of 4007; type: dialog item
     {1795, 1091, 0, 0, 1091, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10914; id: rule 2: item 1091 of 4007; type: dialog item
+    //   QPD_ITEM_10914; id: rule 2: dialog item of 4007; type: dialog item
     {1796, 1137, 0, 0, 1137, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11374; id: rule 2: item 1137 of 4007; type: dialog item
+    //   QPD_ITEM_11374; id: rule 2: dialog item of 4007; type: dialog item
     {1797, 5003, 0, 0, 5003, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BUTTON_DEL2; id: rule 4: id tied to the name; type: no kind word
     {1798, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_QPYSAVE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_QPYSAVE_OK; id: rule 3: dialog button; type: dialog item
     {1799, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_QPYSAVE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_QPYSAVE_CANCEL; id: rule 3: dialog button; type: dialog item
     {1800, 1037, 0, 0, 1037, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10374; id: rule 2: item 1037 of 4007; type: dialog item
+    //   QPD_ITEM_10374; id: rule 2: dialog item of 4007; type: dialog item
     // page 4008 QPD_QPYREFER: 12 rows
     {1801, 1090, 0, 0, 1090, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10905; id: rule 2: item 1090 of 4008; type: dialog item
+    //   QPD_ITEM_10905; id: rule 2: dialog item of 4008; type: dialog item
     {1802, 1152, 0, 0, 1152, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11525; id: rule 2: item 1152 of 4008; type: dialog item
+    //   QPD_ITEM_11525; id: rule 2: dialog item of 4008; type: dialog item
     {1803, 1120, 0, 0, 1120, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11205; id: rule 2: item 1120 of 4008; type: dialog item
+    //   QPD_ITEM_11205; id: rule 2: dialog item of 4008; type: dialog item
     {1804, 1088, 0, 0, 1088, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10885; id: rule 2: item 1088 of 4008; type: dialog item
+    //   QPD_ITEM_10885; id: rule 2: dialog item of 4008; type: dialog item
     {1805, 1121, 0, 0, 1121, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11215; id: rule 2: item 1121 of 4008; type: dialog item
+    //   QPD_ITEM_11215; id: rule 2: dialog item of 4008; type: dialog item
     {1806, 1089, 0, 0, 1089, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10895; id: rule 2: item 1089 of 4008; type: dialog item
+    //   QPD_ITEM_10895; id: rule 2: dialog item of 4008; type: dialog item
     {1807, 1136, 0, 0, 1136, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11365; id: rule 2: item 1136 of 4008; type: dialog item
+    //   QPD_ITEM_11365; id: rule 2: dialog item of 4008; type: dialog item
     {1808, 1091, 0, 0, 1091, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10915; id: rule 2: item 1091 of 4008; type: dialog item
+    //   QPD_ITEM_10915; id: rule 2: dialog item of 4008; type: dialog item
     {1809, 1137, 0, 0, 1137, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11375; id: rule 2: item 1137 of 4008; type: dialog item
+    //   QPD_ITEM_11375; id: rule 2: dialog item of 4008; type: dialog item
     {1810, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_QPYREFER_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_QPYREFER_OK; id: rule 3: dialog button; type: dialog item
     {1811, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_QPYREFER_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_QPYREFER_CANCEL; id: rule 3: dialog button; type: dialog item
     {1812, 1037, 0, 0, 1037, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10375; id: rule 2: item 1037 of 4008; type: dialog item
+    //   QPD_ITEM_10375; id: rule 2: dialog item of 4008; type: dialog item
     // page 4009 QPD_FILESAVE: 12 rows
     {1813, 1090, 0, 0, 1090, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10906; id: rule 2: item 1090 of 4009; type: dialog item
+    //   QPD_ITEM_10906; id: rule 2: dialog item of 4009; type: dialog item
     {1814, 1152, 0, 0, 1152, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11526; id: rule 2: item 1152 of 4009; type: dialog item
+    //   QPD_ITEM_11526; id: rule 2: dialog item of 4009; type: dialog item
     {1815, 1120, 0, 0, 1120, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11206; id: rule 2: item 1120 of 4009; type: dialog item
+    //   QPD_ITEM_11206; id: rule 2: dialog item of 4009; type: dialog item
     {1816, 1088, 0, 0, 1088, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10886; id: rule 2: item 1088 of 4009; type: dialog item
+    //   QPD_ITEM_10886; id: rule 2: dialog item of 4009; type: dialog item
     {1817, 1121, 0, 0, 1121, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11216; id: rule 2: item 1121 of 4009; type: dialog item
+    //   QPD_ITEM_11216; id: rule 2: dialog item of 4009; type: dialog item
     {1818, 1089, 0, 0, 1089, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10896; id: rule 2: item 1089 of 4009; type: dialog item
+    //   QPD_ITEM_10896; id: rule 2: dialog item of 4009; type: dialog item
     {1819, 1136, 0, 0, 1136, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11366; id: rule 2: item 1136 of 4009; type: dialog item
+    //   QPD_ITEM_11366; id: rule 2: dialog item of 4009; type: dialog item
     {1820, 1091, 0, 0, 1091, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10916; id: rule 2: item 1091 of 4009; type: dialog item
+    //   QPD_ITEM_10916; id: rule 2: dialog item of 4009; type: dialog item
     {1821, 1137, 0, 0, 1137, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_11376; id: rule 2: item 1137 of 4009; type: dialog item
+    //   QPD_ITEM_11376; id: rule 2: dialog item of 4009; type: dialog item
     {1822, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_FILESAVE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_FILESAVE_OK; id: rule 3: dialog button; type: dialog item
     {1823, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_FILESAVE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_FILESAVE_CANCEL; id: rule 3: dialog button; type: dialog item
     {1824, 1037, 0, 0, 1037, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_ITEM_10376; id: rule 2: item 1037 of 4009; type: dialog item
+    //   QPD_ITEM_10376; id: rule 2: dialog item of 4009; type: dialog item
     // page 4010 QPD_IDD_DIALOG_USER_ICMMODE: 17 rows
     {1825, 2633, 41, 0, 2633, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_ALL; id: rule 1: radio member IDC_USER_QUALITY_RADIO_ALL; type: radio member
+    //   IDC_USER_QUALITY_RADIO_ALL; id: rule 1: radio member; type: radio member
     {1825, 2634, 41, 0, 2634, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_OBJECT; id: rule 1: radio member IDC_USER_QUALITY_RADIO_OBJECT; type: radio member
+    //   IDC_USER_QUALITY_RADIO_OBJECT; id: rule 1: radio member; type: radio member
     {1826, 2635, 41, 0, 2635, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_TEXT; id: rule 1: radio member IDC_USER_QUALITY_RADIO_TEXT; type: radio member
+    //   IDC_USER_QUALITY_RADIO_TEXT; id: rule 1: radio member; type: radio member
     {1826, 2636, 41, 0, 2636, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_LINE; id: rule 1: radio member IDC_USER_QUALITY_RADIO_LINE; type: radio member
+    //   IDC_USER_QUALITY_RADIO_LINE; id: rule 1: radio member; type: radio member
     {1826, 2637, 41, 0, 2637, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   IDC_USER_QUALITY_RADIO_PHOTO; id: rule 1: radio member IDC_USER_QUALITY_RADIO_PHOTO; type: radio member
+    //   IDC_USER_QUALITY_RADIO_PHOTO; id: rule 1: radio member; type: radio member
     {1827, 4192, 0, 0, 4192, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_STATIC_ICMMODE2; id: rule 5: next free id; type: label
     {1828, 4193, 43, 0, 4193, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2852,11 +2852,11 @@ constexpr ControlRow kControlRows[1397] = {
     {1843, 4207, 21, 0, 4207, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CMM_BUTTON_REFERENCE; id: rule 5: next free id; type: button
     {1844, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_CMMADDPROFILE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_CMMADDPROFILE_OK; id: rule 3: dialog button; type: dialog item
     {1845, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_CMMADDPROFILE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_CMMADDPROFILE_CANCEL; id: rule 3: dialog button; type: dialog item
     {1846, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_CMMADDPROFILE_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_CMMADDPROFILE_HELP; id: rule 3: dialog button; type: dialog item
     // page 4012 QPD_IDD_CMMMODPROFILE: 8 rows
     {1847, 4208, 0, 0, 4208, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CMM_STATIC_NAME2; id: rule 5: next free id; type: label
@@ -2869,11 +2869,11 @@ constexpr ControlRow kControlRows[1397] = {
     {1851, 4212, 21, 0, 4212, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CMM_BUTTON_REFERENCE2; id: rule 5: next free id; type: button
     {1852, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_CMMMODPROFILE_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_CMMMODPROFILE_OK; id: rule 3: dialog button; type: dialog item
     {1853, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_CMMMODPROFILE_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_CMMMODPROFILE_CANCEL; id: rule 3: dialog button; type: dialog item
     {1854, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_CMMMODPROFILE_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_CMMMODPROFILE_HELP; id: rule 3: dialog button; type: dialog item
     // page 4013 QPD_IDD_DIALOG_ORIENTATION: 11 rows
     {1855, 4213, 0, 0, 4213, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ORIENTATION_GROUP_ORIENTATION; id: rule 5: next free id; type: label
@@ -2881,22 +2881,255 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_ORIENTATION_CHOICE_ORIENTATION; id: rule 5: next free id; type: drop-down list; setting 386
     {1857, 4215, 43, 0, 4215, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI; id: rule 5: next free id; type: drop-down list
-    {1858, 4216, 0, 0, 4216, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ORIENTATION_BMP_PORTLAIT; id: rule 5: next free id; type: picture
+    {1858, 4216, 2, 0, 4216, 0, 1860, 0, 0, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ORIENTATION_BMP_PORTLAIT; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1859, 4217, 2, 0, 4217, 0, 1860, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ORIENTATION_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: radio group QPD_RADIOLIST_23
+    //   QPD_IDC_ORIENTATION_BMP_LANDSCAPE; id: rule 5: next free id; type: picture with a setting or link; link: the radio group it shows
     {1860, 2840, 41, 0, 2840, 0, 0, 0, 403, 0x0, nullptr, 0, 0},
-    //   IDC_ORIENTATION_RADIO_PORTRAIT; id: rule 1: radio member IDC_ORIENTATION_RADIO_PORTRAIT; type: radio member; setting 403
+    //   IDC_ORIENTATION_RADIO_PORTRAIT; id: rule 1: radio member; type: radio member; setting 403
     {1860, 2841, 41, 0, 2841, 0, 0, 0, 403, 0x0, nullptr, 0, 0},
-    //   IDC_ORIENTATION_RADIO_LANDSCAPE; id: rule 1: radio member IDC_ORIENTATION_RADIO_LANDSCAPE; type: radio member; setting 403
+    //   IDC_ORIENTATION_RADIO_LANDSCAPE; id: rule 1: radio member; type: radio member; setting 403
     {1861, 4218, 21, 0, 4218, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ORIENTATION_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1862, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ORIENTATION_OK; id: rule 3: button OK; type: dialog item
+    //   QPD_IDD_DIALOG_ORIENTATION_OK; id: rule 3: dialog button; type: dialog item
     {1863, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ORIENTATION_CANCEL; id: rule 3: button CANCEL; type: dialog item
+    //   QPD_IDD_DIALOG_ORIENTATION_CANCEL; id: rule 3: dialog button; type: dialog item
     {1864, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
-    //   QPD_IDD_DIALOG_ORIENTATION_HELP; id: rule 3: button HELP; type: dialog item
+    //   QPD_IDD_DIALOG_ORIENTATION_HELP; id: rule 3: dialog button; type: dialog item
+};
+
+// Where the rows' values come from: indexes into the texts, for the dialog item id, the type,
+// the link and the extra data.
+constexpr const char *kSourceTexts[51] = {
+    "",
+    "rule 4: id tied to the name",
+    "preset icon list",
+    "preset list drives the preview",
+    "rule 5: next free id",
+    "label",
+    "button",
+    "drop-down list",
+    "numeric edit",
+    "rule 1: radio member",
+    "radio member",
+    "picture",
+    "spin",
+    "the edit of the same name",
+    "owner-drawn drop-down",
+    "text edit",
+    "picture with a setting or link",
+    "the choice it shows",
+    "rule 4: preview id",
+    "picture with extra data",
+    "tag 8 preview",
+    "rule 4: the control of its setting",
+    "tray picture",
+    "label with a setting",
+    "check box",
+    "owner-drawn image list",
+    "no kind word",
+    "the radio group it shows",
+    "rule 3: dialog button",
+    "dialog item",
+    "icon list",
+    "list",
+    "tag 1 sample",
+    "colour-adjustment bar",
+    "tag 3, image 6162",
+    "tag 3, image 6163",
+    "tag 5, delta -1",
+    "tag 5, delta +1",
+    "scroll bar",
+    "tag 3",
+    "no kind word, text setting",
+    "rule 2: dialog item of 4015",
+    "tag 3, fine steps",
+    "check list",
+    "check list from 349",
+    "rule 2: dialog item of 4001",
+    "rule 2: dialog item of 4002",
+    "rule 2: dialog item of 4003",
+    "rule 2: dialog item of 4007",
+    "rule 2: dialog item of 4008",
+    "rule 2: dialog item of 4009",
+};
+constexpr ControlRowSource kControlRowSources[1397] = {
+    {1, 2, 3, 0}, {4, 5, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 6, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0},
+    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0},
+    {4, 12, 13, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 6, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {4, 16, 17, 0}, {4, 16, 17, 0},
+    {4, 16, 17, 0}, {4, 11, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {1, 14, 0, 0},
+    {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 16, 17, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 16, 17, 0}, {4, 16, 17, 0},
+    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 16, 17, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 16, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
+    {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 6, 0, 0},
+    {1, 22, 0, 0}, {1, 22, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 8, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {18, 19, 0, 20}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0},
+    {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 23, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 23, 0, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {1, 24, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
+    {1, 16, 17, 0}, {1, 7, 0, 0}, {1, 6, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
+    {18, 19, 0, 20}, {1, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 7, 0, 0}, {4, 23, 0, 0}, {1, 25, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 23, 0, 0},
+    {1, 25, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {1, 25, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 26, 0, 0}, {1, 14, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
+    {18, 19, 0, 20}, {21, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {21, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
+    {18, 19, 0, 20}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 17, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 11, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
+    {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 26, 0, 0},
+    {4, 26, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {1, 7, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {4, 16, 27, 0}, {1, 14, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 7, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
+    {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 16, 17, 0}, {1, 7, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
+    {1, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
+    {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {1, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
+    {1, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 15, 0, 0},
+    {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 16, 27, 0},
+    {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 26, 0, 0}, {1, 14, 0, 0},
+    {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 6, 0, 0}, {1, 30, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0},
+    {1, 15, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 5, 0, 0}, {1, 15, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 6, 0, 0},
+    {28, 29, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {1, 8, 0, 0},
+    {1, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 8, 0, 0}, {1, 12, 13, 0}, {4, 5, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 8, 0, 0},
+    {1, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {1, 8, 0, 0}, {1, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0},
+    {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
+    {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {1, 15, 0, 0},
+    {1, 15, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {1, 15, 0, 0}, {1, 15, 0, 0}, {1, 15, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
+    {1, 31, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {1, 19, 0, 32}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 33, 13, 34}, {4, 5, 0, 0},
+    {4, 8, 0, 0}, {4, 33, 13, 34}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 33, 13, 34}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 33, 13, 35},
+    {4, 15, 0, 0}, {4, 33, 13, 35}, {4, 15, 0, 0}, {4, 33, 13, 35}, {1, 6, 0, 36}, {1, 6, 0, 37}, {4, 6, 0, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {1, 26, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0},
+    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 16, 17, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 11, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0},
+    {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 12, 13, 0},
+    {4, 5, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0},
+    {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 16, 27, 0}, {4, 11, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0},
+    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 23, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 16, 27, 0}, {4, 11, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 26, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {18, 19, 0, 20}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0},
+    {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0},
+    {4, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0},
+    {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {4, 16, 27, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 23, 0, 0},
+    {4, 23, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 40, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 16, 17, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 16, 17, 0},
+    {1, 6, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0},
+    {4, 11, 0, 0}, {4, 16, 27, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0},
+    {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {41, 29, 0, 0}, {41, 29, 0, 0},
+    {1, 7, 0, 0}, {41, 29, 0, 0}, {41, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {41, 29, 0, 0}, {1, 6, 0, 0}, {41, 29, 0, 0},
+    {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {18, 19, 0, 20}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 26, 0, 0}, {4, 26, 0, 0}, {4, 16, 17, 0},
+    {4, 16, 17, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {1, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0},
+    {1, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 7, 0, 0},
+    {4, 23, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39},
+    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {28, 29, 0, 0}, {4, 5, 0, 0}, {1, 7, 0, 0}, {1, 7, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0},
+    {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {1, 11, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 38, 13, 42}, {4, 5, 0, 0}, {4, 15, 0, 0},
+    {4, 38, 13, 42}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 38, 13, 42}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 11, 0, 0}, {4, 11, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 11, 0, 0}, {1, 5, 0, 0}, {28, 29, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0},
+    {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 16, 17, 0}, {4, 16, 17, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 16, 17, 0}, {4, 16, 17, 0},
+    {4, 7, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 8, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 26, 0, 0}, {4, 26, 0, 0},
+    {4, 16, 17, 0}, {4, 16, 17, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0}, {4, 7, 0, 0},
+    {4, 15, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {4, 5, 0, 0}, {1, 5, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {4, 26, 0, 0}, {4, 26, 0, 0}, {4, 26, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 43, 0, 44}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
+    {1, 15, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {1, 5, 0, 0}, {4, 15, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 40, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {1, 15, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 26, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0},
+    {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {45, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0},
+    {46, 29, 0, 0}, {46, 29, 0, 0}, {1, 26, 0, 0}, {1, 26, 0, 0}, {1, 26, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {46, 29, 0, 0},
+    {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0},
+    {47, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {47, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0},
+    {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {1, 26, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {48, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0},
+    {49, 29, 0, 0}, {49, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {49, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0},
+    {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {50, 29, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 26, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
+    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
 };
 
 // First row of each page, in page-table order, then the row count.
@@ -2955,3 +3188,5 @@ static_assert(CountLengthRows() == 36, "rows bound to a length setting");
 
 const ControlRow *const g_controlRows = kControlRows;
 const WORD *const g_pageControlStart = kPageControlStart;
+const ControlRowSource *const g_controlRowSources = kControlRowSources;
+const char *const *const g_controlSourceTexts = kSourceTexts;
