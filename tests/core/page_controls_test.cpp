@@ -2,12 +2,18 @@
 // data they carry, and that a context's copy keeps them bound to its own items.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "context/context_create.h"
 #include "context_fixture.h"
 #include "driver_context.h"
 #include "settings_item.h"
+#include "static_tables.h"
 #include "template_tables.h"
 
 namespace {
@@ -252,4 +258,106 @@ TEST_F(PageControlsContext, CopyBindsItsOwnItems) {
   EXPECT_NE(source, RowOf(1002, 2007));
   EXPECT_NE(source->item, RowOf(1002, 2007)->item);
   ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+// The sample's language library holds a dialog template for each page made from its rows:
+// one item per row, inside the template, none overlapping another (but in a group box that
+// holds both), and every picture in the library the bitmap ranges name.
+namespace {
+
+struct TemplateItem {
+  int id;
+  std::string cls;
+  RECT rect;
+  std::string text;
+};
+
+struct LibraryText {
+  std::map<int, std::vector<TemplateItem>> dialogs;
+  std::map<int, SIZE> sizes;
+  std::set<int> bitmaps;
+};
+
+LibraryText ReadLibrary(const std::string &path) {
+  LibraryText lib;
+  std::ifstream in(path);
+  int current = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream f(line);
+    std::string word;
+    f >> word;
+    if (word == "DIALOG") {
+      int x = 0, y = 0, w = 0, h = 0;
+      f >> current >> x >> y >> w >> h;
+      lib.sizes[current] = SIZE{w, h};
+      lib.dialogs[current];
+    } else if (word == "END") {
+      current = 0;
+    } else if (word == "CONTROL" && current != 0) {
+      TemplateItem item{};
+      std::string style, exStyle;
+      int x = 0, y = 0, w = 0, h = 0;
+      f >> item.id >> item.cls >> style >> exStyle >> x >> y >> w >> h;
+      if (item.cls == "ComboBox") h = 22;  // the window is the selection field
+      item.rect = RECT{x, y, x + w, y + h};
+      f >> item.text;
+      lib.dialogs[current].push_back(item);
+    } else if (word == "BITMAP") {
+      int id = 0;
+      f >> id;
+      lib.bitmaps.insert(id);
+    }
+  }
+  return lib;
+}
+
+bool Overlaps(const RECT &a, const RECT &b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Holds(const RECT &outer, const RECT &inner) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+TEST(PageControls, SampleTemplatesMatchTheRows) {
+  const std::string folder = std::string(KORV_SOURCE_DIR) + "/samples/sample-printer/driver/";
+  const LibraryText language = ReadLibrary(folder + "QV7LWRus.dll");
+  const LibraryText common = ReadLibrary(folder + "QV7LCRXX.dll");
+  const PageTable *table = GetTemplatePageTable();
+  ASSERT_EQ(language.dialogs.size(), static_cast<size_t>(table->count));
+  for (int p = 0; p < table->count; ++p) {
+    const Page &page = table->pages[p];
+    SCOPED_TRACE(page.pageId);
+    ASSERT_EQ(language.dialogs.count(page.pageId), 1u);
+    const std::vector<TemplateItem> &items = language.dialogs.at(page.pageId);
+    const SIZE size = language.sizes.at(page.pageId);
+    std::multiset<int> rowIds, itemIds;
+    for (int c = 0; c < page.controlCount; ++c) rowIds.insert(page.controls[c].dlgItemId);
+    for (const TemplateItem &item : items) itemIds.insert(item.id);
+    EXPECT_EQ(rowIds, itemIds);
+    for (size_t a = 0; a < items.size(); ++a) {
+      EXPECT_TRUE(Holds(RECT{0, 0, size.cx, size.cy}, items[a].rect)) << items[a].id;
+      if (!items[a].text.empty() && items[a].text[0] == '#') {
+        const int id = std::stoi(items[a].text.substr(1));
+        const BitmapRangeRow *range = FindBitmapRange(static_cast<DWORD>(id));
+        ASSERT_NE(range, nullptr) << id;
+        EXPECT_EQ((range->inCommonLibrary != 0 ? common : language).bitmaps.count(id), 1u) << id;
+      }
+      for (size_t b = a + 1; b < items.size(); ++b) {
+        if (!Overlaps(items[a].rect, items[b].rect)) continue;
+        bool held = false;
+        for (const TemplateItem &g : items)
+          held = held || (g.cls == "Button" && Holds(g.rect, items[a].rect) && Holds(g.rect, items[b].rect));
+        EXPECT_TRUE(held) << items[a].id << " and " << items[b].id;
+      }
+    }
+  }
+  // A picture for every id the descriptor table names and every scale image, in its library.
+  for (const PictureDescriptor *row = GetControlDescriptorTable(); row->bitmapId != 0; ++row) {
+    const BitmapRangeRow *range = FindBitmapRange(row->bitmapId);
+    ASSERT_NE(range, nullptr) << row->bitmapId;
+    EXPECT_EQ((range->inCommonLibrary != 0 ? common : language).bitmaps.count(row->bitmapId), 1u) << row->bitmapId;
+  }
 }
