@@ -110,6 +110,7 @@ TEST(PageControls, RowsTheHandlersNameByDialogItem) {
       {4017, 2931, 0, 0, 0},
       {4017, 2943, 0, 0, 0},
       {1003, 2088, 0, 22, 0},       // the stamp check box
+      {1003, 2082, 0, 22, 56},      // a one-bit setting's choice is a check box
       {1003, 2085, 0, 47, 0},       // image lists
       {1033, 2457, 0, 47, 928},
       {1004, 2100, 0, 47, 121},

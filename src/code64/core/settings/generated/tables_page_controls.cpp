@@ -150,8 +150,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_BASIC_CHOICE_PRINTSIZE; id: rule 4: the control of its setting; type: owner-drawn drop-down; setting 46
     {588, 3347, 2, 0, 3347, 0, 2053, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_BMP_PRINTSIZE; id: rule 5: next free id; type: picture with a setting or link; link: the choice it shows
-    {589, 3348, 43, 0, 3348, 0, 0, 0, 55, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_SCALE; id: rule 5: next free id; type: drop-down list; setting 55
+    {589, 3348, 22, 0, 3348, 0, 0, 0, 55, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_BASIC_CHOICE_SCALE; id: rule 5: next free id; type: two-valued choice; setting 55
     {590, 3349, 43, 0, 3349, 0, 0, 0, 87, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_CHOICE_SCALE_TYPE; id: rule 5: next free id; type: drop-down list; setting 87
     {591, 3350, 2, 0, 3350, 0, 0, 0, 1544, 0x0, nullptr, 0, 0},
@@ -160,12 +160,12 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_BASIC_BMP_EXTENSIONS; id: rule 5: next free id; type: picture
     {593, 3352, 21, 0, 3352, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_BUTTON_EXTENSIONS; id: rule 5: next free id; type: button
-    {594, 3353, 43, 0, 3353, 0, 0, 0, 65, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_COVER; id: rule 5: next free id; type: drop-down list; setting 65
+    {594, 3353, 22, 0, 3353, 0, 0, 0, 65, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_BASIC_CHOICE_COVER; id: rule 5: next free id; type: two-valued choice; setting 65
     {595, 3354, 21, 0, 3354, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_BUTTON_COVER; id: rule 5: next free id; type: button
-    {596, 3355, 43, 0, 3355, 0, 0, 0, 64, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_MARKPAPER; id: rule 5: next free id; type: drop-down list; setting 64
+    {596, 3355, 22, 0, 3355, 0, 0, 0, 64, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_BASIC_CHOICE_MARKPAPER; id: rule 5: next free id; type: two-valued choice; setting 64
     {597, 3356, 21, 0, 3356, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_BUTTON_MARKPAPER; id: rule 5: next free id; type: button
     {598, 3357, 21, 0, 3357, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -186,8 +186,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_BASIC_EDIT_COPIES; id: rule 5: next free id; type: numeric edit; setting 12
     {605, 3363, 81, 0, 3363, 0, 3362, 0, 12, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_SPIN_COPIES; id: rule 5: next free id; type: spin; setting 12; link: the edit of the same name
-    {606, 3364, 43, 0, 3364, 0, 0, 0, 88, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_CENTERING; id: rule 5: next free id; type: drop-down list; setting 88
+    {606, 3364, 22, 0, 3364, 0, 0, 0, 88, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_BASIC_CHOICE_CENTERING; id: rule 5: next free id; type: two-valued choice; setting 88
     {607, 3365, 0, 0, 3365, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BASIC_STATIC_MEDIATYPE; id: rule 5: next free id; type: label
     {608, 2064, 48, 0, 2064, 0, 0, 0, 54, 0x0, nullptr, 0, 0},
@@ -241,8 +241,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_EDIT_STATIC_NUP_TERM; id: rule 5: next free id; type: label
     {632, 3380, 0, 0, 3380, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_STATIC_DUPLEX_TERM; id: rule 5: next free id; type: label
-    {633, 3381, 43, 0, 3381, 0, 0, 0, 67, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FINISH_CHOICE_MARGIN; id: rule 5: next free id; type: drop-down list; setting 67; flags: length setting
+    {633, 3381, 22, 0, 3381, 0, 0, 0, 67, 0x80000000, nullptr, 0, 0},
+    //   QPD_IDC_FINISH_CHOICE_MARGIN; id: rule 5: next free id; type: two-valued choice; setting 67; flags: length setting
     {634, 3382, 0, 0, 3382, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_STATIC_MARGIN_FACE; id: rule 5: next free id; type: label
     {635, 3383, 63, 0, 3383, 0, 0, 0, 98, 0x80000000, nullptr, 0, 0},
@@ -263,8 +263,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_EDIT_STATIC_PRINTSIZE; id: rule 5: next free id; type: label
     {643, 3391, 0, 0, 3391, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_STATUS_PRINTSIZE; id: rule 5: next free id; type: label
-    {644, 2082, 43, 0, 2082, 0, 0, 0, 56, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_EDIT_CHOICE_NUP; id: rule 4: id tied to the name; type: drop-down list; setting 56
+    {644, 2082, 22, 0, 2082, 0, 0, 0, 56, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_EDIT_CHOICE_NUP; id: rule 4: id tied to the name; type: two-valued choice; setting 56
     {645, 3392, 43, 0, 3392, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_CHOICE_REPEAT; id: rule 5: next free id; type: drop-down list
     {646, 3393, 1, 0, 3393, 0, 0, 0, 954, 0x0, nullptr, 0, 0},
@@ -277,8 +277,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_EDIT_CHOICE_NUP_TYPE; id: rule 4: id tied to the name; type: owner-drawn image list; setting 92
     {650, 3396, 43, 0, 3396, 0, 0, 0, 92, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_CHOICE_NUP_TYPE_LAND; id: rule 5: next free id; type: drop-down list; setting 92
-    {651, 3397, 43, 0, 3397, 0, 0, 0, 58, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_EDIT_CHOICE_DUPLEX; id: rule 5: next free id; type: drop-down list; setting 58
+    {651, 3397, 22, 0, 3397, 0, 0, 0, 58, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_EDIT_CHOICE_DUPLEX; id: rule 5: next free id; type: two-valued choice; setting 58
     {652, 3398, 1, 0, 3398, 0, 0, 0, 955, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_STATIC_DUPLEX; id: rule 5: next free id; type: label with a setting; setting 955
     {653, 2087, 47, 0, 2087, 0, 0, 0, 94, 0x0, nullptr, 0, 0},
@@ -301,8 +301,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_EDIT_BUTTON_IMAGESTAMP; id: rule 4: id tied to the name; type: button
     {662, 2974, 2, 0, 2974, 0, 2928, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_BMP_ILLEGALCOPY_PROTECT; id: rule 4: id tied to the name; type: picture with a setting or link; link: the choice it shows
-    {663, 2928, 43, 0, 2928, 0, 0, 0, 79, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT; id: rule 4: id tied to the name; type: drop-down list; setting 79
+    {663, 2928, 22, 0, 2928, 0, 0, 0, 79, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_EDIT_CHOICE_ILLEGALCOPY_PROTECT; id: rule 4: id tied to the name; type: two-valued choice; setting 79
     {664, 2929, 21, 0, 2929, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_BUTTON_ILLEGALCOPY_PROTECT; id: rule 4: id tied to the name; type: button
     {665, 3400, 61, 0, 3400, 0, 0, 0, 925, 0x0, nullptr, 0, 0},
@@ -326,8 +326,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_FINISH_STATIC_PUNCH_TERM; id: rule 5: next free id; type: label
     {674, 3404, 0, 0, 3404, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_STATIC_Z_FOLD_TERM; id: rule 5: next free id; type: label
-    {675, 3405, 43, 0, 3405, 0, 0, 0, 61, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FINISH_CHOICE_SORT; id: rule 5: next free id; type: drop-down list; setting 61
+    {675, 3405, 22, 0, 3405, 0, 0, 0, 61, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_FINISH_CHOICE_SORT; id: rule 5: next free id; type: two-valued choice; setting 61
     {676, 3406, 43, 0, 3406, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_CHOICE_SEPARATIONSHEET; id: rule 5: next free id; type: drop-down list
     {677, 3407, 0, 0, 3407, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -336,16 +336,16 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_FINISH_EDIT_SEPARATIONSHEETCYCLE; id: rule 5: next free id; type: text edit
     {679, 3409, 81, 0, 3409, 0, 3408, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_SPIN_SEPARATIONSHEETCYCLE; id: rule 5: next free id; type: spin; link: the edit of the same name
-    {680, 3410, 43, 0, 3410, 0, 0, 0, 63, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FINISH_CHOICE_STAPLE; id: rule 5: next free id; type: drop-down list; setting 63
+    {680, 3410, 22, 0, 3410, 0, 0, 0, 63, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_FINISH_CHOICE_STAPLE; id: rule 5: next free id; type: two-valued choice; setting 63
     {681, 3411, 1, 0, 3411, 0, 0, 0, 957, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_STATIC_STAPLE; id: rule 5: next free id; type: label with a setting; setting 957
     {682, 2100, 47, 0, 2100, 0, 0, 0, 121, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_CHOICE_STAPLE_TYPE; id: rule 4: id tied to the name; type: owner-drawn image list; setting 121
     {683, 3412, 43, 0, 3412, 0, 0, 0, 121, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_CHOICE_STAPLE_TYPE_LAND; id: rule 5: next free id; type: drop-down list; setting 121
-    {684, 3413, 43, 0, 3413, 0, 0, 0, 62, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FINISH_CHOICE_PUNCH; id: rule 5: next free id; type: drop-down list; setting 62
+    {684, 3413, 22, 0, 3413, 0, 0, 0, 62, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_FINISH_CHOICE_PUNCH; id: rule 5: next free id; type: two-valued choice; setting 62
     {685, 3414, 1, 0, 3414, 0, 0, 0, 956, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_STATIC_PUNCH; id: rule 5: next free id; type: label with a setting; setting 956
     {686, 2102, 47, 0, 2102, 0, 0, 0, 120, 0x0, nullptr, 0, 0},
@@ -360,8 +360,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_FINISH_CHOICE_Z_FOLD_TYPE; id: rule 4: id tied to the name; type: owner-drawn image list
     {691, 3418, 0, 0, 3418, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_STATIC_SEPARATE_LINE; id: rule 5: next free id; type: label
-    {692, 3419, 43, 0, 3419, 0, 0, 0, 71, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_FINISH_CHOICE_PRINTERSTAMP; id: rule 5: next free id; type: drop-down list; setting 71
+    {692, 3419, 22, 0, 3419, 0, 0, 0, 71, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_FINISH_CHOICE_PRINTERSTAMP; id: rule 5: next free id; type: two-valued choice; setting 71
     {693, 3420, 43, 0, 3420, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FINISH_CHOICE_FOLDING; id: rule 5: next free id; type: drop-down list
     {694, 3421, 21, 0, 3421, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -383,24 +383,24 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_CVRMARK_BUTTON_PRESETSAVE; id: rule 4: id tied to the name; type: button
     {702, 2039, 2, 0, 2039, 0, 0, 0, 0, 0x0, kPreviewExtra, 0, 0},
     //   QPD_IDC_BASIC_STATIC_PREVIEW9; id: rule 4: preview id; type: picture with extra data; extra: tag 8 preview
-    {703, 2071, 43, 0, 2071, 0, 0, 0, 65, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_COVER2; id: rule 4: the control of its setting; type: drop-down list; setting 65
+    {703, 2071, 22, 0, 2071, 0, 0, 0, 65, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_BASIC_CHOICE_COVER2; id: rule 4: the control of its setting; type: two-valued choice; setting 65
     {704, 3426, 21, 0, 3426, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CVRMARK_BUTTON_COVER; id: rule 5: next free id; type: button
-    {705, 3427, 43, 0, 3427, 0, 0, 0, 66, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_CVRMARK_CHOICE_BACKCOVER; id: rule 5: next free id; type: drop-down list; setting 66
+    {705, 3427, 22, 0, 3427, 0, 0, 0, 66, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_CVRMARK_CHOICE_BACKCOVER; id: rule 5: next free id; type: two-valued choice; setting 66
     {706, 3428, 21, 0, 3428, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CVRMARK_BUTTON_BACKCOVER; id: rule 5: next free id; type: button
-    {707, 3429, 43, 0, 3429, 0, 0, 0, 70, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_CVRMARK_CHOICE_REVERSECOVER; id: rule 5: next free id; type: drop-down list; setting 70
+    {707, 3429, 22, 0, 3429, 0, 0, 0, 70, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_CVRMARK_CHOICE_REVERSECOVER; id: rule 5: next free id; type: two-valued choice; setting 70
     {708, 3430, 21, 0, 3430, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CVRMARK_BUTTON_REVERSECOVER; id: rule 5: next free id; type: button
-    {709, 2726, 43, 0, 2726, 0, 0, 0, 69, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_CVRMARK_CHOICE_CHAPTER; id: rule 4: id tied to the name; type: drop-down list; setting 69
+    {709, 2726, 22, 0, 2726, 0, 0, 0, 69, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_CVRMARK_CHOICE_CHAPTER; id: rule 4: id tied to the name; type: two-valued choice; setting 69
     {710, 3431, 21, 0, 3431, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CVRMARK_BUTTON_CHAPTER; id: rule 5: next free id; type: button
-    {711, 2073, 43, 0, 2073, 0, 0, 0, 64, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BASIC_CHOICE_MARKPAPER2; id: rule 4: the control of its setting; type: drop-down list; setting 64
+    {711, 2073, 22, 0, 2073, 0, 0, 0, 64, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_BASIC_CHOICE_MARKPAPER2; id: rule 4: the control of its setting; type: two-valued choice; setting 64
     {712, 3432, 21, 0, 3432, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_CVRMARK_BUTTON_MARKPAPER; id: rule 5: next free id; type: button
     {713, 3433, 0, 0, 3433, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -436,24 +436,24 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_OTHERS_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {728, 3443, 43, 0, 3443, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OTHERS_CHOICE_INDEX_ROTATION; id: rule 5: next free id; type: drop-down list
-    {729, 3444, 43, 0, 3444, 0, 0, 0, 195, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OTHERS_CHOICE_INDEX; id: rule 5: next free id; type: drop-down list; setting 195
-    {730, 3445, 43, 0, 3445, 0, 0, 0, 183, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OTHERS_CHOICE_DIRECTION; id: rule 5: next free id; type: drop-down list; setting 183
-    {731, 3446, 43, 0, 3446, 0, 0, 0, 184, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OTHERS_CHOICE_ORDER; id: rule 5: next free id; type: drop-down list; setting 184
-    {732, 3447, 43, 0, 3447, 0, 0, 0, 192, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OTHERS_CHOICE_APPLICATIONSORT; id: rule 5: next free id; type: drop-down list; setting 192
+    {729, 3444, 22, 0, 3444, 0, 0, 0, 195, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OTHERS_CHOICE_INDEX; id: rule 5: next free id; type: two-valued choice; setting 195
+    {730, 3445, 22, 0, 3445, 0, 0, 0, 183, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OTHERS_CHOICE_DIRECTION; id: rule 5: next free id; type: two-valued choice; setting 183
+    {731, 3446, 22, 0, 3446, 0, 0, 0, 184, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OTHERS_CHOICE_ORDER; id: rule 5: next free id; type: two-valued choice; setting 184
+    {732, 3447, 22, 0, 3447, 0, 0, 0, 192, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OTHERS_CHOICE_APPLICATIONSORT; id: rule 5: next free id; type: two-valued choice; setting 192
     {733, 3448, 43, 0, 3448, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OTHERS_CHOICE_JAMBACKUPOFF; id: rule 5: next free id; type: drop-down list
     {734, 3449, 43, 0, 3449, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OTHERS_CHOICE_FACE_UP; id: rule 5: next free id; type: drop-down list
-    {735, 3450, 43, 0, 3450, 0, 0, 0, 193, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OTHERS_CHOICE_EMFSPOOL; id: rule 5: next free id; type: drop-down list; setting 193
-    {736, 3451, 43, 0, 3451, 0, 0, 0, 187, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OTHERS_CHOICE_REVERSAL; id: rule 5: next free id; type: drop-down list; setting 187
-    {737, 3452, 43, 0, 3452, 0, 0, 0, 389, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OTHERS_CHOICE_SPACE; id: rule 5: next free id; type: drop-down list; setting 389
+    {735, 3450, 22, 0, 3450, 0, 0, 0, 193, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OTHERS_CHOICE_EMFSPOOL; id: rule 5: next free id; type: two-valued choice; setting 193
+    {736, 3451, 22, 0, 3451, 0, 0, 0, 187, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OTHERS_CHOICE_REVERSAL; id: rule 5: next free id; type: two-valued choice; setting 187
+    {737, 3452, 22, 0, 3452, 0, 0, 0, 389, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OTHERS_CHOICE_SPACE; id: rule 5: next free id; type: two-valued choice; setting 389
     {738, 3453, 21, 0, 3453, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OTHERS_BUTTON_SAVE_RESTORE; id: rule 5: next free id; type: button
     {739, 3454, 0, 0, 3454, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -529,8 +529,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_PRINTQUALITY_STATIC_DENSITY; id: rule 5: next free id; type: label
     {763, 3475, 43, 0, 3475, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_CHOICE_DENSITY; id: rule 5: next free id; type: drop-down list
-    {764, 2133, 43, 0, 2133, 0, 0, 0, 176, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_CHOICE_USER; id: rule 4: id tied to the name; type: drop-down list; setting 176
+    {764, 2133, 22, 0, 2133, 0, 0, 0, 176, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_PRINTQUALITY_CHOICE_USER; id: rule 4: id tied to the name; type: two-valued choice; setting 176
     {765, 2136, 21, 0, 2136, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_BUTTON_USER; id: rule 4: id tied to the name; type: button
     {766, 3476, 21, 0, 3476, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -550,8 +550,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_INIT_GROUP_SHOWTYPE; id: rule 5: next free id; type: label
     {773, 2152, 48, 0, 2152, 0, 0, 0, 173, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INIT_CHOICE_PRINTAREA; id: rule 4: id tied to the name; type: owner-drawn drop-down; setting 173
-    {774, 3482, 43, 0, 3482, 0, 0, 0, 394, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE; id: rule 5: next free id; type: drop-down list; setting 394
+    {774, 3482, 22, 0, 3482, 0, 0, 0, 394, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE; id: rule 5: next free id; type: two-valued choice; setting 394
     {775, 2570, 21, 0, 2570, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_INIT_BUTTON_USERCODE; id: rule 4: id tied to the name; type: button
     {776, 3483, 21, 0, 3483, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -859,24 +859,24 @@ constexpr ControlRow kControlRows[1397] = {
     {918, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDD_DIALOG_SORT_HELP; id: rule 3: dialog button; type: dialog item
     // page 1016 QPD_IDD_DIALOG_ACTION: 14 rows
-    {919, 3572, 43, 0, 3572, 0, 0, 0, 215, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_MERGE; id: rule 5: next free id; type: drop-down list; setting 215
-    {920, 3573, 43, 0, 3573, 0, 0, 0, 212, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_PROOF; id: rule 5: next free id; type: drop-down list; setting 212
-    {921, 3574, 43, 0, 3574, 0, 0, 0, 213, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_STORED; id: rule 5: next free id; type: drop-down list; setting 213
+    {919, 3572, 22, 0, 3572, 0, 0, 0, 215, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_MERGE; id: rule 5: next free id; type: two-valued choice; setting 215
+    {920, 3573, 22, 0, 3573, 0, 0, 0, 212, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_PROOF; id: rule 5: next free id; type: two-valued choice; setting 212
+    {921, 3574, 22, 0, 3574, 0, 0, 0, 213, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_STORED; id: rule 5: next free id; type: two-valued choice; setting 213
     {922, 3575, 43, 0, 3575, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ACTION_CHOICE_STORE_FILE; id: rule 5: next free id; type: drop-down list
-    {923, 3576, 43, 0, 3576, 0, 0, 0, 217, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_OVERLAY; id: rule 5: next free id; type: drop-down list; setting 217
-    {924, 3577, 43, 0, 3577, 0, 0, 0, 218, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_HOLD; id: rule 5: next free id; type: drop-down list; setting 218
-    {925, 3578, 43, 0, 3578, 0, 0, 0, 219, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_SAVE; id: rule 5: next free id; type: drop-down list; setting 219
-    {926, 3579, 43, 0, 3579, 0, 0, 0, 220, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_PRINT_AND_SAVE; id: rule 5: next free id; type: drop-down list; setting 220
-    {927, 3580, 43, 0, 3580, 0, 0, 0, 216, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_REMOTE; id: rule 5: next free id; type: drop-down list; setting 216
+    {923, 3576, 22, 0, 3576, 0, 0, 0, 217, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_OVERLAY; id: rule 5: next free id; type: two-valued choice; setting 217
+    {924, 3577, 22, 0, 3577, 0, 0, 0, 218, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_HOLD; id: rule 5: next free id; type: two-valued choice; setting 218
+    {925, 3578, 22, 0, 3578, 0, 0, 0, 219, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_SAVE; id: rule 5: next free id; type: two-valued choice; setting 219
+    {926, 3579, 22, 0, 3579, 0, 0, 0, 220, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_PRINT_AND_SAVE; id: rule 5: next free id; type: two-valued choice; setting 220
+    {927, 3580, 22, 0, 3580, 0, 0, 0, 216, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_REMOTE; id: rule 5: next free id; type: two-valued choice; setting 216
     {928, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDD_DIALOG_ACTION_OK; id: rule 3: dialog button; type: dialog item
     {929, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -885,8 +885,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_ACTION_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {931, 9, 0, 0, 9, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDD_DIALOG_ACTION_HELP; id: rule 3: dialog button; type: dialog item
-    {932, 3582, 43, 0, 3582, 0, 0, 0, 211, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ACTION_CHOICE_SECURITY; id: rule 5: next free id; type: drop-down list; setting 211
+    {932, 3582, 22, 0, 3582, 0, 0, 0, 211, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ACTION_CHOICE_SECURITY; id: rule 5: next free id; type: two-valued choice; setting 211
     // page 1017 QPD_IDD_DIALOG_FREESIZE: 40 rows
     {933, 3583, 0, 0, 3583, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_FREESIZE_STATIC_SOURCETRAY; id: rule 5: next free id; type: label
@@ -1102,12 +1102,12 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_ICM_STATIC_INTENT; id: rule 5: next free id; type: label
     {1031, 2574, 48, 0, 2574, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ICM_CHOICE_INTENT; id: rule 4: id tied to the name; type: owner-drawn drop-down
-    {1032, 3639, 43, 0, 3639, 0, 0, 0, 135, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_USER_QUALITY_CHOICE_CHARBLACK; id: rule 5: next free id; type: drop-down list; setting 135
+    {1032, 3639, 22, 0, 3639, 0, 0, 0, 135, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_USER_QUALITY_CHOICE_CHARBLACK; id: rule 5: next free id; type: two-valued choice; setting 135
     {1033, 3640, 43, 0, 3640, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_CHOICE_ENHANCEBOLD; id: rule 5: next free id; type: drop-down list
-    {1034, 3641, 43, 0, 3641, 0, 0, 0, 164, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_USER_QUALITY_CHOICE_INCREASEBOLD; id: rule 5: next free id; type: drop-down list; setting 164
+    {1034, 3641, 22, 0, 3641, 0, 0, 0, 164, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_USER_QUALITY_CHOICE_INCREASEBOLD; id: rule 5: next free id; type: two-valued choice; setting 164
     {1035, 3642, 43, 0, 3642, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_QUALITY_CHOICE_AUTOCOR; id: rule 5: next free id; type: drop-down list
     {1036, 3643, 0, 0, 3643, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1225,18 +1225,18 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_USER_OTHERS_CHOICE_M; id: rule 5: next free id; type: drop-down list
     {1086, 3683, 43, 0, 3683, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_OTHERS_CHOICE_K; id: rule 5: next free id; type: drop-down list
-    {1087, 3684, 43, 0, 3684, 0, 0, 0, 68, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE; id: rule 5: next free id; type: drop-down list; setting 68
+    {1087, 3684, 22, 0, 3684, 0, 0, 0, 68, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_USER_OTHERS_CHOICE_TONERSAVE_MODE; id: rule 5: next free id; type: two-valued choice; setting 68
     {1088, 3685, 43, 0, 3685, 0, 0, 0, 200, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_OTHERS_CHOICE_TONERSAVE; id: rule 5: next free id; type: drop-down list; setting 200
     {1089, 3686, 43, 0, 3686, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_OTHERS_CHOICE_LINE168; id: rule 5: next free id; type: drop-down list
-    {1090, 3687, 43, 0, 3687, 0, 0, 0, 167, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_USER_OTHERS_CHOICE_TTF; id: rule 5: next free id; type: drop-down list; setting 167
+    {1090, 3687, 22, 0, 3687, 0, 0, 0, 167, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_USER_OTHERS_CHOICE_TTF; id: rule 5: next free id; type: two-valued choice; setting 167
     {1091, 3688, 21, 0, 3688, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_USER_OTHERS_BUTTON_TTFMOD; id: rule 5: next free id; type: button
-    {1092, 3689, 43, 0, 3689, 0, 0, 0, 165, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION_MODE; id: rule 5: next free id; type: drop-down list; setting 165
+    {1092, 3689, 22, 0, 3689, 0, 0, 0, 165, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION_MODE; id: rule 5: next free id; type: two-valued choice; setting 165
     {1093, 3690, 43, 0, 3690, 0, 0, 0, 444, 0x0, nullptr, 0, 0},
     //   QPD_IDC_PRINTQUALITY_CHOICE_OUTPUT_RESOLUTION; id: rule 5: next free id; type: drop-down list; setting 444
     // page 1022 QPD_IDD_DIALOG_STAMP_CHAR: 33 rows
@@ -1246,16 +1246,16 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_STAMP_CHAR_STATIC_POSITION; id: rule 5: next free id; type: label
     {1096, 3692, 43, 0, 3692, 0, 0, 0, 939, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_CHOICE_POSITION; id: rule 5: next free id; type: drop-down list; setting 939
-    {1097, 3693, 43, 0, 3693, 0, 0, 0, 940, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_STAMP_CHAR_CHOICE_TILING; id: rule 5: next free id; type: drop-down list; setting 940
-    {1098, 3694, 43, 0, 3694, 0, 0, 0, 935, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_STAMP_CHAR_CHOICE_OPAQUE; id: rule 5: next free id; type: drop-down list; setting 935
+    {1097, 3693, 22, 0, 3693, 0, 0, 0, 940, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_STAMP_CHAR_CHOICE_TILING; id: rule 5: next free id; type: two-valued choice; setting 940
+    {1098, 3694, 22, 0, 3694, 0, 0, 0, 935, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_STAMP_CHAR_CHOICE_OPAQUE; id: rule 5: next free id; type: two-valued choice; setting 935
     {1099, 3695, 43, 0, 3695, 0, 0, 0, 941, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_CHOICE_PAGE; id: rule 5: next free id; type: drop-down list; setting 941
-    {1100, 3696, 43, 0, 3696, 0, 0, 0, 1098, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE; id: rule 5: next free id; type: drop-down list; setting 1098
-    {1101, 3697, 43, 0, 3697, 0, 0, 0, 1081, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_STAMP_CHAR_CHOICE_2PLANEPRINT; id: rule 5: next free id; type: drop-down list; setting 1081
+    {1100, 3696, 22, 0, 3696, 0, 0, 0, 1098, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_STAMP_CHAR_CHOICE_ORIGINALPAGE; id: rule 5: next free id; type: two-valued choice; setting 1098
+    {1101, 3697, 22, 0, 3697, 0, 0, 0, 1081, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_STAMP_CHAR_CHOICE_2PLANEPRINT; id: rule 5: next free id; type: two-valued choice; setting 1081
     {1102, 3698, 0, 0, 3698, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_CHAR_STATIC_NAME; id: rule 5: next free id; type: label
     {1103, 3699, 61, 0, 3699, 0, 0, 0, 931, 0x0, nullptr, 0, 0},
@@ -1313,16 +1313,16 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_STAMP_IMAGE_STATIC_POSITION; id: rule 5: next free id; type: label
     {1129, 3719, 43, 0, 3719, 0, 0, 0, 939, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_IMAGE_CHOICE_POSITION; id: rule 5: next free id; type: drop-down list; setting 939
-    {1130, 3720, 43, 0, 3720, 0, 0, 0, 940, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_STAMP_IMAGE_CHOICE_TILING; id: rule 5: next free id; type: drop-down list; setting 940
-    {1131, 3721, 43, 0, 3721, 0, 0, 0, 935, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_STAMP_IMAGE_CHOICE_OPAQUE; id: rule 5: next free id; type: drop-down list; setting 935
+    {1130, 3720, 22, 0, 3720, 0, 0, 0, 940, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_STAMP_IMAGE_CHOICE_TILING; id: rule 5: next free id; type: two-valued choice; setting 940
+    {1131, 3721, 22, 0, 3721, 0, 0, 0, 935, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_STAMP_IMAGE_CHOICE_OPAQUE; id: rule 5: next free id; type: two-valued choice; setting 935
     {1132, 3722, 43, 0, 3722, 0, 0, 0, 941, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_IMAGE_CHOICE_PAGE; id: rule 5: next free id; type: drop-down list; setting 941
-    {1133, 3723, 43, 0, 3723, 0, 0, 0, 1098, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE; id: rule 5: next free id; type: drop-down list; setting 1098
-    {1134, 3724, 43, 0, 3724, 0, 0, 0, 1081, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_STAMP_IMAGE_CHOICE_2PLANEPRINT; id: rule 5: next free id; type: drop-down list; setting 1081
+    {1133, 3723, 22, 0, 3723, 0, 0, 0, 1098, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_STAMP_IMAGE_CHOICE_ORIGINALPAGE; id: rule 5: next free id; type: two-valued choice; setting 1098
+    {1134, 3724, 22, 0, 3724, 0, 0, 0, 1081, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_STAMP_IMAGE_CHOICE_2PLANEPRINT; id: rule 5: next free id; type: two-valued choice; setting 1081
     {1135, 3725, 0, 0, 3725, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_STAMP_IMAGE_STATIC_NAME; id: rule 5: next free id; type: label
     {1136, 3726, 61, 0, 3726, 0, 0, 0, 932, 0x0, nullptr, 0, 0},
@@ -1364,10 +1364,10 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_HF_EDIT_SIZE; id: rule 5: next free id; type: numeric edit; setting 116
     {1154, 3738, 82, 0, 3738, 0, 3737, 0, 116, 0x0, kBarExtra, 0, 0},
     //   QPD_IDC_HF_SCROLLBAR_SIZE; id: rule 5: next free id; type: scroll bar; setting 116; link: the edit of the same name; extra: tag 3
-    {1155, 3739, 43, 0, 3739, 0, 0, 0, 103, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_HF_CHOICE_ORIGINALPAGE; id: rule 5: next free id; type: drop-down list; setting 103
-    {1156, 3740, 43, 0, 3740, 0, 0, 0, 100, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_HF_CHOICE_DATE; id: rule 5: next free id; type: drop-down list; setting 100
+    {1155, 3739, 22, 0, 3739, 0, 0, 0, 103, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_HF_CHOICE_ORIGINALPAGE; id: rule 5: next free id; type: two-valued choice; setting 103
+    {1156, 3740, 22, 0, 3740, 0, 0, 0, 100, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_HF_CHOICE_DATE; id: rule 5: next free id; type: two-valued choice; setting 100
     {1157, 3741, 0, 0, 3741, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_HF_STATIC_DATE_POS; id: rule 5: next free id; type: label
     {1158, 3742, 43, 0, 3742, 0, 0, 0, 108, 0x0, nullptr, 0, 0},
@@ -1376,8 +1376,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_HF_STATIC_DATE_FORM; id: rule 5: next free id; type: label
     {1160, 3744, 43, 0, 3744, 0, 0, 0, 109, 0x0, nullptr, 0, 0},
     //   QPD_IDC_HF_CHOICE_DATE_FORM; id: rule 5: next free id; type: drop-down list; setting 109
-    {1161, 3745, 43, 0, 3745, 0, 0, 0, 101, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_HF_CHOICE_PAGE; id: rule 5: next free id; type: drop-down list; setting 101
+    {1161, 3745, 22, 0, 3745, 0, 0, 0, 101, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_HF_CHOICE_PAGE; id: rule 5: next free id; type: two-valued choice; setting 101
     {1162, 3746, 0, 0, 3746, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_HF_STATIC_PAGE_POS; id: rule 5: next free id; type: label
     {1163, 3747, 43, 0, 3747, 0, 0, 0, 110, 0x0, nullptr, 0, 0},
@@ -1386,8 +1386,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_HF_STATIC_PAGE_FORM; id: rule 5: next free id; type: label
     {1165, 3749, 43, 0, 3749, 0, 0, 0, 111, 0x0, nullptr, 0, 0},
     //   QPD_IDC_HF_CHOICE_PAGE_FORM; id: rule 5: next free id; type: drop-down list; setting 111
-    {1166, 3750, 43, 0, 3750, 0, 0, 0, 102, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_HF_CHOICE_STR; id: rule 5: next free id; type: drop-down list; setting 102
+    {1166, 3750, 22, 0, 3750, 0, 0, 0, 102, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_HF_CHOICE_STR; id: rule 5: next free id; type: two-valued choice; setting 102
     {1167, 3751, 0, 0, 3751, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_HF_STATIC_STR_POS; id: rule 5: next free id; type: label
     {1168, 3752, 43, 0, 3752, 0, 0, 0, 112, 0x0, nullptr, 0, 0},
@@ -1634,8 +1634,8 @@ constexpr ControlRow kControlRows[1397] = {
     // page 1037 QPD_IDD_DIALOG_OVERLAY: 12 rows
     {1282, 2039, 2, 0, 2039, 0, 0, 0, 0, 0x0, kPreviewExtra, 0, 0},
     //   QPD_IDC_BASIC_STATIC_PREVIEW8; id: rule 4: preview id; type: picture with extra data; extra: tag 8 preview
-    {1283, 3843, 43, 0, 3843, 0, 0, 0, 935, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_OVERLAY_CHOICE_FRONT; id: rule 5: next free id; type: drop-down list; setting 935
+    {1283, 3843, 22, 0, 3843, 0, 0, 0, 935, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_OVERLAY_CHOICE_FRONT; id: rule 5: next free id; type: two-valued choice; setting 935
     {1284, 3844, 43, 0, 3844, 0, 0, 0, 941, 0x0, nullptr, 0, 0},
     //   QPD_IDC_OVERLAY_CHOICE_PAGE; id: rule 5: next free id; type: drop-down list; setting 941
     {1285, 3845, 0, 0, 3845, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1802,8 +1802,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   IDC_BACKCOVER_RADIO_SPRINT; id: rule 1: radio member; type: radio member; setting 126
     {1354, 2745, 41, 0, 2745, 0, 0, 0, 126, 0x0, nullptr, 0, 0},
     //   IDC_BACKCOVER_RADIO_DPRINT; id: rule 1: radio member; type: radio member; setting 126
-    {1355, 3896, 43, 0, 3896, 0, 0, 0, 387, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_BACKCOVER_CHOICE_OUTSIDE; id: rule 5: next free id; type: drop-down list; setting 387
+    {1355, 3896, 22, 0, 3896, 0, 0, 0, 387, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_BACKCOVER_CHOICE_OUTSIDE; id: rule 5: next free id; type: two-valued choice; setting 387
     {1356, 3897, 21, 0, 3897, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_BACKCOVER_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1357, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -1922,8 +1922,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   IDC_REVERSECOVER_RADIO_NOPRINT; id: rule 1: radio member; type: radio member; setting 410
     {1412, 2857, 41, 0, 2857, 0, 0, 0, 410, 0x0, nullptr, 0, 0},
     //   IDC_REVERSECOVER_RADIO_PRINT; id: rule 1: radio member; type: radio member; setting 410
-    {1413, 3937, 43, 0, 3937, 0, 0, 0, 387, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_REVERSECOVER_CHOICE_OUTSIDE; id: rule 5: next free id; type: drop-down list; setting 387
+    {1413, 3937, 22, 0, 3937, 0, 0, 0, 387, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_REVERSECOVER_CHOICE_OUTSIDE; id: rule 5: next free id; type: two-valued choice; setting 387
     {1414, 3938, 21, 0, 3938, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_REVERSECOVER_BUTTON_DEFAULT; id: rule 5: next free id; type: button
     {1415, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2033,16 +2033,16 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_ILLEGALCOPY_PROTECT_EDIT_DENSITY; id: rule 5: next free id; type: numeric edit; setting 513
     {1466, 3970, 82, 0, 3970, 0, 3969, 0, 513, 0x0, kBarExtra, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_DENSITY; id: rule 5: next free id; type: scroll bar; setting 513; link: the edit of the same name; extra: tag 3
-    {1467, 3971, 43, 0, 3971, 0, 0, 0, 516, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN; id: rule 5: next free id; type: drop-down list; setting 516
+    {1467, 3971, 22, 0, 3971, 0, 0, 0, 516, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN; id: rule 5: next free id; type: two-valued choice; setting 516
     {1468, 3972, 1, 0, 3972, 0, 0, 0, 1110, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_STATIC_PATTERN_TYPE; id: rule 5: next free id; type: label with a setting; setting 1110
     {1469, 3973, 43, 0, 3973, 0, 0, 0, 522, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_PATTERN_TYPE; id: rule 5: next free id; type: drop-down list; setting 522
-    {1470, 3974, 43, 0, 3974, 0, 0, 0, 514, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_SWITCH; id: rule 5: next free id; type: drop-down list; setting 514
-    {1471, 3975, 43, 0, 3975, 0, 0, 0, 515, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD; id: rule 5: next free id; type: drop-down list; setting 515
+    {1470, 3974, 22, 0, 3974, 0, 0, 0, 514, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_SWITCH; id: rule 5: next free id; type: two-valued choice; setting 514
+    {1471, 3975, 22, 0, 3975, 0, 0, 0, 515, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_COPY_GUARD; id: rule 5: next free id; type: two-valued choice; setting 515
     {1472, 3976, 0, 0, 3976, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_GROUP_TEXT; id: rule 5: next free id; type: label
     {1473, 3977, 0, 0, 3977, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2081,14 +2081,14 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_ILLEGALCOPY_PROTECT_SCROLLBAR_SPACE; id: rule 5: next free id; type: scroll bar; setting 529; link: the edit of the same name; extra: tag 3
     {1490, 3993, 0, 0, 3993, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ILLEGALCOPY_PROTECT_STATIC_BORDER; id: rule 5: next free id; type: label
-    {1491, 3994, 43, 0, 3994, 0, 0, 0, 519, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_TILING; id: rule 5: next free id; type: drop-down list; setting 519
-    {1492, 3995, 43, 0, 3995, 0, 0, 0, 520, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_RETURN; id: rule 5: next free id; type: drop-down list; setting 520
-    {1493, 3996, 43, 0, 3996, 0, 0, 0, 517, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_OUTLINE; id: rule 5: next free id; type: drop-down list; setting 517
-    {1494, 3997, 43, 0, 3997, 0, 0, 0, 518, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_BG_WHITE; id: rule 5: next free id; type: drop-down list; setting 518
+    {1491, 3994, 22, 0, 3994, 0, 0, 0, 519, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_TILING; id: rule 5: next free id; type: two-valued choice; setting 519
+    {1492, 3995, 22, 0, 3995, 0, 0, 0, 520, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_RETURN; id: rule 5: next free id; type: two-valued choice; setting 520
+    {1493, 3996, 22, 0, 3996, 0, 0, 0, 517, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_OUTLINE; id: rule 5: next free id; type: two-valued choice; setting 517
+    {1494, 3997, 22, 0, 3997, 0, 0, 0, 518, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ILLEGALCOPY_PROTECT_CHOICE_BG_WHITE; id: rule 5: next free id; type: two-valued choice; setting 518
     {1495, 1, 0, 0, 1, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDD_DIALOG_ILLEGALCOPY_PROTECT_OK; id: rule 3: dialog button; type: dialog item
     {1496, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2121,10 +2121,10 @@ constexpr ControlRow kControlRows[1397] = {
     // page 4019 QPD_IDD_ADVANCED: 12 rows
     {1508, 4003, 0, 0, 4003, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ADVANCED_GROUP_AUTHENTICATION; id: rule 5: next free id; type: label
-    {1509, 2985, 43, 0, 2985, 0, 0, 0, 10354, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ADVANCED_CHOICE_AUTHENTICATION; id: rule 4: id tied to the name; type: drop-down list; setting 10354
-    {1510, 2986, 43, 0, 2986, 0, 0, 0, 10355, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ADVANCED_CHOICE_NETWORK; id: rule 4: id tied to the name; type: drop-down list; setting 10355
+    {1509, 2985, 22, 0, 2985, 0, 0, 0, 10354, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ADVANCED_CHOICE_AUTHENTICATION; id: rule 4: id tied to the name; type: two-valued choice; setting 10354
+    {1510, 2986, 22, 0, 2986, 0, 0, 0, 10355, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ADVANCED_CHOICE_NETWORK; id: rule 4: id tied to the name; type: two-valued choice; setting 10355
     {1511, 4004, 0, 0, 4004, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ADVANCED_STATIC_NETWORK_KEY; id: rule 5: next free id; type: label
     {1512, 2988, 61, 0, 2988, 0, 0, 0, 1114, 0x0, nullptr, 0, 0},
@@ -2135,10 +2135,10 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_ADVANCED_BUTTON_TTFMOD; id: rule 5: next free id; type: button
     {1515, 4007, 21, 0, 4007, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ADVANCED_BUTTON_PRINTPOST; id: rule 5: next free id; type: button
-    {1516, 4008, 43, 0, 4008, 0, 0, 0, 10356, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE; id: rule 5: next free id; type: drop-down list; setting 10356
-    {1517, 4009, 43, 0, 4009, 0, 0, 0, 10358, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ADVANCED_CHOICE_REDUCE_FONT; id: rule 5: next free id; type: drop-down list; setting 10358
+    {1516, 4008, 22, 0, 4008, 0, 0, 0, 10356, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ADVANCED_CHOICE_APPLICATION_STATUS_CHANGE; id: rule 5: next free id; type: two-valued choice; setting 10356
+    {1517, 4009, 22, 0, 4009, 0, 0, 0, 10358, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ADVANCED_CHOICE_REDUCE_FONT; id: rule 5: next free id; type: two-valued choice; setting 10358
     {1518, 4010, 43, 0, 4010, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ADVANCED_CHOICE_LIMITATION_SETTING; id: rule 5: next free id; type: drop-down list
     {1519, 4011, 21, 0, 4011, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2166,8 +2166,8 @@ constexpr ControlRow kControlRows[1397] = {
     {1529, 2, 0, 0, 2, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDD_DIALOG_NETWORK_KEY_INPUT_CANCEL; id: rule 3: dialog button; type: dialog item
     // page 4022 QPD_IDD_DIALOG_AUTHENTICATION: 12 rows
-    {1530, 4016, 43, 0, 4016, 0, 0, 0, 10354, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION; id: rule 5: next free id; type: drop-down list; setting 10354
+    {1530, 4016, 22, 0, 4016, 0, 0, 0, 10354, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_AUTHENTICATION_CHOICE_AUTHENTICATION; id: rule 5: next free id; type: two-valued choice; setting 10354
     {1531, 4017, 0, 0, 4017, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_AUTHENTICATION_STATIC_BORDER; id: rule 5: next free id; type: label
     {1532, 4018, 0, 0, 4018, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2195,10 +2195,10 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_UTILITY_GROUP_NOTIFICATION; id: rule 5: next free id; type: label
     {1543, 4024, 21, 0, 4024, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_UTILITY_BUTTON_REFRESH_INFO; id: rule 5: next free id; type: button
-    {1544, 4025, 43, 0, 4025, 0, 0, 0, 530, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT; id: rule 5: next free id; type: drop-down list; setting 530
-    {1545, 4026, 43, 0, 4026, 0, 0, 0, 531, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_UTILITY_CHOICE_NOTIFY_ERROR; id: rule 5: next free id; type: drop-down list; setting 531
+    {1544, 4025, 22, 0, 4025, 0, 0, 0, 530, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT; id: rule 5: next free id; type: two-valued choice; setting 530
+    {1545, 4026, 22, 0, 4026, 0, 0, 0, 531, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_UTILITY_CHOICE_NOTIFY_ERROR; id: rule 5: next free id; type: two-valued choice; setting 531
     {1546, 4027, 43, 0, 4027, 0, 0, 0, 1159, 0x0, nullptr, 0, 0},
     //   QPD_IDC_UTILITY_CHOICE_IMAGEOVERLAY; id: rule 5: next free id; type: drop-down list; setting 1159
     {1547, 4028, 21, 0, 4028, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2324,8 +2324,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   IDC_ROTATION3_RADIO_EMULATION; id: rule 1: radio member; type: radio member; setting 602
     {1602, 4063, 0, 0, 4063, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION3_GROUP_PRINT_RESULT; id: rule 5: next free id; type: label
-    {1603, 4064, 43, 0, 4064, 0, 0, 0, 194, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ROTATION3_CHOICE_DIRECTION; id: rule 5: next free id; type: drop-down list; setting 194
+    {1603, 4064, 22, 0, 4064, 0, 0, 0, 194, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ROTATION3_CHOICE_DIRECTION; id: rule 5: next free id; type: two-valued choice; setting 194
     {1604, 4065, 0, 0, 4065, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ROTATION3_STATIC_BORDER; id: rule 5: next free id; type: label
     {1605, 4066, 0, 0, 4066, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2439,38 +2439,38 @@ constexpr ControlRow kControlRows[1397] = {
     {1658, 4109, 0, 0, 4109, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_MASTERPRINT2_STATIC_BORDER_GROUP_5; id: rule 5: next free id; type: label
     // page 4031 QPD_IDD_DIALOG_LIMITATION: 21 rows
-    {1659, 4110, 43, 0, 4110, 0, 0, 0, 10419, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_SOURCETRAY; id: rule 5: next free id; type: drop-down list; setting 10419
+    {1659, 4110, 22, 0, 4110, 0, 0, 0, 10419, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_SOURCETRAY; id: rule 5: next free id; type: two-valued choice; setting 10419
     {1660, 4111, 61, 0, 4111, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_EDIT_SOURCETRAY; id: rule 5: next free id; type: text edit
-    {1661, 4112, 43, 0, 4112, 0, 0, 0, 10424, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_PRINT_TYPE; id: rule 5: next free id; type: drop-down list; setting 10424
+    {1661, 4112, 22, 0, 4112, 0, 0, 0, 10424, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_PRINT_TYPE; id: rule 5: next free id; type: two-valued choice; setting 10424
     {1662, 4113, 61, 0, 4113, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_EDIT_PRINT_TYPE; id: rule 5: next free id; type: text edit
-    {1663, 4114, 43, 0, 4114, 0, 0, 0, 10420, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_MEDIATYPE; id: rule 5: next free id; type: drop-down list; setting 10420
+    {1663, 4114, 22, 0, 4114, 0, 0, 0, 10420, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_MEDIATYPE; id: rule 5: next free id; type: two-valued choice; setting 10420
     {1664, 4115, 61, 0, 4115, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_EDIT_MEDIATYPE; id: rule 5: next free id; type: text edit
-    {1665, 4116, 43, 0, 4116, 0, 0, 0, 10425, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_RESOLUTION; id: rule 5: next free id; type: drop-down list; setting 10425
+    {1665, 4116, 22, 0, 4116, 0, 0, 0, 10425, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_RESOLUTION; id: rule 5: next free id; type: two-valued choice; setting 10425
     {1666, 4117, 43, 0, 4117, 0, 0, 0, 10434, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_CHOICE_COMBO_RESOLUTION; id: rule 5: next free id; type: drop-down list; setting 10434
-    {1667, 4118, 43, 0, 4118, 0, 0, 0, 10421, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_NUP; id: rule 5: next free id; type: drop-down list; setting 10421
+    {1667, 4118, 22, 0, 4118, 0, 0, 0, 10421, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_NUP; id: rule 5: next free id; type: two-valued choice; setting 10421
     {1668, 4119, 61, 0, 4119, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_EDIT_NUP; id: rule 5: next free id; type: text edit
-    {1669, 4120, 43, 0, 4120, 0, 0, 0, 10422, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY; id: rule 5: next free id; type: drop-down list; setting 10422
-    {1670, 4121, 43, 0, 4121, 0, 0, 0, 10423, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_DUPLEX; id: rule 5: next free id; type: drop-down list; setting 10423
-    {1671, 4122, 43, 0, 4122, 0, 0, 0, 10426, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_COLOR; id: rule 5: next free id; type: drop-down list; setting 10426
+    {1669, 4120, 22, 0, 4120, 0, 0, 0, 10422, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_NUP_ALL_EFFECTIVELY; id: rule 5: next free id; type: two-valued choice; setting 10422
+    {1670, 4121, 22, 0, 4121, 0, 0, 0, 10423, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_DUPLEX; id: rule 5: next free id; type: two-valued choice; setting 10423
+    {1671, 4122, 22, 0, 4122, 0, 0, 0, 10426, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_COLOR; id: rule 5: next free id; type: two-valued choice; setting 10426
     {1672, 4123, 61, 0, 4123, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_EDIT_COLOR; id: rule 5: next free id; type: text edit
     {1673, 4124, 0, 0, 4124, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_GROUP_DRIVER_DEFAULT_SETTING; id: rule 5: next free id; type: label
-    {1674, 4125, 43, 0, 4125, 0, 0, 0, 10418, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_LIMITATION_CHOICE_DOCUMENT_DEFAULT; id: rule 5: next free id; type: drop-down list; setting 10418
+    {1674, 4125, 22, 0, 4125, 0, 0, 0, 10418, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_LIMITATION_CHOICE_DOCUMENT_DEFAULT; id: rule 5: next free id; type: two-valued choice; setting 10418
     {1675, 3157, 21, 0, 3157, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_LIMITATION_BUTTON_STATUS; id: rule 4: id tied to the name; type: button
     {1676, 3158, 21, 0, 3158, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
@@ -2877,8 +2877,8 @@ constexpr ControlRow kControlRows[1397] = {
     // page 4013 QPD_IDD_DIALOG_ORIENTATION: 11 rows
     {1855, 4183, 0, 0, 4183, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ORIENTATION_GROUP_ORIENTATION; id: rule 5: next free id; type: label
-    {1856, 4184, 43, 0, 4184, 0, 0, 0, 386, 0x0, nullptr, 0, 0},
-    //   QPD_IDC_ORIENTATION_CHOICE_ORIENTATION; id: rule 5: next free id; type: drop-down list; setting 386
+    {1856, 4184, 22, 0, 4184, 0, 0, 0, 386, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_ORIENTATION_CHOICE_ORIENTATION; id: rule 5: next free id; type: two-valued choice; setting 386
     {1857, 4185, 43, 0, 4185, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_ORIENTATION_CHOICE_ORIENTATION_MULTI; id: rule 5: next free id; type: drop-down list
     {1858, 4186, 2, 0, 4186, 0, 1860, 0, 0, 0x0, nullptr, 0, 0},
@@ -2901,7 +2901,7 @@ constexpr ControlRow kControlRows[1397] = {
 
 // Where the rows' values come from: indexes into the texts, for the dialog item id, the type,
 // the link and the extra data.
-constexpr const char *kSourceTexts[51] = {
+constexpr const char *kSourceTexts[52] = {
     "",
     "rule 4: id tied to the name",
     "preset icon list",
@@ -2924,6 +2924,7 @@ constexpr const char *kSourceTexts[51] = {
     "picture with extra data",
     "tag 8 preview",
     "rule 4: the control of its setting",
+    "two-valued choice",
     "tray picture",
     "label with a setting",
     "owner-drawn image list",
@@ -2962,174 +2963,174 @@ constexpr ControlRowSource kControlRowSources[1397] = {
     {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {4, 16, 17, 0}, {4, 16, 17, 0},
     {4, 16, 17, 0}, {4, 11, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {1, 14, 0, 0},
     {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 16, 17, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 16, 17, 0}, {4, 16, 17, 0},
-    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 16, 17, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 16, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
+    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 16, 17, 0}, {4, 22, 0, 0}, {4, 7, 0, 0},
+    {4, 16, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {4, 22, 0, 0}, {4, 6, 0, 0}, {4, 22, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
     {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0},
-    {4, 7, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 6, 0, 0},
-    {1, 22, 0, 0}, {1, 22, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 8, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {4, 22, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 5, 0, 0}, {21, 14, 0, 0}, {4, 6, 0, 0},
+    {1, 23, 0, 0}, {1, 23, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 8, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
     {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {18, 19, 0, 20}, {1, 6, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 5, 0, 0},
-    {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0},
-    {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 23, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {1, 24, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 23, 0, 0}, {1, 24, 0, 0},
-    {4, 7, 0, 0}, {1, 25, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
-    {1, 16, 17, 0}, {1, 7, 0, 0}, {1, 6, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
-    {18, 19, 0, 20}, {1, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 7, 0, 0}, {4, 23, 0, 0}, {1, 24, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 23, 0, 0},
-    {1, 24, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {1, 24, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 6, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 26, 0, 0}, {1, 14, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
-    {18, 19, 0, 20}, {21, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {1, 7, 0, 0},
-    {4, 6, 0, 0}, {21, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0},
+    {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 22, 0, 0}, {4, 7, 0, 0},
+    {4, 24, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {1, 25, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 24, 0, 0}, {1, 25, 0, 0},
+    {4, 7, 0, 0}, {1, 26, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
+    {1, 16, 17, 0}, {1, 22, 0, 0}, {1, 6, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
+    {18, 19, 0, 20}, {1, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 22, 0, 0}, {4, 24, 0, 0}, {1, 25, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 24, 0, 0},
+    {1, 25, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {1, 25, 0, 0}, {4, 5, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 27, 0, 0}, {1, 14, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
+    {18, 19, 0, 20}, {21, 22, 0, 0}, {4, 6, 0, 0}, {4, 22, 0, 0}, {4, 6, 0, 0}, {4, 22, 0, 0}, {4, 6, 0, 0}, {1, 22, 0, 0},
+    {4, 6, 0, 0}, {21, 22, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
     {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0},
-    {18, 19, 0, 20}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0},
-    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 17, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 11, 0, 0},
+    {18, 19, 0, 20}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0},
+    {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 17, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 11, 0, 0},
     {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
-    {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 26, 0, 0},
-    {4, 26, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {4, 7, 0, 0}, {1, 7, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {4, 16, 27, 0}, {1, 14, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0},
-    {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 7, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
+    {4, 5, 0, 0}, {4, 16, 28, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 27, 0, 0},
+    {4, 27, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {1, 22, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {4, 16, 28, 0}, {1, 14, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 22, 0, 0}, {1, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
     {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 16, 17, 0}, {1, 7, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
-    {1, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
+    {1, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {1, 6, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0},
     {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
-    {1, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
+    {1, 5, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {29, 30, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
     {1, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 15, 0, 0},
     {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
     {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 7, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0},
-    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 16, 27, 0},
-    {1, 6, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {1, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 26, 0, 0}, {1, 14, 0, 0},
-    {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 16, 28, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 16, 28, 0},
+    {1, 6, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0}, {1, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 27, 0, 0}, {1, 14, 0, 0},
+    {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0},
     {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
     {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
-    {4, 15, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {4, 15, 0, 0}, {4, 6, 0, 0}, {1, 30, 0, 0}, {4, 5, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
-    {1, 15, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 5, 0, 0}, {1, 15, 0, 0},
-    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
-    {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0},
-    {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 6, 0, 0},
-    {28, 29, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 7, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0},
+    {4, 15, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 6, 0, 0}, {1, 31, 0, 0}, {4, 5, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
+    {1, 15, 0, 0}, {1, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {1, 5, 0, 0}, {1, 15, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 7, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
+    {4, 5, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 6, 0, 0},
+    {29, 30, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0},
+    {4, 22, 0, 0}, {4, 22, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0},
     {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {1, 8, 0, 0},
     {1, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 8, 0, 0}, {1, 12, 13, 0}, {4, 5, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
-    {1, 14, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 8, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {1, 8, 0, 0},
     {1, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {1, 8, 0, 0}, {1, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0},
     {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
-    {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {1, 15, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
+    {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0}, {1, 15, 0, 0},
     {1, 15, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
     {4, 7, 0, 0}, {1, 15, 0, 0}, {1, 15, 0, 0}, {1, 15, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
-    {1, 31, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0},
+    {1, 32, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0},
     {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0},
     {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0},
-    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
     {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
-    {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {1, 19, 0, 32}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 33, 13, 34}, {4, 5, 0, 0},
-    {4, 8, 0, 0}, {4, 33, 13, 34}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 33, 13, 34}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 33, 13, 35},
-    {4, 15, 0, 0}, {4, 33, 13, 35}, {4, 15, 0, 0}, {4, 33, 13, 35}, {1, 6, 0, 36}, {1, 6, 0, 37}, {4, 6, 0, 0}, {9, 10, 0, 0},
-    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {1, 26, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
-    {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0},
-    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {1, 19, 0, 33}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 34, 13, 35}, {4, 5, 0, 0},
+    {4, 8, 0, 0}, {4, 34, 13, 35}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 34, 13, 35}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 34, 13, 36},
+    {4, 15, 0, 0}, {4, 34, 13, 36}, {4, 15, 0, 0}, {4, 34, 13, 36}, {1, 6, 0, 37}, {1, 6, 0, 38}, {4, 6, 0, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {1, 27, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0},
+    {4, 6, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0},
+    {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
     {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0},
-    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0},
-    {4, 5, 0, 0}, {4, 5, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39},
-    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 8, 0, 0}, {4, 39, 13, 40}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 39, 13, 40}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 39, 13, 40},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {1, 6, 0, 0}, {29, 30, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0},
+    {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0},
+    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 39, 13, 40}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 39, 13, 40},
+    {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
     {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 16, 17, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {4, 11, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0},
+    {4, 11, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0},
     {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0},
     {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
     {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 12, 13, 0},
-    {4, 5, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0},
-    {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0},
-    {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 16, 27, 0}, {4, 11, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0},
-    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 23, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0},
-    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
-    {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 16, 27, 0}, {4, 11, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
-    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
-    {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
-    {4, 5, 0, 0}, {4, 26, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {18, 19, 0, 20}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0},
-    {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0},
-    {4, 15, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
-    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0},
+    {4, 5, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0}, {29, 30, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {29, 30, 0, 0},
+    {29, 30, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {4, 16, 28, 0}, {4, 11, 0, 0}, {4, 24, 0, 0}, {4, 24, 0, 0}, {4, 24, 0, 0},
+    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 24, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 24, 0, 0}, {4, 24, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
+    {4, 6, 0, 0}, {29, 30, 0, 0}, {4, 16, 28, 0}, {4, 11, 0, 0}, {4, 24, 0, 0}, {4, 24, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
+    {4, 6, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 27, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {18, 19, 0, 20}, {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0},
+    {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0},
     {4, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 12, 13, 0},
     {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 8, 0, 0}, {4, 12, 13, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0},
-    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0},
     {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {4, 16, 27, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 23, 0, 0},
-    {4, 23, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 40, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
-    {1, 14, 0, 0}, {4, 16, 17, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
-    {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 11, 0, 0}, {4, 16, 28, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 24, 0, 0},
+    {4, 24, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 24, 0, 0}, {4, 24, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
+    {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 22, 0, 0}, {4, 6, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 41, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 16, 17, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 24, 0, 0}, {4, 24, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 24, 0, 0}, {4, 24, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {1, 6, 0, 0}, {4, 5, 0, 0},
     {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 16, 17, 0},
-    {1, 6, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0},
-    {4, 11, 0, 0}, {4, 16, 27, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0},
-    {4, 23, 0, 0}, {4, 23, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0},
-    {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {41, 29, 0, 0}, {41, 29, 0, 0},
-    {1, 7, 0, 0}, {41, 29, 0, 0}, {41, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {41, 29, 0, 0}, {1, 6, 0, 0}, {41, 29, 0, 0},
+    {1, 6, 0, 0}, {1, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0},
+    {4, 11, 0, 0}, {4, 16, 28, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 24, 0, 0}, {4, 24, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0},
+    {4, 24, 0, 0}, {4, 24, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {4, 22, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {42, 30, 0, 0}, {42, 30, 0, 0},
+    {1, 7, 0, 0}, {42, 30, 0, 0}, {42, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {42, 30, 0, 0}, {1, 6, 0, 0}, {42, 30, 0, 0},
     {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {18, 19, 0, 20}, {4, 7, 0, 0}, {4, 7, 0, 0},
     {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 7, 0, 0},
-    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 26, 0, 0}, {4, 26, 0, 0}, {4, 16, 17, 0},
+    {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 27, 0, 0}, {4, 27, 0, 0}, {4, 16, 17, 0},
     {4, 16, 17, 0}, {4, 5, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0}, {1, 5, 0, 0}, {4, 11, 0, 0}, {4, 11, 0, 0}, {4, 5, 0, 0},
-    {1, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 7, 0, 0},
-    {4, 23, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
-    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39},
-    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 38, 13, 39}, {4, 5, 0, 0}, {4, 7, 0, 0},
-    {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 6, 0, 0}, {4, 7, 0, 0},
-    {4, 5, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
-    {28, 29, 0, 0}, {4, 5, 0, 0}, {1, 7, 0, 0}, {1, 7, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0},
-    {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 7, 0, 0},
+    {1, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 39, 13, 40}, {4, 22, 0, 0},
+    {4, 24, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 39, 13, 40},
+    {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 39, 13, 40}, {4, 5, 0, 0}, {4, 8, 0, 0}, {4, 39, 13, 40}, {4, 5, 0, 0}, {4, 22, 0, 0},
+    {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {1, 6, 0, 0}, {4, 7, 0, 0},
+    {4, 5, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
+    {29, 30, 0, 0}, {4, 5, 0, 0}, {1, 22, 0, 0}, {1, 22, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0},
+    {4, 6, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 22, 0, 0},
     {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 6, 0, 0}, {4, 7, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 6, 0, 0}, {1, 11, 0, 0}, {4, 5, 0, 0},
-    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 38, 13, 42}, {4, 5, 0, 0}, {4, 15, 0, 0},
-    {4, 38, 13, 42}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 38, 13, 42}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 6, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0},
+    {4, 6, 0, 0}, {4, 7, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 6, 0, 0}, {1, 11, 0, 0}, {4, 5, 0, 0},
+    {1, 14, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 39, 13, 43}, {4, 5, 0, 0}, {4, 15, 0, 0},
+    {4, 39, 13, 43}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 39, 13, 43}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
     {4, 8, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
-    {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
-    {4, 11, 0, 0}, {4, 11, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 11, 0, 0}, {1, 5, 0, 0}, {28, 29, 0, 0},
-    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0},
+    {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 11, 0, 0}, {4, 11, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {1, 11, 0, 0}, {1, 5, 0, 0}, {29, 30, 0, 0},
+    {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 22, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 11, 0, 0},
     {4, 11, 0, 0}, {4, 5, 0, 0}, {4, 16, 17, 0}, {4, 16, 17, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 16, 17, 0}, {4, 16, 17, 0},
-    {4, 7, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 8, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {4, 7, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {1, 8, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
     {4, 5, 0, 0}, {1, 14, 0, 0}, {4, 15, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {18, 19, 0, 20}, {4, 5, 0, 0}, {4, 7, 0, 0},
-    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 26, 0, 0}, {4, 26, 0, 0},
+    {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 27, 0, 0}, {4, 27, 0, 0},
     {4, 16, 17, 0}, {4, 16, 17, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 12, 13, 0}, {4, 7, 0, 0},
     {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
-    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0}, {4, 7, 0, 0},
-    {4, 15, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 15, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0},
-    {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
-    {4, 5, 0, 0}, {1, 5, 0, 0}, {28, 29, 0, 0}, {4, 11, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 22, 0, 0}, {4, 15, 0, 0}, {4, 22, 0, 0}, {4, 15, 0, 0}, {4, 22, 0, 0},
+    {4, 15, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 22, 0, 0}, {4, 15, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0}, {4, 22, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 22, 0, 0}, {1, 6, 0, 0}, {1, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
+    {4, 5, 0, 0}, {1, 5, 0, 0}, {29, 30, 0, 0}, {4, 11, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0},
     {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0},
-    {9, 10, 0, 0}, {4, 26, 0, 0}, {4, 26, 0, 0}, {4, 26, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 43, 0, 44}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
-    {1, 15, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 24, 0, 0},
-    {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {1, 5, 0, 0}, {4, 15, 0, 0},
+    {9, 10, 0, 0}, {4, 27, 0, 0}, {4, 27, 0, 0}, {4, 27, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 44, 0, 45}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0},
+    {1, 15, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 25, 0, 0},
+    {4, 5, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {29, 30, 0, 0}, {1, 5, 0, 0}, {4, 15, 0, 0},
     {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0},
-    {4, 15, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 40, 0, 0}, {4, 5, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0},
-    {4, 5, 0, 0}, {1, 15, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {1, 26, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0},
-    {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {45, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
-    {45, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0}, {46, 29, 0, 0},
-    {46, 29, 0, 0}, {46, 29, 0, 0}, {1, 26, 0, 0}, {1, 26, 0, 0}, {1, 26, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {46, 29, 0, 0},
-    {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0}, {47, 29, 0, 0},
-    {47, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {47, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0},
-    {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {48, 29, 0, 0}, {1, 26, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
-    {48, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0}, {49, 29, 0, 0},
-    {49, 29, 0, 0}, {49, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {49, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0},
-    {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {50, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
-    {50, 29, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
+    {4, 15, 0, 0}, {4, 5, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 41, 0, 0}, {4, 5, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0},
+    {4, 5, 0, 0}, {1, 15, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {1, 27, 0, 0}, {46, 30, 0, 0}, {46, 30, 0, 0}, {46, 30, 0, 0},
+    {46, 30, 0, 0}, {46, 30, 0, 0}, {46, 30, 0, 0}, {46, 30, 0, 0}, {46, 30, 0, 0}, {46, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
+    {46, 30, 0, 0}, {47, 30, 0, 0}, {47, 30, 0, 0}, {47, 30, 0, 0}, {47, 30, 0, 0}, {47, 30, 0, 0}, {47, 30, 0, 0}, {47, 30, 0, 0},
+    {47, 30, 0, 0}, {47, 30, 0, 0}, {1, 27, 0, 0}, {1, 27, 0, 0}, {1, 27, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {47, 30, 0, 0},
+    {48, 30, 0, 0}, {48, 30, 0, 0}, {48, 30, 0, 0}, {48, 30, 0, 0}, {48, 30, 0, 0}, {48, 30, 0, 0}, {48, 30, 0, 0}, {48, 30, 0, 0},
+    {48, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {48, 30, 0, 0}, {49, 30, 0, 0}, {49, 30, 0, 0}, {49, 30, 0, 0}, {49, 30, 0, 0},
+    {49, 30, 0, 0}, {49, 30, 0, 0}, {49, 30, 0, 0}, {49, 30, 0, 0}, {49, 30, 0, 0}, {1, 27, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
+    {49, 30, 0, 0}, {50, 30, 0, 0}, {50, 30, 0, 0}, {50, 30, 0, 0}, {50, 30, 0, 0}, {50, 30, 0, 0}, {50, 30, 0, 0}, {50, 30, 0, 0},
+    {50, 30, 0, 0}, {50, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {50, 30, 0, 0}, {51, 30, 0, 0}, {51, 30, 0, 0}, {51, 30, 0, 0},
+    {51, 30, 0, 0}, {51, 30, 0, 0}, {51, 30, 0, 0}, {51, 30, 0, 0}, {51, 30, 0, 0}, {51, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
+    {51, 30, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {9, 10, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0},
     {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 6, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 5, 0, 0},
-    {4, 7, 0, 0}, {4, 26, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {1, 6, 0, 0}, {28, 29, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0},
-    {28, 29, 0, 0}, {28, 29, 0, 0}, {4, 5, 0, 0}, {4, 7, 0, 0}, {4, 7, 0, 0}, {4, 16, 27, 0}, {4, 16, 27, 0}, {9, 10, 0, 0},
-    {9, 10, 0, 0}, {4, 6, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0}, {28, 29, 0, 0},
+    {4, 7, 0, 0}, {4, 27, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {4, 5, 0, 0}, {1, 15, 0, 0}, {1, 6, 0, 0}, {29, 30, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 5, 0, 0}, {4, 15, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0},
+    {29, 30, 0, 0}, {29, 30, 0, 0}, {4, 5, 0, 0}, {4, 22, 0, 0}, {4, 7, 0, 0}, {4, 16, 28, 0}, {4, 16, 28, 0}, {9, 10, 0, 0},
+    {9, 10, 0, 0}, {4, 6, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0}, {29, 30, 0, 0},
 };
 
 // First row of each page, in page-table order, then the row count.
