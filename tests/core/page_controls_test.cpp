@@ -241,6 +241,28 @@ TEST(PageControls, ExtraDataAndLinks) {
     }
   }
   EXPECT_GT(bars, 6);
+
+  // A picture's link names a choice or a radio group of its own page.
+  int pictures = 0;
+  for (int p = 0; p < table->count; ++p) {
+    Page *page = &table->pages[p];
+    for (int c = 0; c < page->controlCount; ++c) {
+      const Control &picture = page->controls[c];
+      if (picture.typeCode != 2 || picture.linkId == 0 || picture.dlgItemId == 2001) continue;
+      ++pictures;
+      DriverContext view = TemplateView();
+      const Control *choice = FindControlByDlgItem(&view, page, static_cast<DWORD>(picture.linkId));
+      const Control *member = FindControlById(&view, page, static_cast<DWORD>(picture.linkId));
+      if (choice != nullptr) {
+        EXPECT_TRUE(choice->typeCode == 22 || choice->typeCode == 43 || choice->typeCode == 48) << picture.dlgItemId;
+      } else {
+        ASSERT_NE(member, nullptr) << page->pageId << " " << picture.dlgItemId;
+        EXPECT_EQ(member->typeCode, 41) << picture.dlgItemId;
+      }
+    }
+  }
+  EXPECT_GT(pictures, 30);
+  EXPECT_EQ(RowOf(1001, 2001)->linkId, 2039);
 }
 
 // A context's copy of the pages binds its controls to the context's own items.
