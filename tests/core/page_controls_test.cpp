@@ -41,7 +41,7 @@ Control *RowOf(WORD pageId, WORD dlgItemId) {
 TEST(PageControls, PagesHaveTheirDesignedRows) {
   const PageTable *table = GetTemplatePageTable();
   ASSERT_EQ(table->count, TEMPLATE_PAGE_COUNT);
-  int rows = 0, withSetting = 0;
+  int rows = 0, withSetting = 0, lengths = 0;
   int nextFeature = FEATURE_INDEX_LAST_PAGE + 1;
   for (int p = 0; p < table->count; ++p) {
     const Page &page = table->pages[p];
@@ -64,10 +64,15 @@ TEST(PageControls, PagesHaveTheirDesignedRows) {
       } else {
         EXPECT_EQ(control.item, nullptr) << feature->name;
       }
+      if ((control.flags & 0x80000000u) != 0) {
+        ++lengths;
+        EXPECT_NE(control.item, nullptr) << control.dlgItemId;  // only a setting is a length
+      }
       ++rows;
     }
   }
   EXPECT_EQ(rows, CONTROL_ROW_COUNT);
+  EXPECT_EQ(lengths, 35);  // the rows bound to margins and custom paper sizes
   EXPECT_EQ(withSetting, 404);
   EXPECT_EQ(nextFeature, FEATURE_INDEX_LAST + 1);
 }

@@ -241,8 +241,8 @@ constexpr ControlRow kControlRows[1397] = {
     //   QPD_IDC_EDIT_STATIC_NUP_TERM; id: rule 5: next free id; type: label
     {632, 3380, 0, 0, 3380, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_STATIC_DUPLEX_TERM; id: rule 5: next free id; type: label
-    {633, 3381, 22, 0, 3381, 0, 0, 0, 67, 0x80000000, nullptr, 0, 0},
-    //   QPD_IDC_FINISH_CHOICE_MARGIN; id: rule 5: next free id; type: two-valued choice; setting 67; flags: length setting
+    {633, 3381, 22, 0, 3381, 0, 0, 0, 67, 0x0, nullptr, 0, 0},
+    //   QPD_IDC_FINISH_CHOICE_MARGIN; id: rule 5: next free id; type: two-valued choice; setting 67
     {634, 3382, 0, 0, 3382, 0, 0, 0, 0, 0x0, nullptr, 0, 0},
     //   QPD_IDC_EDIT_STATIC_MARGIN_FACE; id: rule 5: next free id; type: label
     {635, 3383, 63, 0, 3383, 0, 0, 0, 98, 0x80000000, nullptr, 0, 0},
@@ -3183,7 +3183,7 @@ static_assert(kPageControlStart[TEMPLATE_PAGE_COUNT] == CONTROL_ROW_COUNT, "the 
 static_assert(CountRowsWithSetting() == 404, "404 rows edit a setting");
 static_assert(FeaturesUsedOnce(), "every control feature is used by one row or radio group");
 static_assert(DialogItemsUniqueWithinPages(), "dialog item ids unique within a page");
-static_assert(CountLengthRows() == 36, "rows bound to a length setting");
+static_assert(CountLengthRows() == 35, "rows bound to a length setting");
 
 }  // namespace
 
