@@ -186,6 +186,66 @@ const QuickSettingRow *FindFirstSetQuickSetting(DriverContext *ctx);
 // second field (for any other character).
 BOOL IsQuickSettingValue(LONG value, WCHAR character);
 
+// Layout of an option or page picture inside its control, keyed by bitmap id (which is also
+// the option id); ended by id 0.
+struct PictureDescriptor {
+  WORD bitmapId;
+  WORD overlayId;        // 0 in every row
+  SHORT x;               // offset of the picture inside its control
+  SHORT y;
+  DWORD placementFlags;  // ORed into the drawing flags: 0, 2 natural size, 16, 80 centred
+  WORD width;            // the clickable area
+  WORD height;
+  WORD kind;             // 0 in every row
+  DWORD colour;          // 0 in every row
+};
+static_assert(sizeof(PictureDescriptor) == 24, "PictureDescriptor size");
+static_assert(offsetof(PictureDescriptor, colour) == 20, "PictureDescriptor: colour offset");
+// The descriptor rows and the end row.
+#define PICTURE_DESCRIPTOR_COUNT 581
+const PictureDescriptor *GetControlDescriptorTable();
+
+// Which resource library holds a bitmap id: the first row whose closed range holds it;
+// ended by a row whose firstId is 0.
+struct BitmapRangeRow {
+  LONG firstId;
+  LONG lastId;
+  DWORD inCommonLibrary;  // 1 the common library, 0 the language library
+};
+static_assert(sizeof(BitmapRangeRow) == 12, "BitmapRangeRow size");
+const BitmapRangeRow *GetBitmapRangeTable();
+// The row of the table holding the id, or none.
+const BitmapRangeRow *FindBitmapRange(DWORD bitmapId);
+
+// Hot spots of the tray pictures (the paper-source picture 2067 and the output-tray picture
+// 3203, whose x values count from the picture's right edge and are negative).
+struct HotspotShift {
+  WORD settingId;  // 0 ends the list
+  LONG dx;         // applied while the setting's value is 1
+  LONG dy;
+};
+static_assert(sizeof(HotspotShift) == 12, "HotspotShift size");
+struct HotspotEntry {
+  DWORD reserved;
+  RECT rect;
+  WORD conditionSettingId;  // when nonzero the spot counts only while this setting is 1
+  WORD value;               // the value the spot selects and its tip's string id; 0 ends
+  WORD secondSettingId;     // when nonzero the spot counts only while it has secondValue
+  LONG secondValue;
+  const HotspotShift *shifts;  // none for no shifts
+};
+static_assert(sizeof(HotspotEntry) == 40, "HotspotEntry size");
+static_assert(offsetof(HotspotEntry, shifts) == 32, "HotspotEntry: shifts offset");
+// The spots for a machine id; a machine without spots gets a table whose first row ends it.
+const HotspotEntry *GetSourceHotspotTable(DWORD machineId);
+const HotspotEntry *GetOutputTrayHotspotTable(DWORD machineId);
+
+// Driver-type texts (ANSI, each shorter than qdmOther's 33 bytes): one for type 0, another
+// for any nonzero type.
+const char *GetDriverTypeName(DWORD type);
+// qdmOther := the text of the type qdmDriverType names, written without change marks.
+void StoreDriverTypeName(DriverContext *ctx);
+
 // Empty tables kept for other builds.
 BOOL IsPaperInFitList(DWORD paperSize);  // always FALSE
 // Tray values and their substitutes, each enabled by a setting; ended by a zero row,

@@ -40,6 +40,36 @@ struct SettingItem;
 #define FEATURE_INDEX_LAST_PAGE 527
 #define FEATURE_INDEX_LAST 1864
 
+// Control rows of the template's pages, all pages together.
+#define CONTROL_ROW_COUNT 1397
+
+// Extra-data tags (the first word a control's extra data holds; the check list's extra
+// data is an untagged list of setting ids ended by 0).
+#define CONTROL_EXTRA_COLOR_SOURCES 1   // picture: two words not read, six setting ids
+#define CONTROL_EXTRA_SCROLL_STEPS 3    // bar: line step, page step, scale image id
+#define CONTROL_EXTRA_HIDDEN_OPTION 4   // list: not read, show-information flag, not read, image id
+#define CONTROL_EXTRA_SPIN_TARGETS 5    // button: a SpinTargetList
+#define CONTROL_EXTRA_PREVIEW 8         // watermark preview: fourteen rule-feature indexes
+
+// One control a spin button steps, by its dialog item id, and the step.
+struct SpinTarget {
+  WORD dlgItemId;
+  WORD reserved;
+  SHORT delta;
+  WORD reserved2;
+};
+static_assert(sizeof(SpinTarget) == 8, "SpinTarget size");
+
+// Extra data of tag 5: the controls a button steps.
+struct SpinTargetList {
+  WORD tag;      // CONTROL_EXTRA_SPIN_TARGETS
+  WORD count;
+  DWORD reserved;
+  const SpinTarget *targets;
+};
+static_assert(sizeof(SpinTargetList) == 16, "SpinTargetList size");
+static_assert(offsetof(SpinTargetList, targets) == 8, "SpinTargetList: targets offset");
+
 // One control of a page. The template's rows are copied into each context, whose page
 // set-up binds `ruleNode` and `item` and writes the window fields.
 struct Control {
@@ -142,8 +172,18 @@ const SymbolTable *GetTemplateValueSymbolTable();
 const SymbolTable *GetTemplateStringSymbolTable();
 const AlertTable *GetTemplateAlertTable();
 
-// Number of controls the page's dialog is designed with (the control rows themselves are
-// authored with the pages); -1 for an unknown page id.
+// Where a template control row's values come from, for listings: its dialog item id, type,
+// link and extra data (empty texts where nothing is said).
+struct ControlRowSources {
+  const char *dlgItemId;
+  const char *typeCode;
+  const char *linkId;
+  const char *extra;
+};
+// FALSE for a control that is not one of the template's rows.
+BOOL GetControlRowSources(const Control *templateControl, ControlRowSources *out);
+
+// Number of controls the page's dialog is designed with; -1 for an unknown page id.
 int GetPageDesignedControlCount(WORD pageId);
 
 // Rule features and symbols: always the template's tables; first match in table order,

@@ -14,11 +14,13 @@
 #include "model/description_image.h"
 #include "model/description_load.h"
 #include "model/description_records.h"
+#include "model/devmode_defaults.h"
 #include "model/virtual_conditions.h"
 #include "persistence_store_fixture.h"
 #include "platform_test/kernel_controls.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
+#include "static_tables.h"
 
 namespace korvtest {
 namespace {
@@ -225,6 +227,35 @@ TEST_F(ModelLoadTest, SummaryTextFollowsTheLoadedModel) {
     FormatSettingText(ctx, c.feature, text, 64);
     EXPECT_EQ(std::u16string(text), c.text) << c.setting << " " << c.raw;
   }
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
+// The refresh of derived settings stores the driver-type text that qdmDriverType chooses in
+// qdmOther (modes 1, 3 and 4), and leaves it alone in mode 2.
+TEST_F(ModelLoadTest, DerivedRefreshStoresTheDriverTypeText) {
+  DriverContext *ctx = CreateContextEx(admin_, admin_, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_NE(ctx->settings, nullptr);
+  SettingItem *other = FindItemById(ctx, kQdmOther);
+  ASSERT_NE(other, nullptr);
+  auto text = [&] { return std::string(reinterpret_cast<const char *>(GetItemAddress(ctx, other))); };
+  struct Case {
+    ULONGLONG type;
+    DWORD mode;
+    const char *expected;  // none: as before
+  };
+  const Case cases[] = {{0, 1, "KORV Page Printer"}, {1, 1, "KORV Page Printer (Auto Tray)"},
+                        {0, 2, nullptr},             {0, 3, "KORV Page Printer"},
+                        {7, 4, "KORV Page Printer (Auto Tray)"}};
+  for (const Case &c : cases) {
+    std::memset(GetItemAddress(ctx, other), 'x', ITEM_SIZE(other) - 1);
+    GetItemAddress(ctx, other)[ITEM_SIZE(other) - 1] = 0;
+    SetSettingRaw(ctx, kQdmDriverType, c.type);
+    RefreshDerivedSettings(ctx->settings->bytes, ctx, c.mode);
+    EXPECT_EQ(text(), c.expected != nullptr ? std::string(c.expected) : std::string(ITEM_SIZE(other) - 1, 'x'))
+        << c.type << " " << c.mode;
+  }
+  EXPECT_LT(std::strlen(GetDriverTypeName(1)), ITEM_SIZE(other));
   ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
 }
 

@@ -2,6 +2,7 @@
 // maps, the smaller tables and the tests built on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "settings_fixture.h"
@@ -286,3 +287,69 @@ TEST(QuickSettings, FirstSetRowAndMacroBalance) {
 }
 
 }  // namespace
+
+// The picture descriptors: the rows the pages' pictures are drawn by, one per id, ended by 0.
+TEST(PictureTables, DescriptorRows) {
+  struct Case {
+    WORD id;
+    SHORT x, y;
+    DWORD flags;
+    WORD width, height;
+  };
+  const Case cases[] = {{6001, 0, 0, 80, 108, 91},  {6129, 0, 0, 80, 108, 91}, {6130, 0, 0, 0, 63, 81},
+                        {6205, 0, 0, 2, 147, 123},  {6208, 0, 0, 2, 147, 123}, {6495, 65, 60, 0, 24, 11},
+                        {6801, 104, 23, 0, 13, 13}, {7413, 0, 0, 16, 108, 91}, {8434, 133, 40, 0, 19, 21}};
+  const PictureDescriptor *table = GetControlDescriptorTable();
+  ASSERT_NE(table, nullptr);
+  std::vector<WORD> ids;
+  for (const PictureDescriptor *row = table; row->bitmapId != 0; ++row) ids.push_back(row->bitmapId);
+  EXPECT_EQ(ids.size() + 1, static_cast<size_t>(PICTURE_DESCRIPTOR_COUNT));
+  for (const Case &c : cases) {
+    const PictureDescriptor *row = table;
+    while (row->bitmapId != 0 && row->bitmapId != c.id) ++row;
+    ASSERT_EQ(row->bitmapId, c.id);
+    EXPECT_EQ(row->x, c.x) << c.id;
+    EXPECT_EQ(row->y, c.y) << c.id;
+    EXPECT_EQ(row->placementFlags, c.flags) << c.id;
+    EXPECT_EQ(row->width, c.width) << c.id;
+    EXPECT_EQ(row->height, c.height) << c.id;
+  }
+  // The scale images of the bars and the hidden-option mark have rows too.
+  for (WORD id : {6162, 6163, 7005, 7445, 7452})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+}
+
+TEST(PictureTables, BitmapRangesPickTheLibrary) {
+  struct Case {
+    DWORD id;
+    int library;  // -1: no row
+  };
+  const Case cases[] = {{6001, 0}, {6228, 0}, {6229, 1}, {6238, 1}, {6239, 0}, {6401, 1}, {7954, 1}, {7955, 0},
+                        {8213, 1}, {10000, 1}, {10001, -1}, {6000, -1}, {8100, 1}, {8101, 0}, {8183, 1}};
+  for (const Case &c : cases) {
+    const BitmapRangeRow *row = FindBitmapRange(c.id);
+    if (c.library < 0) {
+      EXPECT_EQ(row, nullptr) << c.id;
+    } else {
+      ASSERT_NE(row, nullptr) << c.id;
+      EXPECT_EQ(row->inCommonLibrary, static_cast<DWORD>(c.library)) << c.id;
+    }
+  }
+  int rows = 0;
+  for (const BitmapRangeRow *row = GetBitmapRangeTable(); row->firstId != 0; ++row) ++rows;
+  EXPECT_EQ(rows, 12);
+}
+
+TEST(PictureTables, HotspotsOfTheSampleMachine) {
+  std::vector<WORD> values;
+  for (const HotspotEntry *row = GetSourceHotspotTable(93); row->value != 0; ++row) {
+    values.push_back(row->value);
+    EXPECT_LT(row->rect.left, row->rect.right);
+  }
+  EXPECT_EQ(values, (std::vector<WORD>{2, 3, 4}));
+  const HotspotEntry *output = GetOutputTrayHotspotTable(93);
+  ASSERT_NE(output->value, 0);
+  for (; output->value != 0; ++output) EXPECT_LT(output->rect.left, 0);  // from the right edge
+  EXPECT_EQ(GetSourceHotspotTable(165)->value, 0);
+  EXPECT_EQ(GetOutputTrayHotspotTable(0)->value, 0);
+}

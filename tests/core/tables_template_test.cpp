@@ -174,8 +174,8 @@ TEST(TemplatePages, TemplateTableAsListed) {
     const RuleFeature *feature = FindRuleFeatureByIndex(page.featureIndex);
     ASSERT_NE(feature, nullptr);
     EXPECT_STREQ(feature->name, page.name);
-    EXPECT_EQ(page.controlCount, 0);  // control rows come with the pages
-    EXPECT_EQ(page.controls, nullptr);
+    EXPECT_EQ(page.controlCount, GetPageDesignedControlCount(page.pageId));
+    EXPECT_NE(page.controls, nullptr);
     EXPECT_GT(GetPageDesignedControlCount(page.pageId), 0);
   }
   const Page *basic = FindPageByName(nullptr, "QPD_IDD_BASIC");
@@ -196,6 +196,8 @@ class PageContext : public ::testing::Test {
   void SetUp() override {
     const PageTable *tmpl = GetTemplatePageTable();
     pages_.assign(tmpl->pages, tmpl->pages + 3);
+    pages_[1].controls = nullptr;  // the middle page has no controls here
+    pages_[1].controlCount = 0;
     first_ = {Control{}, Control{}};
     first_[0].controlId = 600;
     first_[0].dlgItemId = 2001;

@@ -92,9 +92,15 @@ std::map<long, std::string> ReadResourceStrings(const fs::path &path,
     faults->push_back(path.filename().string() + ": first line is not KORVRES 1");
     return strings;
   }
+  bool inBlock = false;  // the lines of a DIALOG or MENU record up to its END
   while (std::getline(stream, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (Trim(line).empty() || line[0] == '#') continue;
+    if (inBlock || line.rfind("DIALOG ", 0) == 0 || line.rfind("MENU ", 0) == 0) {
+      inBlock = Trim(line) != "END";
+      continue;
+    }
+    if (line.rfind("BITMAP ", 0) == 0 || line.rfind("ICON ", 0) == 0 || line.rfind("CURSOR ", 0) == 0) continue;
     char *end = nullptr;
     long id = line.rfind("STRING ", 0) == 0 ? std::strtol(line.c_str() + 7, &end, 10) : -1;
     if (id < 0 || id > 65535 || end == line.c_str() + 7 || (*end != ' ' && *end != '\0')) {

@@ -11,6 +11,7 @@
 #include "driver_description.h"
 #include "host_command.h"
 #include "host_text.h"
+#include "page_listing.h"
 #include "static_tables.h"
 #include "template_tables.h"
 
@@ -38,7 +39,7 @@ static int ShowFeature(const char *key) {
   return 0;
 }
 
-static int ShowPage(const char *key) {
+static int ShowPage(const char *key, bool controls) {
   DriverContext view{};
   view.pages = const_cast<PageTable *>(GetTemplatePageTable());  // read only
   DWORD number = 0;
@@ -47,7 +48,7 @@ static int ShowPage(const char *key) {
   std::printf("page\t%u\t%s\tfeature\t%u\tflags\t0x%X\tcontrols\t%d of %d\n", static_cast<unsigned>(p->pageId),
               p->name, static_cast<unsigned>(p->featureIndex), static_cast<unsigned>(p->flags), p->controlCount,
               GetPageDesignedControlCount(p->pageId));
-  return 0;
+  return controls ? ShowPageControls(p) : 0;
 }
 
 static int ShowSymbol(const char *key, const char *value) {
@@ -151,12 +152,13 @@ static int RunLookup(int argc, char **argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "korvhost lookup: name a table and what to find in it\n"
-                 "usage: korvhost lookup feature|page|alert NAME-OR-NUMBER | symbol NAME | symbol ITEM VALUE\n"
+                 "usage: korvhost lookup feature|page|alert NAME-OR-NUMBER | page ID --controls | symbol NAME | symbol ITEM VALUE\n"
                  "       korvhost lookup allowed SETTING [VALUE] | description\n");
     return 2;
   }
   const char *what = argv[1];
   const bool two = std::strcmp(what, "symbol") == 0 || std::strcmp(what, "allowed") == 0;
+  const bool controls = std::strcmp(what, "page") == 0 && argc == 4 && std::strcmp(argv[3], "--controls") == 0;
   int rc = 2;
   if (std::strcmp(what, "description") == 0) {
     if (argc > 2) return HostUsageError("lookup", "description takes nothing after it, not \"%s\"", argv[2]);
@@ -166,7 +168,7 @@ static int RunLookup(int argc, char **argv) {
     return HostUsageError("lookup", "\"%s\" is not a table: feature, page, symbol, alert, allowed or description", what);
   } else if (argc < 3) {
     return HostUsageError("lookup", "%s needs a name or number", what);
-  } else if (argc > 3 && !two) {
+  } else if (argc > 3 && !two && !controls) {
     return HostUsageError("lookup", "%s takes one name or number, not \"%s\" too", what, argv[3]);
   } else if (std::strcmp(what, "allowed") == 0) {
     rc = ShowAllowed(argv[2], argc == 4 ? argv[3] : nullptr);
@@ -174,7 +176,7 @@ static int RunLookup(int argc, char **argv) {
   } else if (std::strcmp(what, "feature") == 0) {
     rc = ShowFeature(argv[2]);
   } else if (std::strcmp(what, "page") == 0) {
-    rc = ShowPage(argv[2]);
+    rc = ShowPage(argv[2], controls);
   } else if (std::strcmp(what, "symbol") == 0) {
     rc = ShowSymbol(argv[2], argc == 4 ? argv[3] : nullptr);
     if (rc == 2) return HostUsageError("lookup", "symbol ITEM VALUE takes two numbers");
@@ -186,7 +188,7 @@ static int RunLookup(int argc, char **argv) {
 }
 
 KORVHOST_COMMAND(lookup, "lookup", HOST_GROUP_MODEL, "feature|page|symbol|alert|allowed|description ...",
-                 "show a rule feature, page or alert (feature|page|alert NAME-OR-NUMBER), a symbol (symbol NAME, "
+                 "show a rule feature, page or alert (feature|page|alert NAME-OR-NUMBER; page ID --controls lists its control rows), a symbol (symbol NAME, "
                  "or symbol ITEM VALUE), the allowed values of a setting (allowed SETTING [VALUE]) or the driver "
                  "description's slots (description)",
                  0, 3, RunLookup);

@@ -124,11 +124,19 @@ static PageTable *CopyPages(const PageTable *source) {
   if (source == nullptr || source->pages == nullptr || source->count <= 0) return nullptr;
   PageTable *table = static_cast<PageTable *>(AllocZero(sizeof(PageTable)));
   if (table == nullptr) return nullptr;
-  SIZE_T count = static_cast<SIZE_T>(source->count);
-  table->pages = static_cast<Page *>(AllocForCopy(sizeof(Page) * count));  // copied whole below
+  const SIZE_T count = static_cast<SIZE_T>(source->count);
+  SIZE_T controlCount = 0;
+  for (SIZE_T i = 0; i < count; ++i) {
+    const Page &page = source->pages[i];
+    if (page.controls != nullptr && page.controlCount > 0) controlCount += static_cast<SIZE_T>(page.controlCount);
+  }
+  // One block: the pages, then every page's controls in page order; both copied whole below.
+  static_assert(sizeof(Page) % alignof(Control) == 0, "the controls follow the pages aligned");
+  table->pages = static_cast<Page *>(AllocForCopy(sizeof(Page) * count + sizeof(Control) * controlCount));
   if (table->pages == nullptr) return table;
   std::memcpy(table->pages, source->pages, sizeof(Page) * count);
   table->count = source->count;
+  Control *next = reinterpret_cast<Control *>(table->pages + count);
   for (SIZE_T i = 0; i < count; ++i) {
     Page *page = &table->pages[i];
     const Control *controls = page->controls;
@@ -137,23 +145,16 @@ static PageTable *CopyPages(const PageTable *source) {
       page->controlCount = 0;
       continue;
     }
-    SIZE_T bytes = sizeof(Control) * static_cast<SIZE_T>(page->controlCount);
-    page->controls = static_cast<Control *>(AllocForCopy(bytes));  // copied whole below
-    if (page->controls == nullptr) {
-      page->controlCount = 0;
-      continue;
-    }
-    std::memcpy(page->controls, controls, bytes);
+    std::memcpy(next, controls, sizeof(Control) * static_cast<SIZE_T>(page->controlCount));
+    page->controls = next;
+    next += page->controlCount;
   }
   return table;
 }
 
 static void FreePages(PageTable *table) {
   if (table == nullptr) return;
-  if (table->pages != nullptr) {
-    for (SHORT i = 0; i < table->count; ++i) FreeIfNotNull(table->pages[i].controls);
-    FreeIfNotNull(table->pages);
-  }
+  FreeIfNotNull(table->pages);  // with the controls that follow them
   FreeIfNotNull(table);
 }
 

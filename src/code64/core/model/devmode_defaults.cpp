@@ -25,6 +25,7 @@
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 #include "settings_item.h"
+#include "static_tables.h"
 
 // How a field's driver default treats its dmFields bit.
 enum FieldBitRule { BIT_UNCHANGED, BIT_SET, BIT_CLEAR };
@@ -291,9 +292,6 @@ static void SyncDerivedGeometry(BYTE *devmode, DriverContext *ctx) {
   ResolveDevmodeDocumentPaperGeometry(devmode, (DWORD)(WORD)GetSettingRaw(ctx, kDmPaperSize, nullptr), ctx);
   ResolveOutputPaperGeometry((DWORD)(WORD)GetSettingRaw(ctx, kQdmOutPaperSize, nullptr), kQdmOutPaperSize, ctx, nullptr);
 }
-
-// Not built yet: the driver-type model strings supply qdmOther.
-static void StoreDriverTypeName(DriverContext *) {}
 
 // dmDuplex and dmMediaType of the DEVMODE from the private settings they mirror.
 static void SyncDuplexAndMediaFields(BYTE *devmode, DriverContext *ctx) {

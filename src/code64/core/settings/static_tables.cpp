@@ -1,9 +1,58 @@
 // Getters and lookups of the compiled-in value tables, and the small tables and tests
 // that go with them.
+#include <algorithm>
+#include <cstring>
+
 #include <settings_item.h>
 
 #include "settings/static_tables_data.h"
 #include "settings/generated/setting_ids.h"
+
+// ---- Pictures ----
+
+const PictureDescriptor *GetControlDescriptorTable() { return g_pictureDescriptors; }
+
+const BitmapRangeRow *GetBitmapRangeTable() { return g_bitmapRanges; }
+
+const BitmapRangeRow *FindBitmapRange(DWORD bitmapId) {
+  const BitmapRangeRow *result = nullptr;
+  const LONG id = static_cast<LONG>(bitmapId & 0xFFFFu);
+  for (const BitmapRangeRow *row = g_bitmapRanges; row->firstId != 0 && result == nullptr; ++row) {
+    if (id >= row->firstId && id <= row->lastId) result = row;
+  }
+  return result;
+}
+
+// One model is built in: machine 93 has spots, any other none.
+#define HOTSPOT_MACHINE_ID 93u
+
+const HotspotEntry *GetSourceHotspotTable(DWORD machineId) {
+  return machineId == HOTSPOT_MACHINE_ID ? g_sourceHotspots93 : g_noHotspots;
+}
+
+const HotspotEntry *GetOutputTrayHotspotTable(DWORD machineId) {
+  return machineId == HOTSPOT_MACHINE_ID ? g_outputHotspots93 : g_noHotspots;
+}
+
+// ---- Driver-type texts ----
+
+const char *GetDriverTypeName(DWORD type) {
+  return type == 0 ? "KORV Page Printer" : "KORV Page Printer (Auto Tray)";
+}
+
+void StoreDriverTypeName(DriverContext *ctx) {
+  SettingItem *item = nullptr;
+  const ULONGLONG type = ctx != nullptr ? GetSettingRaw(ctx, kQdmDriverType, nullptr) : 0;
+  if (ctx != nullptr) item = FindItemById(ctx, kQdmOther);
+  BYTE *field = item != nullptr ? GetItemAddress(ctx, item) : nullptr;
+  const DWORD size = item != nullptr ? ITEM_SIZE(item) : 0;
+  if (field != nullptr && size > 0) {
+    const char *text = GetDriverTypeName(static_cast<DWORD>(type));
+    const size_t length = std::min<size_t>(std::strlen(text), size - 1u);
+    std::memset(field, 0, size);
+    std::memcpy(field, text, length);
+  }
+}
 
 // ---- Allowed values ----
 

@@ -21,3 +21,10 @@ extern const ListItemMetric *const g_listItemMetrics;
 extern const QuickSettingRow *const g_quickSettings;
 extern const FreeSizeLimitRow *const g_freeSizeLimits;
 extern const OptionDependencyRow *const g_optionDependencies;
+
+// The picture descriptors, bitmap ranges and the hot spots of machine 93 (and the empty table).
+extern const PictureDescriptor *const g_pictureDescriptors;
+extern const BitmapRangeRow *const g_bitmapRanges;
+extern const HotspotEntry *const g_sourceHotspots93;
+extern const HotspotEntry *const g_outputHotspots93;
+extern const HotspotEntry *const g_noHotspots;

@@ -3,11 +3,53 @@
 #include <cstring>
 
 #include <driver_context.h>
+#include <settings_item.h>
 #include "settings/template_tables_data.h"
 
+// The template's Control records, made once from the authored rows; the template's page
+// rows point at them.
+Control g_templateControls[CONTROL_ROW_COUNT];
+
+// The template item of a setting id: ids 1 to 1558 are dense, the others follow from 10001.
+static SettingItem *TemplateItemOf(WORD settingId) {
+  const SettingItemTable *items = GetTemplateItemTable();
+  SettingItem *result = nullptr;
+  DWORD position = KORV_ITEM_COUNT;
+  if (settingId >= 1 && settingId <= KORV_LAST_DENSE_ID)
+    position = settingId - 1u;
+  else if (settingId > KORV_HIGH_ID_BASE && settingId <= KORV_LAST_HIGH_ID)
+    position = KORV_LAST_DENSE_ID + (settingId - KORV_HIGH_ID_BASE - 1u);
+  if (items != nullptr && position < items->count && items->items[position].id == settingId)
+    result = &items->items[position];
+  return result;
+}
+
+static bool MakeTemplateControls() {
+  for (int i = 0; i < CONTROL_ROW_COUNT; ++i) {
+    const ControlRow &row = g_controlRows[i];
+    Control &control = g_templateControls[i];
+    control = Control{};
+    control.controlId = row.controlId;
+    control.dlgItemId = row.dlgItemId;
+    control.typeCode = row.typeCode;
+    control.tipId = row.tipId;
+    control.helpId = row.helpId;
+    control.infoId = row.infoId;
+    control.linkId = row.linkId;
+    control.builtInFunc = row.builtInFunc;
+    control.item = row.settingId != 0 ? TemplateItemOf(row.settingId) : nullptr;
+    control.extra = static_cast<const WORD *>(row.extra);
+    control.flags = row.flags;
+    control.altLabelId = row.altLabelId;
+    control.flagSettingId = row.flagSettingId;
+  }
+  return true;
+}
+
 const PageTable *GetTemplatePageTable() {
-  // The template's rows are read-only; each context copies them before writing.
-  static const PageTable table = {TEMPLATE_PAGE_COUNT, const_cast<Page *>(g_pageRows)};
+  // The template's rows are read-only once made; each context copies them before writing.
+  static const bool made = MakeTemplateControls();
+  static const PageTable table = {static_cast<SHORT>(made ? TEMPLATE_PAGE_COUNT : 0), const_cast<Page *>(g_pageRows)};
   return &table;
 }
 
@@ -29,6 +71,18 @@ const SymbolTable *GetTemplateStringSymbolTable() {
 const AlertTable *GetTemplateAlertTable() {
   static const AlertTable table = {TEMPLATE_ALERT_COUNT, g_alertRows};
   return &table;
+}
+
+BOOL GetControlRowSources(const Control *templateControl, ControlRowSources *out) {
+  BOOL result = FALSE;
+  if (out != nullptr && templateControl >= g_templateControls &&
+      templateControl < g_templateControls + CONTROL_ROW_COUNT) {
+    const ControlRowSource &row = g_controlRowSources[templateControl - g_templateControls];
+    *out = {g_controlSourceTexts[row.dlgItemId], g_controlSourceTexts[row.typeCode], g_controlSourceTexts[row.linkId],
+            g_controlSourceTexts[row.extra]};
+    result = TRUE;
+  }
+  return result;
 }
 
 int GetPageDesignedControlCount(WORD pageId) {
