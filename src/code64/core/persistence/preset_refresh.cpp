@@ -31,7 +31,7 @@
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
-#include "services/message_boxes.h"
+#include "settings/message_boxes.h"
 #include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"

@@ -19,7 +19,7 @@
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
-#include "services/message_boxes.h"
+#include "settings/message_boxes.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "services/terminal_server.h"
