@@ -191,23 +191,3 @@ void CloseInfoDialog(HWND owner, HWND dialog) {
   (void)owner;
   if (dialog != nullptr) DestroyWindow(dialog);
 }
-
-void FormatWarningMessageText(DriverContext *ctx, DWORD messageId, LPCWSTR text, LPWSTR out, DWORD capacity) {
-  if (out == nullptr || capacity == 0) return;
-  out[0] = 0;
-  WCHAR pattern[KORV_MESSAGE_CHARS] = {};
-  if (ctx != nullptr && ctx->languageResDll != nullptr)
-    LoadStringW(ctx->languageResDll, messageId, pattern, KORV_MESSAGE_CHARS);
-  DWORD n = 0;
-  bool placed = false;
-  for (DWORD i = 0; pattern[i] != 0 && n + 1 < capacity; ++i) {
-    if (!placed && pattern[i] == u'%' && pattern[i + 1] == u's') {
-      for (DWORD j = 0; text != nullptr && text[j] != 0 && n + 1 < capacity; ++j) out[n++] = text[j];
-      placed = true;
-      ++i;
-      continue;
-    }
-    out[n++] = pattern[i];
-  }
-  out[n] = 0;
-}

@@ -57,7 +57,3 @@ int ShowContextError(DriverContext *ctx, DWORD errorCode, HWND owner);
 // cannot be made. CloseInfoDialog destroys it (the owner is not used).
 HWND OpenInfoDialog(DriverContext *ctx, HWND owner, DWORD messageId);
 void CloseInfoDialog(HWND owner, HWND dialog);
-
-// The message id's string with `text` in place of its first "%s" (the string alone when it
-// has none), into `out` of `capacity` characters (cut to fit); no decoration.
-void FormatWarningMessageText(DriverContext *ctx, DWORD messageId, LPCWSTR text, LPWSTR out, DWORD capacity);
