@@ -85,20 +85,58 @@ static void FormatMessageText(const MessageBoxRequest *request, LPCWSTR raw, LPW
   Append(out, &used, size, raw);
 }
 
-int ShowMessage(DriverContext *ctx, const MessageBoxRequest *request, HWND owner) {
-  if (request == nullptr) return 0;
-  if (request->argumentKind == MESSAGE_ARGS_NONE && request->arguments != nullptr) return 0;
-  if (request->argumentKind == MESSAGE_ARGS_INTEGERS && request->argumentCount == 0) return 0;
+// Refused requests: none, arguments with kind 0, integers without a count.
+static bool Refused(const MessageBoxRequest *request) {
+  return request == nullptr || (request->argumentKind == MESSAGE_ARGS_NONE && request->arguments != nullptr) ||
+         (request->argumentKind == MESSAGE_ARGS_INTEGERS && request->argumentCount == 0);
+}
+
+// Characters that hold the whole composed text of a request with its terminator.
+static DWORD RoomFor(const MessageBoxRequest *request) {
   DWORD room = RAW_MESSAGE_CHARS + 1;
   if (request->prefixText != nullptr) room += Length(request->prefixText) + 4;
   if (request->suffixText != nullptr) room += Length(request->suffixText) + 8;
   if (request->argumentKind == MESSAGE_ARGS_TEXT) room += Length(static_cast<LPCWSTR>(request->arguments));
   if (request->argumentKind == MESSAGE_ARGS_INTEGERS) room += CHARS_PER_INTEGER * request->argumentCount;
+  return room;
+}
+
+LPWSTR ComposeMessageText(const MessageBoxRequest *request, LPCWSTR raw) {
+  if (Refused(request)) return nullptr;
+  const DWORD room = RoomFor(request);
   WCHAR *composed = static_cast<WCHAR *>(AllocZero(room * sizeof(WCHAR)));
   WCHAR *formatted = static_cast<WCHAR *>(AllocZero(room * sizeof(WCHAR)));
-  WCHAR *raw = static_cast<WCHAR *>(AllocZero(room * sizeof(WCHAR)));
+  // The raw message as loaded: at most 1023 characters.
+  WCHAR *message = static_cast<WCHAR *>(AllocZero(RAW_MESSAGE_CHARS * sizeof(WCHAR)));
+  if (composed != nullptr && formatted != nullptr && message != nullptr) {
+    DWORD used = 0;
+    Append(message, &used, RAW_MESSAGE_CHARS, raw);
+    used = 0;
+    if (request->prefixText != nullptr) {
+      Append(composed, &used, room, request->prefixText);
+      Append(composed, &used, room, kLineBreaks);
+    }
+    FormatMessageText(request, message, formatted, room);
+    Append(composed, &used, room, formatted);
+    if (request->suffixText != nullptr) {
+      Append(composed, &used, room, kLineBreaks);
+      Append(composed, &used, room, request->suffixText);
+      Append(composed, &used, room, kLineBreaks);
+    }
+  } else {
+    FreeIfNotNull(composed);
+    composed = nullptr;
+  }
+  FreeIfNotNull(formatted);
+  FreeIfNotNull(message);
+  return composed;
+}
+
+int ShowMessage(DriverContext *ctx, const MessageBoxRequest *request, HWND owner) {
+  if (Refused(request)) return 0;
+  WCHAR *raw = static_cast<WCHAR *>(AllocZero(RAW_MESSAGE_CHARS * sizeof(WCHAR)));
   int result = 0;
-  if (composed != nullptr && formatted != nullptr && raw != nullptr) {
+  if (raw != nullptr) {
     WCHAR caption[CAPTION_CHARS] = {};
     if (request->captionId != 0) {
       LoadResString(ctx, request->captionId, caption, CAPTION_CHARS, TRUE);
@@ -107,23 +145,12 @@ int ShowMessage(DriverContext *ctx, const MessageBoxRequest *request, HWND owner
       DWORD used = 0;
       Append(caption, &used, CAPTION_CHARS, name);
     }
-    DWORD used = 0;
-    if (request->prefixText != nullptr) {
-      Append(composed, &used, room, request->prefixText);
-      Append(composed, &used, room, kLineBreaks);
-    }
     LoadResString(ctx, request->messageId, raw, RAW_MESSAGE_CHARS, TRUE);
-    FormatMessageText(request, raw, formatted, room);
-    Append(composed, &used, room, formatted);
-    if (request->suffixText != nullptr) {
-      Append(composed, &used, room, kLineBreaks);
-      Append(composed, &used, room, request->suffixText);
-      Append(composed, &used, room, kLineBreaks);
-    }
-    result = MessageBoxW(owner, composed, caption, static_cast<UINT>(request->iconStyle | request->buttonStyle));
+    WCHAR *composed = ComposeMessageText(request, raw);
+    if (composed != nullptr)
+      result = MessageBoxW(owner, composed, caption, static_cast<UINT>(request->iconStyle | request->buttonStyle));
+    FreeIfNotNull(composed);
   }
-  FreeIfNotNull(composed);
-  FreeIfNotNull(formatted);
   FreeIfNotNull(raw);
   return result;
 }

@@ -39,6 +39,10 @@ struct MessageBoxRequest {
 // arguments given (a second string, a string for an integer, more integers than given) is
 // shown as it stands, unformatted.
 int ShowMessage(DriverContext *ctx, const MessageBoxRequest *request, HWND owner);
+// The text ShowMessage shows for a request whose raw message (the format) is `raw`, in a
+// zero-filled block the caller frees with FreeIfNotNull; none when the request is refused or
+// memory is short.
+LPWSTR ComposeMessageText(const MessageBoxRequest *request, LPCWSTR raw);
 // Warning-icon messages captioned with the printer name, over the owner or, when none,
 // the active window: with the given buttons, with OK, with OK and Cancel (IDOK or IDCANCEL).
 int ShowWarningMessageWithButtons(DriverContext *ctx, HWND owner, DWORD messageId, DWORD buttonStyle);
