@@ -9,6 +9,10 @@
 
 #define DLLMAIN_EXPORT extern "C" __attribute__((visibility("default")))
 
+// The loader calls DllMain as BOOL (HINSTANCE, DWORD, LPVOID): the same types here, so the
+// call's function type matches exactly.
+struct HINSTANCE__;
+
 static void Log(const char *what, void *module) {
   const char *path = std::getenv("KORV_DLLMAIN_LOG");
   if (path == nullptr) return;
@@ -25,7 +29,7 @@ static bool Refuses() {
   return std::strstr(slash != nullptr ? slash : info.dli_fname, "refuse") != nullptr;
 }
 
-DLLMAIN_EXPORT int DllMain(void *module, unsigned reason, void *) {
+DLLMAIN_EXPORT int DllMain(HINSTANCE__ *module, unsigned reason, void *) {
   if (reason == 1) {
     Log("attach", module);
     return Refuses() ? 0 : 1;
