@@ -174,6 +174,11 @@ struct WorkArea {
   // characters, leading spaces dropped); empty until read.
   WCHAR modelRegistrySection[KORV_MODEL_SECTION_CHARS];
   LanguageLibraryMiss languageLibraryMiss;
+  // The property sheets: the device sheet's caller may change the printer's settings (no
+  // DPS_NOPERMISSION), and the document sheet's copy of the settings block taken when it
+  // applied the device trays at its opening (none otherwise), freed when the sheet ends.
+  DWORD mayChangeDeviceSettings;
+  SettingsBlock *deviceTraysSnapshot;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

@@ -230,6 +230,17 @@ KORVAPI ULONGLONG WINAPI VerSetConditionMask(ULONGLONG conditionMask, DWORD type
 #define LOAD_LIBRARY_AS_IMAGE_RESOURCE 0x00000020u
 #define LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE 0x00000040u
 
+// A host shared library that exports "DllMain" (BOOL DllMain(HINSTANCE, DWORD, LPVOID)) has
+// it called with DLL_PROCESS_ATTACH once, when a load first brings it in (a FALSE answer
+// unloads it again and the load fails with ERROR_DLL_INIT_FAILED), and with
+// DLL_PROCESS_DETACH when the last FreeLibrary unloads it, before FreeLibrary returns, or at
+// process exit for a library still loaded. Thread notifications are not sent. A library
+// without it loads as any other.
+#define DLL_PROCESS_DETACH 0
+#define DLL_PROCESS_ATTACH 1
+#define DLL_THREAD_ATTACH 2
+#define DLL_THREAD_DETACH 3
+
 // Callers cast it to the export's own type; void (*)(void) lets them do so without warnings.
 typedef void(WINAPI *FARPROC)(void);
 

@@ -130,5 +130,13 @@ KORVAPI LONG_PTR CALLBACK KorvRecordingSheetHost(HANDLE sheet, UINT function, LP
 KORVAPI int KorvSheetHostCallCount(void);
 KORVAPI BOOL KorvGetSheetHostCall(int index, KorvSheetHostCall *call);
 KORVAPI void KorvClearSheetHostCalls(void);
+// Each call the built-in host made of a sheet callback (INIT, GET_INFO_HEADER, SET_RESULT,
+// DESTROY), in order, with the callback's answer; kept until the window system resets.
+typedef struct KorvHostReasonRecord {
+  WORD reason;
+  LONG result;
+} KorvHostReasonRecord;
+KORVAPI int KorvHostReasonCount(void);
+KORVAPI BOOL KorvGetHostReason(int index, KorvHostReasonRecord *record);
 // The version comctl32's DllGetVersion reports (default 6.0).
 KORVAPI void KorvSetCommonControlsVersion(DWORD major, DWORD minor);

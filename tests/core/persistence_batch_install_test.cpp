@@ -9,6 +9,7 @@
 
 #include "persistence/batch_install.h"
 #include "persistence/first_run.h"
+#include "persistence/settings_files.h"
 #include "persistence/user_store.h"
 #include "persistence_store_fixture.h"
 #include "services/data_folders.h"
@@ -416,6 +417,41 @@ TEST_F(BatchBundleTest, InstallFilesAreCopiedFromTheDriverFolder) {
   EXPECT_TRUE(InstallBatchFiles(ctx_, 0));
   EXPECT_TRUE(FileExists(u"C:\\target\\extra.dat"));
   EXPECT_FALSE(FileExists(u"C:\\target\\absent.dat"));
+}
+
+// ---- The device items in the default settings file ----
+
+TEST_F(BatchBundleTest, DeviceItemsGoToTheDefaultSettingsFileTheDriverIniNames) {
+  const std::u16string driverIni = GetDriverIniPath(ctx_);
+  SetText(kQdmLogCode, u"4321");                 // a device item the language files keep out
+  SetText(kWdmPrintPostTray1Name, u"Post tray");  // a configuration item
+  SetText(kQdmOwnerName, u"owner");               // a job item: not saved
+  struct Case {
+    std::u16string named, written;
+  } cases[] = {
+      {u"defaults.qst", std::u16string(GetDriverDir(ctx_)) + u"defaults.qst"},  // made absolute
+      {u"C:\\bundle\\site.qst", u"C:\\bundle\\site.qst"},                     // kept
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.named.begin(), c.named.end()));
+    WritePrivateProfileStringW(language_.c_str(), u"DefaultQst", c.named.c_str(), driverIni.c_str());
+    EXPECT_TRUE(SaveDeviceItemsToDefaultSettingsFile(ctx_));
+    WCHAR buffer[64] = {};
+    auto value = [&](LPCWSTR key) {
+      GetPrivateProfileStringW(language_.c_str(), key, u"<none>", buffer, 64, c.written.c_str());
+      return std::u16string(buffer);
+    };
+    EXPECT_NE(value(STAMP_KEY_VERSION), u"<none>");
+    EXPECT_NE(value(GetItemKeyName(ctx_, kQdmSourceOptionType26)), u"<none>");
+    EXPECT_EQ(value(GetItemKeyName(ctx_, kQdmLogCode)), u"<none>");
+    EXPECT_EQ(value(GetItemKeyName(ctx_, kWdmPrintPostTray1Name)), u"Post tray");
+    EXPECT_EQ(value(GetItemKeyName(ctx_, kQdmOwnerName)), u"<none>");
+  }
+  // Without a name nothing is written anywhere.
+  WritePrivateProfileStringW(language_.c_str(), u"DefaultQst", nullptr, driverIni.c_str());
+  DeleteFileW(cases[0].written.c_str());
+  EXPECT_TRUE(SaveDeviceItemsToDefaultSettingsFile(ctx_));
+  EXPECT_FALSE(FileExists(cases[0].written.c_str()));
 }
 
 }  // namespace

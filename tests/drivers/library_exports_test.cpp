@@ -69,12 +69,17 @@ TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
     for (const NmRow &row : rows) EXPECT_EQ(core.count(row.name), 0u) << lib << " has " << row.type << " " << row.name;
   }
 
-  // Each library's load hook runs once for that library: two cache locks set up by
-  // each (counted through the armed set-up failures), and the three stay loaded side by side.
+  // Each library's process attach runs once for that library (korvui's DllMain, which the
+  // Windows loader calls, the load hooks of the other two): two cache locks set up by each
+  // (counted through the armed set-up failures), and the three stay loaded side by side.
   const DWORD kArmed = 100;
   TempMachine machine;
   KorvFailCriticalSectionInits(kArmed);
   void *ui = dlopen(LibraryPath("korvui").c_str(), RTLD_NOW | RTLD_LOCAL);
+  auto uiMain = ui != nullptr ? reinterpret_cast<BOOL (*)(HINSTANCE, DWORD, LPVOID)>(dlsym(ui, "DllMain")) : nullptr;
+  if (uiMain != nullptr) {
+    EXPECT_TRUE(uiMain(nullptr, DLL_PROCESS_ATTACH, nullptr));
+  }
   void *gr = dlopen(LibraryPath("korvgr").c_str(), RTLD_NOW | RTLD_GLOBAL);
   void *exc = dlopen(LibraryPath("korvexc").c_str(), RTLD_NOW | RTLD_LOCAL);
   DWORD left = 0;
@@ -95,5 +100,7 @@ TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
   EXPECT_EQ(dlsym(ui, "CoreProcessAttach"), nullptr);
   EXPECT_EQ(dlclose(exc), 0);
   EXPECT_EQ(dlclose(gr), 0);
+  ASSERT_NE(uiMain, nullptr);
+  EXPECT_TRUE(uiMain(nullptr, DLL_PROCESS_DETACH, nullptr));
   EXPECT_EQ(dlclose(ui), 0);
 }

@@ -3,8 +3,13 @@
 // names, resource libraries and LoadStringW's documented buffer rules.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/windows.h"
@@ -28,6 +33,30 @@ class ModuleTest : public MachineTest {
     fs::create_directories(p.parent_path());
     fs::copy_file(BuildPath("lib/libhello_module.so"), p, fs::copy_options::overwrite_existing);
   }
+};
+
+// A library with a DllMain that logs each call (and refuses the attach when its file name
+// holds "refuse"), installed in the driver folder.
+class DllMainTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    log_ = machine_.HostPath("dllmain.log");
+    setenv("KORV_DLLMAIN_LOG", log_.c_str(), 1);
+    for (const char *name : {"ui.dll", "refuse.dll"}) {
+      fs::path p = machine_.HostPath(std::string("drives/c/drv/") + name);
+      fs::create_directories(p.parent_path());
+      fs::copy_file(BuildPath("lib/libdllmain_module.so"), p, fs::copy_options::overwrite_existing);
+    }
+  }
+  void TearDown() override { unsetenv("KORV_DLLMAIN_LOG"); }
+  // The calls logged so far, one word each ("attach", "detach").
+  std::string Calls() {
+    std::ifstream in(log_);
+    std::string word, handle, out;
+    while (in >> word >> handle) out += (out.empty() ? "" : " ") + word;
+    return out;
+  }
+  std::string log_;
 };
 
 TEST_F(ModuleTest, MissingFileGivesModNotFound) {
@@ -212,6 +241,64 @@ TEST_F(ModuleTest, MalformedResourceLibrariesAreRefused) {
     EXPECT_EQ(LoadLibraryW(u"C:\\drv\\bad.dll"), nullptr) << text;
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT)) << text;
   }
+}
+
+TEST_F(DllMainTest, AttachOnceAtTheFirstLoadAndDetachBeforeTheLastFreeReturns) {
+  HMODULE first = LoadLibraryW(u"C:\\drv\\ui.dll");
+  ASSERT_NE(first, nullptr) << GetLastError();
+  EXPECT_EQ(Calls(), "attach");
+  HMODULE again = LoadLibraryExW(u"c:\\DRV\\UI.DLL", nullptr, 0);
+  HMODULE ansi = LoadLibraryA("C:\\drv\\ui.dll");
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(ansi, first);
+  EXPECT_EQ(Calls(), "attach") << "a module loaded again is not attached again";
+  // The handle DllMain got is the module's handle.
+  std::ifstream in(log_);
+  std::string word, handle;
+  in >> word >> handle;
+  std::ostringstream expected;
+  expected << static_cast<void *>(first);
+  EXPECT_EQ(handle, expected.str());
+  EXPECT_TRUE(FreeLibrary(again));
+  EXPECT_TRUE(FreeLibrary(ansi));
+  EXPECT_EQ(Calls(), "attach");
+  EXPECT_TRUE(FreeLibrary(first));
+  EXPECT_EQ(Calls(), "attach detach") << "the last free detaches before it returns";
+  EXPECT_EQ(GetModuleHandleW(u"ui.dll"), nullptr);
+  // Loaded as data it is not run.
+  HMODULE data = LoadLibraryExW(u"C:\\drv\\ui.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(data, nullptr);
+  FreeLibrary(data);
+  EXPECT_EQ(Calls(), "attach detach");
+}
+
+TEST_F(DllMainTest, AnAttachThatAnswersFalseFailsTheLoadWithDllInitFailed) {
+  for (int round = 0; round < 2; ++round) {
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(u"C:\\drv\\refuse.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+    EXPECT_EQ(GetModuleHandleW(u"refuse.dll"), nullptr) << "the refused library is unloaded";
+  }
+  EXPECT_EQ(Calls(), "attach attach") << "each load tries again; a refused attach gets no detach";
+  HMODULE hello = nullptr;
+  InstallHello("drives/c/drv/hello.dll");
+  hello = LoadLibraryW(u"C:\\drv\\hello.dll");
+  EXPECT_NE(hello, nullptr) << "a library without DllMain loads as before";
+  FreeLibrary(hello);
+}
+
+TEST_F(DllMainTest, ALibraryStillLoadedAtExitIsDetached) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HMODULE m = LoadLibraryW(u"C:\\drv\\ui.dll");
+    std::exit(m != nullptr ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Calls(), "attach detach");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct HostRun {
 struct HostSettings {
   std::set<HostRun *> runs;
   std::vector<KorvSheetHostCall> recorded;  // the calls of the recording host callback
+  std::vector<KorvHostReasonRecord> reasons;  // each callback call of the host, in order
   DWORD refuseIn = 0;  // refuse the n-th page from now; 0: none
   DWORD major = 6, minor = 0;
 };
@@ -31,6 +32,16 @@ struct HostSettings {
 HostSettings &Host() {
   static HostSettings *h = new HostSettings;
   return *h;
+}
+
+// Calls the sheet callback for the info's reason, recording the reason and its answer.
+LONG CallRecorded(HostRun *run, LPARAM lParam) {
+  HostSettings &h = Host();
+  size_t at = h.reasons.size();
+  h.reasons.push_back(KorvHostReasonRecord{run->info.Reason, 0});
+  LONG answer = run->callback(&run->info, lParam);
+  if (at < h.reasons.size()) h.reasons[at].result = answer;
+  return answer;
 }
 
 LONG_PTR CALLBACK HostService(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2) {
@@ -55,7 +66,7 @@ LONG_PTR CALLBACK HostService(HANDLE hComPropSheet, UINT function, LPARAM lParam
       result.Result = lParam2;
       WORD reason = run->info.Reason;
       run->info.Reason = PROPSHEETUI_REASON_SET_RESULT;
-      run->callback(&run->info, reinterpret_cast<LPARAM>(&result));
+      CallRecorded(run, reinterpret_cast<LPARAM>(&result));
       run->info.Reason = reason;
       return 1;  // the callbacks told
     }
@@ -78,14 +89,14 @@ LONG CALLBACK CommonPropertySheetUIWImpl(HWND owner, PFNPROPSHEETUI callback, LP
   run.info.lParamInit = lParam;
   h.runs.insert(&run);
   run.info.Reason = PROPSHEETUI_REASON_INIT;
-  LONG init = callback(&run.info, lParam);
+  LONG init = CallRecorded(&run, lParam);
   LONG answer = CPSUI_CANCEL;
   if (init > 0) {
     PROPSHEETUI_INFO_HEADER header{};
     header.cbSize = sizeof header;
     header.hWndParent = owner;
     run.info.Reason = PROPSHEETUI_REASON_GET_INFO_HEADER;
-    LONG got = callback(&run.info, reinterpret_cast<LPARAM>(&header));
+    LONG got = CallRecorded(&run, reinterpret_cast<LPARAM>(&header));
     INT_PTR sheet = 0;
     if (got > 0 && !run.pages.empty()) {
       std::u16string title = header.pTitle != nullptr ? header.pTitle : u"";
@@ -103,10 +114,10 @@ LONG CALLBACK CommonPropertySheetUIWImpl(HWND owner, PFNPROPSHEETUI callback, LP
     }
     answer = CPSUI_OK;
     run.info.Reason = PROPSHEETUI_REASON_DESTROY;
-    callback(&run.info, sheet > 0 ? 1 : 0);
+    CallRecorded(&run, sheet > 0 ? 1 : 0);
   } else {
     run.info.Reason = PROPSHEETUI_REASON_DESTROY;
-    callback(&run.info, 0);
+    CallRecorded(&run, 0);
   }
   for (HPROPSHEETPAGE page : run.pages) DestroyPropertySheetPage(page);
   h.runs.erase(&run);
@@ -154,6 +165,7 @@ void ResetHost() {
   HostSettings &h = Host();
   h.refuseIn = 0;
   h.recorded.clear();
+  h.reasons.clear();
   h.major = 6;
   h.minor = 0;
   ShowAllBuiltins();
@@ -185,3 +197,12 @@ KORVAPI BOOL KorvGetSheetHostCall(int index, KorvSheetHostCall *call) {
 }
 
 KORVAPI void KorvClearSheetHostCalls(void) { korvplat::Host().recorded.clear(); }
+
+KORVAPI int KorvHostReasonCount(void) { return static_cast<int>(korvplat::Host().reasons.size()); }
+
+KORVAPI BOOL KorvGetHostReason(int index, KorvHostReasonRecord *record) {
+  const auto &reasons = korvplat::Host().reasons;
+  if (record == nullptr || index < 0 || static_cast<size_t>(index) >= reasons.size()) return FALSE;
+  *record = reasons[static_cast<size_t>(index)];
+  return TRUE;
+}

@@ -1,6 +1,7 @@
-// Modules: host shared libraries loaded from the machine, resource libraries loaded as
-// data, built-in system modules answered by lookup functions, with reference counts,
-// export lookup, module file names and resource strings.
+// Modules: host shared libraries loaded from the machine (their DllMain told of process
+// attach and detach), resource libraries loaded as data, built-in system modules answered by
+// lookup functions, with reference counts, export lookup, module file names and resource
+// strings.
 #include "kernel/modules.h"
 
 #include <dlfcn.h>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "files/file_internal.h"
 #include "kernel/builtin_modules.h"
@@ -42,6 +44,9 @@ struct Module {
   BuiltinLookupFn lookup = nullptr;
   ResourceLibrary resources;
   int refs = 0;
+  // The library's "DllMain", and whether it was told of the attach and not yet of the detach.
+  BOOL(WINAPI *dllMain)(HINSTANCE, DWORD, LPVOID) = nullptr;
+  bool attached = false;
 };
 
 struct BuiltinRegistry {
@@ -180,6 +185,45 @@ Module *BuiltinModule(ModuleTable &t, BuiltinLookupFn lookup, const std::u16stri
   return AddRef(t, m);
 }
 
+void Unload(ModuleTable &t, Module *m) {
+  t.live.erase(m);
+  t.byKey.erase(m->key);
+  if (m->dl != nullptr) dlclose(m->dl);
+  delete m;
+}
+
+// Tells a library still attached of its detach (at most once).
+void Detach(Module *m) {
+  if (!m->attached) return;
+  m->attached = false;
+  m->dllMain(reinterpret_cast<HINSTANCE>(m), DLL_PROCESS_DETACH, nullptr);
+}
+
+// At process exit: every library still attached is told of the detach (the libraries stay
+// mapped; the process ends after).
+void DetachAllAtExit() {
+  ModuleTable &t = Table();
+  std::lock_guard<std::recursive_mutex> guard(t.lock);
+  std::vector<Module *> attached;
+  for (Module *m : t.live)
+    if (m->kind == kHostLibrary && m->attached) attached.push_back(m);
+  for (Module *m : attached)
+    if (t.live.count(m) != 0) Detach(m);
+}
+
+// Tells a newly loaded library of the attach; FALSE from it unloads the library again
+// (ERROR_DLL_INIT_FAILED).
+bool Attach(ModuleTable &t, Module *m) {
+  m->attached = true;
+  // Registered after the library's own static objects, so it runs before they go.
+  std::atexit(DetachAllAtExit);
+  if (m->dllMain(reinterpret_cast<HINSTANCE>(m), DLL_PROCESS_ATTACH, nullptr)) return true;
+  m->attached = false;
+  if (--m->refs <= 0) Unload(t, m);
+  SetLastError(ERROR_DLL_INIT_FAILED);
+  return false;
+}
+
 // Loads (or counts once more) the file of a Windows path; sets the error on failure.
 Module *LoadFromPath(ModuleTable &t, const std::u16string &windowsPath, const std::u16string &file, bool asData) {
   std::string host;
@@ -237,8 +281,11 @@ Module *LoadFromPath(ModuleTable &t, const std::u16string &windowsPath, const st
       dlclose(m->dl);
       return AddRef(t, again->second);
     }
+    m->dllMain = reinterpret_cast<BOOL(WINAPI *)(HINSTANCE, DWORD, LPVOID)>(dlsym(m->dl, "DllMain"));
   }
-  return AddRef(t, m.release());
+  Module *added = AddRef(t, m.release());
+  if (added->dllMain != nullptr && !Attach(t, added)) return nullptr;
+  return added;
 }
 
 Module *LoadModule(LPCWSTR name, DWORD flags) {
@@ -383,10 +430,10 @@ KORVAPI BOOL WINAPI FreeLibrary(HMODULE module) {
   }
   if (m == &t.program) return TRUE;
   if (--m->refs > 0) return TRUE;
-  t.live.erase(m);
-  t.byKey.erase(m->key);
-  if (m->dl != nullptr) dlclose(m->dl);
-  delete m;
+  if (m->dllMain != nullptr) Detach(m);
+  // A detach that loaded the module again keeps it.
+  if (m->refs > 0) return TRUE;
+  Unload(t, m);
   return TRUE;
 }
 

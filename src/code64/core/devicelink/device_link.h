@@ -10,6 +10,7 @@
 #pragma once
 
 #include <driver_context.h>
+#include <platform/windows.h>
 
 // ---- Device query and its cache ----
 #define BIDI_CACHE_FILE u"QV0BI171.ini"
@@ -118,3 +119,32 @@ void QueryUiControlPlugins(DriverContext *ctx);
 void ApplyUserCodeProvider(DriverContext *ctx);
 BOOL RefreshUserCodeIfEnabled(DriverContext *ctx);
 int SaveUserCodeStore(DriverContext *ctx);
+
+// ---- What the property sheets ask of the device link ----
+// Module event 17: a device query run for the sheet (parent window, answer).
+#define MODULE_EVENT_DEVICE_QUERY 17u
+struct DeviceQueryRequest {
+  HWND parent;
+  DWORD result;
+};
+// Raises module event 17 with the parent window (none: no window); the answer is not used.
+void RequestDeviceQuery(DriverContext *ctx, HWND parent);
+// Loads the device items of the device-query cache file into the context; TRUE when read.
+BOOL LoadBidiCacheFile(DriverContext *ctx);
+// Makes sure a usable device configuration is stored, asking the device when none is.
+BOOL EnsureDeviceConfiguration(DriverContext *ctx, HWND parent);
+// Puts the device's default trays into the settings.
+void ApplyDeviceDefaultTrays(DriverContext *ctx);
+// Whether the device trays were applied once for the printer, and the mark that says so.
+BOOL AreDeviceTraysApplied(DriverContext *ctx);
+void MarkDeviceTraysApplied(DriverContext *ctx);
+// Whether the cache file holds a "BidiFlag" for the printer, and whether it is set there.
+BOOL HasBidiCacheFlag(DriverContext *ctx);
+BOOL IsBidiCacheFlagSet(DriverContext *ctx);
+// Printer data "BidiFlag" is set (nonzero).
+BOOL IsPrinterBidiFlagSet(DriverContext *ctx);
+// Follows the configuration server's settings for a linked printer.
+void SyncFromConfigServer(DriverContext *ctx, const PRINTER_INFO_2W *printerInfo, const DRIVER_INFO_3W *driverInfo);
+// Loads and frees the toolbox-UI plug-in bound from the device sheet's INIT to its DESTROY.
+BOOL LoadToolboxUiPlugin(DriverContext *ctx);
+void UnloadToolboxUiPlugin(DriverContext *ctx);

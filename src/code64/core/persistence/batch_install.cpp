@@ -899,3 +899,30 @@ BOOL InstallBatchFiles(DriverContext *ctx, DWORD flags) {
   FreeIfNotNull(ini);
   return TRUE;
 }
+
+// ---- The device items in the default settings file ----
+
+BOOL SaveDeviceItemsToDefaultSettingsFile(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+  WCHAR *name = static_cast<WCHAR *>(AllocZero(PATH_CHARS * sizeof(WCHAR)));
+  WCHAR *path = static_cast<WCHAR *>(AllocZero(PATH_CHARS * sizeof(WCHAR)));
+  BOOL result = name != nullptr && path != nullptr;
+  if (result && GetDefaultQstPath(name, ctx) && name[0] != 0) {
+    if (HasDriveLetter(name)) {
+      CopyWideBounded(path, PATH_CHARS, name);
+    } else {
+      // The driver folder ends in a backslash; a name that does not fit leaves no path.
+      JoinWideBounded(path, PATH_CHARS, GetDriverDir(ctx), name);
+    }
+    LPCWSTR section = GetStoreLanguageCode(ctx);
+    if (path[0] != 0 && section != nullptr) {
+      WriteSettingsFileStamp(path, nullptr, ctx, section, FALSE);
+      const DWORD flags = SETTINGS_FILE_WRITE | SETTINGS_FILE_LANGUAGE;
+      TransferItemRange(path, flags, ctx, section, SETTINGS_DEVICE_FIRST_ID, SETTINGS_DEVICE_LAST_ID);
+      TransferItemRange(path, flags, ctx, section, SETTINGS_CONFIG_WORK_FIRST_ID, SETTINGS_CONFIG_WORK_LAST_ID);
+    }
+  }
+  FreeIfNotNull(name);
+  FreeIfNotNull(path);
+  return result;
+}

@@ -113,3 +113,12 @@ BOOL IsDrvInstSet(LPCWSTR file, LPCWSTR section);
 BOOL IsBatchInstallDoneInPrinterData(HANDLE printer);
 // "BatchInstQst" of the printer's section of the data folder's store is not empty.
 BOOL HasBatchInstQst(DriverContext *ctx);
+
+// The device items (10001-10434 and 1453-1543) with the full stamp into the language
+// section of the default settings file the driver INI names ("DefaultQst", made absolute
+// against the driver folder); TRUE when the buffers were obtained.
+#define SETTINGS_DEVICE_FIRST_ID 10001u
+#define SETTINGS_DEVICE_LAST_ID 10434u
+#define SETTINGS_CONFIG_WORK_FIRST_ID 1453u
+#define SETTINGS_CONFIG_WORK_LAST_ID 1543u
+BOOL SaveDeviceItemsToDefaultSettingsFile(DriverContext *ctx);

@@ -15,7 +15,7 @@
 #include "persistence/preset_install.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"
-#include "services/message_boxes.h"
+#include "settings/message_boxes.h"
 
 static std::atomic<const PersistenceSeamTable *> g_override{nullptr};
 

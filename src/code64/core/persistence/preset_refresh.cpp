@@ -31,7 +31,7 @@
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
-#include "services/message_boxes.h"
+#include "settings/message_boxes.h"
 #include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
@@ -86,12 +86,6 @@ static bool HasDriveLetter(LPCWSTR path) {
   return ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) && path[1] == u':';
 }
 
-// The message's text in a message box with the given style; the button chosen.
-static int ShowMessage(DriverContext *ctx, DWORD messageId, UINT style) {
-  WCHAR text[KORV_MESSAGE_CHARS];
-  FormatWarningMessageText(ctx, messageId, nullptr, text, KORV_MESSAGE_CHARS);
-  return MessageBoxW(GetActiveWindow(), text, ctx->work->modelName, style);
-}
 
 // Entry `i` of a bundle list, expanded; false when it cannot be read or expanded.
 static bool ReadEntry(LPCWSTR bundle, LPCWSTR language, LPCWSTR keyFormat, DWORD i, DriverContext *ctx,
@@ -480,7 +474,7 @@ BOOL ReinstallDefaultPresets(DriverContext *ctx, DWORD prompt) {
         else ++keptCount;
       }
       bool cancelled = dropped && (prompt & 0xFFu) != 0 &&
-                       ShowMessage(ctx, MESSAGE_PRESETS_DROPPED, MB_ICONWARNING | MB_OKCANCEL) == IDCANCEL;
+                       ShowWarningMessageOkCancel(ctx, nullptr, MESSAGE_PRESETS_DROPPED) == IDCANCEL;
       if (!cancelled) {
         ResetPresetCount(ctx);
         for (DWORD k = 0; k < keptCount; ++k) AppendPresetEntry(ctx, list[k].file, list[k].name, list[k].comment);
@@ -506,7 +500,7 @@ BOOL ApplyDefaultPresetsOnce(DriverContext *ctx, DWORD mode) {
   if (mode == 2 || mode == 0) {
     if (IsTerminalServerCached(ctx->printer)) return TRUE;
     if (mode == 0) ctx->work->firstUseDialog = 1;
-    ShowMessage(ctx, MESSAGE_FIRST_USE_OPTIONS, MB_ICONINFORMATION | MB_OK);
+    ShowMessageWithStyle(ctx, nullptr, MESSAGE_FIRST_USE_OPTIONS, MB_ICONINFORMATION, MB_OK);
     if (mode == 0) {
       ctx->work->okPressed = 0;
       Steps().runSubDialog(ctx, SUB_DIALOG_KIND_PAGE, PAGE_INSTALLED_OPTIONS, 0);

@@ -19,7 +19,7 @@
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
-#include "services/message_boxes.h"
+#include "settings/message_boxes.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "services/terminal_server.h"
@@ -295,12 +295,7 @@ static void FollowPresetWatermark(DriverContext *ctx) {
   }
 }
 
-static void ShowPresetDropped(DriverContext *ctx) {
-  WCHAR message[KORV_MESSAGE_CHARS];
-  FormatWarningMessageText(ctx, MESSAGE_PRESET_DROPPED, nullptr, message, KORV_MESSAGE_CHARS);
-  LPCWSTR caption = GetPrinterName(ctx);
-  MessageBoxW(GetActiveWindow(), message, caption != nullptr ? caption : u"", MB_ICONWARNING | MB_OK);
-}
+static void ShowPresetDropped(DriverContext *ctx) { ShowWarningMessage(ctx, nullptr, MESSAGE_PRESET_DROPPED); }
 
 // Name, comment, watermark, cache, the warning of a dropped preset and the modules'
 // reload after a preset's file.

@@ -1,0 +1,122 @@
+// The library's attach and detach, the entry frame with its departure table, and the two
+// host-process workarounds.
+#include "entry_frame.h"
+
+#include "context/process_attach.h"
+#include "context/user_check.h"
+#include "persistence/csr_cleanup.h"
+#include "services/data_folders.h"
+#include "services/memory.h"
+#include "services/spooler_info.h"
+
+static HINSTANCE g_module = nullptr;
+
+BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+  (void)reserved;
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = module;
+    CoreProcessAttach();
+  } else if (reason == DLL_PROCESS_DETACH) {
+    CoreProcessDetach();
+  }
+  return TRUE;
+}
+
+HINSTANCE GetUiModuleHandle(void) { return g_module; }
+
+// ---- The departure table ----
+
+static const FrameDeparture kDepartures[] = {
+    // export                  PRINTER_INFO_2 required  name change  check flags  check fails  failure
+    {FRAME_DEVICE_SHEETS, TRUE, TRUE, 1, TRUE, -1},
+    {FRAME_DOCUMENT_SHEETS, TRUE, TRUE, 1, TRUE, -1},
+    {FRAME_DOCUMENT_NO_UI, TRUE, TRUE, 1, TRUE, -1},
+    {FRAME_DOCUMENT_PROPERTIES, FALSE, FALSE, 1, FALSE, -1},
+    {FRAME_DOCUMENT_EVENT, FALSE, FALSE, 1, FALSE, -1},
+    {FRAME_DEVICE_CAPABILITIES, TRUE, TRUE, 0, TRUE, -1},
+    {FRAME_DEV_QUERY_PRINT, FALSE, FALSE, 1, FALSE, TRUE},
+};
+static_assert(sizeof(kDepartures) / sizeof(kDepartures[0]) == FRAME_EXPORT_COUNT, "one row per export");
+
+const FrameDeparture *GetFrameDeparture(DWORD exportKind) {
+  for (const FrameDeparture &row : kDepartures)
+    if (row.exportKind == exportKind) return &row;
+  return nullptr;
+}
+
+DWORD GetFrameDepartureCount(void) { return FRAME_EXPORT_COUNT; }
+
+// ---- The frame ----
+
+BOOL EnterFrame(EntryFrame *frame, DWORD exportKind, HANDLE printer, DWORD options) {
+  if (frame == nullptr) return FALSE;
+  *frame = EntryFrame{};
+  frame->row = GetFrameDeparture(exportKind);
+  frame->printer = printer;
+  if (frame->row == nullptr) return FALSE;
+  frame->directoryFlag = IsNotDsPublishedName(printer);
+  if ((options & FRAME_SKIP_INFO) != 0) {
+    frame->closing = TRUE;
+    return TRUE;
+  }
+  if ((options & FRAME_LATE_INFO) == 0) {
+    frame->printerInfo = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
+    if (frame->printerInfo == nullptr && frame->row->printerInfoRequired) return FALSE;
+  }
+  frame->driverInfo = static_cast<DRIVER_INFO_3W *>(GetPrinterDriverInfo(printer, 3));
+  frame->csrFlag = frame->printerInfo != nullptr && IsCsrPrinterName(printer, frame->printerInfo);
+  if (frame->row->nameChangeFlag) frame->nameChanged = IsPrinterRenamed(printer, frame->printerInfo);
+  frame->closing = TRUE;
+  if (!(frame->nameChanged && (options & FRAME_POSTPONE_CHECK) != 0)) {
+    frame->userCheckRun = TRUE;
+    frame->userCheckOk = EnsureUserSettings(printer, frame->row->checkFlags, frame->printerInfo, frame->driverInfo);
+  }
+  return TRUE;
+}
+
+void FetchFramePrinterInfoLate(EntryFrame *frame) {
+  if (frame == nullptr || frame->printerInfo != nullptr) return;
+  frame->printerInfo = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(frame->printer, 2));
+  frame->csrFlag = frame->printerInfo != nullptr && IsCsrPrinterName(frame->printer, frame->printerInfo);
+}
+
+void LeaveFrame(EntryFrame *frame) {
+  if (frame == nullptr) return;
+  if (frame->closing) {
+    if (frame->directoryFlag) CleanupCsrFiles(frame->printer, frame->printerInfo);
+    else if (frame->csrFlag) CleanupCsrUserValues(frame->printer, frame->printerInfo);
+  }
+  FreeIfNotNull(frame->printerInfo);
+  FreeIfNotNull(frame->driverInfo);
+  *frame = EntryFrame{};
+}
+
+// ---- Host-process workarounds ----
+
+#define CLASS_NAME_CHARS 48
+
+void RestoreClassWindowProcs(DriverContext *ctx, HWND window) {
+  (void)ctx;
+  if (FindWindowW(u"Vektorix 8.0", nullptr) == nullptr && FindWindowW(u"Vektorix 9.0", nullptr) == nullptr) return;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    WCHAR className[CLASS_NAME_CHARS + 1] = {};
+    if (GetClassNameW(child, className, CLASS_NAME_CHARS + 1) == 0) continue;
+    WNDCLASSW info = {};
+    if (!GetClassInfoW(nullptr, className, &info) || info.lpfnWndProc == nullptr) continue;
+    SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(info.lpfnWndProc));
+  }
+}
+
+BOOL IsExplorerProcess(void) {
+  WCHAR *shell = static_cast<WCHAR *>(AllocZero(MAX_PATH * sizeof(WCHAR)));
+  WCHAR *image = static_cast<WCHAR *>(AllocZero(MAX_PATH * sizeof(WCHAR)));
+  BOOL result = FALSE;
+  if (shell != nullptr && image != nullptr) {
+    BuildPathInWindowsDir(shell, MAX_PATH, u"explorer.exe");
+    DWORD n = GetModuleFileNameW(nullptr, image, MAX_PATH);
+    result = n != 0 && n < MAX_PATH && shell[0] != 0 && lstrcmpiW(shell, image) == 0;
+  }
+  FreeIfNotNull(shell);
+  FreeIfNotNull(image);
+  return result;
+}

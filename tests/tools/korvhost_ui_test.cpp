@@ -1,0 +1,91 @@
+// korvhost entry and sheet over the sample printer: the user-interface library loaded as the
+// spooler loads it, the no-sheet answers, the host reasons of a device sheet without pages,
+// a step left untaken, the written DEVMODE, and bad input refused before anything is called.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host_run.h"
+#include "temp_machine.h"
+
+namespace {
+
+class KorvhostUi : public MachineTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(RunKorvhost("install-sample").code, 0); }
+  static bool Has(const HostRun &run, const std::string &text) { return run.out.find(text) != std::string::npos; }
+};
+
+}  // namespace
+
+TEST_F(KorvhostUi, EntryAnswersTheSizeQueryAndWritesTheDevmode) {
+  HostRun size = RunKorvhost("entry 'KORV Sample Laser' docprops 0");
+  ASSERT_EQ(size.code, 0) << size.out;
+  EXPECT_TRUE(Has(size, "DrvDocumentProperties: 1236")) << size.out;
+
+  const std::string out = machine_.root() + "/out.dm";
+  HostRun copy = RunKorvhost("entry 'KORV Sample Laser' docprops 0x2 --out '" + out + "'");
+  ASSERT_EQ(copy.code, 0) << copy.out;
+  EXPECT_TRUE(Has(copy, "DrvDocumentProperties: 1")) << copy.out;
+  EXPECT_EQ(std::filesystem::file_size(out), 1236u);
+  EXPECT_FALSE(Has(copy, "  dmCopies ")) << "the printer's own default: " << copy.out;
+
+  // The written DEVMODE with four copies back in through DM_MODIFY: the copies differ.
+  {
+    std::fstream file(out, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(86);  // dmCopies
+    const char four[2] = {4, 0};
+    file.write(four, 2);
+  }
+  const std::string merged = machine_.root() + "/merged.dm";
+  HostRun again = RunKorvhost("entry 'KORV Sample Laser' docprops 10 --in '" + out + "' --out '" + merged + "'");
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_TRUE(Has(again, "  dmCopies 4\n")) << again.out;
+}
+
+TEST_F(KorvhostUi, ADeviceSheetWithoutPagesEndsWithoutOkAndNamesTheStepNotTaken) {
+  HostRun run = RunKorvhost("sheet device 'KORV Sample Laser'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_TRUE(Has(run, "PrinterProperties: FALSE")) << run.out;
+  EXPECT_TRUE(Has(run, "host: INIT -> 1\nhost: GET_INFO_HEADER -> 1\nhost: DESTROY -> 1\n")) << run.out;
+  EXPECT_TRUE(Has(run, "0 settings differ")) << run.out;
+
+  HostRun step = RunKorvhost("sheet device 'KORV Sample Laser' ok");
+  EXPECT_EQ(step.code, 1) << step.out;
+  EXPECT_TRUE(Has(step, "step not taken: ok")) << step.out;
+
+  HostRun document = RunKorvhost("sheet document 'KORV Sample Laser'");
+  ASSERT_EQ(document.code, 0) << document.out;
+  EXPECT_TRUE(Has(document, "DrvDocumentProperties: 2")) << "a cancel: " << document.out;
+}
+
+TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
+  const std::string missing = machine_.root() + "/missing.dm";
+  const std::string shortFile = machine_.root() + "/short.dm";
+  std::ofstream(shortFile, std::ios::binary) << "tiny";
+  const char *const bad[] = {
+      "entry 'KORV Sample Laser' docprops 0 --in 'MISSING'",
+      "entry 'KORV Sample Laser' docprops 0 --in 'SHORT'",
+      "entry 'KORV Sample Laser' docprops lots",
+      "entry 'KORV Sample Laser' docprops",
+      "entry 'KORV Sample Laser' nosuchcall 1",
+      "sheet device 'KORV Sample Laser' jump",
+      "sheet device 'KORV Sample Laser' answer",
+      "sheet device 'KORV Sample Laser' answer maybe",
+      "sheet device 'KORV Sample Laser' --in",
+      "sheet window 'KORV Sample Laser'",
+  };
+  for (const char *args : bad) {
+    std::string command = args;
+    size_t at = command.find("MISSING");
+    if (at != std::string::npos) command.replace(at, 7, missing);
+    at = command.find("SHORT");
+    if (at != std::string::npos) command.replace(at, 5, shortFile);
+    HostRun run = RunKorvhost(command);
+    EXPECT_EQ(run.code, 2) << command << "\n" << run.out;
+    EXPECT_FALSE(Has(run, "DrvDocumentProperties:")) << command;
+    EXPECT_FALSE(Has(run, "PrinterProperties:")) << command;
+  }
+}
