@@ -125,7 +125,9 @@ std::string RawText(DriverContext *ctx, SettingItem *item, SettingsBlock *block)
   if (IsTextItem(item)) {
     std::vector<WCHAR> buffer(ITEM_SIZE(item) + 2, 0);
     GetItemString(ctx, item, buffer.data());
-    text = "\"" + HostUtf8(buffer.data()) + "\"";
+    text.push_back('"');
+    text += HostUtf8(buffer.data());
+    text.push_back('"');
   } else {
     text = std::to_string(static_cast<unsigned long long>(ReadItemValue(ctx, item)));
   }
