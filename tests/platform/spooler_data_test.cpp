@@ -173,8 +173,8 @@ TEST_F(SpoolerDataTest, AllValuesOfAKeyAtOnce) {
   BYTE one[4] = {1, 0, 0, 0};
   ASSERT_EQ(SetText(u"EmptyText", u""), static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_EQ(SetPrinterDataW(h_, u"NoBytes", REG_BINARY, nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
-  ASSERT_EQ(SetPrinterDataExW(h_, u"DsSpooler", u"a", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_EQ(SetPrinterDataExW(h_, u"DSSPOOLER", u"B", REG_BINARY, one, 3), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataExW(h_, u"DsSpooler", u"a", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_EQ(SetPrinterDataExW(h_, u"DsSpooler\\Sub", u"c", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
   ASSERT_EQ(SetPrinterDataExW(h_, u"OnlySub\\Inner", u"d", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
   struct Row {
@@ -220,6 +220,7 @@ TEST_F(SpoolerDataTest, AllValuesOfAKeyAtOnce) {
     const auto *values = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(block.data());
     for (DWORD i = 0; i < count; ++i) {
       const PRINTER_ENUM_VALUESW &v = values[i];
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(v.pValueName) % alignof(WCHAR), 0u) << "name " << i << " on an odd address";
       std::u16string name(v.pValueName);
       EXPECT_EQ(v.cbValueName, (name.size() + 1) * sizeof(WCHAR));
       ASSERT_GE(v.pData, block.data());

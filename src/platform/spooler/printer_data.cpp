@@ -214,9 +214,10 @@ KORVAPI DWORD WINAPI EnumPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPBYTE 
     if (korvplat::FindStoredValue(*p, v.key, v.name) == &v) found.push_back(&v);
   }
   if (!exists) return ERROR_FILE_NOT_FOUND;
-  // The records first, then each name and its data (data on 8-byte boundaries).
+  // The records first, then each name and its data, each on an 8-byte boundary.
   size_t bytes = found.size() * sizeof(PRINTER_ENUM_VALUESW);
   for (const PrinterValueRecord *v : found) {
+    bytes = (bytes + 7) & ~size_t{7};
     bytes += (v->name.size() + 1) * sizeof(WCHAR);
     bytes = (bytes + 7) & ~size_t{7};
     bytes += v->data.size();
@@ -230,6 +231,7 @@ KORVAPI DWORD WINAPI EnumPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPBYTE 
     const PrinterValueRecord &v = *found[i];
     PRINTER_ENUM_VALUESW record{};
     const size_t nameBytes = (v.name.size() + 1) * sizeof(WCHAR);
+    at = (at + 7) & ~size_t{7};
     record.pValueName = reinterpret_cast<LPWSTR>(values + at);
     record.cbValueName = static_cast<DWORD>(nameBytes);
     std::memcpy(values + at, v.name.c_str(), nameBytes);
