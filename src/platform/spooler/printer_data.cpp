@@ -205,13 +205,15 @@ KORVAPI DWORD WINAPI EnumPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPBYTE 
   // The values the reads answer: the first of each name in the key, in the stored order.
   std::vector<const PrinterValueRecord *> found;
   bool exists = false;
-  for (const PrinterValueRecord &v : p->record.values) {
+  const std::vector<PrinterValueRecord> &stored = p->record.values;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const PrinterValueRecord &v = stored[i];
     if (!korvplat::SameNameNoCase(v.key, key)) {
       if (!exists && korvplat::StartsWithNoCase(v.key, subkeys)) exists = true;
       continue;
     }
     exists = true;
-    if (korvplat::FindStoredValue(*p, v.key, v.name) == &v) found.push_back(&v);
+    if (p->firstOfName[i] != 0) found.push_back(&v);
   }
   if (!exists) return ERROR_FILE_NOT_FOUND;
   // The records first, then each name and its data, each on an 8-byte boundary.
