@@ -26,7 +26,7 @@
 template <typename Call>
 static void *FetchRecord(Call call) {
   DWORD needed = 0;
-  void *block = AllocZero(FIRST_GUESS_BYTES);
+  void *block = AllocForCopy(FIRST_GUESS_BYTES);  // the spooler fills what it gives; the rest is not read
   if (block == nullptr) return nullptr;
   if (call(static_cast<LPBYTE>(block), FIRST_GUESS_BYTES, &needed)) return block;
   FreeIfNotNull(block);
