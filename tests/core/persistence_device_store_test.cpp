@@ -547,7 +547,7 @@ TEST_F(StoreTest, PrinterDataLoadTakesEachValueAsItsOwnReadWould) {
   const Row rows[] = {
       {u"TRAY7", Le(1, 4), 1, nullptr},
       {u"tray7", Le(1, 4), 1, nullptr},
-      {u"Tray7", Le(1, 8), 0, nullptr},            // longer than the setting: not taken
+      {u"Tray7", {1, 0, 0, 0, 0, 0, 0, 0}, 0, nullptr},  // longer than the setting: not taken
       {nullptr, {}, 0, nullptr},                   // missing: kept
       {u"tRaY1", {'X', 'Y', 'Z'}, 0, "XYZ"},
       {u"Tray1", {}, 0, ""},                       // empty: cleared
