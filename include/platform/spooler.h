@@ -265,6 +265,23 @@ KORVAPI DWORD WINAPI GetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR 
 KORVAPI DWORD WINAPI SetPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName, DWORD type,
                                        LPBYTE data, DWORD size);
 KORVAPI DWORD WINAPI DeletePrinterDataExW(HANDLE printer, LPCWSTR keyName, LPCWSTR valueName);
+// One value of EnumPrinterDataExW: its name (cbValueName bytes with the terminator), type
+// and data, all pointing into the caller's buffer after the array of these records.
+typedef struct _PRINTER_ENUM_VALUESW {
+  LPWSTR pValueName;
+  DWORD cbValueName;
+  DWORD dwType;
+  LPBYTE pData;
+  DWORD cbData;
+} PRINTER_ENUM_VALUESW, *PPRINTER_ENUM_VALUESW;
+static_assert(sizeof(PRINTER_ENUM_VALUESW) == 32);
+// Every value of one key (not of its subkeys) in one call: *needed receives the bytes they
+// take, *count how many there are; ERROR_MORE_DATA when `size` is short (nothing copied);
+// ERROR_FILE_NOT_FOUND for a key that holds no value and no subkey; ERROR_INVALID_PARAMETER
+// for a NULL or empty key name or a NULL needed or count pointer. Of two names that match
+// without regard to case, the first is the one given (as the reads answer it).
+KORVAPI DWORD WINAPI EnumPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPBYTE values, DWORD size, LPDWORD needed,
+                                        LPDWORD count);
 // The subkeys of a key ("" for the top) as a double-terminated list; size in bytes.
 KORVAPI DWORD WINAPI EnumPrinterKeyW(HANDLE printer, LPCWSTR keyName, LPWSTR subkeys, DWORD size, LPDWORD needed);
 

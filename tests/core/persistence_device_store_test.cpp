@@ -533,3 +533,50 @@ TEST_F(StoreTest, ItemsGoToAndComeFromIniTextInPlaceOfAFile) {
   EXPECT_TRUE(ReadItemFromIni(other, Item(other, kPrnMethod), u"relative.ini", nullptr, nullptr));
   EXPECT_EQ(GetSettingRaw(other, kPrnMethod, nullptr), 1u);
 }
+
+// A load pass reads every value as its own read would: names without regard to case, a
+// value longer than its setting not taken, a missing one keeping the setting, an empty one
+// clearing it; after the pass a value written meanwhile is read by the next pass.
+TEST_F(StoreTest, PrinterDataLoadTakesEachValueAsItsOwnReadWould) {
+  struct Row {
+    const char16_t *name;       // as stored (none: not stored)
+    std::vector<uint8_t> bytes;
+    DWORD option;               // the tray-7 option (one bit) after the load (0 before)
+    const char *tray1;          // the tray-1 name after the load (0x7F bytes before; none: kept)
+  };
+  const Row rows[] = {
+      {u"TRAY7", Le(1, 4), 1, nullptr},
+      {u"tray7", Le(1, 4), 1, nullptr},
+      {u"Tray7", {1, 0, 0, 0, 0, 0, 0, 0}, 0, nullptr},  // longer than the setting: not taken
+      {nullptr, {}, 0, nullptr},                   // missing: kept
+      {u"tRaY1", {'X', 'Y', 'Z'}, 0, "XYZ"},
+      {u"Tray1", {}, 0, ""},                       // empty: cleared
+      {u"Tray1", std::vector<uint8_t>(18, 'L'), 0, nullptr},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+    DeletePrinterDataW(admin_, const_cast<LPWSTR>(u"Tray7"));
+    DeletePrinterDataW(admin_, const_cast<LPWSTR>(u"Tray1"));
+    if (row.name != nullptr) Store(row.name, row.bytes);
+    DriverContext *ctx = MakeContext();
+    ASSERT_NE(ctx, nullptr);
+    SetSettingRaw(ctx, kTray7Option, 0);
+    std::memset(GetItemAddress(ctx, Item(ctx, kTray1Name)), 0x7F, 17);
+    LoadPrinterItems(admin_, ctx, STORE_CLASS_PRINTER, STORE_MODE_PLAIN);
+    EXPECT_EQ(GetSettingRaw(ctx, kTray7Option, nullptr), row.option);
+    std::vector<uint8_t> tray1(17, 0x7F);
+    if (row.tray1 != nullptr) {
+      std::fill(tray1.begin(), tray1.end(), 0);
+      std::memcpy(tray1.data(), row.tray1, std::strlen(row.tray1));
+    }
+    EXPECT_EQ(Field(ctx, kTray1Name), tray1);
+  }
+  // A second pass reads again: the value written after the first is seen.
+  DriverContext *ctx = MakeContext();
+  ASSERT_NE(ctx, nullptr);
+  LoadPrinterItems(admin_, ctx, STORE_CLASS_PRINTER, STORE_MODE_PLAIN);
+  Store(u"Tray7", Le(1, 4));
+  SetSettingRaw(ctx, kTray7Option, 0);
+  LoadPrinterItems(admin_, ctx, STORE_CLASS_PRINTER, STORE_MODE_PLAIN);
+  EXPECT_EQ(GetSettingRaw(ctx, kTray7Option, nullptr), 1u);
+}

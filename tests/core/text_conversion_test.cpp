@@ -111,6 +111,42 @@ TEST(TextConversion, AnsiToWideIsAlwaysTerminated) {
   EXPECT_EQ(std::u16string(wide), u"abc");
 }
 
+TEST(TextConversion, SevenBitTextConvertsAsTheMachinesCodePageDoes) {
+  TempMachine machine;
+  // Every 7-bit character, the separators and marks an INI key or value may hold among them.
+  char ansi[128];
+  WCHAR wide[128];
+  for (int i = 1; i < 128; ++i) {
+    ansi[i - 1] = static_cast<char>(i);
+    wide[i - 1] = static_cast<WCHAR>(i);
+  }
+  ansi[127] = 0;
+  wide[127] = 0;
+  for (UINT codePage : {1252u, 932u, 936u, 949u, 950u, 1251u, 874u, 20127u}) {
+    ASSERT_TRUE(KorvSetAnsiCodePage(codePage)) << codePage;
+    char expectAnsi[160] = {}, gotAnsi[160];
+    WCHAR expectWide[160] = {}, gotWide[160];
+    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, wide, -1, expectAnsi, sizeof(expectAnsi), nullptr, nullptr), 128);
+    ASSERT_EQ(MultiByteToWideChar(CP_ACP, 0, ansi, -1, expectWide, 160), 128);
+    std::memset(gotAnsi, 'x', sizeof(gotAnsi));
+    ConvertWideToAnsi(gotAnsi, wide, 150);
+    EXPECT_EQ(std::memcmp(gotAnsi, expectAnsi, 150), 0) << "code page " << codePage;
+    EXPECT_EQ(gotAnsi[150], 'x') << "code page " << codePage;
+    std::memset(gotWide, 0xAB, sizeof(gotWide));
+    ConvertAnsiToWide(gotWide, ansi, 150);
+    EXPECT_EQ(std::memcmp(gotWide, expectWide, 128 * sizeof(WCHAR)), 0) << "code page " << codePage;
+    EXPECT_EQ(gotWide[149], 0) << "code page " << codePage;
+  }
+  // One 8-bit character among them still goes through the code page: 0xE9 in 1252.
+  ASSERT_TRUE(KorvSetAnsiCodePage(1252));
+  WCHAR accented[8];
+  ConvertAnsiToWide(accented, "caf\xE9", 8);
+  EXPECT_EQ(std::u16string(accented), u"caf\u00E9");
+  char back[8];
+  ConvertWideToAnsi(back, u"caf\u00E9", 8);
+  EXPECT_STREQ(back, "caf\xE9");
+}
+
 TEST(TextConversion, DoubleByteTextIsNotCutInsideACharacter) {
   TempMachine machine;
   ASSERT_TRUE(KorvSetAnsiCodePage(932));

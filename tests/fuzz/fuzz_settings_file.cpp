@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "fuzz_support_files.h"
@@ -28,11 +29,12 @@ struct State {
   std::u16string otherSection;
 };
 
+// One room for the section reads of every input (made once: filling 64 K characters per read
+// cost more than the load it checks).
 std::u16string Section(LPCWSTR name, LPCWSTR path) {
-  std::u16string buffer(65536, u'\0');
-  DWORD n = GetPrivateProfileSectionW(name, buffer.data(), static_cast<DWORD>(buffer.size()), path);
-  buffer.resize(n);
-  return buffer;
+  static std::vector<char16_t> *buffer = new std::vector<char16_t>(65536);
+  DWORD n = GetPrivateProfileSectionW(name, buffer->data(), static_cast<DWORD>(buffer->size()), path);
+  return std::u16string(buffer->data(), n);
 }
 
 State *Setup() {

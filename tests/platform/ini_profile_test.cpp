@@ -211,6 +211,27 @@ TEST_F(IniProfile, FileOnDiskIsAnsiText) {
   EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/_korv/u.ini")), unicode + std::string("m\0=\0\xE9\0\r\0\n\0", 10));
 }
 
+// A file of 7-bit text reads the same under every ANSI code page, as the code page
+// converts it: the marks Shift-JIS files are known for (backslash, tilde) stay themselves.
+TEST_F(IniProfile, SevenBitFilesReadAsTheCodePageConvertsThem) {
+  std::string value;
+  for (int c = 0x20; c < 0x7F; ++c)
+    if (c != ';' && c != '[' && c != ' ') value += static_cast<char>(c);
+  WriteHost(machine_.HostPath("drives/c/_korv/seven.ini"), "[S]\r\nk=" + value + "\r\n");
+  for (UINT codePage : {1252u, 932u, 936u, 949u, 950u, 1251u, 874u, 20127u}) {
+    ASSERT_TRUE(KorvSetAnsiCodePage(codePage)) << codePage;
+    WCHAR expect[128] = {};
+    ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, value.c_str(), -1, expect, 128), 0);
+    EXPECT_EQ(Get(u"S", u"k", u"-", u"C:\\_korv\\seven.ini"), std::u16string(expect)) << "code page " << codePage;
+    // And written back as the same bytes.
+    const std::string file = "C:\\_korv\\seven-" + std::to_string(codePage) + ".ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", expect, std::u16string(file.begin(), file.end()).c_str()));
+    EXPECT_EQ(ReadHost(machine_.HostPath("drives/c/_korv/seven-" + std::to_string(codePage) + ".ini")),
+              "[S]\r\nk=" + value + "\r\n")
+        << "code page " << codePage;
+  }
+}
+
 // Damaged last lines: after a successful write the value always reads back, and a second
 // write of the same key changes that line instead of adding another.
 TEST_F(IniProfile, WritesAfterADamagedLastLineReadBack) {

@@ -168,6 +168,78 @@ TEST_F(SpoolerDataTest, EnumeratingKeysAndValues) {
   EXPECT_TRUE(names.count(u"HelpFileName"));
 }
 
+// All values of a key in one call answer as the reads of each value do.
+TEST_F(SpoolerDataTest, AllValuesOfAKeyAtOnce) {
+  BYTE one[4] = {1, 0, 0, 0};
+  ASSERT_EQ(SetText(u"EmptyText", u""), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataW(h_, u"NoBytes", REG_BINARY, nullptr, 0), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataExW(h_, u"DSSPOOLER", u"B", REG_BINARY, one, 3), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataExW(h_, u"DsSpooler", u"a", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataExW(h_, u"DsSpooler\\Sub", u"c", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_EQ(SetPrinterDataExW(h_, u"OnlySub\\Inner", u"d", REG_DWORD, one, 4), static_cast<DWORD>(ERROR_SUCCESS));
+  struct Row {
+    const char16_t *key;
+    DWORD result;
+    size_t count;  // values given; ~0: as many as the plain values enumerated one by one
+  };
+  const Row rows[] = {
+      {u"PrinterDriverData", ERROR_SUCCESS, ~size_t{0}}, {u"printerdriverdata", ERROR_SUCCESS, ~size_t{0}},
+      {u"DsSpooler", ERROR_SUCCESS, 2},                  {u"OnlySub", ERROR_SUCCESS, 0},
+      {u"DsSpooler\\Sub", ERROR_SUCCESS, 1},            {u"NoSuchKey", ERROR_FILE_NOT_FOUND, 0},
+      {u"", ERROR_INVALID_PARAMETER, 0},                 {nullptr, ERROR_INVALID_PARAMETER, 0},
+  };
+  size_t plain = 0;
+  for (DWORD i = 0;; ++i, ++plain) {
+    WCHAR name[64];
+    BYTE data[4096];
+    DWORD nameNeeded = 0, type = 0, dataNeeded = 0;
+    if (EnumPrinterDataW(h_, i, name, sizeof name, &nameNeeded, &type, data, sizeof data, &dataNeeded) != ERROR_SUCCESS)
+      break;
+  }
+  for (const Row &row : rows) {
+    const std::u16string label = row.key != nullptr ? row.key : u"(none)";
+    SCOPED_TRACE(std::string(label.begin(), label.end()));
+    DWORD needed = 0, count = 99;
+    DWORD result = EnumPrinterDataExW(h_, row.key, nullptr, 0, &needed, &count);
+    if (row.result != ERROR_SUCCESS || row.count == 0) {
+      EXPECT_EQ(result, row.result);
+      if (row.key != nullptr && row.key[0] != 0) {
+        EXPECT_EQ(count, 0u);
+      }
+      continue;
+    }
+    ASSERT_EQ(result, static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_EQ(count, 0u) << "nothing given while the room is short";
+    std::vector<BYTE> block(needed + 16, 0xEE);
+    ASSERT_EQ(EnumPrinterDataExW(h_, row.key, block.data(), needed - 1, &needed, &count),
+              static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_EQ(block[0], 0xEE) << "nothing copied into a short buffer";
+    ASSERT_EQ(EnumPrinterDataExW(h_, row.key, block.data(), needed, &needed, &count), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(count, row.count == ~size_t{0} ? plain : row.count);
+    EXPECT_EQ(block[needed], 0xEE) << "nothing written past the bytes asked for";
+    const auto *values = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(block.data());
+    for (DWORD i = 0; i < count; ++i) {
+      const PRINTER_ENUM_VALUESW &v = values[i];
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(v.pValueName) % alignof(WCHAR), 0u) << "name " << i << " on an odd address";
+      std::u16string name(v.pValueName);
+      EXPECT_EQ(v.cbValueName, (name.size() + 1) * sizeof(WCHAR));
+      ASSERT_GE(v.pData, block.data());
+      ASSERT_LE(v.pData + v.cbData, block.data() + needed);
+      std::vector<BYTE> expect(v.cbData + 1);
+      DWORD type = 0, got = 0;
+      ASSERT_EQ(GetPrinterDataExW(h_, row.key, v.pValueName, &type, expect.data(), v.cbData + 1, &got),
+                static_cast<DWORD>(ERROR_SUCCESS));
+      EXPECT_EQ(type, v.dwType);
+      ASSERT_EQ(got, v.cbData);
+      EXPECT_EQ(std::memcmp(expect.data(), v.pData, got), 0);
+    }
+  }
+  DWORD needed = 0, count = 0;
+  EXPECT_EQ(EnumPrinterDataExW(h_, u"DsSpooler", nullptr, 0, nullptr, &count), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(EnumPrinterDataExW(h_, u"DsSpooler", nullptr, 0, &needed, nullptr), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(EnumPrinterDataExW(nullptr, u"DsSpooler", nullptr, 0, &needed, &count), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST_F(SpoolerDataTest, AnotherProcessSeesTheSameStore) {
   ASSERT_EQ(SetText(u"FromParent", u"p"), static_cast<DWORD>(ERROR_SUCCESS));
   pid_t child = fork();

@@ -197,6 +197,19 @@ TEST_F(SpoolerStoreTest, ValueIsFoundWithoutRegardToCaseAndTheFirstOfTwoSpelling
   WriteHost(file, records);
   EXPECT_EQ(get(u"TWIN"), u"one");
   EXPECT_EQ(get(u"twin"), u"one");
+  // All values at once give the same first spelling, and it alone.
+  DWORD needed = 0, count = 0;
+  ASSERT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", nullptr, 0, &needed, &count), static_cast<DWORD>(ERROR_MORE_DATA));
+  std::vector<BYTE> all(needed);
+  ASSERT_EQ(EnumPrinterDataExW(h, u"PrinterDriverData", all.data(), needed, &needed, &count),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  std::vector<std::u16string> twins;
+  for (DWORD i = 0; i < count; ++i) {
+    const PRINTER_ENUM_VALUESW &v = reinterpret_cast<const PRINTER_ENUM_VALUESW *>(all.data())[i];
+    std::u16string name(v.pValueName);
+    if (name == u"Twin" || name == u"TWIN") twins.push_back(name + u"=" + reinterpret_cast<const char16_t *>(v.pData));
+  }
+  EXPECT_EQ(twins, std::vector<std::u16string>{u"Twin=one"});
   // A write changes the first spelling, and readers see the change.
   ASSERT_EQ(set(u"tWiN", u"three"), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(get(u"TWIN"), u"three");

@@ -84,6 +84,14 @@ ParsedLine Parse(const std::u16string &text) {
   return p;
 }
 
+// Every ANSI code page of the machine holds the 7-bit characters as themselves (no lead
+// byte is below 0x81): a line of them alone converts without a code-page call.
+bool SevenBit(const std::string &raw) {
+  for (char c : raw)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 std::u16string Decode(const std::string &raw, bool unicode) {
   std::u16string out;
   if (raw.empty()) return out;
@@ -92,6 +100,7 @@ std::u16string Decode(const std::string &raw, bool unicode) {
       out += static_cast<char16_t>(static_cast<unsigned char>(raw[i]) | (static_cast<unsigned char>(raw[i + 1]) << 8));
     return out;
   }
+  if (SevenBit(raw)) return std::u16string(raw.begin(), raw.end());
   int n = MultiByteToWideChar(CP_ACP, 0, raw.data(), static_cast<int>(raw.size()), nullptr, 0);
   if (n > 0) {
     out.resize(static_cast<size_t>(n));
@@ -114,6 +123,9 @@ std::string Encode(const std::u16string &text, bool unicode) {
     }
     return out;
   }
+  bool sevenBit = true;
+  for (char16_t c : text) sevenBit = sevenBit && c < 0x80;
+  if (sevenBit) return std::string(text.begin(), text.end());
   int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   if (n > 0) {
     out.resize(static_cast<size_t>(n));

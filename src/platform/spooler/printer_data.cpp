@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "platform/kernel.h"
 #include "platform_test/spooler_controls.h"
@@ -186,6 +187,65 @@ KORVAPI DWORD WINAPI EnumPrinterDataW(HANDLE printer, DWORD index, LPWSTR valueN
     return ERROR_MORE_DATA;
   std::memcpy(valueName, v->name.c_str(), nameBytes);
   if (!v->data.empty()) std::memcpy(data, v->data.data(), v->data.size());
+  return ERROR_SUCCESS;
+}
+
+KORVAPI DWORD WINAPI EnumPrinterDataExW(HANDLE printer, LPCWSTR keyName, LPBYTE values, DWORD size, LPDWORD needed,
+                                        LPDWORD count) {
+  PrinterHandleInfo info;
+  DWORD error = PrinterOf(printer, &info, nullptr);
+  if (error != ERROR_SUCCESS) return error;
+  if (!ValidKey(keyName) || needed == nullptr || count == nullptr) return ERROR_INVALID_PARAMETER;
+  *needed = 0;
+  *count = 0;
+  std::shared_ptr<const korvplat::StoredPrinter> p = korvplat::SharedStoredPrinter(info.name);
+  if (p == nullptr) return ERROR_INVALID_HANDLE;
+  const std::u16string key(keyName);
+  const std::u16string subkeys = key + u"\\";
+  // The values the reads answer: the first of each name in the key, in the stored order.
+  std::vector<const PrinterValueRecord *> found;
+  bool exists = false;
+  const std::vector<PrinterValueRecord> &stored = p->record.values;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const PrinterValueRecord &v = stored[i];
+    if (!korvplat::SameNameNoCase(v.key, key)) {
+      if (!exists && korvplat::StartsWithNoCase(v.key, subkeys)) exists = true;
+      continue;
+    }
+    exists = true;
+    if (p->firstOfName[i] != 0) found.push_back(&v);
+  }
+  if (!exists) return ERROR_FILE_NOT_FOUND;
+  // The records first, then each name and its data, each on an 8-byte boundary.
+  size_t bytes = found.size() * sizeof(PRINTER_ENUM_VALUESW);
+  for (const PrinterValueRecord *v : found) {
+    bytes = (bytes + 7) & ~size_t{7};
+    bytes += (v->name.size() + 1) * sizeof(WCHAR);
+    bytes = (bytes + 7) & ~size_t{7};
+    bytes += v->data.size();
+  }
+  if (bytes > 0xFFFFFFFFu) return ERROR_NOT_ENOUGH_MEMORY;
+  *needed = static_cast<DWORD>(bytes);
+  if (size < bytes || (values == nullptr && bytes > 0)) return ERROR_MORE_DATA;
+  auto *records = reinterpret_cast<PRINTER_ENUM_VALUESW *>(values);
+  size_t at = found.size() * sizeof(PRINTER_ENUM_VALUESW);
+  for (size_t i = 0; i < found.size(); ++i) {
+    const PrinterValueRecord &v = *found[i];
+    PRINTER_ENUM_VALUESW record{};
+    const size_t nameBytes = (v.name.size() + 1) * sizeof(WCHAR);
+    at = (at + 7) & ~size_t{7};
+    record.pValueName = reinterpret_cast<LPWSTR>(values + at);
+    record.cbValueName = static_cast<DWORD>(nameBytes);
+    std::memcpy(values + at, v.name.c_str(), nameBytes);
+    at = (at + nameBytes + 7) & ~size_t{7};
+    record.dwType = v.type;
+    record.cbData = static_cast<DWORD>(v.data.size());
+    record.pData = values + at;
+    if (!v.data.empty()) std::memcpy(values + at, v.data.data(), v.data.size());
+    at += v.data.size();
+    std::memcpy(&records[i], &record, sizeof(record));
+  }
+  *count = static_cast<DWORD>(found.size());
   return ERROR_SUCCESS;
 }
 

@@ -69,6 +69,7 @@ struct NamePairHash {
 struct StoredPrinter {
   PrinterRecord record;
   std::unordered_map<std::pair<std::u16string, std::u16string>, size_t, NamePairHash> valueAt;
+  std::vector<uint8_t> firstOfName;  // by value: 1 when no earlier value has its key and name
 };
 
 // ---- Store ----

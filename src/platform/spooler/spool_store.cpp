@@ -268,8 +268,9 @@ static bool ParseStoredPrinter(const std::string &text, StoredPrinter *stored) {
   if (!ParsePrinter(text, &stored->record)) return false;
   const std::vector<PrinterValueRecord> &values = stored->record.values;
   stored->valueAt.reserve(values.size());
+  stored->firstOfName.assign(values.size(), 0);
   for (size_t i = 0; i < values.size(); ++i)
-    stored->valueAt.emplace(std::make_pair(FoldName(values[i].key), FoldName(values[i].name)), i);
+    stored->firstOfName[i] = stored->valueAt.emplace(std::make_pair(FoldName(values[i].key), FoldName(values[i].name)), i).second;
   return true;
 }
 

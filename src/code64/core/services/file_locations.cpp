@@ -36,14 +36,16 @@ BOOL IsBareFileName(LPCWSTR name) {
 // The driver folder with its trailing backslash: from the given driver
 // information, else a fresh one, else the system folder's fallback.
 static bool DriverFolderFor(HANDLE printer, const DRIVER_INFO_3W *info, LPWSTR out, DWORD size) {
-  DRIVER_INFO_3W *fetched = nullptr;
-  if (info == nullptr || info->pDriverPath == nullptr) {
-    fetched = static_cast<DRIVER_INFO_3W *>(GetPrinterDriverInfo(printer, 3));
-    info = fetched;
+  // Only the driver's path is needed: a fetched record is of level 2, without the list of
+  // dependent files.
+  DRIVER_INFO_2W *fetched = nullptr;
+  LPCWSTR path = info != nullptr ? info->pDriverPath : nullptr;
+  if (path == nullptr) {
+    fetched = static_cast<DRIVER_INFO_2W *>(GetPrinterDriverInfo(printer, 2));
+    path = fetched != nullptr ? fetched->pDriverPath : nullptr;
   }
   bool done = false;
-  if (info != nullptr && info->pDriverPath != nullptr) {
-    LPCWSTR path = info->pDriverPath;
+  if (path != nullptr) {
     size_t cut = 0;
     for (size_t i = 0; path[i] != 0; ++i) {
       if (path[i] == u'\\') cut = i + 1;

@@ -49,7 +49,7 @@ static DWORD CopyIniValue(char *out, const char *value, DWORD count) {
 
 // The byte after the next "\n", or the terminating NUL.
 static const char *NextIniLine(const char *cursor) {
-  while (*cursor != 0 && *cursor != '\n') ++cursor;
+  cursor += std::strcspn(cursor, "\n");
   return (*cursor == '\n') ? cursor + 1 : cursor;
 }
 

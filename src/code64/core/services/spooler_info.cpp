@@ -18,36 +18,40 @@
 
 // ---- Spooler information ----
 
-void *GetPrinterInfo(HANDLE printer, DWORD level) {
-  if (printer == nullptr) return nullptr;
+// Most records fit this room: one spooler call instead of one that measures and one that fills.
+#define FIRST_GUESS_BYTES 4096u
+
+// The spooler record from `call` in a block of its own: tried in the first guess's room, then
+// in the room the spooler asked for; none on any other failure.
+template <typename Call>
+static void *FetchRecord(Call call) {
   DWORD needed = 0;
-  if (GetPrinterW(printer, level, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-      needed == 0) {
-    return nullptr;
-  }
-  void *block = AllocZero(needed);
+  void *block = AllocForCopy(FIRST_GUESS_BYTES);  // the spooler fills what it gives; the rest is not read
   if (block == nullptr) return nullptr;
-  if (!GetPrinterW(printer, level, static_cast<LPBYTE>(block), needed, &needed)) {
+  if (call(static_cast<LPBYTE>(block), FIRST_GUESS_BYTES, &needed)) return block;
+  FreeIfNotNull(block);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
+  block = AllocZero(needed);
+  if (block == nullptr) return nullptr;
+  if (!call(static_cast<LPBYTE>(block), needed, &needed)) {
     FreeIfNotNull(block);
     return nullptr;
   }
   return block;
 }
 
+void *GetPrinterInfo(HANDLE printer, DWORD level) {
+  if (printer == nullptr) return nullptr;
+  return FetchRecord([&](LPBYTE block, DWORD size, LPDWORD needed) {
+    return GetPrinterW(printer, level, block, size, needed) != FALSE;
+  });
+}
+
 void *GetPrinterDriverInfo(HANDLE printer, DWORD level) {
   if (printer == nullptr) return nullptr;
-  DWORD needed = 0;
-  if (GetPrinterDriverW(printer, nullptr, level, nullptr, 0, &needed) ||
-      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) {
-    return nullptr;
-  }
-  void *block = AllocZero(needed);
-  if (block == nullptr) return nullptr;
-  if (!GetPrinterDriverW(printer, nullptr, level, static_cast<LPBYTE>(block), needed, &needed)) {
-    FreeIfNotNull(block);
-    return nullptr;
-  }
-  return block;
+  return FetchRecord([&](LPBYTE block, DWORD size, LPDWORD needed) {
+    return GetPrinterDriverW(printer, nullptr, level, block, size, needed) != FALSE;
+  });
 }
 
 LPWSTR GetPrinterNameAlloc(HANDLE printer) {

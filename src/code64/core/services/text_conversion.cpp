@@ -55,6 +55,16 @@ static const LanguageRow *RowByCode(LPCWSTR code) {
   return nullptr;
 }
 
+// Every ANSI code page of the machine holds the 7-bit characters as themselves, one byte
+// each (no lead byte is below 0x81), so a text of them alone converts the same in all of
+// them and needs no conversion call.
+template <typename Char>
+static bool IsPlainAscii(const Char *text, int count) {
+  for (int i = 0; i < count; ++i)
+    if (static_cast<unsigned>(text[i]) >= 0x80u) return false;
+  return true;
+}
+
 LPWSTR ConvertAnsiToWide(LPWSTR wide, LPCSTR ansi, int length) {
   if (wide == nullptr) return wide;
   if (ansi == nullptr) {
@@ -63,6 +73,11 @@ LPWSTR ConvertAnsiToWide(LPWSTR wide, LPCSTR ansi, int length) {
   }
   int sourceBytes = (int)std::strlen(ansi) + 1;
   if (length < 1) length = sourceBytes;
+  if (sourceBytes <= length && IsPlainAscii(ansi, sourceBytes)) {
+    for (int i = 0; i < sourceBytes; ++i) wide[i] = static_cast<WCHAR>(static_cast<unsigned char>(ansi[i]));
+    wide[length - 1] = 0;
+    return wide;
+  }
   int needed = MultiByteToWideChar(CP_ACP, 0, ansi, sourceBytes, nullptr, 0);
   if (needed <= 0) {
     wide[0] = 0;
@@ -93,6 +108,10 @@ LPSTR ConvertWideToAnsi(LPSTR bytes, LPCWSTR wide, int length) {
   if (length <= 0) length = sourceChars;
   std::memset(bytes, 0, (size_t)length);
   if (sourceChars == 1) return bytes;  // the terminator alone is one zero byte in every code page
+  if (sourceChars <= length && IsPlainAscii(wide, sourceChars)) {
+    for (int i = 0; i < sourceChars; ++i) bytes[i] = static_cast<char>(wide[i]);
+    return bytes;
+  }
   // Most texts fit: converted in one call; one that does not is measured and cut below.
   if (WideCharToMultiByte(CP_ACP, 0, wide, sourceChars, bytes, length, nullptr, nullptr) > 0) return bytes;
   std::memset(bytes, 0, (size_t)length);
