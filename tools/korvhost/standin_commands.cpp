@@ -193,7 +193,10 @@ std::string Shown(DriverContext *ctx, DWORD id) {
   GetItemString(ctx, item, text);
   std::u16string value = text;
   if (IsSecret(id)) return std::to_string(value.size()) + " characters";
-  return "\"" + HostUtf8(value) + "\"";
+  std::string shown = "\"";
+  shown += HostUtf8(value);
+  shown += '"';
+  return shown;
 }
 
 std::string KeyName(DriverContext *ctx, DWORD id) {
@@ -296,7 +299,12 @@ int RunUserCode(int, char **argv) {
     for (const Key &k : keys) {
       WCHAR text[KORV_NAME_CHARS] = {};
       DWORD n = GetPrivateProfileStringW(k.section.c_str(), k.key, u"\x01", text, KORV_NAME_CHARS, path);
-      std::string shown = (n == 1 && text[0] == 1) ? "(none)" : "\"" + HostUtf8(text) + "\"";
+      std::string shown = "(none)";
+      if (n != 1 || text[0] != 1) {
+        shown = "\"";
+        shown += HostUtf8(text);
+        shown += '"';
+      }
       std::printf("  [%s] %s = %s\n", HostUtf8(k.section).c_str(), HostUtf8(k.key).c_str(), shown.c_str());
     }
     PrintAndClearLog(kStandIns[0]);
