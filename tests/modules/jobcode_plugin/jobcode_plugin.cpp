@@ -100,7 +100,9 @@ uint32_t SetItem(uint64_t session, uint32_t item, uint32_t type, const void *val
   } else if (value != nullptr) {
     const char16_t *text = static_cast<const char16_t *>(value);
     for (uint32_t i = 0; i < size / 2 && text[i] != 0; ++i) stored += text[i];
-    line += "\"" + Script::Utf8(stored) + "\"";
+    line += '"';
+    line += Script::Utf8(stored);
+    line += '"';
   } else {
     line += "NULL";
   }
