@@ -179,6 +179,22 @@ struct WorkArea {
   // applied the device trays at its opening (none otherwise), freed when the sheet ends.
   DWORD mayChangeDeviceSettings;
   SettingsBlock *deviceTraysSnapshot;
+  // Page drawing: the DC a paint handler holds (GetPaintDc answers it), the string id of
+  // the label a 3-D arrow button shows (0 "...", 0xFFFF none), the off-screen composition of
+  // one control's pictures, the plain background of transparent pixels, and the colour
+  // adjustment of the pictures (brightness, contrast, saturation, red, green, blue, each the
+  // setting value plus 50) with its one-shot request.
+  HDC paintDc;
+  WORD buttonLabelId;
+  DWORD offscreenActive;
+  HDC offscreenDc;
+  HANDLE offscreenOldBitmap;
+  DWORD offscreenSizeKnown;
+  LONG offscreenWidth;
+  LONG offscreenHeight;
+  DWORD pictureBackColor;  // COLORREF
+  DWORD colorAdjust[6];
+  DWORD colorAdjustOnce;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

@@ -361,6 +361,8 @@ KORVAPI int WINAPI ExcludeClipRect(HDC dc, int left, int top, int right, int bot
 KORVAPI int WINAPI SetBkMode(HDC dc, int mode);
 KORVAPI COLORREF WINAPI SetBkColor(HDC dc, COLORREF colour);
 KORVAPI COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour);
+// The text colour SetTextColor last set (black at first); CLR_INVALID for no context.
+KORVAPI COLORREF WINAPI GetTextColor(HDC dc);
 
 // Text in the system's own bitmap font (every face maps to it): scaled to the LOGFONT
 // height by nearest pixel, bold by a one-pixel smear, italic by shear, escapement in tenths

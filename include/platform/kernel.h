@@ -45,6 +45,10 @@ KORVAPI HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes);
 KORVAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
 KORVAPI HGLOBAL WINAPI GlobalFree(HGLOBAL mem);
 KORVAPI SIZE_T WINAPI GlobalSize(HGLOBAL mem);
+// The block's address (blocks are fixed, so it is the handle); NULL for no block. GlobalUnlock
+// answers FALSE (no lock is counted) with the last error 0, or ERROR_INVALID_HANDLE.
+KORVAPI LPVOID WINAPI GlobalLock(HGLOBAL mem);
+KORVAPI BOOL WINAPI GlobalUnlock(HGLOBAL mem);
 KORVAPI HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes);
 KORVAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags);
 KORVAPI HLOCAL WINAPI LocalFree(HLOCAL mem);

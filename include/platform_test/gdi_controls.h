@@ -27,7 +27,8 @@ KORVAPI BOOL KorvReadPngSize(const char *hostPath, int *width, int *height);
 
 // A bitmap from a packed DIB block (BITMAPINFOHEADER, colour table, pixels) of `size`
 // bytes, as a bitmap resource or file holds it; NULL when the header is refused or the
-// block is too short for its colour table or pixels.
+// block is too short for its colour table or pixels. GetObjectW gives such a bitmap the
+// block's bit count when it is 8 or fewer (a resource bitmap loaded by LoadBitmapW), else 32.
 KORVAPI HBITMAP KorvCreateBitmapFromPackedDib(const void *block, DWORD size);
 
 // The display: TRUE makes it a 256-colour palette display (GetNearestColor snaps to the

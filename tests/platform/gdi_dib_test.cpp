@@ -207,3 +207,28 @@ TEST_F(GdiDibTest, PackedBlocksAreReadOnlyWithinTheirSize) {
 }
 
 }  // namespace
+
+namespace korvtest {
+TEST(GdiBitmapObject, AnIndexedPackedDibKeepsItsBitCountAndOthersAreThirtyTwo) {
+  const struct {
+    WORD bits;
+    WORD reported;
+  } cases[] = {{1, 1}, {4, 4}, {8, 8}, {24, 32}, {32, 32}};
+  for (const auto &k : cases) {
+    std::vector<BYTE> block(40 + (k.bits <= 8 ? 4u << k.bits : 0) + 8, 0);
+    BITMAPINFOHEADER *h = reinterpret_cast<BITMAPINFOHEADER *>(block.data());
+    h->biSize = 40;
+    h->biWidth = 1;
+    h->biHeight = 1;
+    h->biPlanes = 1;
+    h->biBitCount = k.bits;
+    HBITMAP b = KorvCreateBitmapFromPackedDib(block.data(), static_cast<DWORD>(block.size()));
+    ASSERT_NE(b, nullptr) << k.bits;
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(b, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmBitsPixel, k.reported) << k.bits;
+    EXPECT_EQ(info.bmWidth, 1);
+    DeleteObject(b);
+  }
+}
+}  // namespace korvtest

@@ -77,6 +77,14 @@ class GdiTextTest : public ::testing::Test {
   int w_ = 0, h_ = 0;
 };
 
+TEST_F(GdiTextTest, TheTextColourReadsBackWhatWasSet) {
+  Open(8, 8);
+  EXPECT_EQ(GetTextColor(dc_), RGB(0, 0, 0));
+  EXPECT_EQ(SetTextColor(dc_, RGB(10, 20, 30)), RGB(0, 0, 0));
+  EXPECT_EQ(GetTextColor(dc_), RGB(10, 20, 30));
+  EXPECT_EQ(GetTextColor(nullptr), CLR_INVALID);
+}
+
 TEST_F(GdiTextTest, ExtentIsTheSumOfAbcWidthsInEveryStyle) {
   struct Style {
     LONG height, weight;

@@ -86,3 +86,16 @@ TEST_F(HeapTest, LiveCountShowsALeak) {
 }
 
 }  // namespace
+
+TEST(GlobalLockTest, ALockGivesTheFixedBlocksAddressAndAnUnlockCountsNothing) {
+  HGLOBAL block = GlobalAlloc(GHND, 16);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(GlobalLock(block), block);
+  SetLastError(5);
+  EXPECT_FALSE(GlobalUnlock(block));
+  EXPECT_EQ(GetLastError(), 0u);
+  GlobalFree(block);
+  EXPECT_EQ(GlobalLock(nullptr), nullptr);
+  EXPECT_FALSE(GlobalUnlock(nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}

@@ -204,7 +204,8 @@ KORVAPI HBITMAP KorvCreateBitmapFromPackedDib(const void *block, DWORD size) {
   std::lock_guard<std::mutex> guard(GdiLock());
   SurfaceRef s = DecodeDib(static_cast<const BITMAPINFO *>(block), size, static_cast<const uint8_t *>(block) + offset,
                            size - offset);
-  return s ? BitmapFromSurface(s) : nullptr;
+  const WORD bits = static_cast<const BITMAPINFOHEADER *>(block)->biBitCount;
+  return s ? BitmapFromSurface(s, bits <= 8 ? bits : 0) : nullptr;
 }
 
 // ---- Icon files ----

@@ -37,6 +37,7 @@ struct GdiObject {
   int penWidth = 1;
   LOGFONTW font{};
   std::vector<PALETTEENTRY> entries;  // palette
+  WORD sourceBits = 0;  // bitmap made from a DIB of 8 bits per pixel or fewer: its bit count
 };
 typedef std::shared_ptr<GdiObject> ObjectRef;
 
@@ -99,8 +100,7 @@ void PathLineTo(DrawContext &c, int x, int y);
 
 // Packed DIB checks shared by the DIB calls: the decoded picture, or NULL. `bitsSize` bounds
 // the pixel block (0 = unknown: trust the header's size).
-SurfaceRef DecodeDib(const BITMAPINFO *info, size_t infoSize, const void *bits, size_t bitsSize);
-HBITMAP BitmapFromSurface(const SurfaceRef &surface);
+HBITMAP BitmapFromSurface(const SurfaceRef &surface, WORD sourceBits = 0);
 
 // ---- For the window system (these take the lock themselves) ----
 // A context of a window: draws into `target` (NULL: the screen) with logical (0, 0) at

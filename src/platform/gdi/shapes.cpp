@@ -380,3 +380,9 @@ KORVAPI COLORREF WINAPI SetTextColor(HDC dc, COLORREF colour) {
   c->textColour = colour & 0xFFFFFF;
   return previous;
 }
+
+KORVAPI COLORREF WINAPI GetTextColor(HDC dc) {
+  std::lock_guard<std::mutex> guard(GdiLock());
+  DrawContext *c = Begin(dc);
+  return c != nullptr ? c->textColour : CLR_INVALID;
+}

@@ -248,10 +248,11 @@ HBRUSH SysColourBrush(int index) {
   return static_cast<HBRUSH>(handles[index]);
 }
 
-HBITMAP BitmapFromSurface(const SurfaceRef &surface) {
+HBITMAP BitmapFromSurface(const SurfaceRef &surface, WORD sourceBits) {
   ObjectRef o = std::make_shared<GdiObject>();
   o->type = OBJ_BITMAP;
   o->surface = surface;
+  o->sourceBits = sourceBits;
   return static_cast<HBITMAP>(AddObject(o));
 }
 
@@ -337,7 +338,7 @@ KORVAPI int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
     bm.bmHeight = o->surface->height;
     bm.bmWidthBytes = o->surface->width * 4;
     bm.bmPlanes = 1;
-    bm.bmBitsPixel = 32;
+    bm.bmBitsPixel = o->sourceBits != 0 ? o->sourceBits : 32;
     record = &bm;
     recordSize = sizeof bm;
   } else if (o->type == OBJ_FONT) {

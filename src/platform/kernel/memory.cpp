@@ -113,6 +113,11 @@ KORVAPI HGLOBAL WINAPI GlobalAlloc(UINT flags, SIZE_T bytes) { return HeapAlloc(
 KORVAPI HGLOBAL WINAPI GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) { return HeapReAlloc(mem, bytes, flags); }
 KORVAPI HGLOBAL WINAPI GlobalFree(HGLOBAL mem) { return HeapFree(mem); }
 KORVAPI SIZE_T WINAPI GlobalSize(HGLOBAL mem) { return HeapSize(mem); }
+KORVAPI LPVOID WINAPI GlobalLock(HGLOBAL mem) { return HeaderOf(mem) != nullptr ? mem : (SetLastError(ERROR_INVALID_HANDLE), nullptr); }
+KORVAPI BOOL WINAPI GlobalUnlock(HGLOBAL mem) {
+  SetLastError(HeaderOf(mem) != nullptr ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
+  return FALSE;
+}
 KORVAPI HLOCAL WINAPI LocalAlloc(UINT flags, SIZE_T bytes) { return HeapAlloc(flags, bytes); }
 KORVAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags) { return HeapReAlloc(mem, bytes, flags); }
 KORVAPI HLOCAL WINAPI LocalFree(HLOCAL mem) { return HeapFree(mem); }

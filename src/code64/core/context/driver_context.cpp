@@ -12,6 +12,7 @@
 #include "settings/font_lists.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
+#include "platform/gdi.h"
 #include "services/printer_names.h"
 #include "settings/resource_strings.h"
 #include "settings/snapshots.h"
@@ -187,6 +188,14 @@ static void FillWorkArea(DriverContext *ctx, const DriverContext *tmpl, DWORD ki
   work->attributesKnown = 0;
   work->attributes = 0;
   std::memset(&work->languageLibraryMiss, 0, sizeof(work->languageLibraryMiss));
+  work->paintDc = nullptr;
+  work->offscreenActive = 0;
+  work->offscreenDc = nullptr;
+  work->offscreenOldBitmap = nullptr;
+  work->offscreenSizeKnown = 0;
+  work->pictureBackColor = GetSysColor(COLOR_BTNFACE);
+  for (DWORD &v : work->colorAdjust) v = 50;
+  work->colorAdjustOnce = 0;
   CachePrinterFacts(facts, ctx);
   if (givenDriverInfo != nullptr) work->driverInfo = CopyDriverInfo(givenDriverInfo);
   if (givenPrinterInfo != nullptr) work->printerInfo = CopyPrinterInfo(givenPrinterInfo);

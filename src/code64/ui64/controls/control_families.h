@@ -1,0 +1,75 @@
+// The operations of the control families that the control-type table names, and the two
+// window procedures it installs on control windows.
+#pragma once
+
+#include "driver_context.h"
+#include "platform/windows.h"
+#include "template_tables.h"
+
+// The labels, buttons, check boxes and radio buttons
+void RefreshFormattedText(DriverContext *ctx, Page *page, Control *control);
+LONG_PTR AttachButtonLabel(DriverContext *ctx, Page *page, Control *control);
+LONG_PTR AttachTwoPartCaption(DriverContext *ctx, Page *page, Control *control);
+INT OnButtonClicked(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+INT DrawButton(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+INT ToggleControlValue(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+void RefreshCheckBox(DriverContext *ctx, Page *page, Control *control);
+INT OnCheckBoxClicked(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+INT SelectRadioValue(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+void RefreshRadioButton(DriverContext *ctx, Page *page, Control *control);
+INT OnRadioButtonClicked(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+
+// The graphic values and option pictures
+INT StepToNextAllowedValue(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+void InvalidateGraphic(DriverContext *ctx, Page *page, Control *control);
+void RefreshOptionPicture(DriverContext *ctx, Page *page, Control *control);
+
+// The lists and drop-down lists
+LONG_PTR FillListBox(DriverContext *ctx, Page *page, Control *control);
+void RefreshListSelection(DriverContext *ctx, Page *page, Control *control);
+INT OnListSelChange(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+LONG_PTR FillComboBox(DriverContext *ctx, Page *page, Control *control);
+void RefreshComboSelection(DriverContext *ctx, Page *page, Control *control);
+INT OnComboSelChange(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+LONG_PTR FillOwnerDrawnList(DriverContext *ctx, Page *page, Control *control);
+INT DrawListItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+void RefreshOwnerDrawnCombo(DriverContext *ctx, Page *page, Control *control);
+INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+INT OnCheckListMessage(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+LONG_PTR FillPresetList(DriverContext *ctx, Page *page, Control *control);
+INT OnPresetListSelChange(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+INT DrawPresetListItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The text and numeric edits
+LONG_PTR AttachTextEdit(DriverContext *ctx, Page *page, Control *control);
+void RefreshTextEdit(DriverContext *ctx, Page *page, Control *control);
+INT OnTextEditCommand(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+LONG_PTR AttachNumericEdit(DriverContext *ctx, Page *page, Control *control);
+void RefreshNumericEdit(DriverContext *ctx, Page *page, Control *control);
+INT OnNumericEditCommand(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+INT OnNumericEditMessage(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The scroll bars, slider bars and trackbars
+LONG_PTR AttachVerticalScroll(DriverContext *ctx, Page *page, Control *control);
+void RefreshVerticalScroll(DriverContext *ctx, Page *page, Control *control);
+INT OnVerticalScroll(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+LONG_PTR AttachHorizontalScroll(DriverContext *ctx, Page *page, Control *control);
+void RefreshHorizontalScroll(DriverContext *ctx, Page *page, Control *control);
+INT OnHorizontalScroll(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+void RefreshSliderBar(DriverContext *ctx, Page *page, Control *control);
+LONG_PTR AttachTrackbar(DriverContext *ctx, Page *page, Control *control);
+void RefreshTrackbar(DriverContext *ctx, Page *page, Control *control);
+INT OnTrackbarScroll(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The tab control and the tree of pages
+LONG_PTR FillTabControl(DriverContext *ctx, Page *page, Control *control);
+INT OnTabSelChange(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+LONG_PTR FillPagesTree(DriverContext *ctx, Page *page, Control *control);
+INT OnPagesTreeMessage(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The window procedures installed by AttachControl (the window's user data is its Control).
+LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The painter of a graphic value's composed pictures.
+void PaintGraphicValue(DriverContext *ctx, Page *page, Control *control);
