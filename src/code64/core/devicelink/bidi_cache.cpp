@@ -4,6 +4,7 @@
 #include <platform/windows.h>
 #include <settings_item.h>
 
+#include "devicelink/bidi_query.h"
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
 #include "persistence/batch_install.h"

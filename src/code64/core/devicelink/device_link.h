@@ -21,7 +21,6 @@ int ApplyBidiCacheToPrinterData(DriverContext *ctx);
 // 10271 and 10272 cleared). Nonzero without asking when the build has the device query
 // off (feature bit 37) or the per-user "bIsBIDISupportForKORV" is off.
 int QueryDeviceOptionsSilently(DriverContext *ctx);
-#include "devicelink/bidi_query.h"
 // TRUE when printer data "BidiFlag" (4 bytes) can be read and written back.
 BOOL CanWritePrinterData(DriverContext *ctx);
 // Deletes the printer's section of the device-query cache file; FALSE only when memory

@@ -2,6 +2,7 @@
 // which also answers the resolution list, the fit-paper query and a judge hook.
 #include "modules/modules.h"
 
+#include "devicelink/bidi_query.h"
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
 #include "settings_item.h"
