@@ -109,6 +109,8 @@ const ModelNameList *GetDescriptionModelList(const DriverDescription *descriptio
 BOOL IsFeatureKindEnabled(const DriverContext *ctx, DWORD kind, DWORD reserved);
 // Bit (bit mod 32) of word (bit / 32) of the two-word feature bit array: 7, 8, 10, 11 set.
 BOOL IsFeatureBitSet(DWORD bit);
+// Test control: the two-word bit set IsFeatureBitSet answers from (NULL: the shipped one).
+void SetFeatureBitsOverride(const DWORD *words);
 // Free-size tray substitution: feature bit 15 (clear).
 BOOL IsFreeSizeTraySubstitutionOn();
 // FALSE unless feature bit `bit` is set and is 0 or 7; then the configuration-link test

@@ -90,3 +90,56 @@ static_assert(offsetof(JobCodeTransformInterface, openTransform) == 0 &&
                   offsetof(JobCodeTransformInterface, setTransformProperty) == 16 &&
                   offsetof(JobCodeTransformInterface, transform) == 24,
               "transform slot order");
+
+// ---- The bidirectional-communication module ("qv7man64.dll") ----
+// Its entry point fills a 72-byte table: an 8-byte head that belongs to the module (the
+// driver neither reads nor writes it), then eight operations. Handles are 8-byte values
+// the module chooses. Failures leave the thread's last error set.
+#define BIDI_MODULE_FILE u"qv7man64.dll"
+#define BIDI_MODULE_FILE_WIN9X u"qvoman32.dll"
+#define BIDI_ENTRY_POINT "TarvoInitializeBidiApiV2W"
+#define BIDI_JOB_KIND 15u         // the kind of beginQueryEx and queryJob
+#define BIDI_BEGIN_OPTIONS 0x2011Cu
+#define BIDI_BEGIN_CUSTOM_MEDIA 0x2000000u
+#define BIDI_BEGIN_VERSIONS 0x104u
+#define BIDI_MODEL_NAME_CHARS 33u
+
+extern "C" {
+// Nonzero with *ok nonzero: the device is open.
+typedef uint32_t (*BidiOpenFn)(const char16_t *printerName, uint64_t *device, uint32_t *ok);
+typedef void (*BidiCloseFn)(uint64_t device);
+// Nonzero: begun (zero with last error 102 counts as begun as well). `out` is not read.
+typedef uint32_t (*BidiBeginQueryFn)(uint64_t device, uint64_t *job, uint32_t flags, uint64_t *out);
+typedef uint32_t (*BidiBeginQueryExFn)(uint64_t device, uint64_t *jobInfo, uint16_t kind, uint32_t one);
+// Nonzero: the device's model name (at most `chars` characters with its NUL) is in `buffer`.
+typedef uint32_t (*BidiGetModelNameFn)(uint64_t device, uint32_t zero, char16_t *buffer, uint32_t chars);
+// NULL and 0: stores the needed size. With a buffer: the number of 32-bit entries of an
+// array reply, -1 on failure.
+typedef int32_t (*BidiQueryFn)(uint64_t job, uint32_t id, void *buffer, uint32_t size, uint32_t *needed);
+// Nonzero: done. A size request that fails with last error 5 still reports the size.
+typedef uint32_t (*BidiQueryJobFn)(uint64_t jobInfo, uint16_t kind, uint32_t item, void *buffer, uint32_t size,
+                                   uint32_t *needed);
+}
+
+struct BidiApiTable {
+  uint8_t head[8];
+  BidiOpenFn open;
+  BidiCloseFn close;
+  BidiBeginQueryFn beginQuery;
+  BidiBeginQueryExFn beginQueryEx;
+  BidiGetModelNameFn getModelName;
+  void *unused;
+  BidiQueryFn query;
+  BidiQueryJobFn queryJob;
+};
+static_assert(sizeof(BidiApiTable) == 72, "bidirectional-communication table is 72 bytes");
+static_assert(offsetof(BidiApiTable, open) == 8 && offsetof(BidiApiTable, close) == 16 &&
+                  offsetof(BidiApiTable, beginQuery) == 24 && offsetof(BidiApiTable, beginQueryEx) == 32 &&
+                  offsetof(BidiApiTable, getModelName) == 40 && offsetof(BidiApiTable, unused) == 48 &&
+                  offsetof(BidiApiTable, query) == 56 && offsetof(BidiApiTable, queryJob) == 64,
+              "bidirectional-communication table layout");
+
+extern "C" {
+// The entry point: fills the table; nonzero on success.
+typedef uint32_t (*BidiInitializeFn)(BidiApiTable *table);
+}

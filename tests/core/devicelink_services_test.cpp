@@ -16,6 +16,8 @@
 #include "settings_fixture.h"
 #include "settings_item.h"
 #include "services/data_folders.h"
+#include "services/printer_names.h"
+#include "services/store_paths.h"
 #include "temp_machine.h"
 #include "settings/generated/setting_ids.h"
 
@@ -161,15 +163,21 @@ TEST(DeviceLinkWithoutModules, StandInAnswersSayNoLinkOrPlugin) {
   for (const Row &row : rows) EXPECT_EQ(row.answer, row.expected) << row.call;
 }
 
-// The quiet device query asks nothing when the build or the model's driver INI switches
-// it off, and otherwise finds no device.
+// The quiet device query asks nothing when the build or the user's store switches it off,
+// and otherwise finds no device.
 class DeviceQuerySwitchTest : public korvtest::ServicesTest {
  protected:
   // Runs the query with both version texts set; whether it succeeded and whether it
   // cleared them.
-  void Query(bool *succeeded, bool *cleared) {
+  void Query(const char16_t *storeSwitch, bool *succeeded, bool *cleared) {
     SettingsContext sc;
     sc.ctx()->printer = printer_;
+    LPCWSTR store = GetUserStorePath(sc.ctx());
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(store[1], u':');
+    const std::u16string folder = std::u16string(store).substr(0, std::u16string(store).rfind(u'\\'));
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(LoadLanguageSuffix(sc.ctx()), u"bIsBIDISupportForKORV", storeSwitch, store));
     for (DWORD id : {10271u, 10272u}) SetItemString(sc.ctx(), sc.item(id), u"V1.00");
     *succeeded = QueryDeviceOptionsSilently(sc.ctx()) != 0;
     *cleared = true;
@@ -182,26 +190,17 @@ class DeviceQuerySwitchTest : public korvtest::ServicesTest {
   HANDLE printer_ = nullptr;
 };
 
-TEST_F(DeviceQuerySwitchTest, ModelSwitchOfTheDriverIniTurnsTheQueryOff) {
+TEST_F(DeviceQuerySwitchTest, TheUsersStoreSwitchTurnsTheQueryOff) {
   ASSERT_FALSE(IsFeatureBitSet(37)) << "this build has the device query";
   printer_ = AddPrinter(u"Laser");
-  const std::string ini = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LW172.ini");
   struct Case {
-    const char *iniText;  // none: no driver INI
-    bool succeeded;       // nonzero without a query
-  } cases[] = {
-      {nullptr, false},
-      {"[KORV Model 93]\r\nbIsBIDISupportForKORV=1\r\n", false},
-      {"[KORV Model 93]\r\nDriverID=3\r\n", false},                          // switch missing: on
-      {"[Other Model]\r\nbIsBIDISupportForKORV=0\r\n", false},               // another model's switch
-      {"[KORV Model 93]\r\nbIsBIDISupportForKORV=0\r\n", true},
-  };
+    const char16_t *storeSwitch;  // none: no key (on)
+    bool succeeded;               // nonzero without a query
+  } cases[] = {{nullptr, false}, {u"1", false}, {u"0", true}, {u"2", true}};
   for (const Case &c : cases) {
-    std::remove(ini.c_str());
-    if (c.iniText != nullptr) std::ofstream(ini) << c.iniText;
     bool succeeded = false, cleared = false;
-    Query(&succeeded, &cleared);
-    const char *label = c.iniText != nullptr ? c.iniText : "no INI";
+    Query(c.storeSwitch, &succeeded, &cleared);
+    const std::string label = c.storeSwitch != nullptr ? std::string(1, static_cast<char>(c.storeSwitch[0])) : "none";
     EXPECT_EQ(succeeded, c.succeeded) << label;
     EXPECT_EQ(cleared, !c.succeeded) << label << ": a failed query clears the versions, a skipped one keeps them";
   }

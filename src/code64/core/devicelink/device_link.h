@@ -19,7 +19,7 @@
 int ApplyBidiCacheToPrinterData(DriverContext *ctx);
 // The quiet device-configuration query: nonzero on success, 0 on failure (settings
 // 10271 and 10272 cleared). Nonzero without asking when the build has the device query
-// off (feature bit 37) or the model's "bIsBIDISupportForKORV" in the driver INI is 0.
+// off (feature bit 37) or the per-user "bIsBIDISupportForKORV" is off.
 int QueryDeviceOptionsSilently(DriverContext *ctx);
 // TRUE when printer data "BidiFlag" (4 bytes) can be read and written back.
 BOOL CanWritePrinterData(DriverContext *ctx);
@@ -125,10 +125,12 @@ int SaveUserCodeStore(DriverContext *ctx);
 #define MODULE_EVENT_DEVICE_QUERY 17u
 struct DeviceQueryRequest {
   HWND parent;
-  DWORD result;
+  ULONGLONG result;
 };
-// Raises module event 17 with the parent window (none: no window); the answer is not used.
-void RequestDeviceQuery(DriverContext *ctx, HWND parent);
+static_assert(sizeof(DeviceQueryRequest) == 16, "device query request");
+// Raises module event 17 with the parent window (none: no window); the answer's low 32
+// bits (0 when no module answers).
+int RequestDeviceQuery(DriverContext *ctx, HWND parent);
 // Loads the device items of the device-query cache file into the context; TRUE when read.
 BOOL LoadBidiCacheFile(DriverContext *ctx);
 // Makes sure a usable device configuration is stored, asking the device when none is.
@@ -141,8 +143,22 @@ void MarkDeviceTraysApplied(DriverContext *ctx);
 // Whether the cache file holds a "BidiFlag" for the printer, and whether it is set there.
 BOOL HasBidiCacheFlag(DriverContext *ctx);
 BOOL IsBidiCacheFlagSet(DriverContext *ctx);
-// Printer data "BidiFlag" is set (nonzero).
+// Printer data "BidiFlag" reads and has bit 0 set.
 BOOL IsPrinterBidiFlagSet(DriverContext *ctx);
+BOOL IsPrinterBidiExFlagSet(DriverContext *ctx);
+BOOL ReadBidiFlagFromPrinterData(HANDLE printer, DWORD *value, DriverContext *ctx);
+BOOL ReadBidiExFlagFromPrinterData(HANDLE printer, DWORD *value, DriverContext *ctx);
+BOOL ReadBidiFuncFromPrinterData(HANDLE printer, BYTE *value, DriverContext *ctx);
+// The cache's "BidiExFlag" for the printer: present, set; and its write.
+BOOL HasBidiCacheExFlag(DriverContext *ctx);
+BOOL IsBidiCacheExFlagSet(DriverContext *ctx);
+BOOL WriteBidiCacheExFlag(DriverContext *ctx, BOOL on);
+// The device items and "BidiFunc" of another cache file (the configuration link's).
+BOOL LoadFetchedBidiCache(LPCWSTR file, DriverContext *ctx);
+// The device items into the printer's cache section with "BidiFlag", "BidiFunc", "BidiExFlag".
+BOOL SaveBidiCacheFile(DriverContext *ctx);
+// Before NT 5: the cache file made (or its security set) so that every user may write it.
+BOOL CreateBidiCacheFile(DriverContext *ctx);
 // Follows the configuration server's settings for a linked printer.
 void SyncFromConfigServer(DriverContext *ctx, const PRINTER_INFO_2W *printerInfo, const DRIVER_INFO_3W *driverInfo);
 // Loads and frees the toolbox-UI plug-in bound from the device sheet's INIT to its DESTROY.

@@ -36,6 +36,10 @@ int OnFreeSizeEvent(DriverContext *ctx, DWORD event, void *parameter, void *priv
 int OnChaptersRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnChaptersCommand(KORV_MODULE_COMMAND_ARGS);
 int OnChaptersEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+// The device query's chapter-separator trays (events 8, 9 and 10).
+DWORD TestChapterTrayFlag(DWORD attributes, DWORD kind);
+void SetChapterDefaultTrayByFlag(DWORD attributes, DWORD tray, BYTE *flags, DriverContext *ctx);
+void ResetChapterDefaultTrays(DriverContext *ctx);
 // Installed options and trays.
 int OnTrayOptionsCommand(KORV_MODULE_COMMAND_ARGS);
 // Font substitution.

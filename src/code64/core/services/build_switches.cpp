@@ -6,6 +6,10 @@
 
 static const DWORD kFeatureBits[2] = {0xD80, 0};  // bits 7, 8, 10 and 11
 static const DWORD kBuildOptionWord = 2;
+// Tests may answer with another bit set, as the configuration link's test answers do.
+static const DWORD *g_featureBitsOverride = nullptr;
+
+void SetFeatureBitsOverride(const DWORD *words) { g_featureBitsOverride = words; }
 
 BOOL IsFeatureKindEnabled(const DriverContext *, DWORD kind, DWORD) {
   return static_cast<WORD>(kind) <= 5 ? TRUE : FALSE;
@@ -13,7 +17,8 @@ BOOL IsFeatureKindEnabled(const DriverContext *, DWORD kind, DWORD) {
 
 BOOL IsFeatureBitSet(DWORD bit) {
   const DWORD word = bit / 32;
-  return (word < 2 && (kFeatureBits[word] & (1u << (bit % 32))) != 0) ? TRUE : FALSE;
+  const DWORD *bits = g_featureBitsOverride != nullptr ? g_featureBitsOverride : kFeatureBits;
+  return (word < 2 && (bits[word] & (1u << (bit % 32))) != 0) ? TRUE : FALSE;
 }
 
 BOOL IsFreeSizeTraySubstitutionOn() { return IsFeatureBitSet(15); }

@@ -1,0 +1,160 @@
+// Fuzz target: a device whose replies come from the input (needed sizes of 0, small, odd,
+// huge or any value; results of any count or -1; reply bytes with and without a NUL) for
+// the query ids 1, 20, 21, 23, 2, 11, 8 and 80 to 83 and the job items 258, 2 and 259,
+// answered through an in-process device table. The option and the version decoding run on
+// one kept full context of the fixture printer, whose configuration section is restored
+// between inputs. Afterwards the tray presence and lock settings hold 0 or 1, the version
+// texts are terminated inside their settings, and a failed option query left the section
+// byte for byte as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "context/context_create.h"
+#include "context/process_attach.h"
+#include "devicelink/bidi_replies.h"
+#include "devmode_private.h"
+#include "driver_context.h"
+#include "fuzz_support.h"
+#include "platform/windows.h"
+#include "plugin_interfaces.h"
+#include "services/memory.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_block.h"
+#include "settings_item.h"
+
+namespace {
+
+HANDLE g_printer = nullptr;
+DriverContext *g_ctx = nullptr;
+SettingsBlock *g_pristine = nullptr;
+
+const uint8_t *g_data = nullptr;
+size_t g_size = 0;
+size_t g_at = 0;
+
+uint8_t Byte() { return g_at < g_size ? g_data[g_at++] : 0; }
+uint32_t Word() {
+  uint32_t v = Byte();
+  v |= uint32_t(Byte()) << 8;
+  v |= uint32_t(Byte()) << 16;
+  return v | uint32_t(Byte()) << 24;
+}
+
+uint32_t Claim() {
+  switch (Byte() % 6) {
+    case 0: return 0;
+    case 1: return Byte() % 16;
+    case 2: return (Byte() | 1u);
+    case 3: return 0xFFFFFFFFu;
+    case 4: return Byte() | (uint32_t(Byte()) << 8);
+    default: return Word();
+  }
+}
+
+void Fill(void *buffer, uint32_t size) {
+  uint32_t length = Byte() | (uint32_t(Byte()) << 8);
+  if (length > size) length = size;
+  uint8_t *out = static_cast<uint8_t *>(buffer);
+  for (uint32_t i = 0; i < length; ++i) out[i] = Byte();
+}
+
+int32_t Query(uint64_t, uint32_t, void *buffer, uint32_t size, uint32_t *needed) {
+  if (buffer == nullptr) {
+    *needed = Claim();
+    return 0;
+  }
+  *needed = size;
+  Fill(buffer, size);
+  const uint8_t r = Byte();
+  return r < 200 ? static_cast<int32_t>(r % 40) : (r < 230 ? -1 : static_cast<int32_t>(Word()));
+}
+
+uint32_t BeginQueryEx(uint64_t, uint64_t *info, uint16_t, uint32_t) {
+  *info = 3;
+  const uint8_t r = Byte();
+  if (r < 200) return 1;
+  SetLastError(r < 230 ? 102 : 5);
+  return 0;
+}
+
+uint32_t QueryJob(uint64_t, uint16_t, uint32_t, void *buffer, uint32_t size, uint32_t *needed) {
+  if (buffer == nullptr) {
+    *needed = Claim();
+    const uint8_t r = Byte();
+    if (r < 150) return 1;
+    SetLastError(r < 220 ? 5 : 13);
+    return 0;
+  }
+  *needed = Byte() < 20 ? 0 : size;
+  Fill(buffer, size);
+  return Byte() < 220 ? 1 : 0;
+}
+
+const BidiApiTable kTable = [] {
+  BidiApiTable t{};
+  t.beginQueryEx = BeginQueryEx;
+  t.query = Query;
+  t.queryJob = QueryJob;
+  return t;
+}();
+
+bool Terminated(DWORD id) {
+  SettingItem *item = FindItemById(g_ctx, id);
+  const BYTE *field = item != nullptr ? GetItemAddress(g_ctx, item) : nullptr;
+  return field != nullptr && std::memchr(field, 0, ITEM_SIZE(item)) != nullptr;
+}
+
+void ReleaseAll() {
+  if (g_ctx != nullptr) ReleaseContextEx(g_ctx, CTX_RELEASE_DESTROY);
+  if (g_printer != nullptr) ClosePrinter(g_printer);
+  FreeIfNotNull(g_pristine);
+  g_ctx = nullptr;
+  g_printer = nullptr;
+  g_pristine = nullptr;
+  CoreProcessDetach();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  const std::u16string &name = FuzzPrinterName();
+  CoreProcessAttach();
+  if (!OpenPrinterW(name.c_str(), &g_printer, nullptr)) FuzzFail("cannot open the fixture printer");
+  g_ctx = CreateContextEx(g_printer, g_printer, nullptr, 2, CTX_MODE_UI, 0, nullptr, nullptr);
+  if (g_ctx == nullptr || g_ctx->settings == nullptr || g_ctx->work == nullptr) FuzzFail("no full context");
+  g_pristine = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
+  if (g_pristine == nullptr) FuzzFail("out of memory");
+  std::memcpy(g_pristine, g_ctx->settings, sizeof(SettingsBlock));
+  std::atexit(ReleaseAll);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  g_data = data;
+  g_size = size;
+  g_at = 0;
+  std::memcpy(g_ctx->settings, g_pristine, sizeof(SettingsBlock));
+  BYTE *section = GetPrinterConfigBlock(g_ctx);
+  const DWORD sectionSize = GetPrinterConfigSize();
+  if (section == nullptr) FuzzFail("no configuration section");
+  std::vector<BYTE> before(section, section + sectionSize);
+
+  const BOOL ok = DecodeOptionReplies(&kTable, 1, 2, g_ctx);
+  if (!ok && std::memcmp(GetPrinterConfigBlock(g_ctx), before.data(), sectionSize) != 0)
+    FuzzFail("a failed option query changed the configuration section");
+  DecodeVersionReplies(&kTable, 1, 2, g_ctx);
+
+  for (DWORD id = kQdmTrayField0; id <= kQdmTrayField0 + 31; ++id) {
+    if (GetSettingRaw(g_ctx, id, nullptr) > 1) FuzzFail("a tray presence setting is neither 0 nor 1");
+  }
+  for (DWORD id = 10239; id <= 10270; ++id) {
+    if (GetSettingRaw(g_ctx, id, nullptr) > 1) FuzzFail("a tray lock setting is neither 0 nor 1");
+  }
+  for (DWORD id : {kQdmSystemVersion, kQdmEmulationVersion, kQdmOther}) {
+    if (!Terminated(id)) FuzzFail("a version text is not terminated within its size");
+  }
+  return 0;
+}
