@@ -2,6 +2,8 @@
 // the spooler call them through korvui's exports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,23 @@ class UiEventsTest : public UiLibraryTest {
     DWORD size = 64;
     GetUserNameW(name, &size);
     return name;
+  }
+  // The stand-in job-code plug-in where the driver loads it, and the lines of its call log
+  // that start with `prefix` (the log is cleared).
+  void InstallJobCodePlugin() {
+    const std::string to = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QVZJC64.DLL");
+    std::filesystem::remove(to);
+    std::filesystem::copy_file(BuildPath("lib/libjobcode_plugin.so"), to);
+  }
+  std::vector<std::string> TakeLog(const std::string &prefix) {
+    const std::string path = machine_.HostPath("drives/c/KorvStandIn/QVZJC64.log");
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+      if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    in.close();
+    std::filesystem::remove(path);
+    return lines;
   }
   PFN_DrvDocumentEvent document_ = nullptr;
   PFN_DrvPrinterEvent printer_event_ = nullptr;
@@ -96,6 +115,18 @@ TEST_F(UiEventsTest, PrinterEventsAnswerTheSpoolerAndGiveTheImpersonationBack) {
   }
   // The spooler's own thread (an administrator) initialises the printer.
   EXPECT_TRUE(printer_event_(const_cast<LPWSTR>(printer_.c_str()), PRINTER_EVENT_INITIALIZE, 0, 0));
+}
+
+TEST_F(UiEventsTest, DeletionsRemoveTheirJobCodeItemsInOrder) {
+  InstallJobCodePlugin();
+  TakeLog("");
+  EXPECT_TRUE(printer_event_(const_cast<LPWSTR>(printer_.c_str()), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
+  EXPECT_EQ(TakeLog("deleteItem"),
+            (std::vector<std::string>{"deleteItem(2)", "deleteItem(3)", "deleteItem(4)", "deleteItem(5)",
+                                      "deleteItem(8)", "deleteItem(9)", "deleteItem(10)"}));
+  EXPECT_TRUE(printer_event_(const_cast<LPWSTR>(printer_.c_str()), PRINTER_EVENT_DELETE, 0, 0));
+  EXPECT_EQ(TakeLog("deleteItem"),
+            (std::vector<std::string>{"deleteItem(256)", "deleteItem(257)", "deleteItem(258)"}));
 }
 
 TEST_F(UiEventsTest, OpenRightsFallBackForConnectionsAndDeletion) {

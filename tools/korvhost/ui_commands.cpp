@@ -410,8 +410,10 @@ int RunSheet(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(entry, "entry", HOST_GROUP_PRINTER, "PRINTER docprops|caps|query-print|document-event|printer-event|convert|upgrade ...",
-                 "call one export of the printer's user-interface library: docprops runs DrvDocumentProperties with "
+KORVHOST_COMMAND(entry, "entry", HOST_GROUP_PRINTER, "PRINTER CALL [ARGS]",
+                 "call one export of the printer's user-interface library (CALL docprops MODE [--in FILE] [--out FILE], "
+                 "caps INDEX [DEVMODE-FILE], query-print DEVMODE-FILE, document-event CODE, printer-event CODE, "
+                 "convert MODE IN|- OUT [SIZE], upgrade [LEVEL]): docprops runs DrvDocumentProperties with "
                  "fMode MODE; --out writes the DEVMODE and prints the settings it holds apart from the defaults",
                  2, HOST_ANY_COUNT, RunEntry);
 KORVHOST_COMMAND(sheet, "sheet", HOST_GROUP_PRINTER,

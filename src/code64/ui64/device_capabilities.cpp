@@ -18,7 +18,7 @@
 #include "services/memory.h"
 #include "services/printer_data.h"
 #include "services/spooler_info.h"
-#include "services/stored_devmode.h"
+#include "settings/stored_devmode.h"
 #include "services/text_conversion.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/resource_strings.h"

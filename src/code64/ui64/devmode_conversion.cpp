@@ -29,7 +29,7 @@
 #include "services/os_tests.h"
 #include "services/spooler_info.h"
 #include "services/store_paths.h"
-#include "services/stored_devmode.h"
+#include "settings/stored_devmode.h"
 #include "settings/devmode_convert.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/module_dispatch.h"

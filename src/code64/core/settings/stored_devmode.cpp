@@ -1,5 +1,5 @@
 // The DEVMODE a printer stores with its level-2 information.
-#include "services/stored_devmode.h"
+#include "settings/stored_devmode.h"
 
 #include <cstring>
 
