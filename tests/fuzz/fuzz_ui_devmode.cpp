@@ -61,14 +61,15 @@ struct Guarded {
 
 // The caller's DEVMODE: the input, zero-padded to the size it claims (at most 64 KiB).
 Guarded MakeDevmode(const uint8_t *data, size_t size) {
-  size_t claim = size;
-  if (size >= offsetof(DEVMODEW, dmFields)) {
-    DEVMODEW head;
-    std::memcpy(&head, data, offsetof(DEVMODEW, dmFields));
-    const size_t total = size_t(head.dmSize) + head.dmDriverExtra;
-    if (total > claim) claim = total;
-  }
-  if (claim < offsetof(DEVMODEW, dmFields)) claim = offsetof(DEVMODEW, dmFields);
+  // The header is read with its missing bytes as zeros, so the claim is the one the
+  // DEVMODE the library sees makes.
+  uint8_t head[offsetof(DEVMODEW, dmFields)] = {};
+  std::memcpy(head, data, size < sizeof head ? size : sizeof head);
+  DEVMODEW fields;
+  std::memcpy(&fields, head, sizeof head);
+  size_t claim = size_t(fields.dmSize) + fields.dmDriverExtra;
+  if (claim < size) claim = size;
+  if (claim < sizeof head) claim = sizeof head;
   Guarded dm(claim);
   std::memset(dm.data(), 0, claim);
   std::memcpy(dm.data(), data, size);
