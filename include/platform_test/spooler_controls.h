@@ -30,3 +30,7 @@ typedef struct KorvSetPrinterRecord {
 KORVAPI int WINAPI KorvSetPrinterCallCount(void);
 KORVAPI BOOL WINAPI KorvGetSetPrinterCall(int index, KorvSetPrinterRecord *record);
 KORVAPI void WINAPI KorvClearSetPrinterCalls(void);
+
+// OpenPrinterW of `printerName` fails with ERROR_ACCESS_DENIED for a request that includes
+// any of `rights` (0 lifts the refusal). Process-wide, for tests.
+KORVAPI void WINAPI KorvDenyPrinterAccess(LPCWSTR printerName, DWORD rights);

@@ -24,6 +24,7 @@
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 #include "settings_item.h"
+#include "ui_entry_calls.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ bool WriteOutput(const char *command, const char *path, const std::vector<BYTE> 
 
 int RunEntry(int argc, char **argv) {
   const char *call = argv[2];
+  if (IsUiEntryCall(call)) return RunUiEntryCall(argc, argv);
   if (std::strcmp(call, "docprops") != 0)
     return HostUsageError("entry", "unknown call \"%s\" (docprops)", call);
   UiOptions options;
@@ -408,8 +410,10 @@ int RunSheet(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(entry, "entry", HOST_GROUP_PRINTER, "PRINTER docprops MODE [--in FILE] [--out FILE]",
-                 "call one export of the printer's user-interface library: docprops runs DrvDocumentProperties with "
+KORVHOST_COMMAND(entry, "entry", HOST_GROUP_PRINTER, "PRINTER CALL [ARGS]",
+                 "call one export of the printer's user-interface library (CALL docprops MODE [--in FILE] [--out FILE], "
+                 "caps INDEX [DEVMODE-FILE], query-print DEVMODE-FILE, document-event CODE, printer-event CODE, "
+                 "convert MODE IN|- OUT [SIZE], upgrade [LEVEL]): docprops runs DrvDocumentProperties with "
                  "fMode MODE; --out writes the DEVMODE and prints the settings it holds apart from the defaults",
                  2, HOST_ANY_COUNT, RunEntry);
 KORVHOST_COMMAND(sheet, "sheet", HOST_GROUP_PRINTER,

@@ -1,6 +1,11 @@
 // The exports of korvui: each forwards its arguments unchanged to its body.
 #include "entry_frame.h"
 #include "property_sheets.h"
+#include "device_capabilities.h"
+#include "query_print.h"
+#include "document_events.h"
+#include "printer_events.h"
+#include "devmode_conversion.h"
 
 #define KORVUI_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -27,3 +32,25 @@ KORVUI_EXPORT LONG WINAPI DrvAdvancedDocumentProperties(HWND owner, HANDLE print
 }
 
 KORVUI_EXPORT BOOL WINAPI PrinterProperties(HWND owner, HANDLE printer) { return PrinterPropertiesBody(owner, printer); }
+
+KORVUI_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE printer, PWSTR deviceName, DWORD index, PVOID output,
+                                                 PDEVMODEW devmode) {
+  return DrvDeviceCapabilitiesBody(printer, deviceName, index, output, devmode);
+}
+
+KORVUI_EXPORT BOOL WINAPI DevQueryPrintEx(PDEVQUERYPRINT_INFO info) { return DevQueryPrintExBody(info); }
+
+KORVUI_EXPORT INT WINAPI DrvDocumentEvent(HANDLE printer, HDC dc, INT event, ULONG inSize, PVOID in, ULONG outSize,
+                                          PVOID out) {
+  return DrvDocumentEventBody(printer, dc, event, inSize, in, outSize, out);
+}
+
+KORVUI_EXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR printerName, INT event, DWORD flags, LPARAM lParam) {
+  return DrvPrinterEventBody(printerName, event, flags, lParam);
+}
+
+KORVUI_EXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR printerName, PDEVMODEW in, PDEVMODEW out, PLONG size, DWORD mode) {
+  return DrvConvertDevModeBody(printerName, in, out, size, mode);
+}
+
+KORVUI_EXPORT BOOL WINAPI DrvUpgradePrinter(DWORD level, LPBYTE info) { return DrvUpgradePrinterBody(level, info); }

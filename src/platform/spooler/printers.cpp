@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/machine_root.h"
@@ -237,6 +239,35 @@ DWORD ApplySetPrinter(PrinterRecord *p, void *argPtr) {
 
 }  // namespace
 
+// Rights refused for one printer by the test control KorvDenyPrinterAccess.
+struct DeniedAccess {
+  std::mutex lock;
+  std::vector<std::pair<std::u16string, DWORD>> rows;
+};
+static DeniedAccess &Denied() {
+  static DeniedAccess denied;
+  return denied;
+}
+static DWORD DeniedRights(LPCWSTR name) {
+  DeniedAccess &d = Denied();
+  std::lock_guard<std::mutex> guard(d.lock);
+  for (const auto &row : d.rows)
+    if (row.first == name) return row.second;
+  return 0;
+}
+
+KORVAPI void WINAPI KorvDenyPrinterAccess(LPCWSTR printerName, DWORD rights) {
+  if (printerName == nullptr) return;
+  DeniedAccess &d = Denied();
+  std::lock_guard<std::mutex> guard(d.lock);
+  for (size_t i = 0; i < d.rows.size(); ++i)
+    if (d.rows[i].first == printerName) {
+      d.rows.erase(d.rows.begin() + static_cast<long>(i));
+      break;
+    }
+  if (rights != 0) d.rows.emplace_back(printerName, rights);
+}
+
 KORVAPI BOOL WINAPI OpenPrinterW(LPCWSTR printerName, LPHANDLE printer, LPPRINTER_DEFAULTSW defaults) {
   if (printer == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   *printer = nullptr;
@@ -252,6 +283,7 @@ KORVAPI BOOL WINAPI OpenPrinterW(LPCWSTR printerName, LPHANDLE printer, LPPRINTE
     if (access & GENERIC_ALL) access |= PRINTER_ALL_ACCESS;
     access &= ~(GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL);
     if ((access & PRINTER_ACCESS_ADMINISTER) && !admin) return Fail(ERROR_ACCESS_DENIED);
+    if ((defaults->DesiredAccess & DeniedRights(printerName)) != 0) return Fail(ERROR_ACCESS_DENIED);
   }
   PrinterHandleInfo info;
   info.name = p.name;

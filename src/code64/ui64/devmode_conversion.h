@@ -1,0 +1,17 @@
+// DrvConvertDevMode and DrvUpgradePrinter: the driver default at installation, the
+// conversion of a stored DEVMODE after a driver update with the printer's settings store
+// brought up to date, and the driver file names written after an upgrade.
+#pragma once
+
+#include <driver_context.h>
+
+#include "platform/driver_ui.h"
+#include "platform/windows.h"
+
+BOOL DrvConvertDevModeBody(LPWSTR printerName, PDEVMODEW in, PDEVMODEW out, PLONG size, DWORD mode);
+BOOL DrvUpgradePrinterBody(DWORD level, LPBYTE info);
+// TRUE when the printer opens for reading and its information names a server.
+BOOL IsRemotePrinterByName(LPCWSTR printerName);
+// "SPLUserModePrinterDriver" and "DriverIniFileName" written (TRUE), then "DriverGRFileName"
+// and "DriverEDFileName".
+BOOL WriteDriverFileNames(HANDLE printer, DriverContext *ctx);
