@@ -183,7 +183,13 @@ int RunUpgrade(Library &ui, DWORD level) {
     WCHAR value[MAX_PATH + 1] = {};
     DWORD type = 0, needed = 0;
     const DWORD r = GetPrinterDataW(ui.printer, n, &type, reinterpret_cast<LPBYTE>(value), sizeof(WCHAR) * MAX_PATH, &needed);
-    std::printf("%s: %s\n", HostUtf8(n).c_str(), r == ERROR_SUCCESS ? ("\"" + HostUtf8(value) + "\"").c_str() : "(none)");
+    std::string shown = "(none)";
+    if (r == ERROR_SUCCESS) {
+      shown = "\"";
+      shown += HostUtf8(value);
+      shown += '"';
+    }
+    std::printf("%s: %s\n", HostUtf8(n).c_str(), shown.c_str());
   }
   return 0;
 }
