@@ -2,6 +2,7 @@
 #include "query_print.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +66,9 @@ static BOOL SameName(LPCWSTR a, const WCHAR *b, size_t chars) {
 
 int MatchDevmodeToForm(HANDLE printer, DEVMODEW *devmode, MatchedForm *out) {
   if (devmode == nullptr || out == nullptr) return FORM_NONE;
+  // The paper fields are read and the matched form written back only where the caller's
+  // DEVMODE holds them; a shorter one is left as it came.
+  if (devmode->dmSize < offsetof(DEVMODEW, dmFormName) + sizeof(devmode->dmFormName)) return FORM_NONE;
   DWORD count = 0;
   FORM_INFO_1W *forms = EnumFormsAlloc(printer, &count);
   if (forms == nullptr) return FORM_NONE;
