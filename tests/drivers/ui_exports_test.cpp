@@ -5,42 +5,18 @@
 
 #include <vector>
 
-#include "platform/driver_ui.h"
-#include "platform/windows.h"
 #include "platform_test/window_driver.h"
-#include "printer_fixture.h"
+#include "ui_library_fixture.h"
 
 namespace korvtest {
 namespace {
 
-class UiExportsTest : public SamplePrinterTest {
+class UiExportsTest : public UiLibraryTest {
  protected:
-  void SetUp() override {
-    SamplePrinterTest::SetUp();
-    printer_handle_ = Open(printer_);
-    ASSERT_NE(printer_handle_, nullptr);
-    DWORD needed = 0;
-    GetPrinterDriverW(printer_handle_, nullptr, 3, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    ASSERT_TRUE(GetPrinterDriverW(printer_handle_, nullptr, 3, info.data(), needed, &needed));
-    library_ = LoadLibraryW(reinterpret_cast<DRIVER_INFO_3W *>(info.data())->pConfigFile);
-    ASSERT_NE(library_, nullptr) << GetLastError();
-  }
   void TearDown() override {
     KorvHideBuiltinModule("compstui.dll", FALSE);
-    if (library_ != nullptr) {
-      EXPECT_TRUE(FreeLibrary(library_));
-    }
-    SamplePrinterTest::TearDown();
+    UiLibraryTest::TearDown();
   }
-  template <typename T>
-  T Export(const char *name) {
-    T entry = reinterpret_cast<T>(GetProcAddress(library_, name));
-    EXPECT_NE(entry, nullptr) << name;
-    return entry;
-  }
-  HANDLE printer_handle_ = nullptr;
-  HMODULE library_ = nullptr;
 };
 
 TEST_F(UiExportsTest, TheSixEntryPointsAnswerThroughTheLoader) {

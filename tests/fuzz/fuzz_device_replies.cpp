@@ -27,9 +27,7 @@
 
 namespace {
 
-HANDLE g_printer = nullptr;
-DriverContext *g_ctx = nullptr;
-SettingsBlock *g_pristine = nullptr;
+FuzzFixtureContext g_fixture;
 
 const uint8_t *g_data = nullptr;
 size_t g_size = 0;
@@ -102,32 +100,17 @@ const BidiApiTable kTable = [] {
 }();
 
 bool Terminated(DWORD id) {
-  SettingItem *item = FindItemById(g_ctx, id);
-  const BYTE *field = item != nullptr ? GetItemAddress(g_ctx, item) : nullptr;
+  SettingItem *item = FindItemById(g_fixture.ctx, id);
+  const BYTE *field = item != nullptr ? GetItemAddress(g_fixture.ctx, item) : nullptr;
   return field != nullptr && std::memchr(field, 0, ITEM_SIZE(item)) != nullptr;
 }
 
-void ReleaseAll() {
-  if (g_ctx != nullptr) ReleaseContextEx(g_ctx, CTX_RELEASE_DESTROY);
-  if (g_printer != nullptr) ClosePrinter(g_printer);
-  FreeIfNotNull(g_pristine);
-  g_ctx = nullptr;
-  g_printer = nullptr;
-  g_pristine = nullptr;
-  CoreProcessDetach();
-}
+void ReleaseAll() { FuzzReleaseFixtureContext(&g_fixture); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const std::u16string &name = FuzzPrinterName();
-  CoreProcessAttach();
-  if (!OpenPrinterW(name.c_str(), &g_printer, nullptr)) FuzzFail("cannot open the fixture printer");
-  g_ctx = CreateContextEx(g_printer, g_printer, nullptr, 2, CTX_MODE_UI, 0, nullptr, nullptr);
-  if (g_ctx == nullptr || g_ctx->settings == nullptr || g_ctx->work == nullptr) FuzzFail("no full context");
-  g_pristine = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
-  if (g_pristine == nullptr) FuzzFail("out of memory");
-  std::memcpy(g_pristine, g_ctx->settings, sizeof(SettingsBlock));
+  g_fixture = FuzzOpenFixtureContext(2);
   std::atexit(ReleaseAll);
   return 0;
 }
@@ -136,22 +119,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   g_data = data;
   g_size = size;
   g_at = 0;
-  std::memcpy(g_ctx->settings, g_pristine, sizeof(SettingsBlock));
-  BYTE *section = GetPrinterConfigBlock(g_ctx);
+  std::memcpy(g_fixture.ctx->settings, g_fixture.pristine, sizeof(SettingsBlock));
+  BYTE *section = GetPrinterConfigBlock(g_fixture.ctx);
   const DWORD sectionSize = GetPrinterConfigSize();
   if (section == nullptr) FuzzFail("no configuration section");
   std::vector<BYTE> before(section, section + sectionSize);
 
-  const BOOL ok = DecodeOptionReplies(&kTable, 1, 2, g_ctx);
-  if (!ok && std::memcmp(GetPrinterConfigBlock(g_ctx), before.data(), sectionSize) != 0)
+  const BOOL ok = DecodeOptionReplies(&kTable, 1, 2, g_fixture.ctx);
+  if (!ok && std::memcmp(GetPrinterConfigBlock(g_fixture.ctx), before.data(), sectionSize) != 0)
     FuzzFail("a failed option query changed the configuration section");
-  DecodeVersionReplies(&kTable, 1, 2, g_ctx);
+  DecodeVersionReplies(&kTable, 1, 2, g_fixture.ctx);
 
   for (DWORD id = kQdmTrayField0; id <= kQdmTrayField0 + 31; ++id) {
-    if (GetSettingRaw(g_ctx, id, nullptr) > 1) FuzzFail("a tray presence setting is neither 0 nor 1");
+    if (GetSettingRaw(g_fixture.ctx, id, nullptr) > 1) FuzzFail("a tray presence setting is neither 0 nor 1");
   }
   for (DWORD id = 10239; id <= 10270; ++id) {
-    if (GetSettingRaw(g_ctx, id, nullptr) > 1) FuzzFail("a tray lock setting is neither 0 nor 1");
+    if (GetSettingRaw(g_fixture.ctx, id, nullptr) > 1) FuzzFail("a tray lock setting is neither 0 nor 1");
   }
   for (DWORD id : {kQdmSystemVersion, kQdmEmulationVersion, kQdmOther}) {
     if (!Terminated(id)) FuzzFail("a version text is not terminated within its size");

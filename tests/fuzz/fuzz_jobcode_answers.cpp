@@ -27,9 +27,7 @@
 
 namespace {
 
-HANDLE g_printer = nullptr;
-DriverContext *g_ctx = nullptr;
-SettingsBlock *g_pristine = nullptr;
+FuzzFixtureContext g_fixture;
 WCHAR g_pluginPath[MAX_PATH] = {};
 
 // The input, read as the plug-in answers; zeros once it runs out.
@@ -130,31 +128,18 @@ const DWORD kTextSettings[] = {kQdmUserCode, kQdmOwnerName, kQdmJOBPassword, kQd
                                kWdmAuthenticationNetworkKey};
 
 void ReleaseAll() {
-  if (g_ctx != nullptr) ReleaseContextEx(g_ctx, CTX_RELEASE_DESTROY);
-  if (g_printer != nullptr) ClosePrinter(g_printer);
-  FreeIfNotNull(g_pristine);
-  g_ctx = nullptr;
-  g_printer = nullptr;
-  g_pristine = nullptr;
+  FuzzReleaseFixtureContext(&g_fixture);
   KorvRegisterTestModule(g_pluginPath, nullptr);
-  CoreProcessDetach();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const std::u16string &name = FuzzPrinterName();
-  CoreProcessAttach();
-  if (!OpenPrinterW(name.c_str(), &g_printer, nullptr)) FuzzFail("cannot open the fixture printer");
-  g_ctx = CreateContextEx(g_printer, g_printer, nullptr, 1, CTX_MODE_UI, 0, nullptr, nullptr);
-  if (g_ctx == nullptr || g_ctx->settings == nullptr || g_ctx->work == nullptr) FuzzFail("no full context");
-  LPCWSTR path = BuildDriverDirPath(g_ctx, JOB_CODE_PLUGIN_FILE);
+  g_fixture = FuzzOpenFixtureContext(1);
+  LPCWSTR path = BuildDriverDirPath(g_fixture.ctx, JOB_CODE_PLUGIN_FILE);
   if (path == nullptr || path[0] == 0) FuzzFail("no driver folder");
   std::memcpy(g_pluginPath, path, (std::char_traits<char16_t>::length(path) + 1) * sizeof(WCHAR));
   KorvRegisterTestModule(g_pluginPath, Lookup);
-  g_pristine = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
-  if (g_pristine == nullptr) FuzzFail("out of memory");
-  std::memcpy(g_pristine, g_ctx->settings, sizeof(SettingsBlock));
   std::atexit(ReleaseAll);
   return 0;
 }
@@ -165,24 +150,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   g_at = 0;
   g_item7Read = false;
   g_item7.clear();
-  std::memcpy(g_ctx->settings, g_pristine, sizeof(SettingsBlock));
-  SettingItem *tel = FindItemById(g_ctx, kQdmTelLine);
+  std::memcpy(g_fixture.ctx->settings, g_fixture.pristine, sizeof(SettingsBlock));
+  SettingItem *tel = FindItemById(g_fixture.ctx, kQdmTelLine);
   if (tel == nullptr) FuzzFail("no qdmTelLine");
-  WriteItemValue(g_ctx, tel, 77);
-  const ULONGLONG before = ReadItemValue(g_ctx, tel);
+  WriteItemValue(g_fixture.ctx, tel, 77);
+  const ULONGLONG before = ReadItemValue(g_fixture.ctx, tel);
 
   const int binds = g_binds;
-  LoadJobCodeItems(g_ctx, 0x389F);
+  LoadJobCodeItems(g_fixture.ctx, 0x389F);
   if (g_binds != binds + 1) FuzzFail("the plug-in was not bound");
 
   for (DWORD id : kTextSettings) {
-    SettingItem *item = FindItemById(g_ctx, id);
-    const BYTE *field = item != nullptr ? GetItemAddress(g_ctx, item) : nullptr;
+    SettingItem *item = FindItemById(g_fixture.ctx, id);
+    const BYTE *field = item != nullptr ? GetItemAddress(g_fixture.ctx, item) : nullptr;
     if (field == nullptr || std::memchr(field, 0, ITEM_SIZE(item)) == nullptr)
       FuzzFail("a text setting is not terminated within its size");
   }
   // qdmTelLine: unchanged, or the number of the (cut) text item 7 delivered.
-  const ULONGLONG after = ReadItemValue(g_ctx, tel);
+  const ULONGLONG after = ReadItemValue(g_fixture.ctx, tel);
   std::vector<char16_t> text = g_item7;
   if (text.size() > 15) text.resize(15);  // the 32-byte buffer ends in a NUL
   text.push_back(0);
@@ -190,10 +175,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!g_item7Read || text[0] == 0) {
     if (after != before) FuzzFail("qdmTelLine changed without a text of item 7");
   } else {
-    WriteItemValue(g_ctx, tel, static_cast<ULONGLONG>(static_cast<LONGLONG>(_wtoi(text.data()))));
-    if (ReadItemValue(g_ctx, tel) != after) FuzzFail("qdmTelLine is not the number item 7 delivered");
+    WriteItemValue(g_fixture.ctx, tel, static_cast<ULONGLONG>(static_cast<LONGLONG>(_wtoi(text.data()))));
+    if (ReadItemValue(g_fixture.ctx, tel) != after) FuzzFail("qdmTelLine is not the number item 7 delivered");
   }
-  if (g_ctx->work->jobCode.module != nullptr || g_ctx->work->jobCode.table != nullptr ||
+  if (g_fixture.ctx->work->jobCode.module != nullptr || g_fixture.ctx->work->jobCode.table != nullptr ||
       GetModuleHandleW(g_pluginPath) != nullptr)
     FuzzFail("the plug-in is still loaded");
   if (g_tablesOut != 0) FuzzFail("a table was not given back");

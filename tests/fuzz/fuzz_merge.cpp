@@ -24,9 +24,7 @@
 
 namespace {
 
-HANDLE g_printer = nullptr;
-DriverContext *g_ctx = nullptr;
-SettingsBlock *g_pristine = nullptr;
+FuzzFixtureContext g_fixture;
 DWORD g_pristineMergeFlags = 0;
 
 // The flag words a DEVMODE is merged under: DocumentProperties, its prompt, the start of
@@ -43,31 +41,23 @@ const DWORD kFlagWords[] = {
 };
 
 void ReleaseAll() {
-  if (g_ctx != nullptr) {
-    FreeBlockFontLists(g_ctx, g_pristine);
-    ReleaseContextEx(g_ctx, CTX_RELEASE_DESTROY);
-  }
-  if (g_printer != nullptr) ClosePrinter(g_printer);
-  FreeIfNotNull(g_pristine);
-  g_ctx = nullptr;
-  g_printer = nullptr;
-  g_pristine = nullptr;
-  CoreProcessDetach();
+  if (g_fixture.ctx != nullptr) FreeBlockFontLists(g_fixture.ctx, g_fixture.pristine);
+  FuzzReleaseFixtureContext(&g_fixture);
 }
 
 // The settings as the context began, with font lists of their own again (a merge may
 // have loaded new ones).
 void Restore() {
-  FreeBlockFontLists(g_ctx, g_ctx->settings);
-  std::memcpy(g_ctx->settings, g_pristine, sizeof(SettingsBlock));
-  DuplicateBlockFontLists(g_ctx, g_ctx->settings);
-  g_ctx->work->mergeFlags = g_pristineMergeFlags;
+  FreeBlockFontLists(g_fixture.ctx, g_fixture.ctx->settings);
+  std::memcpy(g_fixture.ctx->settings, g_fixture.pristine, sizeof(SettingsBlock));
+  DuplicateBlockFontLists(g_fixture.ctx, g_fixture.ctx->settings);
+  g_fixture.ctx->work->mergeFlags = g_pristineMergeFlags;
 }
 
 void Convert(const std::vector<uint8_t> &source) {
   // Into the context's own layout, into the caller's layout (the same bytes as target)
   // and into the 3.51 layout; a result said to be written must fit its buffer.
-  std::vector<uint8_t> own(GetContextDevmode(g_ctx), GetContextDevmode(g_ctx) + KORV_DEVMODE_TOTAL_SIZE);
+  std::vector<uint8_t> own(GetContextDevmode(g_fixture.ctx), GetContextDevmode(g_fixture.ctx) + KORV_DEVMODE_TOTAL_SIZE);
   std::vector<uint8_t> same = source;
   std::vector<uint8_t> old(DM_CONVERT351_TOTAL_SIZE, 0);
   struct Target {
@@ -88,17 +78,10 @@ void Convert(const std::vector<uint8_t> &source) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const std::u16string &name = FuzzPrinterName();
-  CoreProcessAttach();
-  if (!OpenPrinterW(name.c_str(), &g_printer, nullptr)) FuzzFail("cannot open the fixture printer");
-  g_ctx = CreateContextEx(g_printer, g_printer, nullptr, 1, CTX_MODE_UI, 0, nullptr, nullptr);
-  if (g_ctx == nullptr || g_ctx->settings == nullptr || g_ctx->model == nullptr || g_ctx->work == nullptr)
-    FuzzFail("no full context of the fixture printer");
-  g_pristine = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
-  if (g_pristine == nullptr) FuzzFail("out of memory");
-  std::memcpy(g_pristine, g_ctx->settings, sizeof(SettingsBlock));
-  DuplicateBlockFontLists(g_ctx, g_pristine);
-  g_pristineMergeFlags = g_ctx->work->mergeFlags;
+  g_fixture = FuzzOpenFixtureContext(1);
+  if (g_fixture.ctx->model == nullptr) FuzzFail("no full context of the fixture printer");
+  DuplicateBlockFontLists(g_fixture.ctx, g_fixture.pristine);
+  g_pristineMergeFlags = g_fixture.ctx->work->mergeFlags;
   std::atexit(ReleaseAll);
   return 0;
 }
@@ -113,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<uint8_t> incoming(declared, 0);
   std::memcpy(incoming.data(), data, std::min(size, declared));
 
-  BYTE *own = GetContextDevmode(g_ctx);
+  BYTE *own = GetContextDevmode(g_fixture.ctx);
   // dmSpecVersion, dmDriverVersion, dmSize and dmDriverExtra: the context's own.
   BYTE layout[8];
   std::memcpy(layout, own + offsetof(DEVMODEW, dmSpecVersion), sizeof layout);
@@ -121,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const BYTE terminal = own[DM_STATUS_TERMINAL_SERVER];
     const BYTE admin = own[DM_STATUS_ADMIN_USER];
     std::vector<uint8_t> sent = incoming;
-    if (!MergeDevmode(g_ctx, sent.data(), flags)) FuzzFail("a merge failed");
+    if (!MergeDevmode(g_fixture.ctx, sent.data(), flags)) FuzzFail("a merge failed");
     if (sent != incoming) FuzzFail("a merge changed the caller's DEVMODE");
     if (!IsPrivateAreaSameModel(own)) FuzzFail("after a merge the context's DEVMODE is not this model's");
     if (std::memcmp(own + offsetof(DEVMODEW, dmSpecVersion), layout, sizeof layout) != 0)

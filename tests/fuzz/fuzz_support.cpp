@@ -8,9 +8,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "context/context_create.h"
+#include "context/process_attach.h"
+#include "driver_context.h"
 #include "model/description_records.h"
 #include "model/rule_compiler.h"
+#include "platform/windows.h"
 #include "platform_test/machine_setup.h"
+#include "services/memory.h"
+#include "settings_block.h"
 
 void FuzzFail(const char *what) {
   std::fprintf(stderr, "fuzz property failed: %s\n", what);
@@ -59,6 +65,28 @@ const std::u16string &FuzzPrinterName() {
 const std::u16string &FuzzDriverName() {
   InstallPrinterOnce();
   return g_installed.driverName;
+}
+
+FuzzFixtureContext FuzzOpenFixtureContext(DWORD kindFlags) {
+  const std::u16string &name = FuzzPrinterName();
+  FuzzFixtureContext fixture;
+  CoreProcessAttach();
+  if (!OpenPrinterW(name.c_str(), &fixture.printer, nullptr)) FuzzFail("cannot open the fixture printer");
+  fixture.ctx = CreateContextEx(fixture.printer, fixture.printer, nullptr, kindFlags, CTX_MODE_UI, 0, nullptr, nullptr);
+  if (fixture.ctx == nullptr || fixture.ctx->settings == nullptr || fixture.ctx->work == nullptr)
+    FuzzFail("no full context of the fixture printer");
+  fixture.pristine = static_cast<SettingsBlock *>(AllocZero(sizeof(SettingsBlock)));
+  if (fixture.pristine == nullptr) FuzzFail("out of memory");
+  std::memcpy(fixture.pristine, fixture.ctx->settings, sizeof(SettingsBlock));
+  return fixture;
+}
+
+void FuzzReleaseFixtureContext(FuzzFixtureContext *fixture) {
+  if (fixture->ctx != nullptr) ReleaseContextEx(fixture->ctx, CTX_RELEASE_DESTROY);
+  if (fixture->printer != nullptr) ClosePrinter(fixture->printer);
+  FreeIfNotNull(fixture->pristine);
+  *fixture = FuzzFixtureContext{};
+  CoreProcessDetach();
 }
 
 std::string FuzzHostPath(const std::string &relative) {

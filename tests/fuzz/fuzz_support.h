@@ -8,7 +8,9 @@
 
 #include "platform/win_types.h"
 
+struct DriverContext;
 struct ModelDescription;
+struct SettingsBlock;
 
 // Prints what failed and aborts, so the fuzzer keeps the input.
 [[noreturn]] void FuzzFail(const char *what);
@@ -19,6 +21,18 @@ const std::string &FuzzMachineRoot();
 // The sample driver and its local printer installed once in the machine; its name.
 const std::u16string &FuzzPrinterName();
 const std::u16string &FuzzDriverName();
+// The fixture printer opened after the core's process attach, a context of it made with
+// the given kind flags (mode CTX_MODE_UI) that has its settings and work area, and a copy
+// of its settings as made, for the targets that restore them before every input. Fails
+// (FuzzFail) when any of these cannot be had.
+struct FuzzFixtureContext {
+  HANDLE printer = nullptr;
+  DriverContext *ctx = nullptr;
+  SettingsBlock *pristine = nullptr;
+};
+FuzzFixtureContext FuzzOpenFixtureContext(DWORD kindFlags);
+// The context destroyed, the printer closed, the copy freed and the core detached.
+void FuzzReleaseFixtureContext(FuzzFixtureContext *fixture);
 // Host path of a Windows path's part below the root ("drives/c/models/A.KPD").
 std::string FuzzHostPath(const std::string &relative);
 // Writes bytes as a host file (its folders made); aborts when it cannot.
