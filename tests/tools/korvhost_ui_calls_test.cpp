@@ -45,6 +45,20 @@ TEST_F(KorvhostUiCalls, EachCallPrintsItsAnswer) {
   EXPECT_TRUE(Has(upgrade, "DrvUpgradePrinter: FALSE, last error 87")) << upgrade.out;
 }
 
+TEST_F(KorvhostUiCalls, PrinterEventsShowWhatTheyWrote) {
+  const std::string out = machine_.root() + "/default.dm";
+  ASSERT_EQ(RunKorvhost("entry 'KORV Sample Laser' convert 4 - '" + out + "'").code, 0);
+  HostRun removed = RunKorvhost("entry 'KORV Sample Laser' printer-event 2");
+  ASSERT_EQ(removed.code, 0) << removed.out;
+  EXPECT_TRUE(Has(removed, "DrvPrinterEvent: TRUE\nprinter data set (0):\n")) << removed.out;
+  EXPECT_TRUE(Has(removed, "  [KORV Sample Laser] BatchInstallDone = \"0\"\n  [KORV Sample Laser] DrvInstVersion = \"\"\n"))
+      << removed.out;
+  HostRun initialised = RunKorvhost("entry 'KORV Sample Laser' printer-event 3");
+  ASSERT_EQ(initialised.code, 0) << initialised.out;
+  EXPECT_TRUE(Has(initialised, "DrvPrinterEvent: TRUE\nprinter data set (")) << initialised.out;
+  EXPECT_TRUE(Has(initialised, " KORVPrinterName ")) << initialised.out;
+}
+
 TEST_F(KorvhostUiCalls, BadArgumentsAreRefusedBeforeAnythingIsCalled) {
   const char *bad[] = {"caps", "caps x", "query-print /no/such/file", "document-event", "convert 4 /no/such/file out",
                        "upgrade 1 2", "printer-event nine"};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host_changes.h"
 #include "host_command.h"
 #include "host_errors.h"
 #include "host_files.h"
@@ -15,41 +16,11 @@
 #include "platform/driver_ui.h"
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
+#include "platform_test/spooler_controls.h"
 #include "ui_entry_calls.h"
+#include "ui_library.h"
 
 namespace {
-
-struct Library {
-  HANDLE printer = nullptr;
-  HMODULE module = nullptr;
-  std::u16string name;
-  ~Library() {
-    if (module != nullptr) FreeLibrary(module);
-    if (printer != nullptr) ClosePrinter(printer);
-  }
-  bool Open(const char *printerName) {
-    name = HostWide(printerName);
-    if (!OpenPrinterW(name.data(), &printer, nullptr)) {
-      std::fprintf(stderr, "korvhost entry: cannot open printer \"%s\" (%s)\n", printerName, HostLastErrorText().c_str());
-      return false;
-    }
-    DWORD needed = 0;
-    GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed + 2);
-    if (needed == 0 || !GetPrinterDriverW(printer, nullptr, 3, info.data(), needed, &needed)) return false;
-    LPCWSTR config = reinterpret_cast<DRIVER_INFO_3W *>(info.data())->pConfigFile;
-    module = config != nullptr ? LoadLibraryW(config) : nullptr;
-    if (module == nullptr)
-      std::fprintf(stderr, "korvhost entry: cannot load the configuration file (%s)\n", HostLastErrorText().c_str());
-    return module != nullptr;
-  }
-  template <typename T>
-  T Export(const char *name_) {
-    T entry = reinterpret_cast<T>(GetProcAddress(module, name_));
-    if (entry == nullptr) std::fprintf(stderr, "korvhost entry: the library has no %s\n", name_);
-    return entry;
-  }
-};
 
 bool ReadDevmode(const char *path, std::vector<BYTE> *bytes) {
   std::string why;
@@ -99,8 +70,8 @@ void PrintCapsOutput(DWORD index, DWORD count, const std::vector<BYTE> &out) {
   }
 }
 
-int RunCaps(Library &ui, DWORD index, std::vector<BYTE> &devmode) {
-  auto caps = ui.Export<PFN_DrvDeviceCapabilities>("DrvDeviceCapabilities");
+int RunCaps(UiLibrary &ui, DWORD index, std::vector<BYTE> &devmode) {
+  auto caps = ui.Entry<PFN_DrvDeviceCapabilities>("entry", "DrvDeviceCapabilities");
   if (caps == nullptr) return 1;
   DEVMODEW *dm = devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW *>(devmode.data());
   const DWORD count = caps(ui.printer, ui.name.data(), index, nullptr, dm);
@@ -118,8 +89,8 @@ void PrintPaper(const char *when, const DEVMODEW *dm) {
               HostUtf8(std::u16string(dm->dmFormName, CCHFORMNAME).c_str()).c_str());
 }
 
-int RunQueryPrint(Library &ui, std::vector<BYTE> &devmode) {
-  auto query = ui.Export<PFN_DevQueryPrintEx>("DevQueryPrintEx");
+int RunQueryPrint(UiLibrary &ui, std::vector<BYTE> &devmode) {
+  auto query = ui.Entry<PFN_DevQueryPrintEx>("entry", "DevQueryPrintEx");
   if (query == nullptr) return 1;
   DEVMODEW *dm = reinterpret_cast<DEVMODEW *>(devmode.data());
   PrintPaper("before", dm);
@@ -129,8 +100,8 @@ int RunQueryPrint(Library &ui, std::vector<BYTE> &devmode) {
   return 0;
 }
 
-int RunDocumentEvent(Library &ui, DWORD code) {
-  auto event = ui.Export<PFN_DrvDocumentEvent>("DrvDocumentEvent");
+int RunDocumentEvent(UiLibrary &ui, DWORD code) {
+  auto event = ui.Entry<PFN_DrvDocumentEvent>("entry", "DrvDocumentEvent");
   if (event == nullptr) return 1;
   HDC dc = CreateDCW(nullptr, ui.name.c_str(), nullptr, nullptr);
   korvsetup::ClearRecordedEscapes();
@@ -141,15 +112,23 @@ int RunDocumentEvent(Library &ui, DWORD code) {
   return 0;
 }
 
-int RunPrinterEvent(Library &ui, DWORD code) {
-  auto event = ui.Export<PFN_DrvPrinterEvent>("DrvPrinterEvent");
+int RunPrinterEvent(UiLibrary &ui, DWORD code) {
+  auto event = ui.Entry<PFN_DrvPrinterEvent>("entry", "DrvPrinterEvent");
   if (event == nullptr) return 1;
-  std::printf("DrvPrinterEvent: %s\n", event(ui.name.data(), static_cast<INT>(code), 0, 0) ? "TRUE" : "FALSE");
+  // What the event wrote, as init-printer shows it: printer data, then the stores' keys.
+  const Snapshot before = Take(WatchedFiles(ui.printer));
+  DataWrites writes;
+  KorvWatchPrinterData(&DataWrites::Seen, &writes);
+  const BOOL result = event(ui.name.data(), static_cast<INT>(code), 0, 0);
+  KorvWatchPrinterData(nullptr, nullptr);
+  std::printf("DrvPrinterEvent: %s\n", result ? "TRUE" : "FALSE");
+  PrintDataWrites(writes);
+  PrintChanges(before, Take(WatchedFiles(ui.printer)));
   return 0;
 }
 
-int RunConvert(Library &ui, DWORD mode, std::vector<BYTE> &in, const char *outPath, LONG size) {
-  auto convert = ui.Export<PFN_DrvConvertDevMode>("DrvConvertDevMode");
+int RunConvert(UiLibrary &ui, DWORD mode, std::vector<BYTE> &in, const char *outPath, LONG size) {
+  auto convert = ui.Entry<PFN_DrvConvertDevMode>("entry", "DrvConvertDevMode");
   if (convert == nullptr) return 1;
   std::vector<BYTE> out(size > 0 ? static_cast<size_t>(size) : 0, 0);
   SetLastError(0);
@@ -170,8 +149,8 @@ int RunConvert(Library &ui, DWORD mode, std::vector<BYTE> &in, const char *outPa
   return 0;
 }
 
-int RunUpgrade(Library &ui, DWORD level) {
-  auto upgrade = ui.Export<PFN_DrvUpgradePrinter>("DrvUpgradePrinter");
+int RunUpgrade(UiLibrary &ui, DWORD level) {
+  auto upgrade = ui.Entry<PFN_DrvUpgradePrinter>("entry", "DrvUpgradePrinter");
   if (upgrade == nullptr) return 1;
   DRIVER_UPGRADE_INFO_1 info{ui.name.data(), nullptr};
   SetLastError(0);
@@ -242,8 +221,8 @@ int RunUiEntryCall(int argc, char **argv) {
     return HostUsageError("entry", "unknown call \"%s\"", call);
   }
   if (!HostNeedMachine()) return 1;
-  Library ui;
-  if (!ui.Open(argv[1])) return 1;
+  UiLibrary ui;
+  if (!ui.Open("entry", argv[1])) return 1;
   if (std::strcmp(call, "caps") == 0) return RunCaps(ui, number, devmode);
   if (std::strcmp(call, "query-print") == 0) return RunQueryPrint(ui, devmode);
   if (std::strcmp(call, "document-event") == 0) return RunDocumentEvent(ui, number);
