@@ -35,6 +35,7 @@ constexpr DWORD kStoredPassword = 208;
 constexpr DWORD kAuthPassword = 1113;
 constexpr DWORD kAuthNetworkKey = 1114;
 constexpr DWORD kChapterNum = 996;
+constexpr DWORD kChapterKind = 1002;
 constexpr DWORD kTray1Name = 1453;
 constexpr DWORD kTray7Name = 1459;
 constexpr DWORD kServerLogCode = 10001;
@@ -239,6 +240,37 @@ TEST_F(StoreTest, WorkSaveEndsWithTheModulesPassInThePrinterSection) {
   EXPECT_EQ(FindItemById(ctx, 1002)->storeKind, static_cast<ULONGLONG>(ITEM_STORE_INI_KEY));
   EXPECT_EQ(std::u16string(FindItemById(ctx, 1002)->storeKey), u"wdmChapterKind");
   EXPECT_EQ(FindItemById(ctx, kRam)->storeKind, static_cast<ULONGLONG>(ITEM_STORE_WITH_SECTION));
+}
+
+TEST_F(StoreTest, SavingEveryStoreLeavesOutOnlyAConnectionsDeviceSettings) {
+  std::vector<ExtensionModule> table(GetUiModuleTable(nullptr), GetUiModuleTable(nullptr) + KORV_MODULE_COUNT);
+  table[0].onEvent = SpyEvent;
+  SetModuleTableOverride(table.data(), KORV_MODULE_COUNT);
+  HANDLE connection = OpenForAdmin(korvtest::kServerConnection);
+  ASSERT_NE(connection, nullptr);
+  struct Case {
+    HANDLE printer;
+    bool device;
+  };
+  for (const Case &c : {Case{admin_, true}, Case{connection, false}}) {
+    g_passEvents.clear();
+    DriverContext *ctx = MakeContext(c.printer);
+    ASSERT_NE(ctx, nullptr);
+    SetSettingRaw(ctx, kDuplex, 1);
+    SetSettingRaw(ctx, kChapterKind, 2);
+    PrinterDataWatch watch;
+    ASSERT_TRUE(SaveAllSettingsStores(c.printer, ctx));
+    std::vector<std::u16string> names = watch.setNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), u"Duplex"), c.device ? 1 : 0) << c.device;
+    // The device pass (class 2) only for the local printer; the modules' pass always, last.
+    ASSERT_EQ(g_passEvents.size(), c.device ? 2u : 1u);
+    EXPECT_EQ(g_passEvents.front().itemClass, c.device ? 2 : 3);
+    EXPECT_EQ(g_passEvents.back().itemClass, 3);
+    EXPECT_EQ(g_passEvents.back().mode, 2u);
+    if (c.device) {
+      EXPECT_EQ(IniValue(u"wdmChapterKind", StorePath()), u"2");
+    }
+  }
 }
 
 TEST_F(StoreTest, MutexIsHeldAtEveryPassWriteAndAtNoFontListWrite) {

@@ -1,20 +1,41 @@
 // The printer events and the conversion paths leave the process-wide busy flag clear on
-// every exit, failures included; a conversion for a printer without its store touches nothing.
+// every exit, failures included; a conversion for a printer without its store touches
+// nothing; a removed connection's marks in the per-user store are cleared; a printer whose
+// batch installation is recorded in printer data is not initialised again.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "context/context_cache.h"
+#include "context/context_create.h"
+#include "context/install_stamps.h"
 #include "devmode_conversion.h"
 #include "printer_events.h"
+#include "services/file_locations.h"
+#include "settings/devmode_convert.h"
+#include "services/printer_names.h"
 #include "services/store_paths.h"
+#include "platform_test/machine_setup.h"
 #include "ui_fixture.h"
 
 namespace korvtest {
 namespace {
 
 using BusyFlagTest = UiTest;
-using ConversionTest = UiTest;
+
+// The printer's driver default asked for as at installation (which creates its store).
+class ConversionTest : public UiTest {
+ protected:
+  std::vector<BYTE> DriverDefault(const std::u16string &name) {
+    std::vector<BYTE> out(1236, 0);
+    LONG size = 1236;
+    EXPECT_TRUE(DrvConvertDevModeBody(const_cast<LPWSTR>(name.c_str()), nullptr,
+                                      reinterpret_cast<PDEVMODEW>(out.data()), &size, CDM_DRIVER_DEFAULT));
+    return out;
+  }
+};
+using PrinterEventTest = ConversionTest;
 
 TEST_F(BusyFlagTest, EveryEventAndConversionEndsWithTheFlagClear) {
   std::u16string missing = u"No Such Printer";
@@ -43,15 +64,12 @@ TEST_F(ConversionTest, APrinterWithoutItsStoreFileIsConvertedWithoutTouchingIt) 
   ASSERT_TRUE(BuildStorePathForPrinter(store, 0, 0, handle_));
   std::string path;
   for (const WCHAR *c = store; *c != 0; ++c) path.push_back(static_cast<char>(*c));
-  std::vector<BYTE> out(1236, 0);
-  LONG size = 1236;
-  ASSERT_TRUE(DrvConvertDevModeBody(const_cast<LPWSTR>(printer_.c_str()), nullptr,
-                                    reinterpret_cast<PDEVMODEW>(out.data()), &size, CDM_DRIVER_DEFAULT));
+  std::vector<BYTE> out = DriverDefault(printer_);
   ASSERT_TRUE(std::filesystem::exists(Host(path)));
   std::filesystem::remove(Host(path));
   DeletePrinterDataW(handle_, u"KORVPrinterName");
   std::vector<BYTE> target = out;
-  size = 1236;
+  LONG size = 1236;
   EXPECT_TRUE(DrvConvertDevModeBody(const_cast<LPWSTR>(printer_.c_str()), reinterpret_cast<PDEVMODEW>(out.data()),
                                     reinterpret_cast<PDEVMODEW>(target.data()), &size, CDM_CONVERT));
   EXPECT_FALSE(std::filesystem::exists(Host(path)));
@@ -60,6 +78,114 @@ TEST_F(ConversionTest, APrinterWithoutItsStoreFileIsConvertedWithoutTouchingIt) 
   EXPECT_NE(GetPrinterDataW(handle_, u"KORVPrinterName", &type, data, sizeof data, &needed), 0u)
       << "the printer's recorded name is left alone";
   EXPECT_EQ(reinterpret_cast<const DEVMODEW *>(target.data())->dmSize, 220u);
+}
+
+TEST_F(ConversionTest, AConversionAfterAnUpdateTakesThePrinterInformationOfTheDriverIni) {
+  const DWORD current = CurrentDevmodeVersion(nullptr);
+  ASSERT_GT(current % 100, 0u) << "an older minor version of the same major exists";
+  struct Case {
+    DWORD version;
+    int compared;  // CompareDevmodeVersion: 0 the same version, 1 an older one
+  };
+  for (const Case &c : {Case{current, 0}, Case{current - 1, 1}}) {
+    std::vector<BYTE> in = DriverDefault(printer_);
+    WritePrivateVersion(in.data() + reinterpret_cast<const DEVMODEW *>(in.data())->dmSize, c.version);
+    ASSERT_EQ(CompareDevmodeVersion(in.data()), c.compared);
+    WCHAR store[MAX_PATH] = {};
+    WCHAR driverIni[MAX_PATH] = {};
+    ASSERT_TRUE(BuildStorePathForPrinter(store, 0, 0, handle_));
+    ASSERT_NE(GetDriverIniPathForHandle(handle_, driverIni, 0), nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"PrinterInformation", u"TARVOINFO", u"from the driver", driverIni));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"PrinterInformation", u"TARVOINFO", u"stale", store));
+    std::vector<BYTE> target = in;
+    LONG size = 1236;
+    ASSERT_TRUE(DrvConvertDevModeBody(const_cast<LPWSTR>(printer_.c_str()), reinterpret_cast<PDEVMODEW>(in.data()),
+                                      reinterpret_cast<PDEVMODEW>(target.data()), &size, CDM_CONVERT));
+    WCHAR value[64] = {};
+    GetPrivateProfileStringW(u"PrinterInformation", u"TARVOINFO", u"<none>", value, 64, store);
+    EXPECT_EQ(std::u16string(value), u"from the driver") << c.version;
+  }
+}
+
+TEST_F(ConversionTest, ADriverDefaultOfAClientNamedPrinterStampsOnlyTheSharedStore) {
+  // A terminal server, where the stamps are written.
+  std::filesystem::copy_file(BuildPath("lib/libts_helper.so"),
+                             machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV0TS150.dll"),
+                             std::filesystem::copy_options::overwrite_existing);
+  setenv("KORV_TS_HELPER_ANSWER", "1", 1);
+  struct Unset {
+    ~Unset() { unsetenv("KORV_TS_HELPER_ANSWER"); }
+  } unset;
+  ASSERT_TRUE(KorvSetOsVersion(6, 1, 7601, VER_NT_SERVER, 0));
+  ForgetPlatformServiceCaches();
+  korvsetup::PrinterSpec client;
+  ASSERT_TRUE(korvsetup::GetPrinter(printer_, &client));
+  client.name = u"Laser\\Client 2";
+  ASSERT_TRUE(korvsetup::AddPrinter(client));
+  struct Case {
+    std::u16string name;
+    bool first;
+  };
+  for (const Case &c : {Case{printer_, true}, Case{client.name, false}}) {
+    HANDLE printer = Open(c.name);
+    ASSERT_NE(printer, nullptr);
+    DriverDefault(c.name);
+    WCHAR store[MAX_PATH] = {};
+    WCHAR section[KORV_NAME_CHARS] = {};
+    ASSERT_TRUE(BuildStorePathForPrinter(store, 0, 0, printer));
+    ASSERT_TRUE(GetStampSection(printer, nullptr, section));
+    auto key = [&](const char16_t *name) {
+      WCHAR value[64] = {};
+      GetPrivateProfileStringW(section, name, u"<none>", value, 64, store);
+      return std::u16string(value);
+    };
+    EXPECT_NE(key(u"DrvInstTime"), u"<none>") << c.first;
+    EXPECT_EQ(key(u"DrvFirstInstTime") != u"<none>", c.first);
+  }
+}
+
+TEST_F(PrinterEventTest, ARemovedConnectionClearsItsBatchMarkAndVersionInTheUserStore) {
+  DriverDefault(printer_);
+  DriverContext *ctx = CreateContext(handle_, handle_, nullptr, CTX_MODE_UI);
+  ASSERT_NE(ctx, nullptr);
+  const std::u16string store = GetUserStorePath(ctx);
+  const std::u16string section = GetPrinterName(ctx);
+  ReleaseContext(ctx);
+  ASSERT_FALSE(store.empty());
+  ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"BatchInstallDone", u"1", store.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"DrvInstVersion", u"3.10", store.c_str()));
+  auto key = [&](const char16_t *name) {
+    WCHAR value[64] = {};
+    GetPrivateProfileStringW(section.c_str(), name, u"<none>", value, 64, store.c_str());
+    return std::u16string(value);
+  };
+  EXPECT_TRUE(DrvPrinterEventBody(const_cast<LPWSTR>(printer_.c_str()), PRINTER_EVENT_DELETE_CONNECTION, 0, 0));
+  EXPECT_EQ(key(u"BatchInstallDone"), u"0");
+  EXPECT_EQ(key(u"DrvInstVersion"), u"");
+}
+
+TEST_F(PrinterEventTest, InitialisationWithTheBatchMarkInPrinterDataLeavesThePrinterAsItIs) {
+  struct Case {
+    const char *mark;
+    bool present;
+    DWORD value;
+    bool initialised;
+  };
+  const Case cases[] = {{"absent", false, 0, true}, {"0", true, 0, true}, {"1", true, 1, false}};
+  for (const Case &c : cases) {
+    DeletePrinterDataW(handle_, const_cast<LPWSTR>(u"BatchInstallDone"));
+    DWORD value = c.value;
+    if (c.present) {
+      ASSERT_EQ(SetPrinterDataW(handle_, u"BatchInstallDone", REG_DWORD, reinterpret_cast<LPBYTE>(&value), sizeof value),
+                static_cast<DWORD>(ERROR_SUCCESS));
+    }
+    DeletePrinterDataW(handle_, const_cast<LPWSTR>(u"KORVPrinterName"));
+    EXPECT_TRUE(DrvPrinterEventBody(const_cast<LPWSTR>(printer_.c_str()), PRINTER_EVENT_INITIALIZE, 0, 0)) << c.mark;
+    DWORD type = 0, needed = 0;
+    BYTE data[600];
+    const bool written = GetPrinterDataW(handle_, u"KORVPrinterName", &type, data, sizeof data, &needed) == ERROR_SUCCESS;
+    EXPECT_EQ(written, c.initialised) << "batch mark " << c.mark;
+  }
 }
 
 }  // namespace

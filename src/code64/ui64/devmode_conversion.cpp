@@ -76,6 +76,14 @@ static void CopyContextDevmode(DriverContext *ctx, PDEVMODEW out) {
   if (out != nullptr && dm != nullptr) std::memcpy(out, dm, GetDevmodeTotalSize());
 }
 
+// The driver INI's settings for the printer applied to its store (the store of the
+// context, the shared one while the busy flag is set): the language data of a new or
+// stale store, the printer information and the default free sizes. Takes the mutex.
+static void ApplyDriverIniSettings(HANDLE printer, DriverContext *ctx, const PRINTER_INFO_2W *info,
+                                   const DRIVER_INFO_3W *driver) {
+  FillStoreFromDriverIni(printer, 0, ctx, 1, info, driver);
+}
+
 // Every path's end: the client-side-rendering clean-up of an opened printer (Vista or later).
 static void CleanupAfterConversion(HANDLE printer, PRINTER_INFO_2W **info) {
   if (printer == nullptr || !IsVistaOrLater()) return;
@@ -126,9 +134,10 @@ static BOOL ProduceDriverDefault(LPCWSTR name, PDEVMODEW out) {
       UnlockDriverMutex(nullptr);
       if (initialised) {
         SetContextBusyFlag(0);
-        // Not built yet: the configuration server's DEVMODE (the device link's configuration
-        // link) would replace the default here; without it the default is the one the
-        // initialisation wrote, and no server type 17 is known.
+        // Not built yet: the configuration server's DEVMODE (FetchServerDevmode of the
+        // configuration link, which "Device link III" supplies) would replace the default here
+        // when feature bit 7 is set; without it the default is the one the initialisation
+        // wrote, and no server type 17 is known.
         const DWORD level = std::u16string_view(name).find(u"\\Client") != std::u16string_view::npos ? 0u : 2u;
         result = WriteInstallStamp(printer, 1, level, info, driver);
       }
@@ -188,8 +197,9 @@ static BOOL ConvertAfterUpdate(LPCWSTR name, PDEVMODEW in, PDEVMODEW out) {
       UpgradeDevmode(reinterpret_cast<const BYTE *>(in), ctx);
       if (IsFeatureKindEnabled(ctx, NOTIFICATION_FEATURE_KIND, 0)) ProbePrintNotification(ctx, 1);
       MergeDevmode(ctx, nullptr, CONVERT_MERGE_FLAGS);
-      if (!remote) SaveDeviceSettingsToPrinter(printer, ctx);
+      SaveAllSettingsStores(printer, ctx);
       CopyContextDevmode(ctx, out);
+      ApplyDriverIniSettings(printer, ctx, info, driver);
       SecureSettingsStore(ctx);
       if (IsFeatureKindEnabled(ctx, LOCK_FEATURE_KIND, 0) && GetLockInfo(ctx) != 0 && IsDefaultLocked(ctx))
         RefreshDefaultSettingsStore(ctx);
@@ -204,6 +214,7 @@ static BOOL ConvertAfterUpdate(LPCWSTR name, PDEVMODEW in, PDEVMODEW out) {
     } else {
       if (!remote) SyncModelRegistryEntry(ctx);
       InstallBatchFiles(ctx, 0x1000);
+      ApplyDriverIniSettings(printer, ctx, info, driver);
       SetSettingValue(ctx, kWdmCustomFunc1, GetFeatureDefault(kWdmCustomFunc1, ctx));
       SavePrinterItems(printer, ctx, SAVE_CLASS_DEVICE, SAVE_FLAGS_CONVERT);
       SecureSettingsStore(ctx);

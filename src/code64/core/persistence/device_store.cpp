@@ -834,6 +834,13 @@ BOOL SaveDeviceSettingsWithDescriptionFonts(HANDLE printer, DriverContext *ctx) 
   return SaveFontListsFromDescription(printer, ctx);
 }
 
+BOOL SaveAllSettingsStores(HANDLE printer, DriverContext *ctx) {
+  if (!UsableContext(ctx)) return TRUE;
+  if (!IsServerPrinter(ctx)) SaveDeviceSettingsToPrinter(printer, ctx);
+  SavePrinterItems(printer, ctx, STORE_CLASS_WORK, STORE_SAVE_MODULES);
+  return TRUE;
+}
+
 BOOL LoadStoredSettingsForNewContext(DriverContext *ctx, DWORD kindFlags) {
   if (!UsableContext(ctx)) return FALSE;
   if ((kindFlags & CTX_KIND_MASK) != 0 && (kindFlags & CTX_FLAG_LOAD_DEVICE) == 0) return FALSE;

@@ -51,6 +51,11 @@ BOOL SaveDocumentSettingsToPrinter(HANDLE printer, DriverContext *ctx);
 BOOL SaveDeviceSettingsToPrinter(HANDLE printer, DriverContext *ctx);
 // The printer configuration, then the model's font lists.
 BOOL SaveDeviceSettingsWithDescriptionFonts(HANDLE printer, DriverContext *ctx);
+// Every store of the settings after a conversion: the device settings to printer data
+// (not for a connection, whose device settings are the server's), then the feature
+// modules' own keys in the printer's section of the store (the work-settings pass the
+// modules pick the items of). TRUE.
+BOOL SaveAllSettingsStores(HANDLE printer, DriverContext *ctx);
 
 // A grouped value through its first item, whose store name and type stand in for the
 // group for the call. A load that finds no group value reads the group's single values
