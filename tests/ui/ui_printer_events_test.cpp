@@ -1,6 +1,8 @@
 // The printer events and the conversion paths leave the process-wide busy flag clear on
 // every exit, failures included; a conversion for a printer without its store touches
-// nothing; a removed connection's marks in the per-user store are cleared; a printer whose
+// nothing, one after an update brings the store up from the driver INI and one of an older
+// major version gives the defaults; a client-named printer's default is stamped in the shared
+// store only; a removed connection's marks in the per-user store are cleared; a printer whose
 // batch installation is recorded in printer data is not initialised again.
 #include <cstdlib>
 #include <filesystem>
@@ -104,6 +106,28 @@ TEST_F(ConversionTest, AConversionAfterAnUpdateTakesThePrinterInformationOfTheDr
     WCHAR value[64] = {};
     GetPrivateProfileStringW(u"PrinterInformation", u"TARVOINFO", u"<none>", value, 64, store);
     EXPECT_EQ(std::u16string(value), u"from the driver") << c.version;
+  }
+}
+
+TEST_F(ConversionTest, ADevmodeOfAnOlderMajorVersionIsReplacedByTheDefaults) {
+  const DWORD current = CurrentDevmodeVersion(nullptr);
+  struct Case {
+    DWORD version;
+    int compared;
+    short copies;  // in the output
+  };
+  for (const Case &c : {Case{current, 0, 5}, Case{200, 2, 1}}) {
+    std::vector<BYTE> in = DriverDefault(printer_);
+    DEVMODEW *dm = reinterpret_cast<DEVMODEW *>(in.data());
+    dm->dmCopies = 5;
+    WritePrivateVersion(in.data() + dm->dmSize, c.version);
+    ASSERT_EQ(CompareDevmodeVersion(in.data()), c.compared);
+    std::vector<BYTE> target = DriverDefault(printer_);  // the output's sizes as the spooler sets them
+    LONG size = 1236;
+    ASSERT_TRUE(DrvConvertDevModeBody(const_cast<LPWSTR>(printer_.c_str()), reinterpret_cast<PDEVMODEW>(in.data()),
+                                      reinterpret_cast<PDEVMODEW>(target.data()), &size, CDM_CONVERT))
+        << c.version;
+    EXPECT_EQ(reinterpret_cast<const DEVMODEW *>(target.data())->dmCopies, c.copies) << c.version;
   }
 }
 
