@@ -188,6 +188,22 @@ TEST_F(PrinterEventTest, ARemovedConnectionClearsItsBatchMarkAndVersionInTheUser
   EXPECT_EQ(key(u"DrvInstVersion"), u"");
 }
 
+TEST_F(PrinterEventTest, AnAddedConnectionTakesTheSharedStoresEntriesIntoTheUsersStore) {
+  DriverDefault(printer_);
+  WCHAR shared[MAX_PATH] = {};
+  WCHAR user[MAX_PATH] = {};
+  WCHAR section[KORV_NAME_CHARS] = {};
+  ASSERT_TRUE(BuildStorePathForPrinter(shared, 0, 0, handle_));
+  ASSERT_TRUE(BuildStorePathForPrinter(user, 0, 1, handle_));
+  ASSERT_NE(std::u16string(shared), std::u16string(user));
+  ASSERT_TRUE(GetStampSection(handle_, nullptr, section));
+  ASSERT_TRUE(WritePrivateProfileStringW(section, u"DefaultQst", u"C:\\bundles\\office.qsb", shared));
+  EXPECT_TRUE(DrvPrinterEventBody(const_cast<LPWSTR>(printer_.c_str()), PRINTER_EVENT_ADD_CONNECTION, 0, 0));
+  WCHAR value[MAX_PATH] = {};
+  GetPrivateProfileStringW(section, u"DefaultQst", u"<none>", value, MAX_PATH, user);
+  EXPECT_EQ(std::u16string(value), u"C:\\bundles\\office.qsb");
+}
+
 TEST_F(PrinterEventTest, InitialisationWithTheBatchMarkInPrinterDataLeavesThePrinterAsItIs) {
   struct Case {
     const char *mark;

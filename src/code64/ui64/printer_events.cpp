@@ -71,10 +71,14 @@ BOOL OnAddConnection(LPCWSTR name) {
   if (mutex) UnlockDriverMutex(nullptr);
   SetContextBusyFlag(0);
   if (!WriteInstallStamp(printer, 1, 0, info, driver)) result = FALSE;
-  // The connection's per-user files and store: the per-user check of a connection brings
-  // them up to date, then the shared presets are copied into the user's store.
-  if (result && !EnsureUserSettings(printer, USER_CHECK_CONNECTION, info, driver)) result = FALSE;
-  if (result && !CopySharedPresetsToUser(printer)) result = FALSE;
+  // The connection's per-user copy, as a first connection's check makes it: the shared
+  // preset and quality files into the user's folder, the user's store brought up as for a new
+  // user, then the shared store's preset and quality entries into it.
+  if (result) {
+    if (!CopySharedPresetsToUser(printer) || !UpgradeUserSettings(printer, USER_STATE_NEW, info, driver) ||
+        CopyBatchPresetsToUser(printer, info, driver) != 0)
+      result = FALSE;
+  }
   CleanupCsrUnderMutex(printer, &info, CSR_CLEANUP_CONNECTION);
   FreeIfNotNull(info);
   FreeIfNotNull(driver);
