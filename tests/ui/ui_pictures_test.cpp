@@ -187,6 +187,25 @@ TEST_F(PictureTest, ABmpFileLoadsOnlyWhenItsHeaderFitsTheFile) {
   EXPECT_EQ(PixelOf(b, 1, 0), RGB(0, 0, 0));
   DeleteObject(b);
 
+  // A top-down file cut the same way keeps its top row and loses its bottom one; one cut
+  // before its pixels is all black.
+  std::string topDown = good;
+  Put32(&topDown, 22, static_cast<uint32_t>(-2));
+  WriteHostFile("C:\\drv\\cut.bmp", topDown.substr(0, topDown.size() - 8));
+  b = LoadBmpFile(u"C:\\drv\\cut.bmp", &w, &h);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(PixelOf(b, 0, 0), kBlue);
+  EXPECT_EQ(PixelOf(b, 1, 0), RGB(0, 255, 0));
+  EXPECT_EQ(PixelOf(b, 0, 1), RGB(0, 0, 0));
+  DeleteObject(b);
+  WriteHostFile("C:\\drv\\cut.bmp", good.substr(0, 54));
+  b = LoadBmpFile(u"C:\\drv\\cut.bmp", &w, &h);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(PixelOf(b, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(PixelOf(b, 1, 1), RGB(0, 0, 0));
+  DeleteObject(b);
+
   // The pixels start where the file header says, past a gap after the header.
   WriteHostFile("C:\\drv\\gap.bmp",
                 Bmp(2, 2, 24, {}, std::string("\xff\0\0\0\xff\0\0\0\0\0\xff\x80\x80\x80\0\0", 16), 6));
