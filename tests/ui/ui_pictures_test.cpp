@@ -278,20 +278,23 @@ TEST_F(PictureTest, TheTabPaneShowsThroughOnlyWithThemesTheButtonFaceAndAPage) {
   const struct {
     const char *label;
     BOOL themeActive;
+    DWORD comctlMinor;  // of major 6, or 5.82 when 82
     DWORD shownAsDialog;
     BOOL noTheme;
     COLORREF back;
     bool pane;
   } cases[] = {
-      {"themed", TRUE, 0, FALSE, face, true},
-      {"themes off", FALSE, 0, FALSE, face, false},
-      {"shown as a dialog", TRUE, 1, FALSE, face, false},
-      {"no theme asked", TRUE, 0, TRUE, face, false},
-      {"another background", TRUE, 0, FALSE, RGB(9, 9, 9), false},
+      {"themed", TRUE, 0, 0, FALSE, face, true},
+      {"themes off", FALSE, 0, 0, FALSE, face, false},
+      {"comctl 5.82", TRUE, 82, 0, FALSE, face, false},
+      {"shown as a dialog", TRUE, 0, 1, FALSE, face, false},
+      {"no theme asked", TRUE, 0, 0, TRUE, face, false},
+      {"another background", TRUE, 0, 0, FALSE, RGB(9, 9, 9), false},
   };
   RECT r = {0, 0, 8, 4};
   for (const auto &k : cases) {
     KorvSetThemeActive(k.themeActive);
+    KorvSetCommonControlsVersion(k.comctlMinor == 82 ? 5 : 6, k.comctlMinor);
     page.shownAsDialog = k.shownAsDialog;
     ctx_->work->pictureBackColor = k.back;
     DrawBitmapThemed(ctx_, &page, nullptr, dc_, &r, 0, 0, Id(6229), 0, k.noTheme);
@@ -304,6 +307,7 @@ TEST_F(PictureTest, TheTabPaneShowsThroughOnlyWithThemesTheButtonFaceAndAPage) {
     }
     EXPECT_EQ(At(1, 1), kRed) << k.label;
   }
+  KorvSetCommonControlsVersion(6, 0);
   DestroyWindow(pageWindow);
 }
 
