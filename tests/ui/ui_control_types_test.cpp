@@ -265,7 +265,7 @@ TEST(ControlLookups, ExtraDataByTagMeasureRowsAndWords) {
 // A 3-D arrow button drawn into a 60 x 24 surface of a known colour.
 class ArrowButtonTest : public ControlTypeTest {
  protected:
-  void Draw(WORD label, BOOL pressed, BOOL enabled, BOOL withWindow = TRUE) {
+  void Draw(WORD label, BOOL pressed, BOOL enabled, BOOL withWindow = TRUE, BOOL focused = FALSE) {
     KorvDestroySurface(surface_);
     surface_ = KorvCreateSurface(60, 24, RGB(1, 2, 3));
     HDC dc = KorvCreateSurfaceDC(surface_, 0, 0, nullptr);
@@ -278,7 +278,7 @@ class ArrowButtonTest : public ControlTypeTest {
     SelectObject(dc, pen);
     SelectObject(dc, brush);
     RECT r = {0, 0, 60, 24};
-    width_ = Draw3dArrowButton(ctx_, &page_, nullptr, withWindow ? w : nullptr, dc, &r, 2, pressed, FALSE);
+    width_ = Draw3dArrowButton(ctx_, &page_, nullptr, withWindow ? w : nullptr, dc, &r, 2, pressed, focused);
     restored_ = SelectObject(dc, GetStockObject(BLACK_PEN)) == pen &&
                 SelectObject(dc, GetStockObject(WHITE_BRUSH)) == brush;
     DeleteDC(dc);
@@ -342,6 +342,11 @@ TEST_F(ArrowButtonTest, TheLabelIsDotsTextAnArrowOrEmbossedWhenDisabled) {
   EXPECT_GT(column(3), column(54));
   Draw(3001, FALSE, TRUE);  // "<"
   EXPECT_LT(column(3), column(54));
+  // Focused, a focus frame is drawn three pixels in (below the two bevels).
+  Draw(0xFFFF, FALSE, TRUE, TRUE, TRUE);
+  int frame = 0;
+  for (int x = 4; x < 56; ++x) frame += KorvGetSurfacePixel(surface_, x, 3) != GetSysColor(COLOR_BTNFACE) ? 1 : 0;
+  EXPECT_GT(frame, 0) << "the focus frame";
   Draw(3003, FALSE, FALSE);  // "Go", disabled
   EXPECT_GT(Count(RGB(255, 255, 255)), 0);
   EXPECT_GT(Count(GetSysColor(COLOR_GRAYTEXT)), 0);

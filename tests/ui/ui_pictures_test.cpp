@@ -6,8 +6,11 @@
 #include <string>
 
 #include "context/context_create.h"
+#include "controls/control_types.h"
 #include "drawing/pictures.h"
 #include "platform_test/gdi_controls.h"
+#include "platform_test/window_driver.h"
+#include "settings_item.h"
 #include "ui_fixture.h"
 
 namespace korvtest {
@@ -57,6 +60,36 @@ std::string EightBit() {
   return Bmp(3, 1, 8, {RGB(204, 0, 51), kWhite, kRed}, std::string("\x00\x01\x02\0", 4));
 }
 
+// An icon file of one 2 x 2 image at 32 bits: top-left red and bottom row green, opaque;
+// top-right transparent. Drawn at the icon size, each pixel covers a quarter of it.
+std::string TwoByTwoIcon() {
+  std::string s(6 + 16 + 40 + 16 + 8, '\0');
+  Put16(&s, 2, 1);
+  Put16(&s, 4, 1);
+  s[6] = 2;
+  s[7] = 2;
+  Put16(&s, 6 + 6, 32);
+  Put32(&s, 6 + 8, 40 + 16 + 8);
+  Put32(&s, 6 + 12, 22);
+  Put32(&s, 22, 40);
+  Put32(&s, 26, 2);
+  Put32(&s, 30, 4);  // colour and mask rows
+  Put16(&s, 34, 1);
+  Put16(&s, 36, 32);
+  auto pixel = [&](int fileRow, int x, COLORREF c, char alpha) {
+    const size_t at = 62 + static_cast<size_t>(fileRow) * 8 + static_cast<size_t>(x) * 4;
+    s[at] = static_cast<char>(GetBValue(c));
+    s[at + 1] = static_cast<char>(GetGValue(c));
+    s[at + 2] = static_cast<char>(GetRValue(c));
+    s[at + 3] = alpha;
+  };
+  pixel(1, 0, RGB(255, 0, 0), '\xff');  // file row 1 is the top row
+  pixel(1, 1, RGB(0, 0, 255), 0);
+  pixel(0, 0, RGB(0, 255, 0), '\xff');
+  pixel(0, 1, RGB(0, 255, 0), '\xff');
+  return s;
+}
+
 class PictureTest : public UiTest {
  protected:
   void SetUp() override {
@@ -64,7 +97,9 @@ class PictureTest : public UiTest {
     WriteHostFile("C:\\drv\\four.bmp", FourBit());
     WriteHostFile("C:\\drv\\eight.bmp", EightBit());
     WriteHostFile("C:\\drv\\common.dll", "KORVRES 1\nBITMAP 6229 four.bmp\nBITMAP 6401 eight.bmp\n");
-    WriteHostFile("C:\\drv\\language.dll", "KORVRES 1\nBITMAP 6228 eight.bmp\nBITMAP 6229 eight.bmp\n");
+    WriteHostFile("C:\\drv\\icon.ico", TwoByTwoIcon());
+    WriteHostFile("C:\\drv\\language.dll",
+                  "KORVRES 1\nBITMAP 6228 eight.bmp\nBITMAP 6229 eight.bmp\nICON 7 icon.ico\n");
     ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
     ASSERT_NE(ctx_, nullptr);
     ctx_->languageResDll = LoadLibraryW(u"C:\\drv\\language.dll");
@@ -152,6 +187,25 @@ TEST_F(PictureTest, ABmpFileLoadsOnlyWhenItsHeaderFitsTheFile) {
   EXPECT_EQ(PixelOf(b, 1, 0), RGB(0, 0, 0));
   DeleteObject(b);
 
+  // A top-down file cut the same way keeps its top row and loses its bottom one; one cut
+  // before its pixels is all black.
+  std::string topDown = good;
+  Put32(&topDown, 22, static_cast<uint32_t>(-2));
+  WriteHostFile("C:\\drv\\cut.bmp", topDown.substr(0, topDown.size() - 8));
+  b = LoadBmpFile(u"C:\\drv\\cut.bmp", &w, &h);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(PixelOf(b, 0, 0), kBlue);
+  EXPECT_EQ(PixelOf(b, 1, 0), RGB(0, 255, 0));
+  EXPECT_EQ(PixelOf(b, 0, 1), RGB(0, 0, 0));
+  DeleteObject(b);
+  WriteHostFile("C:\\drv\\cut.bmp", good.substr(0, 54));
+  b = LoadBmpFile(u"C:\\drv\\cut.bmp", &w, &h);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(PixelOf(b, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(PixelOf(b, 1, 1), RGB(0, 0, 0));
+  DeleteObject(b);
+
   // The pixels start where the file header says, past a gap after the header.
   WriteHostFile("C:\\drv\\gap.bmp",
                 Bmp(2, 2, 24, {}, std::string("\xff\0\0\0\xff\0\0\0\0\0\xff\x80\x80\x80\0\0", 16), 6));
@@ -224,20 +278,23 @@ TEST_F(PictureTest, TheTabPaneShowsThroughOnlyWithThemesTheButtonFaceAndAPage) {
   const struct {
     const char *label;
     BOOL themeActive;
+    DWORD comctlMinor;  // of major 6, or 5.82 when 82
     DWORD shownAsDialog;
     BOOL noTheme;
     COLORREF back;
     bool pane;
   } cases[] = {
-      {"themed", TRUE, 0, FALSE, face, true},
-      {"themes off", FALSE, 0, FALSE, face, false},
-      {"shown as a dialog", TRUE, 1, FALSE, face, false},
-      {"no theme asked", TRUE, 0, TRUE, face, false},
-      {"another background", TRUE, 0, FALSE, RGB(9, 9, 9), false},
+      {"themed", TRUE, 0, 0, FALSE, face, true},
+      {"themes off", FALSE, 0, 0, FALSE, face, false},
+      {"comctl 5.82", TRUE, 82, 0, FALSE, face, false},
+      {"shown as a dialog", TRUE, 0, 1, FALSE, face, false},
+      {"no theme asked", TRUE, 0, 0, TRUE, face, false},
+      {"another background", TRUE, 0, 0, FALSE, RGB(9, 9, 9), false},
   };
   RECT r = {0, 0, 8, 4};
   for (const auto &k : cases) {
     KorvSetThemeActive(k.themeActive);
+    KorvSetCommonControlsVersion(k.comctlMinor == 82 ? 5 : 6, k.comctlMinor);
     page.shownAsDialog = k.shownAsDialog;
     ctx_->work->pictureBackColor = k.back;
     DrawBitmapThemed(ctx_, &page, nullptr, dc_, &r, 0, 0, Id(6229), 0, k.noTheme);
@@ -250,6 +307,7 @@ TEST_F(PictureTest, TheTabPaneShowsThroughOnlyWithThemesTheButtonFaceAndAPage) {
     }
     EXPECT_EQ(At(1, 1), kRed) << k.label;
   }
+  KorvSetCommonControlsVersion(6, 0);
   DestroyWindow(pageWindow);
 }
 
@@ -311,6 +369,165 @@ TEST_F(PictureTest, ThePaletteTestTheComctlVersionAndAnUnstartedComposition) {
   EXPECT_EQ(reds, 4);
   ctx_->work->paintDc = nullptr;
   DestroyWindow(window);
+}
+
+
+// What a test window paints: the icon by DrawControlIcon, or a fill through GetPaintDc
+// without a paint DC.
+struct WindowPaint {
+  DriverContext *ctx = nullptr;
+  bool icon = false;
+};
+WindowPaint g_paint;
+
+LRESULT CALLBACK PaintingWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (g_paint.icon) {
+    DrawControlIcon(g_paint.ctx, hwnd, 7);
+  } else {
+    HDC dc = GetPaintDc(g_paint.ctx, hwnd);
+    RECT far = {-50, -50, 100, 100};
+    FillRectWithColor(dc, &far, RGB(255, 0, 0));
+    ReleasePaintDc(g_paint.ctx, hwnd, dc);
+  }
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+TEST_F(PictureTest, AnIconComesFromTheLanguageLibraryAtTheIconSize) {
+  const int side = GetSystemMetrics(SM_CXICON);
+  WriteHostFile("C:\\drv\\common.dll", "KORVRES 1\nICON 9 icon.ico\n");
+  FreeLibrary(ctx_->commonResDll);
+  ctx_->commonResDll = LoadLibraryW(u"C:\\drv\\common.dll");
+  const struct {
+    const char *label;
+    DWORD id;
+    bool drawn;
+  } cases[] = {{"icon 7", 7, true}, {"the low 16 bits name it", 0x30007, true}, {"no such icon", 8, false},
+               {"only in the common library", 9, false}};
+  for (const auto &k : cases) {
+    KorvSurface *s = KorvCreateSurface(side + 8, side + 8, kWhite);
+    HDC dc = KorvCreateSurfaceDC(s, 0, 0, nullptr);
+    DrawResourceIcon(ctx_, dc, 4, 4, k.id);
+    EXPECT_EQ(KorvGetSurfacePixel(s, 4, 4), k.drawn ? kRed : kWhite) << k.label;
+    EXPECT_EQ(KorvGetSurfacePixel(s, 3 + side, 3 + side), k.drawn ? RGB(0, 255, 0) : kWhite) << k.label;
+    EXPECT_EQ(KorvGetSurfacePixel(s, 3 + side, 4), kWhite) << k.label << ": the transparent quarter";
+    EXPECT_EQ(KorvGetSurfacePixel(s, 4 + side, 4 + side), kWhite) << k.label << ": past the icon's size";
+    DeleteDC(dc);
+    KorvDestroySurface(s);
+  }
+  DrawControlIcon(ctx_, nullptr, 7);  // no window: nothing
+
+  // Into a window: its own DC at its origin; and GetPaintDc without a paint DC gives the
+  // window's DC, clipped to it, and takes it back.
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = PaintingWindowProc;
+  cls.lpszClassName = u"PictureTestPainter";
+  ASSERT_NE(RegisterClassW(&cls), 0);
+  HWND parent = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, side + 20, side + 20, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND child = CreateWindowExW(0, cls.lpszClassName, u"", WS_CHILD | WS_VISIBLE, 6, 5, side, side, parent, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(child, nullptr);
+  g_paint.ctx = ctx_;
+  for (bool icon : {true, false}) {
+    g_paint.icon = icon;
+    KorvSurface *s = KorvCreateSurface(side + 20, side + 20, kWhite);
+    ASSERT_TRUE(KorvComposeWindow(parent, s));
+    const COLORREF topLeft = icon ? kRed : kRed, bottomRight = icon ? RGB(0, 255, 0) : kRed;
+    EXPECT_EQ(KorvGetSurfacePixel(s, 6, 5), topLeft) << icon;
+    EXPECT_EQ(KorvGetSurfacePixel(s, 5 + side, 4 + side), bottomRight) << icon;
+    EXPECT_NE(KorvGetSurfacePixel(s, 5, 5), kRed) << icon << ": left of the window";
+    EXPECT_NE(KorvGetSurfacePixel(s, 6 + side, 4 + side), kRed) << icon << ": right of the window";
+    EXPECT_NE(KorvGetSurfacePixel(s, 6, 5 + side), kRed) << icon << ": below the window";
+    KorvDestroySurface(s);
+  }
+  DestroyWindow(parent);
+  UnregisterClassW(cls.lpszClassName, nullptr);
+  // A paint DC in the work area is the one given, and it is not released.
+  ctx_->work->paintDc = dc_;
+  EXPECT_EQ(GetPaintDc(ctx_, child), dc_);
+  ReleasePaintDc(ctx_, child, dc_);
+  EXPECT_NE(GetObjectType(dc_), 0u);
+  ctx_->work->paintDc = nullptr;
+}
+
+TEST_F(PictureTest, NaturalSizeDrawsTheAdjustedPictureWholeAtTheOriginAndGivesThePalettesBack) {
+  WorkArea *w = ctx_->work;
+  w->colorAdjust[0] = 80;  // brighter
+  const struct {
+    const char *label;
+    BOOL paletteDisplay;
+    ULONGLONG colourModel;  // setting 234: 0 a monochrome model
+  } cases[] = {{"true colour", FALSE, 1}, {"palette display", TRUE, 1}, {"palette display, monochrome", TRUE, 0}};
+  RECT r = {0, 0, 8, 4};
+  const COLORREF green = RGB(0, 128, 0);
+  for (const auto &k : cases) {
+    KorvSetPaletteDisplay(k.paletteDisplay);
+    ForgetPreviewPaletteTest();
+    SetSettingValue(ctx_, 234, k.colourModel);
+    ASSERT_EQ(GetSettingValue(ctx_, 234, nullptr), k.colourModel) << k.label;
+    HBRUSH brush = CreateSolidBrush(green);
+    FillRect(dc_, &r, brush);
+    DeleteObject(brush);
+    w->offscreenSizeKnown = 0;
+    // The anchor (3, 1) does not move a natural-size picture.
+    DrawBitmapThemed(ctx_, nullptr, nullptr, dc_, &r, 3, 1, Id(6229), PICTURE_NATURAL_SIZE, TRUE);
+    const BOOL grey = k.colourModel == 0 ? TRUE : FALSE;
+    EXPECT_NE(AdjustPreviewColor(ctx_, kRed, grey), kRed);
+    EXPECT_EQ(At(0, 1), AdjustPreviewColor(ctx_, kWhite, grey)) << k.label << ": the key is opaque here";
+    EXPECT_EQ(At(1, 1), AdjustPreviewColor(ctx_, kRed, grey)) << k.label;
+    EXPECT_EQ(At(3, 1), AdjustPreviewColor(ctx_, kBlue, grey)) << k.label;
+    EXPECT_EQ(At(3, 0), AdjustPreviewColor(ctx_, kRed, grey)) << k.label;
+    EXPECT_EQ(At(4, 1), green) << k.label << ": past the picture";
+    EXPECT_EQ(At(0, 2), green) << k.label << ": below the picture";
+    EXPECT_EQ(w->offscreenSizeKnown, 1u) << k.label;
+    EXPECT_EQ(w->offscreenWidth, 4u) << k.label;
+    EXPECT_EQ(w->offscreenHeight, 2u) << k.label;
+    HPALETTE held = SelectPalette(dc_, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    EXPECT_EQ(held, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE))) << k.label << ": the palette selected back";
+  }
+}
+
+TEST_F(PictureTest, TheOneShotAdjustedDrawShowsTheDestinationUnderTheKeyAndRecordsTheSize) {
+  WorkArea *w = ctx_->work;
+  const COLORREF green = RGB(0, 128, 0);
+  RECT r = {0, 0, 8, 4};
+  SetSettingValue(ctx_, 234, 1);  // a colour model
+  DrawBitmapColorAdjusted(ctx_, dc_, &r, 0, 0, Id(6228), 0);
+  EXPECT_EQ(At(1, 0), green) << "flags 0 draw nothing";
+  EXPECT_EQ(w->offscreenSizeKnown, 0u);
+  // 3 x 1 at 8 bits: the key colour, white, red; the rectangle becomes the picture's size.
+  const struct {
+    DWORD flags;
+    DWORD brightness;
+  } cases[] = {{PICTURE_OVER_DESTINATION, 50}, {PICTURE_OVER_DESTINATION | PICTURE_NATURAL_SIZE, 80}};
+  for (const auto &k : cases) {
+    w->colorAdjust[0] = k.brightness;
+    w->offscreenSizeKnown = 0;
+    DrawBitmapColorAdjusted(ctx_, dc_, &r, 0, 0, Id(6228), k.flags);
+    EXPECT_EQ(At(0, 0), green) << k.flags << ": the key shows the destination";
+    EXPECT_EQ(At(1, 0), AdjustPreviewColor(ctx_, kWhite, FALSE)) << k.flags;
+    EXPECT_EQ(At(2, 0), AdjustPreviewColor(ctx_, kRed, FALSE)) << k.flags;
+    EXPECT_EQ(At(3, 0), green) << k.flags << ": past the picture";
+    EXPECT_EQ(At(1, 1), green) << k.flags;
+    EXPECT_EQ(w->offscreenSizeKnown, 1u);
+    EXPECT_EQ(w->offscreenWidth, 3u);
+    EXPECT_EQ(w->offscreenHeight, 1u);
+  }
+  // DrawPreviewBitmap takes this path once when asked, then the themed one again.
+  w->paintDc = dc_;
+  w->colorAdjustOnce = 1;
+  w->offscreenSizeKnown = 0;
+  DrawPreviewBitmap(ctx_, nullptr, nullptr, nullptr, &r, Id(6228), 0, TRUE);
+  EXPECT_EQ(w->colorAdjustOnce, 0u);
+  EXPECT_EQ(w->offscreenSizeKnown, 1u) << "the one-shot path records the size";
+  w->offscreenSizeKnown = 0;
+  DrawPreviewBitmap(ctx_, nullptr, nullptr, nullptr, &r, Id(6228), 0, TRUE);
+  EXPECT_EQ(w->offscreenSizeKnown, 0u) << "the themed path does not";
+  w->paintDc = nullptr;
 }
 
 }  // namespace

@@ -114,15 +114,39 @@ HBITMAP LoadBmpFile(LPCWSTR path, LONG *width, LONG *height) {
     const LONG pixelsAt = offBits >= static_cast<DWORD>(tableEnd) && offBits < static_cast<DWORD>(fileSize)
                               ? static_cast<LONG>(offBits)
                               : tableEnd;
-    pixels = GlobalAlloc(GHND, static_cast<SIZE_T>(imageBytes));
-    if (pixels == nullptr) break;
-    if (_llseek(handle, pixelsAt, 0) == pixelsAt) ReadFileIntoBlock(file, pixels, header.biSizeImage);
-    const void *bytes = GlobalLock(pixels);
+    // Only the rows the file can hold are read and set; the rows past its end are black.
+    const long long after = fileSize > pixelsAt ? fileSize - pixelsAt : 0;
+    const long long held = (after + rowBytes - 1) / rowBytes;
+    const long long heldRows = held < rows ? held : rows;
+    const long long heldBytes = heldRows * rowBytes;
+    if (heldRows > 0) {
+      pixels = GlobalAlloc(GHND, static_cast<SIZE_T>(heldBytes));
+      if (pixels == nullptr) break;
+      if (_llseek(handle, pixelsAt, 0) == pixelsAt) ReadFileIntoBlock(file, pixels, static_cast<DWORD>(heldBytes));
+    }
+    const void *bytes = pixels != nullptr ? GlobalLock(pixels) : nullptr;
     HDC display = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
-    if (display != nullptr && bytes != nullptr)
-      result = CreateDIBitmap(display, &info->bmiHeader, CBM_INIT, bytes, info, DIB_RGB_COLORS);
+    HDC memory = display != nullptr ? CreateCompatibleDC(display) : nullptr;
+    HBITMAP made = memory != nullptr && (heldRows == 0 || bytes != nullptr)
+                       ? CreateDIBitmap(display, &info->bmiHeader, 0, nullptr, nullptr, DIB_RGB_COLORS)
+                       : nullptr;
+    if (made != nullptr) {
+      HGDIOBJ old = SelectObject(memory, made);
+      // The first rows of the file are the bottom ones of a bottom-up picture.
+      const LONG missing = static_cast<LONG>(rows - heldRows);
+      const RECT rest = header.biHeight > 0 ? RECT{0, 0, header.biWidth, missing}
+                                            : RECT{0, static_cast<LONG>(heldRows), header.biWidth, static_cast<LONG>(rows)};
+      bool drawn = missing == 0 || FillRect(memory, &rest, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) != 0;
+      if (drawn && heldRows > 0)
+        drawn = SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(header.biWidth), static_cast<DWORD>(rows), 0, 0, 0,
+                                  static_cast<UINT>(heldRows), bytes, info, DIB_RGB_COLORS) == static_cast<int>(heldRows);
+      SelectObject(memory, old);
+      if (drawn) result = made;
+      else DeleteObject(made);
+    }
+    if (memory != nullptr) DeleteDC(memory);
     if (display != nullptr) DeleteDC(display);
-    GlobalUnlock(pixels);
+    if (bytes != nullptr) GlobalUnlock(pixels);
     if (result != nullptr) {
       if (width != nullptr) *width = header.biWidth;
       if (height != nullptr) *height = static_cast<LONG>(rows);

@@ -48,3 +48,15 @@ void DrawBitmapColorAdjusted(DriverContext *ctx, HDC dc, const RECT *rect, int x
                              DWORD flags);
 void DrawPreviewBitmap(DriverContext *ctx, Page *page, Control *control, HWND window, const RECT *rect,
                        LPCWSTR bitmap, DWORD flags, BOOL noTheme);
+
+// What the drawing functions load for a bitmap argument: its size and bit count, whether it
+// is a BMP file, and the key colour drawn transparent (none for a file or above 8 bits).
+struct PictureFacts {
+  LONG width, height;
+  WORD bits;
+  BOOL file;
+  BOOL keyed;
+  COLORREF key;
+};
+// FALSE, with the facts zero, when the bitmap does not load.
+BOOL DescribePicture(DriverContext *ctx, LPCWSTR bitmap, PictureFacts *facts);

@@ -133,12 +133,12 @@ struct Surface {
 struct PaletteUse {
   HPALETTE oldMemory = nullptr, oldDc = nullptr;
 };
-PaletteUse Adjust(DriverContext *ctx, HDC dc, const Picture &p, int x, int y) {
+PaletteUse Adjust(DriverContext *ctx, HDC dc, const Picture &p) {
   PaletteUse use;
   if (p.dib == nullptr) return use;
   const BOOL grey = GetSettingValue(ctx, kSettingColorModel, nullptr) == 0 ? TRUE : FALSE;
   int index = 0;
-  DrawRecoloured(p, p.memory, x, y, [&](COLORREF c) {
+  DrawRecoloured(p, p.memory, 0, 0, [&](COLORREF c) {
     COLORREF adjusted = AdjustPreviewColor(ctx, c, grey);
     UsePreviewPalette(dc, index++, adjusted);
     return adjusted;
@@ -245,8 +245,10 @@ void DrawBitmapThemed(DriverContext *ctx, Page *page, Control *control, HDC dc, 
         StretchBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, p.memory, 0, 0, p.width, p.height,
                    SRCCOPY);
       } else {
+        // The adjusted pixels replace the picture's own in its memory DC, so they go to its
+        // origin: at the anchor they would leave the picture partly unadjusted and shifted.
         PaletteUse use;
-        if (p.bits <= 8) use = Adjust(ctx, dc, p, x, y);
+        if (p.bits <= 8) use = Adjust(ctx, dc, p);
         w->offscreenSizeKnown = 1;
         w->offscreenWidth = p.width;
         w->offscreenHeight = p.height;
@@ -316,7 +318,7 @@ void DrawBitmapColorAdjusted(DriverContext *ctx, HDC dc, const RECT *rect, int x
       if (p.dib != nullptr) {
         const COLORREF key = KeyColour(p);
         DrawRecoloured(p, mask.dc, x, y, [&](COLORREF c) { return c == key ? RGB(0, 0, 0) : RGB(255, 255, 255); });
-        if (flags & PICTURE_NATURAL_SIZE) use = Adjust(ctx, dc, p, 0, 0);
+        if (flags & PICTURE_NATURAL_SIZE) use = Adjust(ctx, dc, p);
       } else {
         PatBlt(mask.dc, x, y, p.width, p.height, WHITENESS);
       }
@@ -381,4 +383,24 @@ void DrawPreviewBitmap(DriverContext *ctx, Page *page, Control *control, HWND wi
     ReleasePaintDc(ctx, window, dc);
   }
   w->pictureBackColor = savedBack;
+}
+
+BOOL DescribePicture(DriverContext *ctx, LPCWSTR bitmap, PictureFacts *facts) {
+  if (facts == nullptr) return FALSE;
+  *facts = PictureFacts{};
+  if (ctx == nullptr || bitmap == nullptr) return FALSE;
+  HDC screen = GetDC(nullptr);
+  Picture p;
+  const bool loaded = screen != nullptr && Load(ctx, screen, bitmap, &p);
+  if (loaded) {
+    facts->width = p.width;
+    facts->height = p.height;
+    facts->bits = p.bits;
+    facts->file = p.file ? TRUE : FALSE;
+    facts->keyed = !p.file && p.bits <= 8 && p.dib != nullptr ? TRUE : FALSE;
+    facts->key = facts->keyed ? KeyColour(p) : 0;
+  }
+  Release(&p);
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return loaded ? TRUE : FALSE;
 }
