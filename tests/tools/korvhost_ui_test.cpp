@@ -1,6 +1,6 @@
 // korvhost entry and sheet over the sample printer: the user-interface library loaded as the
-// spooler loads it, the no-sheet answers, the host reasons of a device sheet without pages,
-// a step left untaken, the written DEVMODE, and bad input refused before anything is called.
+// spooler loads it, the no-sheet answers, the host reasons of a device sheet ended by its
+// step or cancelled without one, the written DEVMODE, and bad input refused before anything is called.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +45,7 @@ TEST_F(KorvhostUi, EntryAnswersTheSizeQueryAndWritesTheDevmode) {
   EXPECT_TRUE(Has(again, "  dmCopies 4\n")) << again.out;
 }
 
-TEST_F(KorvhostUi, ADeviceSheetWithoutPagesEndsWithoutOkAndNamesTheStepNotTaken) {
+TEST_F(KorvhostUi, ADeviceSheetEndsByItsStepAndIsCancelledWithoutOne) {
   HostRun run = RunKorvhost("sheet device 'KORV Sample Laser'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_TRUE(Has(run, "PrinterProperties: FALSE")) << run.out;
@@ -53,8 +53,10 @@ TEST_F(KorvhostUi, ADeviceSheetWithoutPagesEndsWithoutOkAndNamesTheStepNotTaken)
   EXPECT_TRUE(Has(run, "0 settings differ")) << run.out;
 
   HostRun step = RunKorvhost("sheet device 'KORV Sample Laser' ok");
-  EXPECT_EQ(step.code, 1) << step.out;
-  EXPECT_TRUE(Has(step, "step not taken: ok")) << step.out;
+  ASSERT_EQ(step.code, 0) << step.out;
+  EXPECT_TRUE(Has(step, "PrinterProperties: TRUE")) << step.out;
+  EXPECT_TRUE(Has(step, "host: DESTROY -> 1\nhost: SET_RESULT -> 1\n")) << "the OK committed: " << step.out;
+  EXPECT_FALSE(Has(step, "step not taken")) << step.out;
 
   HostRun document = RunKorvhost("sheet document 'KORV Sample Laser'");
   ASSERT_EQ(document.code, 0) << document.out;
