@@ -1,6 +1,6 @@
 // korvhost entry and sheet over the sample printer: the user-interface library loaded as the
 // spooler loads it, the no-sheet answers, the host reasons of a device sheet ended by its
-// step or cancelled without one, the written DEVMODE, and bad input refused before anything is called.
+// step or cancelled without one, every page drawn, the page steps, the written DEVMODE, and bad input refused before anything is called.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -63,6 +63,27 @@ TEST_F(KorvhostUi, ADeviceSheetEndsByItsStepAndIsCancelledWithoutOne) {
   EXPECT_TRUE(Has(document, "DrvDocumentProperties: 2")) << "a cancel: " << document.out;
 }
 
+TEST_F(KorvhostUi, PngWritesEveryPageAndPageStepsActOnThePageShown) {
+  const std::string out = machine_.root() + "/pages";
+  std::filesystem::create_directories(out);
+  HostRun run = RunKorvhost("sheet document 'KORV Sample Laser' --png '" + out + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (int id : {1001, 1002, 1003, 1004, 1042, 1005, 1006, 1010, 4023})
+    EXPECT_TRUE(std::filesystem::exists(out + "/page-" + std::to_string(id) + ".png")) << id << "\n" << run.out;
+
+  const std::string shot = machine_.root() + "/edit.png";
+  HostRun steps = RunKorvhost("sheet document 'KORV Sample Laser' page 1003 type 3377 12 pick 2078 0 shot '" + shot +
+                              "' cancel");
+  EXPECT_EQ(steps.code, 0) << steps.out;
+  EXPECT_TRUE(std::filesystem::exists(shot)) << steps.out;
+  EXPECT_FALSE(Has(steps, "step not taken")) << steps.out;
+
+  HostRun missing = RunKorvhost("sheet device 'KORV Sample Laser' page 1015 click 9999 ok");
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_TRUE(Has(missing, "step 2: page 1015 has no item 9999")) << missing.out;
+  EXPECT_TRUE(Has(missing, "PrinterProperties: FALSE")) << "cancelled: " << missing.out;
+}
+
 TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
   const std::string missing = machine_.root() + "/missing.dm";
   const std::string shortFile = machine_.root() + "/short.dm";
@@ -76,6 +97,10 @@ TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
       "sheet device 'KORV Sample Laser' jump",
       "sheet device 'KORV Sample Laser' answer",
       "sheet device 'KORV Sample Laser' answer maybe",
+      "sheet device 'KORV Sample Laser' page",
+      "sheet device 'KORV Sample Laser' pick 2001",
+      "sheet device 'KORV Sample Laser' click many",
+      "sheet device 'KORV Sample Laser' type 2001",
       "sheet device 'KORV Sample Laser' --in",
       "sheet window 'KORV Sample Laser'",
   };
