@@ -8,12 +8,14 @@
 #include "context/context_create.h"
 #include "controls/control_families.h"
 #include "controls/control_types.h"
+#include "extension_module.h"
 #include "model/description_records.h"
 #include "pages/option_tables.h"
 #include "pages/page_framework.h"
 #include "pages/page_hook.h"
 #include "pages/page_seams.h"
 #include "pages/page_setup.h"
+#include "persistence/user_presets.h"
 #include "persistence/user_store.h"
 #include "services/ini_access.h"
 #include "services/store_paths.h"
@@ -486,6 +488,84 @@ TEST_F(PagesTest, TheControlGroupsReattachOpenPagesOnlyAndKeepThePresetListInRan
     EXPECT_EQ(GetItemValue(ctx_, list->item), c.after) << c.before;
   }
   EXPECT_EQ(g_seen.attach, 3) << "the list 2001 once per refresh; its page alone is open";
+}
+
+INT HandledCommand(DriverContext *, Page *, Control *, WPARAM, LPARAM) { return 1; }
+
+TEST_F(PagesTest, ACommandOnThePresetPageReappliesThePresetButKeepsSourceMediaTrayAndColour) {
+  SetupPageTable(ctx_, nullptr);
+  const std::u16string store = GetUserStorePath(ctx_);
+  CreateDirectoryW(store.substr(0, store.rfind(u'\\')).c_str(), nullptr);
+  SetSettingRaw(ctx_, kQdmPresetNo, 2);
+  ASSERT_EQ(GetSettingValue(ctx_, kQdmPresetNo, nullptr), 121u);
+  ASSERT_TRUE(EnsureUserPresetFile(ctx_, 2));
+  ASSERT_TRUE(SavePresetSlot(ctx_, 2));
+
+  HWND window = OpenPage(1001);
+  ASSERT_NE(window, nullptr);
+  KorvWinPump();
+  Control *button = ControlOf(1001, 2034);
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->window, nullptr);
+  const ControlTypeEntry rows[] = {{button->typeCode, nullptr, nullptr, nullptr, HandledCommand, nullptr, nullptr}};
+  SetControlTypeTableOverride(rows, 1);
+
+  const DWORD kept[] = {kDmDefaultSource, kQdmMediaType, kQdmOutputTrayID, kDmColor};
+  std::vector<ULONGLONG> changed;
+  for (DWORD id : kept) {
+    SetSettingRaw(ctx_, id, GetSettingRaw(ctx_, id, nullptr) + 1);
+    changed.push_back(GetSettingRaw(ctx_, id, nullptr));
+  }
+  ASSERT_TRUE(WriteIniString(GetStoreSectionName(ctx_), u"PresetList2Name", u"Two", store.c_str()));
+  SetItemString(ctx_, FindItemById(ctx_, kWdmPresetName), u"");
+  EXPECT_EQ(PageDialogProc(window, WM_COMMAND, MAKEWPARAM(2034, BN_CLICKED), reinterpret_cast<LPARAM>(button->window)), 1);
+  WCHAR name[64] = {};
+  GetItemString(ctx_, FindItemById(ctx_, kWdmPresetName), name);
+  EXPECT_EQ(std::u16string(name), u"Two") << "preset 2 applied again";
+  for (size_t i = 0; i < changed.size(); ++i) EXPECT_EQ(GetSettingRaw(ctx_, kept[i], nullptr), changed[i]) << kept[i];
+  EXPECT_EQ(ctx_->work->lastCommandId, 2034);
+}
+
+std::vector<std::string> g_moduleSaw;
+int RecModuleCommand(DriverContext *, Page *page, Control *control, UINT message, WPARAM, LPARAM, void *) {
+  if (message == WM_INITDIALOG && control == nullptr && page != nullptr)
+    g_moduleSaw.push_back("init " + std::to_string(page->pageId));
+  return 0;
+}
+int RecModuleEvent(DriverContext *, DWORD event, void *parameter, void *) {
+  if (event == PAGE_EVENT_SERVICE_GESTURE) {
+    const PageControlEvent *e = static_cast<const PageControlEvent *>(parameter);
+    g_moduleSaw.push_back("event 14 on " + std::to_string(e->control->dlgItemId));
+  }
+  return 0;
+}
+
+TEST_F(PagesTest, ModulesSeeThePagesPastTheBuiltInHookAndTheServiceGesture) {
+  ExtensionModule recorder{0, nullptr, nullptr, RecModuleCommand, RecModuleEvent};
+  ModuleTable table{&recorder, 1};
+  ModuleTable *own = ctx_->work->modules;
+  ctx_->work->modules = &table;
+  g_moduleSaw.clear();
+  HWND edit = OpenPage(1003);
+  HWND options = OpenPage(1011);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_NE(options, nullptr);
+  KorvWinPump();
+  Control *service = ControlOf(1003, 2093);
+  ASSERT_NE(service, nullptr);
+  ASSERT_NE(service->window, nullptr);
+  RECT r{};
+  GetWindowRect(service->window, &r);
+  POINT point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ScreenToClient(edit, &point);
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  PageDialogProc(edit, WM_RBUTTONDBLCLK, MK_CONTROL | MK_SHIFT, at);  // not a service control yet
+  service->flags |= CONTROL_FLAG_SERVICE;
+  PageDialogProc(edit, WM_RBUTTONDBLCLK, MK_CONTROL, at);  // Shift missing
+  PageDialogProc(edit, WM_RBUTTONDBLCLK, MK_CONTROL | MK_SHIFT, at);
+  ctx_->work->modules = own;
+  const std::vector<std::string> expected = {"init 1003", "init 1011", "event 14 on 2093"};
+  EXPECT_EQ(g_moduleSaw, expected);
 }
 
 }  // namespace
