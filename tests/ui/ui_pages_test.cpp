@@ -238,12 +238,15 @@ struct SheetVisit {
   DriverContext *ctx;
   std::vector<DWORD> order;
   WORD firstPageId = 0;
+  int withHelp = 0;  // pages whose Help button is enabled (their PSP_HASHELP)
 };
 void VisitEveryPage(void *context, HWND sheet) {
   SheetVisit *visit = static_cast<SheetVisit *>(context);
   for (int i = 0; i < 16; ++i) {
     if (SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0) == 0) break;
     visit->order.push_back(visit->ctx->activePageId);
+    HWND help = GetDlgItem(sheet, IDHELP);
+    if (help != nullptr && IsWindowEnabled(help)) ++visit->withHelp;
   }
   visit->firstPageId = visit->ctx->work->firstPageId;
   KorvWinPressSheetButton(sheet, PSBTN_CANCEL);
@@ -278,6 +281,7 @@ TEST_F(PagesTest, TheSheetsShowTheirPagesInTableOrder) {
     CallCommonPropertySheetUI(nullptr, PagesOnlySheet, 0, &result);
     EXPECT_EQ(visit.order, sheet.pages) << sheet.kind;
     EXPECT_EQ(visit.firstPageId, sheet.pages[0]);
+    EXPECT_EQ(visit.withHelp, static_cast<int>(sheet.pages.size()));
   }
 }
 
