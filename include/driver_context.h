@@ -195,6 +195,22 @@ struct WorkArea {
   DWORD pictureBackColor;  // COLORREF
   DWORD colorAdjust[6];
   DWORD colorAdjustOnce;
+  // The page framework: the first page initialised in the sheet (0 none yet), 1 from a
+  // page's WM_INITDIALOG until its layout ran, 1 while Apply is handled, the settings
+  // lock's device-settings change, the low word of the last page command; the two hand
+  // cursors with the one saved while they show, and the face colour with its brush and a
+  // white brush, made by the page set-up and freed with the context.
+  WORD firstPageId;
+  DWORD pageInitialising;
+  DWORD applying;
+  DWORD lockPageChanged;
+  WORD lastCommandId;
+  HANDLE handCursor;  // HCURSOR
+  HANDLE pressedCursor;
+  HANDLE savedCursor;
+  DWORD faceColor;  // COLORREF
+  HANDLE faceBrush;  // HBRUSH
+  HANDLE whiteBrush;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

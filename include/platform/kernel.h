@@ -54,6 +54,11 @@ KORVAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags);
 KORVAPI HLOCAL WINAPI LocalFree(HLOCAL mem);
 KORVAPI SIZE_T WINAPI LocalSize(HLOCAL mem);
 
+// ---- Arithmetic ----
+// number * numerator / denominator through a 64-bit product, rounded half away from zero;
+// -1 when the denominator is 0 or the result does not fit 32 bits.
+KORVAPI int WINAPI MulDiv(int number, int numerator, int denominator);
+
 // ---- Thread error, time, process and thread ----
 KORVAPI DWORD WINAPI GetLastError(void);
 KORVAPI void WINAPI SetLastError(DWORD error);

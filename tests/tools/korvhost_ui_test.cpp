@@ -1,6 +1,6 @@
 // korvhost entry and sheet over the sample printer: the user-interface library loaded as the
-// spooler loads it, the no-sheet answers, the host reasons of a device sheet without pages,
-// a step left untaken, the written DEVMODE, and bad input refused before anything is called.
+// spooler loads it, the no-sheet answers, the host reasons of a device sheet ended by its
+// step or cancelled without one, every page drawn, the page steps, the written DEVMODE, and bad input refused before anything is called.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +45,7 @@ TEST_F(KorvhostUi, EntryAnswersTheSizeQueryAndWritesTheDevmode) {
   EXPECT_TRUE(Has(again, "  dmCopies 4\n")) << again.out;
 }
 
-TEST_F(KorvhostUi, ADeviceSheetWithoutPagesEndsWithoutOkAndNamesTheStepNotTaken) {
+TEST_F(KorvhostUi, ADeviceSheetEndsByItsStepAndIsCancelledWithoutOne) {
   HostRun run = RunKorvhost("sheet device 'KORV Sample Laser'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_TRUE(Has(run, "PrinterProperties: FALSE")) << run.out;
@@ -53,12 +53,35 @@ TEST_F(KorvhostUi, ADeviceSheetWithoutPagesEndsWithoutOkAndNamesTheStepNotTaken)
   EXPECT_TRUE(Has(run, "0 settings differ")) << run.out;
 
   HostRun step = RunKorvhost("sheet device 'KORV Sample Laser' ok");
-  EXPECT_EQ(step.code, 1) << step.out;
-  EXPECT_TRUE(Has(step, "step not taken: ok")) << step.out;
+  ASSERT_EQ(step.code, 0) << step.out;
+  EXPECT_TRUE(Has(step, "PrinterProperties: TRUE")) << step.out;
+  EXPECT_TRUE(Has(step, "host: DESTROY -> 1\nhost: SET_RESULT -> 1\n")) << "the OK committed: " << step.out;
+  EXPECT_FALSE(Has(step, "step not taken")) << step.out;
 
   HostRun document = RunKorvhost("sheet document 'KORV Sample Laser'");
   ASSERT_EQ(document.code, 0) << document.out;
   EXPECT_TRUE(Has(document, "DrvDocumentProperties: 2")) << "a cancel: " << document.out;
+}
+
+TEST_F(KorvhostUi, PngWritesEveryPageAndPageStepsActOnThePageShown) {
+  const std::string out = machine_.root() + "/pages";
+  std::filesystem::create_directories(out);
+  HostRun run = RunKorvhost("sheet document 'KORV Sample Laser' --png '" + out + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (int id : {1001, 1002, 1003, 1004, 1042, 1005, 1006, 1010, 4023})
+    EXPECT_TRUE(std::filesystem::exists(out + "/page-" + std::to_string(id) + ".png")) << id << "\n" << run.out;
+
+  const std::string shot = machine_.root() + "/edit.png";
+  HostRun steps = RunKorvhost("sheet document 'KORV Sample Laser' page 1003 type 3377 12 pick 2078 0 shot '" + shot +
+                              "' cancel");
+  EXPECT_EQ(steps.code, 0) << steps.out;
+  EXPECT_TRUE(std::filesystem::exists(shot)) << steps.out;
+  EXPECT_FALSE(Has(steps, "step not taken")) << steps.out;
+
+  HostRun missing = RunKorvhost("sheet device 'KORV Sample Laser' page 1015 click 9999 ok");
+  EXPECT_EQ(missing.code, 1) << missing.out;
+  EXPECT_TRUE(Has(missing, "step 2: page 1015 has no item 9999")) << missing.out;
+  EXPECT_TRUE(Has(missing, "PrinterProperties: FALSE")) << "cancelled: " << missing.out;
 }
 
 TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
@@ -74,6 +97,10 @@ TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
       "sheet device 'KORV Sample Laser' jump",
       "sheet device 'KORV Sample Laser' answer",
       "sheet device 'KORV Sample Laser' answer maybe",
+      "sheet device 'KORV Sample Laser' page",
+      "sheet device 'KORV Sample Laser' pick 2001",
+      "sheet device 'KORV Sample Laser' click many",
+      "sheet device 'KORV Sample Laser' type 2001",
       "sheet device 'KORV Sample Laser' --in",
       "sheet window 'KORV Sample Laser'",
   };

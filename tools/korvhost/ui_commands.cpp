@@ -24,6 +24,7 @@
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
 #include "settings_item.h"
+#include "template_tables.h"
 #include "ui_entry_calls.h"
 #include "ui_library.h"
 
@@ -195,20 +196,24 @@ int RunEntry(int argc, char **argv) {
 
 // ---- sheet ----
 
-enum StepKind { STEP_OK, STEP_CANCEL, STEP_APPLY, STEP_ANSWER };
+enum StepKind { STEP_OK, STEP_CANCEL, STEP_APPLY, STEP_ANSWER, STEP_PAGE, STEP_PICK, STEP_CHECK, STEP_CLICK,
+                STEP_TYPE, STEP_SHOT };
 
 struct Step {
-  StepKind kind;
-  int answer;        // STEP_ANSWER: the message box answer
+  StepKind kind = STEP_OK;
+  int answer = 0;    // STEP_ANSWER: the message box answer
   std::string text;  // as given, for the report
   bool taken = false;
+  long number = 0;    // STEP_PAGE the page id; the other page steps the dialog item id
+  long row = 0;       // STEP_PICK
+  std::string value;  // STEP_TYPE the text, STEP_SHOT the file
 };
 
 struct Script {
   std::vector<Step> steps;
   size_t next = 0;  // the first step not yet queued or taken
   const char *png = nullptr;
-  int shots = 0;
+  bool failed = false;  // a page step found no item: the sheet was cancelled
 };
 
 // Queues the answers that come next in the script, up to its next window step.
@@ -219,25 +224,113 @@ void QueueAnswers(Script *script) {
   }
 }
 
-void Shoot(Script *script, HWND window) {
-  if (script->png == nullptr || window == nullptr) return;
+bool WritePicture(HWND window, const std::string &path) {
   RECT r{};
   GetWindowRect(window, &r);
   int width = r.right - r.left > 0 ? r.right - r.left : 1;
   int height = r.bottom - r.top > 0 ? r.bottom - r.top : 1;
   KorvSurface *surface = KorvCreateSurface(width, height, RGB(255, 255, 255));
-  std::string path = std::string(script->png) + "/step-" + std::to_string(++script->shots) + ".png";
-  if (surface != nullptr && KorvComposeWindow(window, surface) && KorvWritePng(surface, path.c_str()))
-    std::printf("picture: %s\n", path.c_str());
+  bool written = surface != nullptr && KorvComposeWindow(window, surface) && KorvWritePng(surface, path.c_str());
+  if (written) std::printf("picture: %s\n", path.c_str());
   if (surface != nullptr) KorvDestroySurface(surface);
+  return written;
 }
 
-// One window step at an idle window: its picture, then the button.
+// The page a window shows: the sheet's current page, or the dialog itself.
+HWND ShownPage(HWND window) {
+  HWND page = reinterpret_cast<HWND>(SendMessageW(window, PSM_GETCURRENTPAGEHWND, 0, 0));
+  return page != nullptr ? page : window;
+}
+
+// The page id of a page window, by its caption (the page's name in the page table); 0 unknown.
+long PageIdOf(HWND page) {
+  WCHAR caption[128] = {};
+  GetWindowTextW(page, caption, 128);
+  const std::string name = HostUtf8(caption);
+  const PageTable *table = GetTemplatePageTable();
+  for (SHORT p = 0; table != nullptr && p < table->count; ++p)
+    if (table->pages[p].name != nullptr && name == table->pages[p].name) return table->pages[p].pageId;
+  return 0;
+}
+
+// Selects the sheet's page with that id; FALSE when the sheet has none.
+bool SelectPage(HWND sheet, long pageId) {
+  for (int i = 0; i < 64; ++i) {
+    if (SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0) == 0) return false;
+    if (PageIdOf(ShownPage(sheet)) == pageId) return true;
+  }
+  return false;
+}
+
+// At the sheet's first idle turn: each page selected in turn and drawn, then the first again.
+void ShootPages(void *context, HWND sheet) {
+  Script *script = static_cast<Script *>(context);
+  int count = 0;
+  for (int i = 0; i < 64; ++i, ++count) {
+    if (SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0) == 0) break;
+    KorvWinPump();
+    const long id = PageIdOf(ShownPage(sheet));
+    WritePicture(sheet, std::string(script->png) + "/page-" + std::to_string(id) + ".png");
+  }
+  if (count > 0) SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
+}
+
+void CancelWindow(HWND window) {
+  if (KorvWinPressSheetButton(window, PSBTN_CANCEL)) return;
+  HWND button = GetDlgItem(window, IDCANCEL);
+  if (button != nullptr) KorvWinClickCenter(button);
+}
+
+// A page step on the page the idle window shows; FALSE when the page lacks its item.
+bool RunPageStep(Script *script, Step &step, HWND window, size_t number) {
+  HWND page = ShownPage(window);
+  if (step.kind == STEP_PAGE) {
+    if (SelectPage(window, step.number)) return true;
+    std::printf("step %zu: the sheet has no page %ld\n", number, step.number);
+    return false;
+  }
+  if (step.kind == STEP_SHOT) {
+    if (!WritePicture(window, step.value)) std::printf("step %zu: %s not written\n", number, step.value.c_str());
+    return true;
+  }
+  HWND item = GetDlgItem(page, static_cast<int>(step.number));
+  if (item == nullptr) {
+    std::printf("step %zu: page %ld has no item %ld\n", number, PageIdOf(page), step.number);
+    return false;
+  }
+  switch (step.kind) {
+    case STEP_PICK:
+      if (!KorvWinPick(item, static_cast<int>(step.row))) std::printf("step %zu: item %ld has no row %ld\n", number, step.number, step.row);
+      break;
+    case STEP_TYPE: {
+      SetFocus(item);
+      SendMessageW(item, EM_SETSEL, 0, -1);
+      std::u16string text(step.value.begin(), step.value.end());
+      KorvWinType(text.c_str());
+      break;
+    }
+    default: KorvWinClickCenter(item); break;
+  }
+  (void)script;
+  return true;
+}
+
+// One step at an idle window: a page step, or a button (with a picture under --png).
 void RunWindowStep(void *context, HWND window) {
   Script *script = static_cast<Script *>(context);
-  if (script->next >= script->steps.size()) return;
+  if (script->failed || script->next >= script->steps.size()) return;
+  const size_t number = script->next + 1;
   Step &step = script->steps[script->next++];
-  Shoot(script, window);
+  step.taken = true;
+  if (step.kind >= STEP_PAGE) {
+    if (!RunPageStep(script, step, window, number)) {
+      script->failed = true;
+      CancelWindow(window);
+      return;
+    }
+    QueueAnswers(script);
+    return;
+  }
   static const int kSheetButtons[] = {PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW};
   static const int kDialogButtons[] = {IDOK, IDCANCEL, 0x3021};
   bool pressed = KorvWinPressSheetButton(window, kSheetButtons[step.kind]) != FALSE;
@@ -245,15 +338,33 @@ void RunWindowStep(void *context, HWND window) {
     HWND button = GetDlgItem(window, kDialogButtons[step.kind]);
     if (button != nullptr) KorvWinClickCenter(button);
   }
-  step.taken = true;
   QueueAnswers(script);
+}
+
+// A number word of a step; FALSE (with the usage error) when it is none.
+bool StepNumber(const std::vector<const char *> &words, size_t *i, const char *step, long *out) {
+  if (*i + 1 >= words.size()) {
+    HostUsageError("sheet", "%s needs a number", step);
+    return false;
+  }
+  char *end = nullptr;
+  const char *word = words[++*i];
+  long value = std::strtol(word, &end, 0);
+  if (end == word || *end != 0 || value < 0 || value > 0xFFFF) {
+    HostUsageError("sheet", "%s: \"%s\" is not a number from 0 to 65535", step, word);
+    return false;
+  }
+  *out = value;
+  return true;
 }
 
 bool ParseSteps(const std::vector<const char *> &words, Script *script) {
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string word = words[i];
+    Step step;
+    step.text = word;
     if (word == "ok" || word == "cancel" || word == "apply") {
-      script->steps.push_back(Step{word == "ok" ? STEP_OK : word == "cancel" ? STEP_CANCEL : STEP_APPLY, 0, word});
+      step.kind = word == "ok" ? STEP_OK : word == "cancel" ? STEP_CANCEL : STEP_APPLY;
     } else if (word == "answer") {
       if (i + 1 >= words.size()) {
         HostUsageError("sheet", "answer needs ok, cancel, yes or no");
@@ -265,11 +376,36 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
         HostUsageError("sheet", "answer \"%s\" is not ok, cancel, yes or no", what.c_str());
         return false;
       }
-      script->steps.push_back(Step{STEP_ANSWER, answer, "answer " + what});
+      step.kind = STEP_ANSWER;
+      step.answer = answer;
+      step.text = "answer " + what;
+    } else if (word == "page" || word == "pick" || word == "check" || word == "click" || word == "type") {
+      step.kind = word == "page" ? STEP_PAGE : word == "pick" ? STEP_PICK : word == "check" ? STEP_CHECK
+                                               : word == "click" ? STEP_CLICK : STEP_TYPE;
+      if (!StepNumber(words, &i, word.c_str(), &step.number)) return false;
+      if (step.kind == STEP_PICK && !StepNumber(words, &i, "pick ITEM", &step.row)) return false;
+      if (step.kind == STEP_TYPE) {
+        if (i + 1 >= words.size()) {
+          HostUsageError("sheet", "type needs an item and a text");
+          return false;
+        }
+        step.value = words[++i];
+      }
+    } else if (word == "shot") {
+      if (i + 1 >= words.size()) {
+        HostUsageError("sheet", "shot needs a file name");
+        return false;
+      }
+      step.kind = STEP_SHOT;
+      step.value = words[++i];
     } else {
-      HostUsageError("sheet", "unknown step \"%s\" (ok, cancel, apply, answer ANSWER)", word.c_str());
+      HostUsageError("sheet",
+                     "unknown step \"%s\" (ok, cancel, apply, answer ANSWER, page ID, pick ITEM ROW, check ITEM, "
+                     "click ITEM, type ITEM TEXT, shot FILE.png)",
+                     word.c_str());
       return false;
     }
+    script->steps.push_back(step);
   }
   return true;
 }
@@ -319,6 +455,7 @@ int RunSheet(int argc, char **argv) {
   KorvWinReset();
   script.png = options.png;
   QueueAnswers(&script);
+  if (script.png != nullptr) KorvWinOnModal("sheet", ShootPages, &script);
   for (size_t i = script.next; i < script.steps.size(); ++i)
     if (script.steps[i].kind != STEP_ANSWER) KorvWinOnModal("*", RunWindowStep, &script);
 
@@ -359,8 +496,9 @@ int RunSheet(int argc, char **argv) {
     }
     CoreProcessDetach();
   }
+  if (script.failed) status = 1;
   for (const Step &step : script.steps) {
-    if (step.taken) continue;
+    if (step.taken || script.failed) continue;
     std::printf("step not taken: %s\n", step.text.c_str());
     status = 1;
   }
@@ -378,6 +516,8 @@ KORVHOST_COMMAND(entry, "entry", HOST_GROUP_PRINTER, "PRINTER CALL [ARGS]",
                  2, HOST_ANY_COUNT, RunEntry);
 KORVHOST_COMMAND(sheet, "sheet", HOST_GROUP_PRINTER,
                  "document|device PRINTER [STEP ...] [--in FILE] [--out FILE] [--png DIR]",
-                 "run the document or device sheet; steps (ok, cancel, apply, answer ok|cancel|yes|no) at each idle "
-                 "window; prints the result, host reasons, message boxes and changed settings",
+                 "run the document or device sheet; steps at each idle window: ok, cancel, apply, answer "
+                 "ok|cancel|yes|no, and on the page shown page ID, pick ITEM ROW, check ITEM, click ITEM, type ITEM "
+                 "TEXT, shot FILE.png; --png DIR writes DIR/page-ID.png of every page at the first idle; prints the "
+                 "result, host reasons, message boxes and changed settings",
                  2, HOST_ANY_COUNT, RunSheet);

@@ -4,9 +4,11 @@
 
 #include "context/process_attach.h"
 #include "context/user_check.h"
+#include "pages/page_hook.h"
 #include "persistence/csr_cleanup.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
+#include "settings/module_dispatch.h"
 #include "services/spooler_info.h"
 
 static HINSTANCE g_module = nullptr;
@@ -16,7 +18,9 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = module;
     CoreProcessAttach();
+    SetBuiltInPageHook(RunBuiltInPageHook);
   } else if (reason == DLL_PROCESS_DETACH) {
+    SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }
   return TRUE;

@@ -2,16 +2,9 @@
 #include "sheet_links.h"
 
 #include "devicelink/device_link.h"
+#include "pages/page_framework.h"
 
 static const SheetLinks *g_override = nullptr;
-
-LONG AddPropertyPages(DriverContext *ctx, DWORD sheetKind) {
-  // Not built yet: the property-page framework adds one page per page-table entry of the
-  // sheet kind. Until then a sheet has no page.
-  (void)ctx;
-  (void)sheetKind;
-  return 0;
-}
 
 static const SheetLinks kBuiltIn = {
     OpenJobCodeSession, CloseJobCodeSession, ReadJobCodeItems,        WriteJobCodeItems,

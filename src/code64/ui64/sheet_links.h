@@ -28,5 +28,5 @@ SheetLinks GetSheetLinks(void);
 // The table is not copied and must outlive its use; tests only.
 void SetSheetLinksOverride(const SheetLinks *links);
 
-// The built-in page set-up.
+// The built-in page set-up (the page framework's).
 LONG AddPropertyPages(DriverContext *ctx, DWORD sheetKind);

@@ -339,6 +339,11 @@ void DestroyContext(DriverContext *ctx, DWORD releaseKind) {
     // the stand-in GDI's object calls; no core path creates one.
     work->gdiObjects[0] = nullptr;
     work->gdiObjects[1] = nullptr;
+    // The page set-up's brushes; its cursors are the language library's shared ones.
+    if (work->faceBrush != nullptr) DeleteObject(static_cast<HGDIOBJ>(work->faceBrush));
+    if (work->whiteBrush != nullptr) DeleteObject(static_cast<HGDIOBJ>(work->whiteBrush));
+    work->faceBrush = work->whiteBrush = nullptr;
+    work->handCursor = work->pressedCursor = work->savedCursor = nullptr;
     FreeDriverInfoCopy(work->driverInfo);
     FreePrinterInfoCopy(work->printerInfo);
     FreeIfNotNull(work);

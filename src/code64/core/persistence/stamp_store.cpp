@@ -156,3 +156,8 @@ BOOL LoadFileStamp(LPCWSTR path, DWORD n, DriverContext *ctx) {
   if (!Usable(ctx)) return FALSE;
   return TransferStampSection(ctx, path, n, false);
 }
+
+LONG GetSelectedStampIndex(DriverContext *ctx) {
+  if (ctx == nullptr || GetSettingRaw(ctx, kQdmFuncSelectWaterMark, nullptr) == 0) return -1;
+  return static_cast<LONG>(GetSettingRaw(ctx, kQdmWmID, nullptr));
+}

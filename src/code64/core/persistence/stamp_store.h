@@ -16,6 +16,8 @@ DWORD GetStampCount(DriverContext *ctx);
 void SetStampCount(DriverContext *ctx, DWORD count);
 // "Stamp%d%s" with n and the language code.
 void FormatStampKey(LPWSTR buffer, DWORD capacity, DWORD n, DriverContext *ctx);
+// The selected watermark: raw qdmWmID while qdmFuncSelectWaterMark is on, else -1.
+LONG GetSelectedStampIndex(DriverContext *ctx);
 // Watermark n of the store into the watermark settings; qdmWmID := n.
 BOOL LoadStampSlot(DriverContext *ctx, DWORD n);
 // The watermark settings stored as watermark n (the count raised to n + 1 unless n is
