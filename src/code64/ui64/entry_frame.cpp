@@ -7,6 +7,7 @@
 #include "persistence/csr_cleanup.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
+#include "services/core_build.h"
 #include "services/spooler_info.h"
 
 static HINSTANCE g_module = nullptr;
@@ -15,6 +16,7 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   (void)reserved;
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = module;
+    SelectCoreBuild(CORE_BUILD_UI);
     CoreProcessAttach();
   } else if (reason == DLL_PROCESS_DETACH) {
     CoreProcessDetach();
