@@ -468,14 +468,22 @@ static void SyncDuplexSettings(DriverContext *ctx) {
   }
 }
 
-// The quality file of the entry the user print macro names loads its settings.
-static void LoadUserMacroQualityFile(DriverContext *ctx) {
-  const LONG entry = UserMacroQualityEntry(ctx);
-  if (entry < 0) return;
+// The quality file of the entry the user print macro names loads its settings. Without the
+// user macro in use: qdmUseUserMacro's value; with a macro that names no entry (the settings
+// API and the rendering library take 32 to 39 only, the user interface also 160): the macro;
+// else 0 (also when the path's memory cannot be had).
+LONG LoadUserMacroQualityFile(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return 0;
+  const ULONGLONG use = GetSettingRaw(ctx, kQdmUseUserMacro, nullptr);
+  if (use != 1) return (LONG)use;
+  const ULONGLONG macro = GetSettingRaw(ctx, kQdmUserPrintMacro, nullptr);
+  const bool listed = macro >= USER_MACRO_FIRST_ENTRY && macro <= USER_MACRO_LAST_LISTED;
+  if (!listed && !(macro == USER_MACRO_WIDE_ENTRY && GetCoreBuild() == CORE_BUILD_UI)) return (LONG)macro;
+  const DWORD entry = (DWORD)(macro - USER_MACRO_FIRST_ENTRY);
   WCHAR key[PRESET_KEY_CHARS];
   WCHAR *path = static_cast<WCHAR *>(AllocZero(MAX_PATH * sizeof(WCHAR)));
-  if (path == nullptr) return;
-  FormatQualityKey(key, PRESET_KEY_CHARS, (DWORD)entry);
+  if (path == nullptr) return 0;
+  FormatQualityKey(key, PRESET_KEY_CHARS, entry);
   LPCWSTR store = GetUserStorePath(ctx);
   LPCWSTR section = GetStoreSectionName(ctx);
   if (store != nullptr && store[0] != 0 && section != nullptr && section[0] != 0) {
@@ -484,6 +492,7 @@ static void LoadUserMacroQualityFile(DriverContext *ctx) {
     if ((ctx->work->mergeFlags & MERGE_KEEP_DISABLED) != 0) LoadUserSetName(ctx, key);
   }
   FreeIfNotNull(path);
+  return 0;
 }
 // The custom page geometry when fields has both paper sizes, positive in the current
 // DEVMODE, and not the paper; else the geometry of the paper when fields has it. TRUE when
