@@ -15,6 +15,7 @@
 #include "model/condition_dispatch.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "model/model_services.h"
 #include "model/value_validation.h"
 #include "model_builder.h"
 #include "settings/generated/setting_ids.h"
@@ -254,4 +255,20 @@ TEST_F(BuildRuleTest, EnabledOptionCodesListOnlyPickOneOptionsTheRulesLeave) {
   FeatureNode *unnamed = builder_.Node(72, kQdmColorMode, FEATURE_TYPE_PICK_ONE);
   builder_.Options(unnamed, {0xFFF0});
   EXPECT_EQ(CollectEnabledOptionCodes(ctx(), out, kQdmColorMode), -1) << "an option without a symbol";
+}
+
+TEST(ModelTextTests, AlphanumericAndDigitTextsAreAsciiOnly) {
+  struct Case {
+    const char16_t *text;
+    BOOL alphanumeric, digits;
+  } cases[] = {
+      {u"", TRUE, TRUE},         {u"0123", TRUE, TRUE},  {u"Ab9z", TRUE, FALSE}, {u"12 3", FALSE, FALSE},
+      {u"\u0661", FALSE, FALSE}, {u"a-b", FALSE, FALSE}, {u"Z", TRUE, FALSE},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(IsAlphanumeric(c.text), c.alphanumeric);
+    EXPECT_EQ(IsAllDigits(c.text), c.digits);
+  }
+  EXPECT_FALSE(IsAlphanumeric(nullptr));
+  EXPECT_FALSE(IsAllDigits(nullptr));
 }

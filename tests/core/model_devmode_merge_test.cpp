@@ -17,6 +17,7 @@
 #include "model/description_cache.h"
 #include "model/devmode_defaults.h"
 #include "model/devmode_merge.h"
+#include "model/model_services.h"
 #include "model/model_seams.h"
 #include "model/quick_settings.h"
 #include "model/resolution_conditions.h"
@@ -906,6 +907,21 @@ TEST_F(DevmodeMergeTest, TheMacroQualityLoadTakes160OnlyWithTheUserInterface) {
     SetSettingRaw(ctx, kQdmUserPrintMacro, c.macro);
     EXPECT_EQ(LoadUserMacroQualityFile(ctx), c.result) << c.build << " " << c.use << " " << c.macro;
   }
+}
+
+
+// The what-if test sets the value, resolves the rules and puts every setting back.
+TEST_F(DevmodeMergeTest, AWhatIfChangeIsRolledBack) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kDmCopies, 2);
+  AvailabilityRow row = {};
+  row.key = kDmCopies;
+  AvailabilityValue value = {};
+  value.value = 3;
+  EXPECT_TRUE(AvailWhatIf(ctx, &row, &value));
+  EXPECT_EQ(Raw(ctx, kDmCopies), 2u);
+  EXPECT_FALSE(AvailWhatIf(ctx, nullptr, &value));
 }
 
 }  // namespace korvtest

@@ -7,6 +7,7 @@
 
 #include "driver_description.h"
 #include "model/builtin_func.h"
+#include "model/model_services.h"
 #include "model/paper_geometry.h"
 #include "model_test_util.h"
 #include "persistence/free_size_slots.h"
@@ -328,4 +329,24 @@ TEST_F(PaperGeometryTest, TheRenderingLibrarysSameAsDocumentCopiesWhateverThePap
     EXPECT_EQ(Raw(kQdmDstXOffset), b.build == CORE_BUILD_RENDERING ? 1u : 118u) << b.name;
     SetSettingRaw(ctx(), kQdmSrcXOffset, 118);
   }
+}
+
+TEST_F(PaperGeometryTest, TheCurrentPaperSizeIsTheFreeSizeOrThePageMmValue) {
+  PaperSize size = {};
+  ASSERT_TRUE(GetCurrentPaperMmSize(ctx(), &size));
+  EXPECT_EQ(size.width, 2100);
+  EXPECT_EQ(size.length, 2970);
+  SetSettingRaw(ctx(), kDmPaperSize, 448);
+  SetSettingValue(ctx(), kQdmPrintFreeSizeWidth, 1200);
+  SetSettingValue(ctx(), kQdmPrintFreeSizeLength, 2400);
+  SetSettingRaw(ctx(), kDmFields, 0);
+  SetSettingRaw(ctx(), kQdmFuncSelectFreeShortOver, 1);
+  ASSERT_TRUE(GetCurrentPaperMmSize(ctx(), &size));
+  EXPECT_EQ(size.width, 254);
+  EXPECT_EQ(size.length, 508);
+  SetSettingRaw(ctx(), kDmPaperSize, 8);  // A3: its PageMMValue
+  ASSERT_TRUE(GetCurrentPaperMmSize(ctx(), &size));
+  EXPECT_EQ(size.length, 4200);
+  SetSettingRaw(ctx(), kDmPaperSize, 1);  // a paper the model lacks
+  EXPECT_FALSE(GetCurrentPaperMmSize(ctx(), &size));
 }
