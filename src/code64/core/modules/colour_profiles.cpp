@@ -2,12 +2,15 @@
 // limits it keeps in the per-user store, and the judge hooks the rules ask.
 #include "modules/modules.h"
 
+#include "services/core_build.h"
 #include "services/file_locations.h"
+#include "services/memory.h"
 #include "services/ini_access.h"
 #include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"
+#include "template_tables.h"
 
 #define MODULE_EVENT_STORE_CREATED 15
 #define CMM_DEFAULT_MAX 16
@@ -61,6 +64,23 @@ UINT GetCmmCount(DriverContext *ctx) { return ReadStoreInt(ctx, u"CmmCount", 0);
 
 UINT GetCmmMax(DriverContext *ctx) { return ReadStoreInt(ctx, u"CmmMax", CMM_DEFAULT_MAX); }
 
+#define PAGE_ADD_PROFILE 4011u
+#define DLG_PROFILE_PATH 2825u
+#define PROFILE_PATH_SCRATCH_BYTES 1042u
+
+// Without pages: the profile path's control record exists and its scratch buffer can be had;
+// any path is taken.
+static ULONGLONG ProfilePathIsValid(DriverContext *ctx) {
+  Page *page = FindPageById(ctx, PAGE_ADD_PROFILE);
+  const Control *control = page != nullptr ? FindControlByDlgItem(ctx, page, DLG_PROFILE_PATH) : nullptr;
+  if (control == nullptr) return FALSE;
+  WCHAR *scratch = static_cast<WCHAR *>(AllocZero(PROFILE_PATH_SCRATCH_BYTES));
+  if (scratch == nullptr) return FALSE;
+  const BOOL valid = IsValidPrinterIccProfile(scratch);
+  FreeIfNotNull(scratch);
+  return valid;
+}
+
 // 1293: the registered profiles have reached their maximum. 1292 and 1294 ask about the
 // profile selected in the colour-matching page; without the page no profile is selected.
 int GetProfileIndexOfSetting(DriverContext *ctx, DWORD settingId) {
@@ -86,5 +106,6 @@ int OnColorMatchingRequestNoUi(DriverContext *ctx, WORD request, void *privateDa
 ULONGLONG GetColorMatchingJudgeHook(DriverContext *ctx, WORD id) {
   if (ctx == nullptr) return 0;
   if (id == kWdmJudgeHookUcf21) return GetCmmCount(ctx) >= GetCmmMax(ctx) ? TRUE : FALSE;
+  if (id == kWdmJudgeHookUcf22 && GetCoreBuild() != CORE_BUILD_UI) return ProfilePathIsValid(ctx);
   return 0;
 }
