@@ -21,6 +21,9 @@
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/module_dispatch.h"
+#include "settings/resource_strings.h"
+#include "platform_test/kernel_controls.h"
+#include "driver_description.h"
 #include "settings/snapshots.h"
 
 namespace korvtest {
@@ -195,6 +198,34 @@ TEST_F(ModuleBuildTest, AnyProfilePathIsTaken) {
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(GetColorMatchingJudgeHook(ctx, kWdmJudgeHookUcf22), b.build == CORE_BUILD_UI ? 0u : 1u) << b.name;
   }
+}
+
+
+// The settings API cuts a custom media name that does not fit without splitting a double-byte
+// character; the user interface cuts it by wide characters.
+TEST_F(ModuleBuildTest, TheSettingsApiCutsAMediaNameAtACharacter) {
+  ASSERT_TRUE(KorvSetAnsiCodePage(932));
+  static const DWORD bits[2] = {0xD80u | (1u << 12), 0};
+  SetFeatureBitsOverride(bits);
+  struct Case {
+    DWORD build;
+    int size;
+    std::u16string want;
+  } cases[] = {
+      {CORE_BUILD_SETTINGS_API, 4, u"AB"},   {CORE_BUILD_UI, 4, u"AB\u3042"},
+      {CORE_BUILD_SETTINGS_API, 5, u"AB\u3042"}, {CORE_BUILD_SETTINGS_API, 16, u"AB\u3042C"},
+  };
+  for (const Case &c : cases) {
+    CoreBuildGuard guard(c.build);
+    DriverContext *ctx = Full();
+    ASSERT_NE(ctx, nullptr);
+    ctx->work->capabilityBits |= 1u;
+    SetItemString(ctx, FindItemById(ctx, kWdmCustomMedia1Name), u"AB\u3042C");
+    WCHAR buffer[16] = u"x";
+    DecorateResString(ctx, 13708, buffer, c.size);
+    EXPECT_EQ(std::u16string(buffer), c.want) << c.build << " " << c.size;
+  }
+  SetFeatureBitsOverride(nullptr);
 }
 
 }  // namespace korvtest
