@@ -22,6 +22,7 @@
 #include "context/context_cache.h"
 #include "context/context_create.h"
 #include "context/process_attach.h"
+#include "devmode_private.h"
 #include "model/description_cache.h"
 #include "model/description_image.h"
 #include "model/description_reader.h"
@@ -34,6 +35,7 @@
 #include "model/virtual_conditions.h"
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
+#include "services/core_build.h"
 #include "services/memory.h"
 #include "settings_item.h"
 #include "template_tables.h"
@@ -377,6 +379,36 @@ void PlainWrite(benchmark::State &state, size_t d) {
   });
 }
 
+// ---- The three builds of the core ----
+
+struct BuildName {
+  DWORD build;
+  const char *name;
+};
+const BuildName kBuilds[] = {{CORE_BUILD_UI, "ui"}, {CORE_BUILD_SETTINGS_API, "exc"}, {CORE_BUILD_RENDERING, "gr"}};
+
+// Runs `fn` with the build selected (its contexts made under it), then the user interface's again.
+template <typename Fn>
+void UnderBuild(DWORD build, Fn fn) {
+  SelectCoreBuild(build);
+  fn();
+  SelectCoreBuild(CORE_BUILD_UI);
+}
+
+// The merge of the context's own DEVMODE with its fields asked again, as an entry point
+// merges the DEVMODE it is given.
+void Merge(benchmark::State &state, size_t d, DWORD build) {
+  UnderBuild(build, [&] {
+    DriverContext *ctx = FullContext(state, d);
+    if (ctx == nullptr) return;
+    std::vector<BYTE> incoming(GetContextDevmode(ctx), GetContextDevmode(ctx) + KORV_DEVMODE_TOTAL_SIZE);
+    const unsigned long long before = Allocations();
+    for (auto _ : state) benchmark::DoNotOptimize(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    ReportAllocations(state, before);
+    ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+  });
+}
+
 // ---- Item lookup by id against a scan of the table ----
 
 constexpr DWORD kLookups = 64;
@@ -519,6 +551,15 @@ std::vector<Ratio> RegisterAll() {
     Register("ColdCreate" + l, [d](benchmark::State &s) { ColdCreate(s, d); });
     Register("ParkedCreate" + l, [d](benchmark::State &s) { ParkedCreate(s, d); });
     Register("SettingWithRules" + l, [d](benchmark::State &s) { SettingWithRules(s, d); });
+    for (const BuildName &b : kBuilds) {
+      const DWORD build = b.build;
+      Register(std::string("Merge/") + b.name + l, [d, build](benchmark::State &s) { Merge(s, d, build); });
+      Register(std::string("ColdCreate/") + b.name + l,
+               [d, build](benchmark::State &s) { UnderBuild(build, [&] { ColdCreate(s, d); }); });
+      if (build != CORE_BUILD_UI)
+        Register(std::string("SettingWithRules/") + b.name + l,
+                 [d, build](benchmark::State &s) { UnderBuild(build, [&] { SettingWithRules(s, d); }); });
+    }
     Register("PlainWrite" + l, [d](benchmark::State &s) { PlainWrite(s, d); });
     Register("FindItemById/dense" + l, [d](benchmark::State &s) { ItemLookup(s, d, false, false); });
     Register("ScanForItem/dense" + l, [d](benchmark::State &s) { ItemLookup(s, d, false, true); });
@@ -532,6 +573,9 @@ std::vector<Ratio> RegisterAll() {
     ratios.push_back({"TextParse" + l, "HostFileCalls" + l, t + "text parse vs a load's least host calls", 0});
     ratios.push_back({"ColdCreate" + l, "ParkedCreate" + l, t + "cold create vs parked create", 100});
     ratios.push_back({"SettingWithRules" + l, "PlainWrite" + l, t + "setting change with rules vs plain write", 0});
+    ratios.push_back({"Merge/gr" + l, "Merge/ui" + l, t + "merge of the rendering library vs the user interface's", 0});
+    ratios.push_back({"Merge/exc" + l, "Merge/ui" + l, t + "merge of the settings API vs the user interface's", 0});
+    ratios.push_back({"SettingWithRules/gr" + l, "SettingWithRules" + l, t + "setting change, rendering vs user interface", 0});
     ratios.push_back({"ScanForItem/dense" + l, "FindItemById/dense" + l, t + "linear scan vs FindItemById, dense", 0});
     ratios.push_back({"ScanForItem/sparse" + l, "FindItemById/sparse" + l, t + "linear scan vs FindItemById, sparse", 0});
     ratios.push_back({"Conditions723to882" + l, "PlainWrite" + l, t + "conditions 723-882 vs plain write", 0});

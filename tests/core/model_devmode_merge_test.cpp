@@ -12,13 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "core_build_guard.h"
 #include "devmode_private.h"
 #include "model/description_cache.h"
+#include "model/devmode_defaults.h"
 #include "model/devmode_merge.h"
+#include "model/model_services.h"
 #include "model/model_seams.h"
 #include "model/quick_settings.h"
 #include "model/resolution_conditions.h"
 #include "persistence/free_size_slots.h"
+#include "services/printer_data.h"
 #include "persistence_store_fixture.h"
 #include "settings/devmode_convert.h"
 #include "settings/generated/setting_ids.h"
@@ -711,6 +715,213 @@ TEST_F(DevmodeMergeTest, APaperRuleThatReadsTheResolutionConditionEndsItsRecompu
   ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
   EXPECT_EQ(Public(ctx)->dmPrintQuality, 1200);
   EXPECT_EQ(ctx->work->resolutionCheckBusy, 0u);
+}
+
+
+// The rendering library's paper branches: a custom size asked with a free-size paper value
+// keeps the value and is turned for landscape; a standard paper takes the paper branch; an
+// orientation-only request turns the held custom size each time.
+TEST_F(DevmodeMergeTest, TheRenderingMergeTurnsCustomSizesForLandscape) {
+  static const ExtensionModule recorder = {0, nullptr, nullptr, nullptr, &RecordEvent};
+  SetModuleTableOverride(&recorder, 1);
+  struct Case {
+    DWORD build;
+    SHORT paper;
+    SHORT length, width;  // the current DEVMODE after the merge
+    bool event44;
+  } cases[] = {
+      {CORE_BUILD_RENDERING, 390, 2100, 2970, true},
+      {CORE_BUILD_UI, 390, 0, 0, false},  // the core takes the paper's slot instead
+      {CORE_BUILD_RENDERING, 9, 2100, 2970, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.build);
+    CoreBuildGuard guard(c.build);
+    DriverContext *ctx = Full(2);
+    ASSERT_NE(ctx, nullptr);
+    Bytes incoming = Devmode(ctx);
+    Public(incoming)->dmFields = DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_ORIENTATION;
+    Public(incoming)->dmPaperSize = c.paper;
+    Public(incoming)->dmPaperLength = 2970;
+    Public(incoming)->dmPaperWidth = 2100;
+    Public(incoming)->dmOrientation = 2;
+    g_events.clear();
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    EXPECT_EQ(Public(ctx)->dmPaperSize, c.paper);
+    if (c.length != 0) {
+      EXPECT_EQ(Public(ctx)->dmPaperLength, c.length);
+      EXPECT_EQ(Public(ctx)->dmPaperWidth, c.width);
+    } else {
+      EXPECT_NE(Public(ctx)->dmPaperLength, 2100);
+    }
+    bool raised = false;
+    for (DWORD e : g_events) raised = raised || e == 44;
+    EXPECT_EQ(raised, c.event44);
+  }
+
+  CoreBuildGuard guard(CORE_BUILD_RENDERING);
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  Bytes custom = Devmode(ctx);
+  Public(custom)->dmFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
+  Public(custom)->dmPaperSize = 256;
+  Public(custom)->dmPaperLength = 2970;
+  Public(custom)->dmPaperWidth = 2100;
+  ASSERT_TRUE(MergeDevmode(ctx, custom.data(), DM_MODIFY));
+  ASSERT_EQ(Public(ctx)->dmPaperLength, 2970);
+  for (SHORT length : {2100, 2970}) {
+    Bytes turn = Devmode(ctx);
+    Public(turn)->dmFields = DM_ORIENTATION;
+    Public(turn)->dmOrientation = 2;
+    ASSERT_TRUE(MergeDevmode(ctx, turn.data(), DM_MODIFY));
+    EXPECT_EQ(Public(ctx)->dmPaperLength, length);
+    EXPECT_EQ(Public(ctx)->dmPaperWidth, length == 2100 ? 2970 : 2100);
+    EXPECT_EQ(Raw(ctx, kQdmPaperFreeSizeLength), length == 2100 ? 9920u : 14030u);
+  }
+}
+
+// The add-on status bytes come from the installation at every merge in the user interface
+// and the settings API, and from the incoming DEVMODE in the rendering library; the quick
+// block is applied by the user interface only.
+TEST_F(DevmodeMergeTest, AddOnBytesAndTheQuickBlockFollowTheBuild) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, KORV_PREVIEW_KEY, &key), ERROR_SUCCESS);
+  const DWORD one = 1;
+  ASSERT_EQ(RegSetValueExW(key, u"VERSION", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one), 4), ERROR_SUCCESS);
+  RegCloseKey(key);
+  struct Case {
+    DWORD build;
+    BYTE preview, binder;  // 1218 and 1230 after the merge (incoming: 0 and 1)
+    bool quick;
+  } cases[] = {
+      {CORE_BUILD_UI, 1, 0, true}, {CORE_BUILD_SETTINGS_API, 1, 0, false}, {CORE_BUILD_RENDERING, 0, 1, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.build);
+    CoreBuildGuard guard(c.build);
+    DriverContext *ctx = Full(2);
+    ASSERT_NE(ctx, nullptr);
+    SetSettingRaw(ctx, kQdmOutPaperSize, 11);
+    Bytes incoming = QuickRequest(Devmode(ctx), 0, QUICK_BYTE_PAPER, 2);
+    SetDmStatusByteInDevmode(incoming.data(), 1218, 0);
+    SetDmStatusByteInDevmode(incoming.data(), 1230, 1);
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), DM_MODIFY));
+    EXPECT_EQ(GetDmStatusByte(ctx, 1218), c.preview);
+    EXPECT_EQ(GetDmStatusByte(ctx, 1230), c.binder);
+    EXPECT_EQ((ctx->work->mergeFlags & MERGE_QUICK_BLOCK) != 0, c.quick);
+    EXPECT_EQ(Raw(ctx, kQdmOutPaperSize), c.quick ? 9u : 11u);
+  }
+}
+
+// DrvEnablePDEV's flag word keeps the incoming print method although it is locked.
+TEST_F(DevmodeMergeTest, TheRenderingLibrarysEnableFlagsKeepTheIncomingLockedPrintMethod) {
+  CoreBuildGuard guard(CORE_BUILD_RENDERING);
+  for (DWORD flags : {0x10008u, 0x20008u}) {
+    SCOPED_TRACE(flags);
+    DriverContext *ctx = Full(2);
+    ASSERT_NE(ctx, nullptr);
+    SetSettingRaw(ctx, kQdmLock000InfoBitPrintType, 1);
+    SetSettingRaw(ctx, kQdmLockPrnMethod, 2);
+    SetSettingRaw(ctx, kWdmCtrlWorkPrompt, 1);
+    Bytes incoming = Devmode(ctx);
+    Poke(ctx, incoming, kQdmLockPrnMethod, 3);
+    ASSERT_TRUE(MergeDevmode(ctx, incoming.data(), flags));
+    EXPECT_EQ(Raw(ctx, kQdmLockPrnMethod), flags == 0x10008u ? 3u : 2u);
+    EXPECT_EQ(Raw(ctx, kWdmCtrlWorkPrompt), 0u);
+  }
+}
+
+
+// A new settings block built by the libraries without a user interface carries an empty
+// extension mark, version 0 and add-on bytes 0, whatever the installation holds.
+TEST_F(DevmodeMergeTest, DefaultsBuiltWithoutTheUserInterfaceCarryNoMarkAndNoAddOns) {
+  const struct {
+    const char16_t *key, *name;
+  } addOns[] = {{KORV_PREVIEW_KEY, u"VERSION"}, {KORV_JOB_BINDER_KEY, u"INSTALL_COUNT"}};
+  for (const auto &a : addOns) {
+    HKEY h = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, a.key, &h), ERROR_SUCCESS);
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetValueExW(h, a.name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one), 4), ERROR_SUCCESS);
+    RegCloseKey(h);
+  }
+  for (const CoreBuildName &b : kCoreBuilds) {
+    SCOPED_TRACE(b.name);
+    CoreBuildGuard guard(b.build);
+    DriverContext *ctx = Full(2);
+    ASSERT_NE(ctx, nullptr);
+    const BYTE *priv = GetDevmodePrivatePart(ctx);
+    ASSERT_NE(priv, nullptr);
+    const bool ui = b.build == CORE_BUILD_UI;
+    if (ui) {
+      EXPECT_NE(priv[56], 0);
+      EXPECT_NE(priv[64], 0);
+    } else {
+      for (int i = 56; i < 64; ++i) EXPECT_EQ(priv[i], 0) << i;
+      EXPECT_EQ(priv[64], 0);
+    }
+    for (int i = 65; i < 65 + (int)KORV_QUICK_BLOCK_SIZE; ++i) EXPECT_EQ(priv[i], 0) << i;
+    EXPECT_EQ(GetDmStatusByte(ctx, 1218), ui ? 1 : 0);
+    EXPECT_EQ(GetDmStatusByte(ctx, 1230), ui ? 1 : 0);
+  }
+}
+
+// The settings API's rebuild of the defaults keeps what an administrator locked; the other
+// builds reset it.
+TEST_F(DevmodeMergeTest, TheSettingsApiDefaultsKeepLockedSettings) {
+  for (const CoreBuildName &b : kCoreBuilds) {
+    SCOPED_TRACE(b.name);
+    CoreBuildGuard guard(b.build);
+    DriverContext *ctx = Full(2);
+    ASSERT_NE(ctx, nullptr);
+    SetItemsToDescriptionDefaults(ctx);
+    const ULONGLONG dflt = Raw(ctx, kDmDefaultSource);
+    const ULONGLONG other = dflt == 7 ? 15 : 7;
+    SetSettingRaw(ctx, kDmDefaultSource, other);
+    SetSettingRaw(ctx, kQdmLock000InfoBitTray, 1);
+    SetItemsToDescriptionDefaults(ctx);
+    EXPECT_EQ(Raw(ctx, kDmDefaultSource), b.build == CORE_BUILD_SETTINGS_API ? other : dflt);
+    // Without the lock the default comes back in every build.
+    SetSettingRaw(ctx, kDmDefaultSource, other);
+    SetSettingRaw(ctx, kQdmLock000InfoBitTray, 0);
+    SetItemsToDescriptionDefaults(ctx);
+    EXPECT_EQ(Raw(ctx, kDmDefaultSource), dflt);
+  }
+}
+
+// The user macro 160 names a quality file only in the user interface.
+TEST_F(DevmodeMergeTest, TheMacroQualityLoadTakes160OnlyWithTheUserInterface) {
+  struct Case {
+    DWORD build;
+    ULONGLONG use, macro;
+    LONG result;
+  } cases[] = {
+      {CORE_BUILD_SETTINGS_API, 1, 160, 160}, {CORE_BUILD_RENDERING, 1, 160, 160}, {CORE_BUILD_UI, 1, 160, 0},
+      {CORE_BUILD_SETTINGS_API, 0, 33, 0}, {CORE_BUILD_SETTINGS_API, 1, 40, 40},
+      {CORE_BUILD_SETTINGS_API, 1, 33, 0},
+  };
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  for (const Case &c : cases) {
+    CoreBuildGuard guard(c.build);
+    SetSettingRaw(ctx, kQdmUseUserMacro, c.use);
+    SetSettingRaw(ctx, kQdmUserPrintMacro, c.macro);
+    EXPECT_EQ(LoadUserMacroQualityFile(ctx), c.result) << c.build << " " << c.use << " " << c.macro;
+  }
+}
+
+
+// The what-if test sets the value, resolves the rules and puts every setting back.
+TEST_F(DevmodeMergeTest, AWhatIfChangeIsRolledBack) {
+  DriverContext *ctx = Full(2);
+  ASSERT_NE(ctx, nullptr);
+  SetSettingRaw(ctx, kDmCopies, 2);
+  AvailabilityRow row = {};
+  row.key = kDmCopies;
+  AvailabilityValue value = {};
+  value.value = 3;
+  EXPECT_TRUE(AvailWhatIf(ctx, &row, &value));
+  EXPECT_EQ(Raw(ctx, kDmCopies), 2u);
+  EXPECT_FALSE(AvailWhatIf(ctx, nullptr, &value));
 }
 
 }  // namespace korvtest

@@ -7,12 +7,14 @@
 
 #include "driver_description.h"
 #include "model/builtin_func.h"
+#include "model/model_services.h"
 #include "model/paper_geometry.h"
 #include "model_test_util.h"
 #include "persistence/free_size_slots.h"
 #include "settings/devmode_syncs.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_fixture.h"
+#include "core_build_guard.h"
 
 namespace {
 
@@ -265,3 +267,86 @@ TEST_F(PaperGeometryTest, ResolutionSettingsFollowEachOther) {
 }
 
 }  // namespace
+
+TEST_F(PaperGeometryTest, EachBuildTurnsALandscapeFreeSizeItsOwnWay) {
+  // A custom size held by the DEVMODE itself (not large), landscape.
+  SetSettingRaw(ctx(), kDmOrientation, 2);
+  SetSettingRaw(ctx(), kDmFields, DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH);
+  SetSettingRaw(ctx(), kDmPaperSize, 256);
+  SetSettingRaw(ctx(), kDmPaperWidth, 2100);
+  SetSettingRaw(ctx(), kDmPaperLength, 2970);
+  // Slot 3 (paper 387): 210 x 297 mm, its own orientation landscape.
+  SetSlot(3, 9921, 14031);
+  ctx()->work->freeSizes[3].orientation = 2;
+  struct Case {
+    DWORD build;
+    LONG extentWidth, extentLength;  // ComputePaperExtent, the current paper
+    LONG slotWidth, slotLength;      // ComputePaperExtent, free-size id 448
+    DWORD plainLengthDot;            // qdmSrcPaperLengthDot, not oriented
+    DWORD orientedLengthDot;         // qdmSrcPaperLengthDot, oriented
+    SHORT orientedDmLength;          // dmPaperLength, oriented
+  } cases[] = {
+      {CORE_BUILD_UI, 2970, 2100, 2100, 2970, 7015, 4960, 2100},
+      {CORE_BUILD_SETTINGS_API, 2100, 2970, 2100, 2970, 7015, 4960, 2970},
+      {CORE_BUILD_RENDERING, 2100, 2970, 2970, 2100, 4960, 4960, 2100},
+  };
+  for (const Case &c : cases) {
+    CoreBuildGuard guard(c.build);
+    PaperSize size = {};
+    ASSERT_TRUE(ComputePaperExtent(ctx(), &size, 256, TRUE));
+    EXPECT_EQ(size.width, c.extentWidth) << c.build;
+    EXPECT_EQ(size.length, c.extentLength) << c.build;
+    // The fixed print size, its orientation word landscape.
+    SetSettingValue(ctx(), kQdmPrintFreeSizeWidth, 9921);
+    SetSettingValue(ctx(), kQdmPrintFreeSizeLength, 14031);
+    SetSettingRaw(ctx(), kQdmPrintFreeSizeLength + 2, 2);
+    ASSERT_TRUE(ComputePaperExtent(ctx(), &size, 448, FALSE));
+    EXPECT_EQ(size.width, c.slotWidth) << c.build;
+    EXPECT_EQ(size.length, c.slotLength) << c.build;
+
+    DEVMODEW devmode = {};
+    devmode.dmOrientation = 2;
+    ResolveDocumentPaperGeometry(387, kDmPaperSize, ctx(), &devmode);
+    EXPECT_EQ(Raw(kQdmSrcPaperLengthDot), c.plainLengthDot) << c.build;
+    devmode = DEVMODEW{};
+    ResolveDocumentPaperGeometryOriented(387, kDmPaperSize, ctx(), &devmode);
+    EXPECT_EQ(Raw(kQdmSrcPaperLengthDot), c.orientedLengthDot) << c.build;
+    EXPECT_EQ(devmode.dmPaperLength, c.orientedDmLength) << c.build;
+  }
+}
+
+TEST_F(PaperGeometryTest, TheRenderingLibrarysSameAsDocumentCopiesWhateverThePaper) {
+  DEVMODEW devmode = {};
+  ResolveDocumentPaperGeometry(9, kDmPaperSize, ctx(), &devmode);
+  const std::vector<DWORD> a4 = {7016, 4960, 6780, 4724, 118, 118};
+  ASSERT_EQ(Range(kQdmSrcPaperLengthDot, 6), a4);
+  for (const CoreBuildName &b : kCoreBuilds) {
+    CoreBuildGuard guard(b.build);
+    for (DWORD i = 0; i < 6; ++i) SetSettingRaw(ctx(), kQdmDstPaperLengthDot + i, 0);
+    // Settings 40-45 changed behind the document paper: only a copy brings them over.
+    SetSettingRaw(ctx(), kQdmSrcXOffset, 1);
+    ResolveOutputPaperGeometry(1024, kQdmOutPaperSize, ctx(), nullptr);
+    EXPECT_EQ(Raw(kQdmDstXOffset), b.build == CORE_BUILD_RENDERING ? 1u : 118u) << b.name;
+    SetSettingRaw(ctx(), kQdmSrcXOffset, 118);
+  }
+}
+
+TEST_F(PaperGeometryTest, TheCurrentPaperSizeIsTheFreeSizeOrThePageMmValue) {
+  PaperSize size = {};
+  ASSERT_TRUE(GetCurrentPaperMmSize(ctx(), &size));
+  EXPECT_EQ(size.width, 2100);
+  EXPECT_EQ(size.length, 2970);
+  SetSettingRaw(ctx(), kDmPaperSize, 448);
+  SetSettingValue(ctx(), kQdmPrintFreeSizeWidth, 1200);
+  SetSettingValue(ctx(), kQdmPrintFreeSizeLength, 2400);
+  SetSettingRaw(ctx(), kDmFields, 0);
+  SetSettingRaw(ctx(), kQdmFuncSelectFreeShortOver, 1);
+  ASSERT_TRUE(GetCurrentPaperMmSize(ctx(), &size));
+  EXPECT_EQ(size.width, 254);
+  EXPECT_EQ(size.length, 508);
+  SetSettingRaw(ctx(), kDmPaperSize, 8);  // A3: its PageMMValue
+  ASSERT_TRUE(GetCurrentPaperMmSize(ctx(), &size));
+  EXPECT_EQ(size.length, 4200);
+  SetSettingRaw(ctx(), kDmPaperSize, 1);  // a paper the model lacks
+  EXPECT_FALSE(GetCurrentPaperMmSize(ctx(), &size));
+}

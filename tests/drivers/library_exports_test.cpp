@@ -53,7 +53,7 @@ TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
   // offered nor asked for, so no library can bind to another's copy of the core.
   std::set<std::string> core;
   std::set<std::string> coreOwn;  // the core's own functions and data (no shared template copies)
-  for (const char *archive : {"src/code64/libkorvcore_ui.a", "src/code64/libkorvcore_noui.a"}) {
+  for (const char *archive : {"src/code64/libkorvcore.a"}) {
     std::vector<NmRow> rows;
     ASSERT_TRUE(ReadSymbols("nm -P --defined-only --extern-only '" + BuildPath(archive) + "'", &rows)) << archive;
     for (const NmRow &row : rows) {

@@ -43,6 +43,25 @@ TEST_F(KorvhostDevmode, DefaultsDevmodeAndMergeShowTheContextsDevmode) {
   EXPECT_EQ(RunKorvhost("merge 'KORV Sample Laser' " + changed + " 3").out, "0 settings changed\n")
       << "DM_UPDATE | DM_COPY alone";
 
+  // The rendering library's build turns a custom size asked with a free-size paper for
+  // landscape; the user interface's takes the paper's slot.
+  bytes[72] = 0x0F;                           // orientation, paper size, length, width
+  bytes[78] = static_cast<char>(390 & 0xFF), bytes[79] = 390 >> 8;
+  bytes[80] = static_cast<char>(2970 & 0xFF), bytes[81] = 2970 >> 8;
+  bytes[82] = static_cast<char>(2100 & 0xFF), bytes[83] = 2100 >> 8;
+  std::ofstream(changed, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const HostRun gr = RunKorvhost("merge 'KORV Sample Laser' " + changed + " --build gr");
+  ASSERT_EQ(gr.code, 0) << gr.out;
+  EXPECT_EQ(gr.out.rfind("build: gr\n", 0), 0u) << gr.out;
+  EXPECT_NE(gr.out.find("dmPaperLength                        2970 -> 2100"), std::string::npos) << gr.out;
+  EXPECT_NE(gr.out.find("dmPaperWidth                         2100 -> 2970"), std::string::npos) << gr.out;
+  const HostRun ui = RunKorvhost("merge 'KORV Sample Laser' " + changed + " --build ui");
+  EXPECT_EQ(ui.out.rfind("build: ui\n", 0), 0u) << ui.out;
+  EXPECT_EQ(ui.out.find("dmPaperLength                        2970 -> 2100"), std::string::npos) << ui.out;
+  const HostRun bad = RunKorvhost("merge 'KORV Sample Laser' " + changed + " --build web");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.out.find("--build \"web\" is none of ui, exc and gr"), std::string::npos) << bad.out;
+
   // A file shorter than the DEVMODE it declares is refused.
   std::ofstream(changed, std::ios::binary | std::ios::trunc).write(bytes.data(), 300);
   EXPECT_EQ(RunKorvhost("merge 'KORV Sample Laser' " + changed).code, 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_command.h"
+#include "services/core_build.h"
 
 static std::vector<HostCommand> &Commands() {
   static std::vector<HostCommand> commands;
@@ -22,8 +23,49 @@ const HostCommand *FindHostCommand(const char *name) {
   return nullptr;
 }
 
+// The commands that make a context take --build: which library's behaviour the core has.
+static const char *const kBuildCommands[] = {"context", "defaults", "devmode", "merge",
+                                             "geometry", "caps", "conditions", "settings-file"};
+static const char kBuildOption[] = " [--build ui|exc|gr]";
+
+static bool TakesBuild(const char *name) {
+  for (const char *c : kBuildCommands)
+    if (std::strcmp(c, name) == 0) return true;
+  return false;
+}
+
 static void PrintUsageLine(const HostCommand &c) {
-  std::fprintf(stderr, "usage: korvhost %s%s%s\n", c.name, c.usage[0] != 0 ? " " : "", c.usage);
+  std::fprintf(stderr, "usage: korvhost %s%s%s%s\n", c.name, c.usage[0] != 0 ? " " : "", c.usage,
+               TakesBuild(c.name) ? kBuildOption : "");
+}
+
+// Takes "--build NAME" out of the arguments, selects that build (the user interface's without
+// the option) and prints it first; -1 after a usage error.
+static int TakeBuildOption(const HostCommand &c, std::vector<char *> *args) {
+  static const struct {
+    const char *name;
+    DWORD build;
+  } kBuilds[] = {{"ui", CORE_BUILD_UI}, {"exc", CORE_BUILD_SETTINGS_API}, {"gr", CORE_BUILD_RENDERING}};
+  const char *chosen = nullptr;
+  SelectCoreBuild(CORE_BUILD_UI);
+  for (size_t i = 1; i < args->size(); ++i) {
+    if (std::strcmp((*args)[i], "--build") != 0) continue;
+    if (i + 1 >= args->size()) return HostUsageError(c.name, "--build needs ui, exc or gr"), -1;
+    const char *name = (*args)[i + 1];
+    bool known = false;
+    for (const auto &b : kBuilds) {
+      if (std::strcmp(b.name, name) != 0) continue;
+      SelectCoreBuild(b.build);
+      chosen = b.name;
+      known = true;
+    }
+    if (!known) return HostUsageError(c.name, "--build \"%s\" is none of ui, exc and gr", name), -1;
+    args->erase(args->begin() + static_cast<long>(i), args->begin() + static_cast<long>(i) + 2);
+    break;
+  }
+  // Without the option the output stays as it always was.
+  if (chosen != nullptr) std::printf("build: %s\n", chosen);
+  return 0;
 }
 
 int HostUsageError(const char *command, const char *format, ...) {
@@ -63,6 +105,13 @@ int RunHostCommand(int argc, char **argv) {
     std::fprintf(stderr, "korvhost: unknown command \"%s\" (korvhost --help lists them)\n", argc > 0 ? argv[0] : "");
     return 2;
   }
+  std::vector<char *> args(argv, argv + argc);
+  if (TakesBuild(c->name)) {
+    if (TakeBuildOption(*c, &args) != 0) return 2;
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
+  }
   const int given = argc - 1;
   if (given < c->minArgs) {
     std::vector<std::string> words = RequiredWords(c->usage);
@@ -96,6 +145,7 @@ static void PrintHelpRow(const HostCommand &c) {
     line += ' ';
     line += c.usage;
   }
+  if (TakesBuild(c.name)) line += kBuildOption;
   if (line.size() > 2 + kHeadWidth) {
     std::printf("%s\n", line.c_str());
     line = indent;

@@ -6,10 +6,11 @@
 #include "context/user_check.h"
 #include "pages/page_hook.h"
 #include "persistence/csr_cleanup.h"
+#include "services/core_build.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
-#include "settings/module_dispatch.h"
 #include "services/spooler_info.h"
+#include "settings/module_dispatch.h"
 
 static HINSTANCE g_module = nullptr;
 
@@ -17,6 +18,7 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   (void)reserved;
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = module;
+    SelectCoreBuild(CORE_BUILD_UI);
     CoreProcessAttach();
     SetBuiltInPageHook(RunBuiltInPageHook);
   } else if (reason == DLL_PROCESS_DETACH) {

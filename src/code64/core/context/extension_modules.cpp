@@ -7,6 +7,7 @@
 #include "modules/modules.h"
 #include "settings/module_dispatch.h"
 #include "persistence/user_presets.h"
+#include "services/core_build.h"
 #include "services/memory.h"
 
 static const ExtensionModule kModuleTable[KORV_MODULE_COUNT] = {
@@ -24,13 +25,42 @@ static const ExtensionModule kModuleTable[KORV_MODULE_COUNT] = {
 static_assert(sizeof(kModuleTable) / sizeof(kModuleTable[0]) == KORV_MODULE_COUNT,
               "the module table has ten records");
 
+// The libraries without pages: every command slot ignored, the page-serving requests and
+// events replaced by their page-free builds.
+static const ExtensionModule kSettingsApiModuleTable[KORV_MODULE_COUNT] = {
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, IgnoreModuleEvent},
+    {0, nullptr, OnWatermarkRequest, IgnoreModuleCommand, IgnoreModuleEvent},
+    {0, nullptr, OnColorMatchingRequestNoUi, IgnoreModuleCommand, OnColorMatchingEvent},
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, OnFreeSizeEvent},
+    {CHAPTERS_PRIVATE_SIZE, nullptr, OnChaptersRequestNoUi, IgnoreModuleCommand, OnChaptersEventSettingsApi},
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, IgnoreModuleEvent},
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, OnFontSubstitutionEvent},
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, IgnoreModuleEvent},
+    {0, nullptr, OnSettingsLockRequestNoUi, IgnoreModuleCommand, OnSettingsLockEventNoUi},
+    {0, nullptr, OnJobOptionsRequestNoUi, IgnoreModuleCommand, OnJobOptionsEventSettingsApi},
+};
+static const ExtensionModule kRenderingModuleTable[KORV_MODULE_COUNT] = {
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, IgnoreModuleEvent},
+    {0, nullptr, OnWatermarkRequest, IgnoreModuleCommand, IgnoreModuleEvent},
+    {0, nullptr, OnColorMatchingRequestNoUi, IgnoreModuleCommand, OnColorMatchingEvent},
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, OnFreeSizeEventRendering},
+    {CHAPTERS_PRIVATE_SIZE, nullptr, OnChaptersRequestNoUi, IgnoreModuleCommand, OnChaptersEventRendering},
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, IgnoreModuleEvent},
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, OnFontSubstitutionEvent},
+    {0, nullptr, IgnoreModuleRequest, IgnoreModuleCommand, IgnoreModuleEvent},
+    {0, nullptr, OnSettingsLockRequestNoUi, IgnoreModuleCommand, OnSettingsLockEventNoUi},
+    {0, nullptr, OnJobOptionsRequestNoUi, IgnoreModuleCommand, OnJobOptionsEventRendering},
+};
+static const ExtensionModule *const kModuleTables[CORE_BUILD_COUNT] = {kModuleTable, kSettingsApiModuleTable,
+                                                                       kRenderingModuleTable};
+
 static const ExtensionModule *g_overrideTable = nullptr;
 static INT g_overrideCount = 0;
 
 
 const ExtensionModule *GetUiModuleTable(INT *count) {
   if (count != nullptr) *count = KORV_MODULE_COUNT;
-  return kModuleTable;
+  return kModuleTables[GetCoreBuild()];
 }
 
 void InitContextModules(DriverContext *ctx) {

@@ -254,6 +254,71 @@ int ListResolutions(DriverContext *ctx, LONG *resolutions) {
   return listed;
 }
 
+int ListResolutionEntries(DriverContext *ctx, DWORD *out, DWORD form) {
+  if (ctx == nullptr || form > RESOLUTION_ENTRY_MODES) return -1;
+  DWORD settingId = 0;
+  const FeatureNode *node = ResolutionFeature(ctx, &settingId);
+  if (node == nullptr) return -1;
+  if ((node->type & FEATURE_TYPE_FLAGS_OFF) == FEATURE_TYPE_NUMERIC) {
+    const DWORD width = static_cast<DWORD>(GetSettingRaw(ctx, kQdmDstResolutionW, nullptr));
+    if (out != nullptr && form == RESOLUTION_ENTRY_PAIRS) {
+      out[0] = width;
+      out[1] = width;
+    } else if (out != nullptr) {
+      out[0] = FindResolutionModeByDpiPair(static_cast<WORD>(width), static_cast<WORD>(width));
+    }
+    return 1;
+  }
+  const int total = GetFeatureOptionCount(settingId, ctx);
+  int listed = 0;
+  int seen = 0;
+  for (const FeatureOption *o = static_cast<const FeatureOption *>(node->payload); o != nullptr && seen < total;
+       o = o->next, ++seen) {
+    const Symbol *symbol = ValidSymbol(settingId, o->optionId);
+    if (symbol == nullptr) return -1;
+    if (IsOptionDisabled(node, OptionWord(o), ctx)) continue;
+    DWORD x = static_cast<DWORD>(symbol->rawValue);
+    DWORD y = x;
+    DWORD mode = FindResolutionModeByDpiPair(static_cast<WORD>(x), static_cast<WORD>(y));
+    if (settingId == kQdmDstResolutionBoth) {
+      const ResolutionRow *row = FindResolutionMode(static_cast<WORD>(symbol->rawValue));
+      if (row == nullptr) return -1;
+      x = row->xDpi;
+      y = row->yDpi;
+      mode = static_cast<DWORD>(symbol->rawValue);
+    }
+    if (out != nullptr && form == RESOLUTION_ENTRY_PAIRS) {
+      out[static_cast<size_t>(listed) * 2] = x;
+      out[static_cast<size_t>(listed) * 2 + 1] = y;
+    } else if (out != nullptr) {
+      out[listed] = mode;
+    }
+    ++listed;
+  }
+  return listed > 0 ? listed : -1;
+}
+
+int ListBinValues(DriverContext *ctx, WORD *bins) { return ListBins(ctx, bins); }
+
+int ListPaperValues(DriverContext *ctx, WORD *papers, DWORD settingId) {
+  if (settingId == kDmPaperSize || settingId == 0) return ListPapers(ctx, papers);
+  int total = 0;
+  const FeatureNode *node = ctx != nullptr ? FindFeatureNode(settingId, ctx) : nullptr;
+  if (node == nullptr || node->payload == nullptr ||
+      (node->type & (FEATURE_TYPE_PICK_ONE | FEATURE_TYPE_PICK_MANY)) == 0)
+    return -1;
+  total = GetFeatureOptionCount(settingId, ctx);
+  int listed = 0;
+  for (const FeatureOption *o = static_cast<const FeatureOption *>(node->payload); o != nullptr && listed < total;
+       o = o->next) {
+    const Symbol *symbol = ValidSymbol(settingId, o->optionId);
+    if (symbol == nullptr) return -1;
+    if (papers != nullptr) papers[listed] = static_cast<WORD>(symbol->rawValue);
+    ++listed;
+  }
+  return listed > 0 ? listed : -1;
+}
+
 // ---- Extents and small answers ----
 
 static LONG Clamp(LONG value, LONG minimum, LONG maximum) {

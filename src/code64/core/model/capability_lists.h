@@ -37,6 +37,18 @@ int ListPaperDimensions(DriverContext *ctx, LONG *sizes);
 // resolution (written only when `resolutions` is given).
 int ListResolutions(DriverContext *ctx, LONG *resolutions);
 
+// The available destination resolutions: form RESOLUTION_ENTRY_PAIRS (x, y) dpi pairs, two
+// u32 an entry; form RESOLUTION_ENTRY_MODES one resolution-mode code an entry (the mode of the
+// dpi pair, 0 for a pair the mode table lacks; the option's own value for a feature of
+// qdmDstResolutionBoth). The count, or -1 when no list can be built.
+#define RESOLUTION_ENTRY_PAIRS 0u
+#define RESOLUTION_ENTRY_MODES 1u
+int ListResolutionEntries(DriverContext *ctx, DWORD *out, DWORD form);
+// The paper-source and paper values by the names the settings API calls (ListBins, ListPapers
+// for dmPaperSize; another list setting gives the raw values of all its options).
+int ListBinValues(DriverContext *ctx, WORD *bins);
+int ListPaperValues(DriverContext *ctx, WORD *papers, DWORD settingId);
+
 // The minimum (CAPS_EXTENT_MINIMUM) or maximum (CAPS_EXTENT_MAXIMUM) custom paper in tenths
 // of a millimetre, clamped into the custom-size limits: width | length << 16, also written
 // to the outputs when given. 0 for any other `which`.

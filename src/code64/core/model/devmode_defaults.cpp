@@ -16,6 +16,7 @@
 #include "model/option_availability.h"
 #include "model/value_validation.h"
 #include "persistence/spooler_devmode.h"
+#include "services/core_build.h"
 #include "services/memory.h"
 #include "services/printer_names.h"
 #include "services/resource_libraries.h"
@@ -237,14 +238,36 @@ static void StoreUiFontName(DriverContext *ctx, DWORD id) {
   if (item != nullptr) SetItemString(ctx, item, font);
 }
 
+// The settings an administrator's lock keeps through the settings API's rebuild of the
+// defaults, each with the lock bit that keeps it.
+struct LockKeptSetting {
+  DWORD id;
+  DWORD lock;
+};
+static const LockKeptSetting kLockKept[] = {
+    {kDmDefaultSource, kQdmLock000InfoBitTray},         {kQdmMediaType, kQdmLock000InfoBitMedia},
+    {kQdmNUPPOSTKind, kQdmLock000InfoBitNupKind},       {kQdmFuncSelectDuplex, kQdmLock000InfoBitDuplex},
+    {kQdmLockPrnMethod, kQdmLock000InfoBitPrintType},   {kQdmLockDstResolutionBoth, kQdmLock000InfoBitResolution},
+    {kDmColor, kQdmLock001InfoBitColor},
+};
+#define LOCK_KEPT_COUNT (sizeof(kLockKept) / sizeof(kLockKept[0]))
+
 void SetItemsToDescriptionDefaults(DriverContext *ctx) {
   BYTE *devmode = GetContextDevmode(ctx);
   if (devmode == nullptr || ctx->items == nullptr) return;
+  // Read before the loop resets the lock bits themselves.
+  bool kept[LOCK_KEPT_COUNT] = {};
+  if (GetCoreBuild() == CORE_BUILD_SETTINGS_API && IsFeatureKindEnabled(ctx, 2, 0)) {
+    for (size_t k = 0; k < LOCK_KEPT_COUNT; ++k) kept[k] = GetSettingRaw(ctx, kLockKept[k].lock, nullptr) != 0;
+  }
   WriteDevmodePrivateHeader(devmode, ctx);
   const LanguageLibraryPass pass(ctx);
   for (WORD i = 0; i < ctx->items->count; ++i) {
     const DWORD id = (DWORD)ctx->items->items[i].id;
     if (id >= kQdmFontTableNum && id <= kQdmOptionFont) continue;
+    bool keep = false;
+    for (size_t k = 0; k < LOCK_KEPT_COUNT && !keep; ++k) keep = kept[k] && kLockKept[k].id == id;
+    if (keep) continue;
     const DWORD value = GetFeatureDefault(id, ctx);
     if (id == kQdmPresetNo) {
       // The model names presets by option id; a default below the first one is a number.
@@ -363,7 +386,8 @@ SettingsBlock *BuildDefaultSettingsBlock(DriverContext *ctx, DWORD kind) {
   ctx->settings = block;
   if (kind != 3 && LoadSpoolerDevmode(ctx)) {
     DmWritePrivateSizes(block->bytes);
-    SetWorkSettingsToDefaults(ctx);
+    // The rendering library leaves the work settings zero until stored settings fill them.
+    if (GetCoreBuild() != CORE_BUILD_RENDERING) SetWorkSettingsToDefaults(ctx);
     if (kind == 1) RefreshDerivedSettings(block->bytes, ctx, 1);
   } else {
     LoadAllDefaults(ctx);

@@ -27,9 +27,11 @@
 #include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"
 #include "persistence/user_store.h"
+#include "services/core_build.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
+#include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/store_paths.h"
 #include "model/devmode_upgrade.h"
@@ -118,10 +120,101 @@ static LONG SlotLengthInTenthMm(LONG length) {
   return tenths > 0x7FFFu ? 0x7FFF : (LONG)tenths;
 }
 
+// What each build's merge does otherwise: the user interface applies the quick-settings
+// block and loads the job-code items at flag DM_PROMPT; the user interface and the settings
+// API refresh the add-on status bytes at every merge; the rendering library merges the paper
+// fields with its landscape turns.
+struct MergeBuildRules {
+  bool quickBlock;
+  bool jobCodeItems;
+  bool refreshAddOns;
+  bool turnedPaperMerge;
+};
+static const MergeBuildRules kMergeRules[CORE_BUILD_COUNT] = {
+    {true, true, true, false},    // user interface
+    {false, false, true, false},  // settings API
+    {false, false, false, true},  // rendering library
+};
+static const MergeBuildRules &MergeRules() { return kMergeRules[GetCoreBuild()]; }
+
+// The current DEVMODE's length and width exchanged when its orientation is landscape.
+static void TurnPaperForLandscape(DriverContext *ctx) {
+  if (FieldValue(ctx, kDmOrientation) != 2) return;
+  const LONG length = FieldValue(ctx, kDmPaperLength);
+  SetField(ctx, kDmPaperLength, FieldValue(ctx, kDmPaperWidth));
+  SetField(ctx, kDmPaperWidth, length);
+}
+
+static void WriteFreeSizeFromFields(DriverContext *ctx) {
+  SetSettingRaw(ctx, kQdmPaperFreeSizeLength,
+                DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, (DWORD)(WORD)FieldValue(ctx, kDmPaperLength), 1200));
+  SetSettingRaw(ctx, kQdmPaperFreeSizeWidth,
+                DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, (DWORD)(WORD)FieldValue(ctx, kDmPaperWidth), 1200));
+}
+
+// The rendering library's paper branches: a custom size also with a free-size paper value,
+// and every length and width taken turned for landscape.
+static bool MergePaperTurned(DriverContext *ctx, const DEVMODEW &in, DWORD fields) {
+  const DWORD lengthAndWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
+  const bool sizeAsked = (fields & DM_PAPERSIZE) != 0;
+  if ((fields & lengthAndWidth) == lengthAndWidth && in.dmPaperWidth > 0 && in.dmPaperLength > 0 &&
+      (!sizeAsked || IsFreeSizePaperValue((DWORD)(WORD)in.dmPaperSize))) {
+    SetField(ctx, kDmPaperSize, IsFreeSizePaperValue((DWORD)(WORD)in.dmPaperSize) ? in.dmPaperSize : 256);
+    SetField(ctx, kDmPaperLength, in.dmPaperLength);
+    SetField(ctx, kDmPaperWidth, in.dmPaperWidth);
+    SetFieldsBit(ctx, lengthAndWidth, true);
+    SetFieldsBit(ctx, DM_PAPERSIZE, GetSettingRaw(ctx, kQdmHidden2Func24, nullptr) != 0);
+    TurnPaperForLandscape(ctx);
+    NotifyModules(ctx, 44, GetContextDevmode(ctx));
+    WriteFreeSizeFromFields(ctx);
+  } else if (sizeAsked) {
+    const LONG paper = in.dmPaperSize;
+    const bool shortOver = GetSettingRaw(ctx, kQdmFuncSelectFreeShortOver, nullptr) == 1;
+    if (IsFreeSizePaperId((DWORD)paper, ctx)) {
+      SetField(ctx, kDmPaperSize, paper);
+      if (shortOver) {
+        SetFieldsBit(ctx, lengthAndWidth, false);
+      } else {
+        const DWORD slot = FillFreeSizeSlot(ctx, (DWORD)paper);
+        if (ctx->work != nullptr) {
+          SetField(ctx, kDmPaperLength, SlotLengthInTenthMm(ctx->work->freeSizes[slot].length));
+          SetField(ctx, kDmPaperWidth, SlotLengthInTenthMm(ctx->work->freeSizes[slot].width));
+        }
+        SetFieldsBit(ctx, lengthAndWidth, true);
+        TurnPaperForLandscape(ctx);
+      }
+    } else if (IsPaperSizeValid(paper, ctx)) {
+      SetField(ctx, kDmPaperSize, paper);
+      SetFieldsBit(ctx, lengthAndWidth, false);
+      if (!shortOver) FillPaperSizeFromModel(ctx);
+    } else {
+      ResetFieldToDefault(ctx, kDmPaperSize, DriverDefault(ctx, DD_PAPER_SIZE));
+      SetFieldsBit(ctx, lengthAndWidth, false);
+    }
+    SetFieldsBit(ctx, DM_PAPERSIZE, true);
+  } else if ((fields & DM_ORIENTATION) != 0) {
+    const DWORD current = CurrentFields(ctx);
+    const DWORD paper = (DWORD)(WORD)FieldValue(ctx, kDmPaperSize);
+    if ((current & lengthAndWidth) == lengthAndWidth && FieldValue(ctx, kDmPaperLength) >= 1 &&
+        FieldValue(ctx, kDmPaperWidth) >= 1 && ((current & DM_PAPERSIZE) == 0 || IsFreeSizePaperValue(paper))) {
+      TurnPaperForLandscape(ctx);
+      WriteFreeSizeFromFields(ctx);
+    } else if ((current & DM_PAPERSIZE) != 0) {
+      if (IsFreeSizePaperId(paper, ctx)) TurnPaperForLandscape(ctx);
+      else FillPaperSizeFromModel(ctx);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 static void MergePaper(DriverContext *ctx, const DEVMODEW &in, DWORD fields) {
   if (in.dmPaperSize == 256 /* a user-defined size */) fields = (fields | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~DM_PAPERSIZE;
   const bool shortOver = GetSettingRaw(ctx, kQdmFuncSelectFreeShortOver, nullptr) == 1;
   if (shortOver) fields = (fields | DM_PAPERSIZE) & ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+  // When none of its branches runs, neither would the core's: the form name is next.
+  if (MergeRules().turnedPaperMerge && MergePaperTurned(ctx, in, fields)) return;
   const DWORD lengthAndWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
   if ((fields & lengthAndWidth) == lengthAndWidth && in.dmPaperWidth > 0 && in.dmPaperLength > 0 &&
       (fields & DM_PAPERSIZE) == 0) {
@@ -375,14 +468,22 @@ static void SyncDuplexSettings(DriverContext *ctx) {
   }
 }
 
-// The quality file of the entry the user print macro names loads its settings.
-static void LoadUserMacroQualityFile(DriverContext *ctx) {
-  const LONG entry = UserMacroQualityEntry(ctx);
-  if (entry < 0) return;
+// The quality file of the entry the user print macro names loads its settings. Without the
+// user macro in use: qdmUseUserMacro's value; with a macro that names no entry (the settings
+// API and the rendering library take 32 to 39 only, the user interface also 160): the macro;
+// else 0 (also when the path's memory cannot be had).
+LONG LoadUserMacroQualityFile(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return 0;
+  const ULONGLONG use = GetSettingRaw(ctx, kQdmUseUserMacro, nullptr);
+  if (use != 1) return (LONG)use;
+  const ULONGLONG macro = GetSettingRaw(ctx, kQdmUserPrintMacro, nullptr);
+  const bool listed = macro >= USER_MACRO_FIRST_ENTRY && macro <= USER_MACRO_LAST_LISTED;
+  if (!listed && !(macro == USER_MACRO_WIDE_ENTRY && GetCoreBuild() == CORE_BUILD_UI)) return (LONG)macro;
+  const DWORD entry = (DWORD)(macro - USER_MACRO_FIRST_ENTRY);
   WCHAR key[PRESET_KEY_CHARS];
   WCHAR *path = static_cast<WCHAR *>(AllocZero(MAX_PATH * sizeof(WCHAR)));
-  if (path == nullptr) return;
-  FormatQualityKey(key, PRESET_KEY_CHARS, (DWORD)entry);
+  if (path == nullptr) return 0;
+  FormatQualityKey(key, PRESET_KEY_CHARS, entry);
   LPCWSTR store = GetUserStorePath(ctx);
   LPCWSTR section = GetStoreSectionName(ctx);
   if (store != nullptr && store[0] != 0 && section != nullptr && section[0] != 0) {
@@ -391,6 +492,7 @@ static void LoadUserMacroQualityFile(DriverContext *ctx) {
     if ((ctx->work->mergeFlags & MERGE_KEEP_DISABLED) != 0) LoadUserSetName(ctx, key);
   }
   FreeIfNotNull(path);
+  return 0;
 }
 // The custom page geometry when fields has both paper sizes, positive in the current
 // DEVMODE, and not the paper; else the geometry of the paper when fields has it. TRUE when
@@ -499,9 +601,13 @@ static void ApplyToolboxPlugin(DriverContext *ctx) {
   }
 }
 
-// Not built yet: the add-on tests of the installation supply status bytes 1230 and 1218
-// during a merge; until then they keep the values the defaults gave them.
-static void RefreshAddOnStatusBytes(DriverContext *) {}
+// Status bytes 1218 (the preview add-on) and 1230 (the job-binder add-on) from the
+// installation's add-on tests; the rendering library keeps the incoming bytes.
+static void RefreshAddOnStatusBytes(DriverContext *ctx) {
+  if (!MergeRules().refreshAddOns) return;
+  SetDmPreviewAddOnFlag(ctx, IsAddOnInstalled(ADDON_KIND_PREVIEW, ctx) ? 1u : 0u);
+  SetDmDorvaskAddOnFlag(ctx, IsAddOnInstalled(ADDON_KIND_JOB_BINDER, ctx) ? 1u : 0u);
+}
 
 static void ResolveFreeSizeAndOutputPaper(DriverContext *ctx) {
   const DWORD paper = (DWORD)(WORD)GetSettingRaw(ctx, kDmPaperSize, nullptr);
@@ -528,7 +634,7 @@ BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
     ok = ClassifyPrivatePart(ctx, working);
   }
   if (ok) {
-    if (ReturnTrue()) QuickApplyBlock(ctx, working);
+    if (MergeRules().quickBlock) QuickApplyBlock(ctx, working);
     flags |= ctx->work->mergeFlags & MERGE_QUICK_BLOCK;
     TakePrivatePart(ctx, working, flags);
 
@@ -553,7 +659,7 @@ BOOL MergeDevmode(DriverContext *ctx, const BYTE *incoming, DWORD flags) {
     const BYTE *source = incoming != nullptr ? working : nullptr;
     MergePublicFields(own, source, ctx);
     RefreshAddOnStatusBytes(ctx);
-    if ((flags & DM_PROMPT) != 0) LoadJobCodeItems(ctx, 14495);
+    if ((flags & DM_PROMPT) != 0 && MergeRules().jobCodeItems) LoadJobCodeItems(ctx, 14495);
     if ((flags & MERGE_SETTINGS_FILE) == 0 && (flags & kReloadFlags) != 0) LoadPrinterItems(ctx->printer, ctx, 1, 0);
     const DWORD uiPluginFlags = DM_PROMPT | MERGE_START_DOC | MERGE_SETTINGS_API | MERGE_SETTINGS_FILE;
     if (IsFeatureBitSet(10) && IsFeatureKindEnabled(ctx, 4, 0) && (flags & uiPluginFlags) != 0) QueryUiControlPlugins(ctx);

@@ -16,3 +16,7 @@ void MergePublicFields(BYTE *current, const BYTE *incoming, DriverContext *ctx);
 void MergePrintQuality(BYTE *current, const BYTE *incoming, DriverContext *ctx);
 // The private settings that mirror public fields, then every setting validated.
 void SyncPrivateFromPublicFields(BYTE *current, const BYTE *incoming, DriverContext *ctx);
+// Loads the quality file the user print macro names (qdmUseUserMacro 1, macro 32-39; the
+// user-interface build also 160). Returns qdmUseUserMacro's value when it is not 1, the
+// macro when it names no entry, else 0.
+LONG LoadUserMacroQualityFile(DriverContext *ctx);

@@ -48,6 +48,8 @@ const FeatureNode *FindFeatureNode(DWORD settingId, DriverContext *ctx) {
   return NodeInHeader(ContextHeader(ctx), settingId);
 }
 
+const FeatureNode *LookupFeatureNode(DWORD settingId, DriverContext *ctx) { return FindFeatureNode(settingId, ctx); }
+
 WORD GetFeatureType(DWORD settingId, DriverContext *ctx) {
   const FeatureNode *node = FindFeatureNode(settingId, ctx);
   return node != nullptr ? static_cast<WORD>(node->type & FEATURE_TYPE_FLAGS_OFF) : 0;

@@ -18,6 +18,8 @@ const DescriptionHeader *GetContextModelHeader(DriverContext *ctx);
 // The setting's feature node: the header's slot for ids 1-1543 and 10001-10434, the first
 // node of the list with that setting id for any other; none for id 0 or without a model.
 const FeatureNode *FindFeatureNode(DWORD settingId, DriverContext *ctx);
+// The same look-up by the name the settings API and the rendering library call.
+const FeatureNode *LookupFeatureNode(DWORD settingId, DriverContext *ctx);
 // The node's type word without the Identity and TypeUnknown flags / whole; 0 without a node.
 WORD GetFeatureType(DWORD settingId, DriverContext *ctx);
 WORD GetFeatureTypeWord(DWORD settingId, DriverContext *ctx);

@@ -12,6 +12,7 @@
 #include "model/model_seams.h"
 #include "model/rule_compiler.h"
 #include "platform/window.h"
+#include "services/core_build.h"
 #include "services/memory.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
@@ -211,6 +212,12 @@ BOOL IsOptionHiddenInRow(const ExclusiveRow *row, WORD option, DriverContext *ct
 BOOL IsOptionHidden(const FeatureNode *node, WORD option, DriverContext *ctx) {
   return IsOptionHiddenInRow(RowOf(node), option, ctx);
 }
+BOOL IsRowOptionDisabled(const ExclusiveRow *row, WORD option, DriverContext *ctx) {
+  return IsOptionDisabledInRow(row, option, ctx);
+}
+BOOL IsRowOptionHidden(const ExclusiveRow *row, WORD option, DriverContext *ctx) {
+  return IsOptionHiddenInRow(row, option, ctx);
+}
 int EvaluateThirdJudgeInRow(const ExclusiveRow *row, WORD option, DriverContext *ctx) {
   return EvaluateRowJudge(row, option, ctx, JUDGE_THIRD);
 }
@@ -286,6 +293,8 @@ const ExclusiveRow *FindExclusiveRow(DWORD featureIndex, DriverContext *ctx) {
 
 WORD RunTransactList(const RuleTransactEntry *first, DriverContext *ctx) {
   if (ctx == nullptr) return 0;
+  // Only the user interface runs built-in functions; the other builds write setting 1018.
+  const bool builtIns = GetCoreBuild() == CORE_BUILD_UI;
   ULONGLONG previousJudge = 0;
   bool previousHeld = true;
   for (const RuleTransactEntry *entry = first; entry != nullptr; entry = entry->next) {
@@ -301,7 +310,7 @@ WORD RunTransactList(const RuleTransactEntry *first, DriverContext *ctx) {
     if (!holds) continue;
     for (const RuleActionEntry *action = At<RuleActionEntry>(entry->action); action != nullptr; action = action->next) {
       if (action->targetKind == ACTION_TARGET_PAGE) return action->target;
-      if (action->target == kWdmBuiltInFunc) {
+      if (builtIns && action->target == kWdmBuiltInFunc) {
         LinkedBuiltInFunc(ctx, static_cast<WORD>(action->value));
       } else {
         SetSettingValueOrResourceText(ctx, action->target, (ULONGLONG)(LONGLONG)action->value);

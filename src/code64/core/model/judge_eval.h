@@ -39,6 +39,9 @@ BOOL IsOptionDisabled(const FeatureNode *node, WORD option, DriverContext *ctx);
 BOOL IsOptionDisabledInRow(const ExclusiveRow *row, WORD option, DriverContext *ctx);
 BOOL IsOptionHidden(const FeatureNode *node, WORD option, DriverContext *ctx);
 BOOL IsOptionHiddenInRow(const ExclusiveRow *row, WORD option, DriverContext *ctx);
+// The row tests by their callers' names (the same tests as the two above).
+BOOL IsRowOptionDisabled(const ExclusiveRow *row, WORD option, DriverContext *ctx);
+BOOL IsRowOptionHidden(const ExclusiveRow *row, WORD option, DriverContext *ctx);
 int UsesThirdJudge(const FeatureNode *node, WORD option, DriverContext *ctx);
 int EvaluateThirdJudgeInRow(const ExclusiveRow *row, WORD option, DriverContext *ctx);
 

@@ -17,6 +17,7 @@
 #include "persistence/settings_files.h"
 #include "persistence/user_presets.h"
 #include "persistence/user_store.h"
+#include "services/core_build.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/store_paths.h"
@@ -145,6 +146,25 @@ static DWORD TenthMm(LONG length) {
   return DotsToDisplayUnits(DISPLAY_UNIT_TENTH_MM, static_cast<DWORD>(length), STORED_UNITS_PER_INCH);
 }
 
+// How each build turns a landscape free size. The user interface turns one only when asked
+// (the oriented forms); the settings API turns settings 40-45 but keeps the DEVMODE's fields
+// in the slot's order; the rendering library turns the document paper whenever it is
+// landscape and an output free size by the orientation kept in its slot.
+struct GeometryBuildRules {
+  bool documentAlwaysTurned;    // document free size turned whenever dmOrientation is 2
+  bool devmodeKeepsSlotOrder;   // the DEVMODE's length and width are written unturned
+  bool sameAsDocumentCopies;    // output 1024 copies 40-45 whatever the document paper
+  bool outputTurnedBySlot;      // output free size turned by its slot's orientation word
+  bool extentTurnsDevmodeSize;  // current-paper extent turns the DEVMODE's own length and width
+  bool extentTurnedBySlot;      // free-size extent turned by its slot's orientation word
+};
+static const GeometryBuildRules kGeometryRules[CORE_BUILD_COUNT] = {
+    {false, false, false, false, true, false},  // user interface
+    {false, true, false, false, false, false},  // settings API
+    {true, false, true, true, false, true},     // rendering library
+};
+static const GeometryBuildRules &GeometryRules() { return kGeometryRules[GetCoreBuild()]; }
+
 static void DocumentFreeSize(DWORD paper, DriverContext *ctx, DEVMODEW *devmode, bool swap, const PageArea &area) {
   LoadAllFreeSizes(ctx);
   const DWORD dpi = Raw(ctx, kQdmDstResolutionW);
@@ -154,7 +174,10 @@ static void DocumentFreeSize(DWORD paper, DriverContext *ctx, DEVMODEW *devmode,
   LONG length = ctx->work->freeSizes[slot].length;
   width = ClampToDisplayLimits(ctx, kWdmFreeSizeWidth, width);
   length = ClampToDisplayLimits(ctx, kWdmFreeSizeLength, length);
-  if (swap && IsLandscape(ctx)) {
+  const GeometryBuildRules &rules = GeometryRules();
+  const LONG slotWidth = width;
+  const LONG slotLength = length;
+  if ((swap || rules.documentAlwaysTurned) && IsLandscape(ctx)) {
     LONG t = width;
     width = length;
     length = t;
@@ -180,8 +203,8 @@ static void DocumentFreeSize(DWORD paper, DriverContext *ctx, DEVMODEW *devmode,
   ModulePaperGeometry event = {devmode, 0};
   NotifyModules(ctx, MODULE_EVENT_PAPER_GEOMETRY, &event);
   if (event.veto == 0) {
-    devmode->dmPaperLength = static_cast<SHORT>(TenthMm(length));
-    devmode->dmPaperWidth = static_cast<SHORT>(TenthMm(width));
+    devmode->dmPaperLength = static_cast<SHORT>(TenthMm(rules.devmodeKeepsSlotOrder ? slotLength : length));
+    devmode->dmPaperWidth = static_cast<SHORT>(TenthMm(rules.devmodeKeepsSlotOrder ? slotWidth : width));
   }
   devmode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
 }
@@ -231,10 +254,17 @@ static void ComputeOutputPaperGeometry(DWORD paper, DWORD settingId, DriverConte
     SetSettingRaw(ctx, kQdmDstPaperLengthMM, static_cast<DWORD>(mm.length));
     SetSettingRaw(ctx, kQdmDstPaperWidthMM, static_cast<DWORD>(mm.width));
   }
+  const GeometryBuildRules &rules = GeometryRules();
   if (paper == PAPER_SAME_AS_DOCUMENT) {
     paper = Raw(ctx, kDmPaperSize);
-    if (IsFreeSizePaper(paper)) {
+    const bool freeSize = IsFreeSizePaper(paper) != FALSE;
+    if (freeSize || rules.sameAsDocumentCopies) {
       for (DWORD i = 0; i < 6; ++i) SetSettingRaw(ctx, kQdmDstPaperLengthDot + i, GetSettingRaw(ctx, kQdmSrcPaperLengthDot + i, nullptr));
+      if (freeSize && rules.sameAsDocumentCopies) {
+        // The document's free size also fills the edit settings.
+        LoadAllFreeSizes(ctx);
+        LoadFreeSizeSlot(ctx, TakeFreeSizeSlot(ctx, paper));
+      }
       return;
     }
   }
@@ -252,7 +282,9 @@ static void ComputeOutputPaperGeometry(DWORD paper, DWORD settingId, DriverConte
     LoadFreeSizeSlot(ctx, slot);
     width = ctx->work->freeSizes[slot].width;
     length = ctx->work->freeSizes[slot].length;
-    if (swap && IsLandscape(ctx)) {
+    const bool turned = rules.outputTurnedBySlot ? ctx->work->freeSizes[slot].orientation == ORIENTATION_LANDSCAPE
+                                                 : swap && IsLandscape(ctx);
+    if (turned) {
       LONG t = width;
       width = length;
       length = t;
@@ -356,30 +388,37 @@ BOOL ComputePaperExtent(DriverContext *ctx, PaperSize *size, DWORD paper, BOOL d
   LONG length = 0;
   const DWORD slot = TakeFreeSizeSlot(ctx, paper);
   const FreeSizeSlot *s = slot < KORV_FREE_SIZE_SLOTS ? &ctx->work->freeSizes[slot] : nullptr;
+  const GeometryBuildRules &rules = GeometryRules();
+  bool turn = false;
   if (document) {
     if ((Raw(ctx, kDmFields) & DM_PAPERSIZE) != 0 && Raw(ctx, kDmPaperSize) != FREE_SIZE_FIXED_PAPER_ID) {
       ReadFreeSizeSection(ctx, slot);
       width = static_cast<LONG>(TenthMm(static_cast<LONG>(Raw(ctx, kWdmFreeSizeWidth))));
       length = static_cast<LONG>(TenthMm(static_cast<LONG>(Raw(ctx, kWdmFreeSizeLength))));
+      turn = IsLandscape(ctx) != FALSE;
     } else if (Raw(ctx, kQdmFuncSelectFreeShortOver) == 1 && s != nullptr) {
       width = static_cast<LONG>(TenthMm(s->width));
       length = static_cast<LONG>(TenthMm(s->length));
+      turn = IsLandscape(ctx) != FALSE;
     } else {
       width = static_cast<SHORT>(Raw(ctx, kDmPaperWidth));
       length = static_cast<SHORT>(Raw(ctx, kDmPaperLength));
-    }
-    if (IsLandscape(ctx)) {
-      LONG t = width;
-      width = length;
-      length = t;
+      turn = rules.extentTurnsDevmodeSize && IsLandscape(ctx);
     }
   } else if (paper == FREE_SIZE_FIXED_PRINT_ID && s != nullptr) {
     width = static_cast<LONG>(TenthMm(s->width));
     length = static_cast<LONG>(TenthMm(s->length));
+    turn = rules.extentTurnedBySlot && s->orientation == ORIENTATION_LANDSCAPE;
   } else {
     ReadFreeSizeSection(ctx, slot);
     width = static_cast<LONG>(TenthMm(static_cast<LONG>(Raw(ctx, kWdmFreeSizeWidth))));
     length = static_cast<LONG>(TenthMm(static_cast<LONG>(Raw(ctx, kWdmFreeSizeLength))));
+    turn = rules.extentTurnedBySlot && s != nullptr && s->orientation == ORIENTATION_LANDSCAPE;
+  }
+  if (turn) {
+    LONG t = width;
+    width = length;
+    length = t;
   }
   *size = PaperSize{width, length};
   return TRUE;

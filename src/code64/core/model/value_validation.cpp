@@ -7,6 +7,7 @@
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "persistence/free_size_slots.h"
+#include "services/core_build.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/setting_repair.h"
 #include "settings_item.h"
@@ -128,7 +129,7 @@ BOOL IsValueInNumericRange(const void *numericRecord, LONG value) {
   return r != nullptr && r->minimum <= value && value <= r->maximum ? TRUE : FALSE;
 }
 
-int CheckSettingValueNode(SettingItem *item, DWORD id, ULONGLONG raw, DriverContext *ctx, const FeatureNode *node) {
+static int CheckValueAgainstNode(SettingItem *item, DWORD id, ULONGLONG raw, DriverContext *ctx, const FeatureNode *node) {
   if (item == nullptr || node == nullptr) return VALUE_INVALID;
   const WORD type = (WORD)(GetFeatureNodeTypeWord(node) & FEATURE_TYPE_FLAGS_OFF);
   int result = VALUE_VALID;
@@ -157,6 +158,22 @@ int CheckSettingValueNode(SettingItem *item, DWORD id, ULONGLONG raw, DriverCont
     result = IsValueInNumericRange(node->payload, (LONG)raw) ? VALUE_VALID : VALUE_INVALID;
   }
   return result;
+}
+
+// The libraries without a user interface take two more values whatever the node says: the
+// user macro 160 and the colour mode 255.
+static int CheckValueWithoutUi(SettingItem *item, DWORD id, ULONGLONG raw, DriverContext *ctx, const FeatureNode *node) {
+  const int result = CheckValueAgainstNode(item, id, raw, ctx, node);
+  if ((id == kQdmUserPrintMacro && raw == 160) || (id == kQdmColorMode && raw == 255)) return VALUE_VALID;
+  return result;
+}
+
+typedef int (*CheckValueBody)(SettingItem *, DWORD, ULONGLONG, DriverContext *, const FeatureNode *);
+static const CheckValueBody kCheckValueBodies[CORE_BUILD_COUNT] = {CheckValueAgainstNode, CheckValueWithoutUi,
+                                                                   CheckValueWithoutUi};
+
+int CheckSettingValueNode(SettingItem *item, DWORD id, ULONGLONG raw, DriverContext *ctx, const FeatureNode *node) {
+  return kCheckValueBodies[GetCoreBuild()](item, id, raw, ctx, node);
 }
 
 int IsValueAllowedByFeature(SettingItem *item, DWORD id, ULONGLONG raw, DriverContext *ctx) {

@@ -3,6 +3,8 @@
 #include "modules/modules.h"
 
 #include "devicelink/bidi_replies.h"
+#include "model/judge_eval.h"
+#include "services/memory.h"
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"
 
@@ -38,6 +40,114 @@ void ResetChapterDefaultTrays(DriverContext *ctx) {
 
 int OnChaptersRequest(DriverContext *, WORD, void *) { return 0; }
 
+#define MODULE_EVENT_CHAPTERS_RELOADED 11u
+#define CHAPTER_REQUEST_COVER_COPY_FIRST 303
+#define CHAPTER_REQUEST_COVER_COPY_LAST 307
+
+// The cover media types, in the order of requests 303 to 307.
+static const DWORD kCoverMediaTypes[5] = {kQdmCoverMediaType, kQdmBackCoverMediaType, kQdmMPInputMediaType,
+                                          kQdmChapterMediaType, kQdmReverseCoverMediaType};
+
+void SetAllCoverMediaTypes(DriverContext *ctx, DWORD settingId) {
+  if (ctx == nullptr || ctx->settings == nullptr) return;
+  const ULONGLONG value = GetSettingRaw(ctx, settingId, nullptr);
+  for (DWORD id : kCoverMediaTypes) {
+    if (id != settingId) SetSettingRaw(ctx, id, value);
+  }
+}
+
+ChapterEntry *GetChapterEntry(DriverContext *ctx, LONG n) {
+  if (ctx == nullptr || ctx->work == nullptr || ctx->settings == nullptr || n < 0) return nullptr;
+  if (static_cast<ULONGLONG>(n) >= GetSettingValue(ctx, kWdmChapterNum, nullptr)) return nullptr;
+  WorkArea *work = ctx->work;
+  if (work->chapterArray == nullptr) {
+    const DWORD room = static_cast<DWORD>(GetSettingRaw(ctx, kWdmChapterMax, nullptr) & 0xFFFFu) + 1;
+    work->chapterArray = AllocZero(sizeof(ChapterEntry) * room);
+    if (work->chapterArray == nullptr) return nullptr;
+    work->chapterCount = room;
+  }
+  if (static_cast<DWORD>(n) >= work->chapterCount) return nullptr;
+  return static_cast<ChapterEntry *>(work->chapterArray) + n;
+}
+
+// The chapter trays in the order a changed tray is looked for.
+static const DWORD kChapterUseTrays[8] = {kWdmChapterUseTray1, kWdmChapterUseTray2, kWdmChapterUseTray3,
+                                          kWdmChapterUseTray4, kWdmChapterUseTray5, kWdmChapterUseTray6,
+                                          kWdmChapterUseTray7, kWdmChapterUseTray8};
+
+static void RenameChapterTray(DriverContext *ctx, SHORT oldTray, SHORT newTray) {
+  for (DWORD id : kChapterUseTrays) {
+    if (static_cast<SHORT>(GetSettingRaw(ctx, id, nullptr)) != oldTray) continue;
+    SetSettingRaw(ctx, id, static_cast<ULONGLONG>(static_cast<WORD>(newTray)));
+    return;
+  }
+}
+
+void RevalidateChapterTrays(DriverContext *ctx, BOOL withKind) {
+  if (ctx == nullptr || ctx->settings == nullptr) return;
+  const ULONGLONG savedKind = GetSettingRaw(ctx, kWdmChapterKind, nullptr);
+  const ULONGLONG savedTray = GetSettingRaw(ctx, kWdmChapterTray, nullptr);
+  const ULONGLONG savedPrint = GetSettingRaw(ctx, kWdmChapterPrint, nullptr);
+  const ULONGLONG max = GetSettingRaw(ctx, kWdmChapterMax, nullptr);
+  const ULONGLONG count = GetSettingRaw(ctx, kWdmChapterNum, nullptr);
+  for (LONG i = 0; static_cast<ULONGLONG>(i) < max && static_cast<ULONGLONG>(i) < count; ++i) {
+    ChapterEntry *entry = GetChapterEntry(ctx, i);
+    if (entry == nullptr) break;
+    if (withKind) {
+      SetSettingRaw(ctx, kWdmChapterKind, entry->kind);
+      SetSettingRaw(ctx, kWdmChapterTray, static_cast<WORD>(entry->tray));
+      SetSettingRaw(ctx, kWdmChapterPrint, entry->print);
+      RunSettingTransact(ctx, kWdmChapterKind);
+      entry->kind = static_cast<BYTE>(GetSettingRaw(ctx, kWdmChapterKind, nullptr));
+    } else {
+      SetSettingRaw(ctx, kWdmChapterTray, static_cast<WORD>(entry->tray));
+    }
+    RunSettingTransact(ctx, kWdmChapterTray);
+    const SHORT tray = static_cast<SHORT>(GetSettingRaw(ctx, kWdmChapterTray, nullptr));
+    if (tray != entry->tray) RenameChapterTray(ctx, entry->tray, tray);
+    entry->tray = tray;
+    if (!withKind) SetSettingRaw(ctx, kWdmChapterPrint, entry->print);
+    RunSettingTransact(ctx, kWdmChapterPrint);
+    entry->print = static_cast<BYTE>(GetSettingRaw(ctx, kWdmChapterPrint, nullptr));
+  }
+  if (withKind) SetSettingRaw(ctx, kWdmChapterKind, savedKind);
+  SetSettingRaw(ctx, kWdmChapterTray, savedTray);
+  SetSettingRaw(ctx, kWdmChapterPrint, savedPrint);
+}
+
+int OnChaptersRequestNoUi(DriverContext *ctx, WORD request, void *) {
+  if (request < CHAPTER_REQUEST_COVER_COPY_FIRST || request > CHAPTER_REQUEST_COVER_COPY_LAST) return 0;
+  SetAllCoverMediaTypes(ctx, kCoverMediaTypes[request - CHAPTER_REQUEST_COVER_COPY_FIRST]);
+  return 1;
+}
+
+// The page-free chapter events: set-up, tear-down, control state and the snapshot copies
+// of the chapter list answer 0; the list is kept across a roll-back by the caller.
+static bool IsPageEventOfChapters(DWORD event) {
+  switch (event) {
+    case 1: case 2: case 3: case 25: case 26: case 27:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int OnChaptersEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData) {
+  if (IsPageEventOfChapters(event)) return 0;
+  if (event == MODULE_EVENT_CHAPTERS_RELOADED) {
+    RevalidateChapterTrays(ctx, TRUE);
+    return 0;
+  }
+  return OnChaptersEvent(ctx, event, parameter, privateData);
+}
+
+// The rendering library never resets the default chapter trays (event 10 does nothing).
+int OnChaptersEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData) {
+  if (IsPageEventOfChapters(event)) return 0;
+  if (event == MODULE_EVENT_CHAPTER_RESET) return 1;
+  return OnChaptersEvent(ctx, event, parameter, privateData);
+}
+
 int OnChaptersCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
 
 // Events 4 and 5: every item but the chapter settings is kept out of the
@@ -71,6 +181,10 @@ int OnChaptersEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
     case MODULE_EVENT_SAVE_CLASS:
     case MODULE_EVENT_LOAD_PRINTER_ITEMS:
       return AnswerItemQuery(static_cast<ModuleItemQuery *>(parameter));
+    case MODULE_EVENT_CHAPTERS_RELOADED:
+      // The other modules are told too.
+      RevalidateChapterTrays(ctx, FALSE);
+      return 0;
     default:
       // The chapter list's load and save (events 18, 23, 24) and the option query
       // (event 12) go through the per-user store.

@@ -2,15 +2,23 @@
 // limits it keeps in the per-user store, and the judge hooks the rules ask.
 #include "modules/modules.h"
 
+#include "services/core_build.h"
 #include "services/file_locations.h"
+#include "services/memory.h"
 #include "services/ini_access.h"
 #include "services/store_paths.h"
 #include "services/text_conversion.h"
+#include "settings_item.h"
 #include "settings/generated/setting_ids.h"
+#include "template_tables.h"
 
 #define MODULE_EVENT_STORE_CREATED 15
 #define CMM_DEFAULT_MAX 16
 #define CMM_VALUE_CHARS 64
+#define CMM_FIRST_ENTRY_VALUE 200u
+#define CMM_REQUEST_FIRST 111
+#define CMM_REQUEST_ADD 111
+#define CMM_REQUEST_LAST 124
 
 int OnColorMatchingRequest(DriverContext *, WORD, void *) { return 0; }
 
@@ -56,10 +64,48 @@ UINT GetCmmCount(DriverContext *ctx) { return ReadStoreInt(ctx, u"CmmCount", 0);
 
 UINT GetCmmMax(DriverContext *ctx) { return ReadStoreInt(ctx, u"CmmMax", CMM_DEFAULT_MAX); }
 
+#define PAGE_ADD_PROFILE 4011u
+#define DLG_PROFILE_PATH 2825u
+#define PROFILE_PATH_SCRATCH_BYTES 1042u
+
+// Without pages: the profile path's control record exists and its scratch buffer can be had;
+// any path is taken.
+static ULONGLONG ProfilePathIsValid(DriverContext *ctx) {
+  Page *page = FindPageById(ctx, PAGE_ADD_PROFILE);
+  const Control *control = page != nullptr ? FindControlByDlgItem(ctx, page, DLG_PROFILE_PATH) : nullptr;
+  if (control == nullptr) return FALSE;
+  WCHAR *scratch = static_cast<WCHAR *>(AllocZero(PROFILE_PATH_SCRATCH_BYTES));
+  if (scratch == nullptr) return FALSE;
+  const BOOL valid = IsValidPrinterIccProfile(scratch);
+  FreeIfNotNull(scratch);
+  return valid;
+}
+
 // 1293: the registered profiles have reached their maximum. 1292 and 1294 ask about the
 // profile selected in the colour-matching page; without the page no profile is selected.
+int GetProfileIndexOfSetting(DriverContext *ctx, DWORD settingId) {
+  if (ctx == nullptr || ctx->settings == nullptr) return -1;
+  const ULONGLONG value = GetSettingRaw(ctx, settingId, nullptr);
+  if (value < CMM_FIRST_ENTRY_VALUE) return -1;
+  const ULONGLONG n = value - CMM_FIRST_ENTRY_VALUE;
+  return n < GetCmmCount(ctx) ? static_cast<int>(n) : -1;
+}
+
+BOOL IsValidPrinterIccProfile(const WCHAR *) { return TRUE; }
+
+// Not built yet: the registered entries' load and save behind requests 111 to 124 arrive
+// with the colour-matching module; the shared request (answering 0 today) is asked for them.
+int OnColorMatchingRequestNoUi(DriverContext *ctx, WORD request, void *privateData) {
+  if (request < CMM_REQUEST_FIRST || request > CMM_REQUEST_LAST) return 0;
+  // Adding at the maximum does nothing and tells no one: there is no page to warn on.
+  if (request == CMM_REQUEST_ADD && GetCmmCount(ctx) >= GetCmmMax(ctx)) return 1;
+  OnColorMatchingRequest(ctx, request, privateData);
+  return 1;
+}
+
 ULONGLONG GetColorMatchingJudgeHook(DriverContext *ctx, WORD id) {
   if (ctx == nullptr) return 0;
   if (id == kWdmJudgeHookUcf21) return GetCmmCount(ctx) >= GetCmmMax(ctx) ? TRUE : FALSE;
+  if (id == kWdmJudgeHookUcf22 && GetCoreBuild() != CORE_BUILD_UI) return ProfilePathIsValid(ctx);
   return 0;
 }

@@ -70,3 +70,11 @@ int OnFreeSizeEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
   if (event == MODULE_EVENT_PAPER_GEOMETRY) return AnswerPaperGeometry(ctx, static_cast<ModulePaperGeometry *>(parameter));
   return 0;
 }
+
+// Event 47 comes only from the user interface's rule actions.
+#define MODULE_EVENT_RULE_ACTION 47u
+
+int OnFreeSizeEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData) {
+  if (event == MODULE_EVENT_RULE_ACTION) return 0;
+  return OnFreeSizeEvent(ctx, event, parameter, privateData);
+}

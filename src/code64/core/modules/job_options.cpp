@@ -35,6 +35,39 @@ int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *) 
   }
 }
 
+#define JOB_REQUEST_SEPARATION_CYCLE 901
+
+void SetSeparationCycleFromCopies(DriverContext *ctx) {
+  const SHORT copies = static_cast<SHORT>(GetSettingRaw(ctx, kDmCopies, nullptr));
+  if (copies > 0) SetSettingRaw(ctx, kQdmSeparationSheetCycle, static_cast<ULONGLONG>(copies));
+}
+
+int OnJobOptionsRequestNoUi(DriverContext *ctx, WORD request, void *) {
+  if (request != JOB_REQUEST_SEPARATION_CYCLE) return 0;
+  SetSeparationCycleFromCopies(ctx);
+  return 1;
+}
+
+// The shared events but event 14, a page event that opens a dialog.
+static bool IsPageFreeJobEvent(DWORD event) {
+  switch (event) {
+    case 17: case 21: case 30: case 32: case 34: case 35: case 54: case 66: case 67:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int OnJobOptionsEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData) {
+  return IsPageFreeJobEvent(event) ? OnJobOptionsEvent(ctx, event, parameter, privateData) : 0;
+}
+
+// Events 17 and 21 come only from the device link, which the rendering library does not carry.
+int OnJobOptionsEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData) {
+  if (event == MODULE_EVENT_DEVICE_QUERY || event == MODULE_EVENT_TRAY_DETAILS) return 0;
+  return OnJobOptionsEventSettingsApi(ctx, event, parameter, privateData);
+}
+
 ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id) {
   if (id != kWdmJudgeHookUcf90) return 0;
   ULONGLONG copies = GetSettingRaw(ctx, kDmCopies, nullptr);

@@ -8,6 +8,9 @@
 // Do-nothing callbacks for modules without a request or event handler.
 int IgnoreModuleRequest(DriverContext *ctx, WORD request, void *privateData);
 int IgnoreModuleEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+// The command slot of the libraries without pages: answers 0.
+int IgnoreModuleCommand(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam,
+                        void *privateData);
 
 #define KORV_MODULE_COMMAND_ARGS \
   DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam, void *privateData
@@ -27,10 +30,19 @@ ULONGLONG GetColorMatchingJudgeHook(DriverContext *ctx, WORD id);
 // "CmmCount" (default 0) and "CmmMax" (default 16) of the store's language section.
 UINT GetCmmCount(DriverContext *ctx);
 UINT GetCmmMax(DriverContext *ctx);
+// The registered-profile entry a colour-matching mode setting designates (raw value 200 + n,
+// n below CmmCount); -1 otherwise.
+int GetProfileIndexOfSetting(DriverContext *ctx, DWORD settingId);
+// TRUE for every path, without opening the file: the libraries without pages take any profile.
+BOOL IsValidPrinterIccProfile(const WCHAR *path);
+// Requests 111 to 124 without pages (1 for each of them, 0 for every other code).
+int OnColorMatchingRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
 // Custom paper size.
 int OnFreeSizeRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnFreeSizeCommand(KORV_MODULE_COMMAND_ARGS);
 int OnFreeSizeEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+// The rendering library's: event 47 answers 0, the others as shared.
+int OnFreeSizeEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 // Chapters and covers (8 bytes of private data).
 #define CHAPTERS_PRIVATE_SIZE 8
 int OnChaptersRequest(DriverContext *ctx, WORD request, void *privateData);
@@ -40,6 +52,29 @@ int OnChaptersEvent(DriverContext *ctx, DWORD event, void *parameter, void *priv
 DWORD TestChapterTrayFlag(DWORD attributes, DWORD kind);
 void SetChapterDefaultTrayByFlag(DWORD attributes, DWORD tray, BYTE *flags, DriverContext *ctx);
 void ResetChapterDefaultTrays(DriverContext *ctx);
+// One chapter start of the chapter list (38 bytes).
+struct ChapterEntry {
+  SHORT page;  // 0 ends the list
+  SHORT tray;  // raw value of wdmChapterTray
+  BYTE kind;   // raw value of wdmChapterKind
+  BYTE print;  // raw value of wdmChapterPrint
+  WCHAR pageRange[16];
+};
+static_assert(sizeof(ChapterEntry) == 38, "ChapterEntry is 38 bytes");
+// Entry n of the context's chapter list (room for wdmChapterMax + 1 entries, allocated
+// zero-filled on first use); none for n < 0, n at or past wdmChapterNum or no memory.
+ChapterEntry *GetChapterEntry(DriverContext *ctx, LONG n);
+// The raw value of one cover media type (404, 405, 406, 407 or 409) into the other four.
+void SetAllCoverMediaTypes(DriverContext *ctx, DWORD settingId);
+// After settings were reloaded: each entry's tray and print side (and, with `withKind`, its
+// kind first) put through their rules and stored back; a changed tray renames the chapter
+// tray that held the old one. The edit settings are put back.
+void RevalidateChapterTrays(DriverContext *ctx, BOOL withKind);
+// Requests 303 to 307 without pages; the events of the settings API and of the rendering
+// library.
+int OnChaptersRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
+int OnChaptersEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+int OnChaptersEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 // Installed options and trays.
 int OnTrayOptionsCommand(KORV_MODULE_COMMAND_ARGS);
 // Font substitution.
@@ -52,11 +87,21 @@ int OnSettingsSummaryCommand(KORV_MODULE_COMMAND_ARGS);
 int OnSettingsLockRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnSettingsLockCommand(KORV_MODULE_COMMAND_ARGS);
 int OnSettingsLockEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+// The lock key's setting (pair table) takes its value from the default-settings copy; FALSE
+// for a key the table lacks.
+BOOL RevertSettingToLockDefault(DriverContext *ctx, DWORD code);
+int OnSettingsLockRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
+int OnSettingsLockEventNoUi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 // Print method and job options.
 int OnJobOptionsRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnJobOptionsCommand(KORV_MODULE_COMMAND_ARGS);
 int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id);
+// qdmSeparationSheetCycle := dmCopies when dmCopies (signed 16 bits) is above 0.
+void SetSeparationCycleFromCopies(DriverContext *ctx);
+int OnJobOptionsRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
+int OnJobOptionsEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+int OnJobOptionsEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 
 // Virtual settings the rule evaluator reads: 1292-1307 colour matching, 1404-1419 job options.
 ULONGLONG GetModuleVirtualSetting(DriverContext *ctx, WORD id);

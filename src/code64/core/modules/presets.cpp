@@ -11,6 +11,8 @@ int IgnoreModuleRequest(DriverContext *, WORD, void *) { return 0; }
 
 int IgnoreModuleEvent(DriverContext *, DWORD, void *, void *) { return 0; }
 
+int IgnoreModuleCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
+
 // The preset pages arrive with the property sheets; no command is handled before them.
 int OnPresetsCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
 

@@ -6,6 +6,7 @@
 #include "devmode_private.h"
 #include "driver_context.h"
 #include "driver_description.h"
+#include "services/core_build.h"
 #include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/os_tests.h"
@@ -104,7 +105,8 @@ void InitDevmodeExtension(DriverContext *ctx) {
   WriteAnsiField(priv + PRIV_OFS_INI_FILE_NAME, GetDescriptionText(description, DD_STORE_FILE));
   WriteAnsiField(priv + PRIV_OFS_CDC_VERSION, GetDescriptionText(description, DD_EXTENSION_VERSION_1));
   WriteAnsiField(priv + PRIV_OFS_PJL_VERSION, GetDescriptionText(description, DD_EXTENSION_VERSION_2));
-  if (ReturnTrue()) {
+  // The libraries without a user interface write an empty mark and version 0.
+  if (GetCoreBuild() == CORE_BUILD_UI) {
     memcpy(priv + PRIV_OFS_YCOM_MARK, KORV_EXTENSION_MARK, sizeof(KORV_EXTENSION_MARK));
     priv[PRIV_OFS_YCOM_VERSION] = (BYTE)KORV_EXTENSION_VERSION;
   } else {
@@ -239,8 +241,10 @@ void InitDevmodeStatusBytes(DriverContext *ctx) {
   SetDmServerPrinterFlag(ctx, IsServerPrinter(ctx) ? 1u : 0u);
   SetDmLogCodeUseFlag(ctx, GetSettingRaw(ctx, kQdmLogCodeUse, nullptr) != 0 ? 1u : 0u);
   SetDmDllUserCodeUseFlag(ctx, 0);
-  SetDmDorvaskAddOnFlag(ctx, AddOnFlag(ADDON_KIND_JOB_BINDER, ctx));
-  SetDmPreviewAddOnFlag(ctx, AddOnFlag(ADDON_KIND_PREVIEW, ctx));
+  // The add-on bytes start at 0 in the libraries without a user interface.
+  const bool addOns = GetCoreBuild() == CORE_BUILD_UI;
+  SetDmDorvaskAddOnFlag(ctx, addOns ? AddOnFlag(ADDON_KIND_JOB_BINDER, ctx) : 0u);
+  SetDmPreviewAddOnFlag(ctx, addOns ? AddOnFlag(ADDON_KIND_PREVIEW, ctx) : 0u);
   SetDmDeviceSheetFlag(ctx, 0);
   SetDmUserCodeProviderFlag(ctx, 0);
   // Byte 1235 (the bidirectional-function flags) is left as it is.

@@ -26,3 +26,5 @@ WORD GetResolutionModeForDpiPair(WORD xDpi, WORD yDpi) {
   const ResolutionRow *row = xDpi != 0 && yDpi != 0 ? FindResolutionByDpi(xDpi, yDpi) : nullptr;
   return row != nullptr ? row->code : 0;
 }
+
+WORD FindResolutionModeByDpiPair(WORD xDpi, WORD yDpi) { return GetResolutionModeForDpiPair(xDpi, yDpi); }

@@ -13,3 +13,5 @@ WORD GetResolutionModeForDpi(WORD dpi);
 WORD GetNextResolutionModeForDpi(WORD dpi, WORD mode);
 // The mode of the first row with both resolutions; 0 when either is 0 or none.
 WORD GetResolutionModeForDpiPair(WORD xDpi, WORD yDpi);
+// The mode of the first row with both dpi equal to the given ones; 0 when none.
+WORD FindResolutionModeByDpiPair(WORD xDpi, WORD yDpi);

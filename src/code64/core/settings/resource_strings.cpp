@@ -7,6 +7,7 @@
 #include "driver_description.h"
 #include "platform/windows.h"
 #include "settings/module_dispatch.h"
+#include "services/core_build.h"
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
 #include "settings/free_size_limits.h"
@@ -210,6 +211,28 @@ static void FormatCustomSizeRange(DriverContext *ctx, UINT id, LPWSTR buffer, in
   SubstitutePlaceholders(buffer, size, low, high);
 }
 
+// The settings API's copy of a custom media name: through ANSI (at most 257 bytes) and, when
+// the name needs the whole buffer or more, cut so that no double-byte character is split.
+#define MEDIA_NAME_ANSI_BYTES 257
+static bool IsDbcsLeadByte(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+static void CopyMediaNameCut(LPWSTR buffer, int size, LPCWSTR name) {
+  char ansi[MEDIA_NAME_ANSI_BYTES + 1] = {0};
+  ConvertWideToAnsi(ansi, name, MEDIA_NAME_ANSI_BYTES);
+  ansi[MEDIA_NAME_ANSI_BYTES] = 0;
+  const int length = (int)std::strlen(ansi);
+  if (length >= size) {
+    int j = 0;
+    while (j < length) {
+      const int step = IsDbcsLeadByte((BYTE)ansi[j]) ? 2 : 1;
+      if (j + step > size - 1) break;
+      j += step;
+    }
+    ansi[j] = 0;
+  }
+  ConvertAnsiToWide(buffer, ansi, size);
+}
+
 void DecorateResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size) {
   if (ctx == nullptr || buffer == nullptr || size <= 0) return;
   DWORD settingId = 0;
@@ -246,7 +269,8 @@ void DecorateResString(DriverContext *ctx, UINT id, LPWSTR buffer, int size) {
     case 6:
       if (IsFeatureKindEnabled(ctx, 5, 0) && IsFeatureBitSet(12) && (ctx->work->capabilityBits & 1u) &&
           SettingText(ctx, settingId, text) && text[0] != 0) {
-        lstrcpynW(buffer, text, size);
+        if (GetCoreBuild() == CORE_BUILD_SETTINGS_API) CopyMediaNameCut(buffer, size, text);
+        else lstrcpynW(buffer, text, size);
       }
       break;
     default:
