@@ -241,11 +241,13 @@ TEST_F(FontStoreTest, ListsLoadedTogetherComeOutAsTheirOwnLoadsGiveThem) {
       {"a pair missing", {{u"DevFontTable2", {}}}, false},
       {"a name too long", {{u"TTFontTable1", name('F', 66)}}, false},
       {"a short name", {{u"DevFontTable1", name('G', 6)}}, false},
+      {"values beyond the first room", {{u"Padding", std::vector<uint8_t>(40000, 7)}}, false},
   };
   for (const Case &c : cases) {
     for (const auto &[valueName, unused] : whole) DeletePrinterDataW(admin_, valueName.c_str());
     DeletePrinterDataW(admin_, u"devicefontnum");
     DeletePrinterDataW(admin_, u"ttFONTtable2");
+    DeletePrinterDataW(admin_, u"Padding");
     Values values = whole;
     for (const auto &[valueName, bytes] : c.changes) {
       if (bytes.empty()) {

@@ -8,6 +8,8 @@
 #include "services/memory.h"
 #include "services/wide_text.h"
 
+#define FIRST_GUESS_BYTES 32768u
+
 static WCHAR FoldAscii(WCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c; }
 
 // The hash of a name folded as above; false for a name with a character outside 7 bits,
@@ -38,10 +40,11 @@ void DropPrinterValues(PrinterValues *stored) {
 // Reads every plain value once; the pass then reads from memory. Any failure leaves the
 // values unusable, and each read goes to the spooler as before.
 static void TakeValuesOnce(HANDLE printer, PrinterValues *stored) {
-  DWORD needed = 0, count = 0;
-  DWORD error = EnumPrinterDataExW(printer, u"PrinterDriverData", nullptr, 0, &needed, &count);
-  // A value written between the two calls makes the second one short: measured again.
-  for (int attempt = 0; attempt < 3 && error == ERROR_MORE_DATA; ++attempt) {
+  // Tried first in a room most printers' values fit, then in the room the spooler asked for;
+  // a value written between two calls makes the next one short: measured again.
+  DWORD needed = FIRST_GUESS_BYTES, count = 0;
+  DWORD error = ERROR_MORE_DATA;
+  for (int attempt = 0; attempt < 4 && error == ERROR_MORE_DATA; ++attempt) {
     FreeIfNotNull(stored->block);
     stored->block = static_cast<BYTE *>(AllocForCopy(needed > 0 ? needed : 1));
     if (stored->block == nullptr) return;
