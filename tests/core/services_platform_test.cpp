@@ -192,6 +192,17 @@ TEST_F(ServicesTest, VersionTests) {
   ASSERT_TRUE(KorvSetOsVersion(6, 1, 7601, VER_NT_WORKSTATION, 0));
   EXPECT_TRUE(IsVistaOrLater());
   EXPECT_FALSE(IsWin9x());
+  // While a context is made its first answer stands; outside and at the next making the
+  // version is asked again.
+  BeginContextMaking(nullptr);
+  EXPECT_TRUE(IsVistaOrLater());
+  ASSERT_TRUE(KorvSetOsVersion(5, 1, 2600, VER_NT_WORKSTATION, 0));
+  EXPECT_TRUE(IsVistaOrLater());
+  EndContextMaking();
+  EXPECT_FALSE(IsVistaOrLater());
+  BeginContextMaking(nullptr);
+  EXPECT_FALSE(IsVistaOrLater());
+  EndContextMaking();
 }
 
 TEST_F(ServicesTest, TerminalServerAsksTheHelperOnServersAndTheSuiteElsewhere) {

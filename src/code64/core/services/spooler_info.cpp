@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/windows.h"
+#include "services/context_making.h"
 #include "services/service_links.h"
 #include "services/memory.h"
 #include "services/printer_data.h"
@@ -55,7 +56,7 @@ static void *FetchRecord(Call call, DWORD *bytes = nullptr) {
 #define KEPT_DRIVER_LEVELS 2  // levels 2 and 3
 
 struct KeptDriverRecord {
-  int depth;  // makings under way on this thread (one may make another)
+  DWORD making;  // the making it was kept for
   HANDLE printer;
   void *record[KEPT_DRIVER_LEVELS];
   DWORD bytes[KEPT_DRIVER_LEVELS];
@@ -88,13 +89,17 @@ static void *CopyDriverRecord(const void *record, DWORD bytes, DWORD level) {
 }
 
 void BeginContextMaking(HANDLE printer) {
+  EnterContextMaking();
   KeptDriverRecord &kept = t_keptDriver;
-  if (kept.depth++ == 0) kept.printer = printer;
+  if (kept.making != ContextMakingNumber()) {  // the outermost making: its printer's record
+    kept.making = ContextMakingNumber();
+    kept.printer = printer;
+  }
 }
 
 void EndContextMaking() {
+  if (!LeaveContextMaking()) return;
   KeptDriverRecord &kept = t_keptDriver;
-  if (kept.depth == 0 || --kept.depth > 0) return;
   for (void *record : kept.record) FreeIfNotNull(record);
   kept = KeptDriverRecord{};
 }
@@ -109,7 +114,8 @@ void *GetPrinterInfo(HANDLE printer, DWORD level) {
 void *GetPrinterDriverInfo(HANDLE printer, DWORD level) {
   if (printer == nullptr) return nullptr;
   KeptDriverRecord &kept = t_keptDriver;
-  const bool keep = kept.depth > 0 && kept.printer == printer && (level == 2 || level == 3);
+  const bool keep = ContextMakingNumber() != 0 && kept.making == ContextMakingNumber() && kept.printer == printer &&
+                    (level == 2 || level == 3);
   const DWORD slot = level - 2;
   if (keep && kept.record[slot] != nullptr) return CopyDriverRecord(kept.record[slot], kept.bytes[slot], level);
   DWORD bytes = 0;
