@@ -206,3 +206,77 @@ TEST_F(FontStoreTest, KindZeroSkipsAnUnchangedListWhenAskedTo) {
   ASSERT_NE(empty, nullptr);
   EXPECT_FALSE(SaveOptionFontList(admin_, empty, 0));
 }
+
+// The three lists loaded together take their values from one read of the printer's values;
+// each case must come out as the lists' own loads (one spooler read a value) give it.
+TEST_F(FontStoreTest, ListsLoadedTogetherComeOutAsTheirOwnLoadsGiveThem) {
+  using Values = std::vector<std::pair<std::u16string, std::vector<uint8_t>>>;
+  auto bytesOf = [](const void *data, size_t size) {
+    const auto *p = static_cast<const uint8_t *>(data);
+    return std::vector<uint8_t>(p, p + size);
+  };
+  auto name = [](char16_t first, size_t bytes) {
+    std::vector<uint8_t> text(bytes, 0);
+    if (bytes >= 2) text[0] = static_cast<uint8_t>(first);
+    return text;
+  };
+  const std::vector<uint8_t> two = bytesOf(deviceFonts_, 2 * sizeof(FontListRecord));
+  const std::vector<uint8_t> one = bytesOf(cartridges_, sizeof(FontListRecord));
+  const Values whole = {{u"DeviceFontNum", Le(2, 2)},  {u"DeviceFont", two},         {u"OptionFontNum", Le(1, 2)},
+                        {u"OptionFont", one},          {u"FontTableNum", Le(2, 2)}, {u"TTFontTable1", name('A', 64)},
+                        {u"DevFontTable1", name('B', 64)}, {u"TTFontTable2", name('C', 64)},
+                        {u"DevFontTable2", name('D', 64)}};
+  struct Case {
+    const char *what;
+    Values changes;  // over `whole`; an empty value name removes it
+    bool writes;     // a count that cannot be read: the model's list is written
+  };
+  const Case cases[] = {
+      {"as saved", {}, false},
+      {"names in other cases",
+       {{u"DeviceFontNum", {}}, {u"devicefontnum", Le(2, 2)}, {u"TTFontTable2", {}}, {u"ttFONTtable2", name('E', 64)}}, false},
+      {"a list longer than its count", {{u"DeviceFont", bytesOf(deviceFonts_, 3 * sizeof(FontListRecord))}}, false},
+      {"a list shorter than its count", {{u"OptionFontNum", Le(2, 2)}}, false},
+      {"a count of three bytes", {{u"DeviceFontNum", Le(2, 3)}}, true},
+      {"a pair missing", {{u"DevFontTable2", {}}}, false},
+      {"a name too long", {{u"TTFontTable1", name('F', 66)}}, false},
+      {"a short name", {{u"DevFontTable1", name('G', 6)}}, false},
+      {"values beyond the first room", {{u"Padding", std::vector<uint8_t>(40000, 7)}}, false},
+  };
+  for (const Case &c : cases) {
+    for (const auto &[valueName, unused] : whole) DeletePrinterDataW(admin_, valueName.c_str());
+    DeletePrinterDataW(admin_, u"devicefontnum");
+    DeletePrinterDataW(admin_, u"ttFONTtable2");
+    DeletePrinterDataW(admin_, u"Padding");
+    Values values = whole;
+    for (const auto &[valueName, bytes] : c.changes) {
+      if (bytes.empty()) {
+        std::erase_if(values, [&](const auto &v) { return v.first == valueName; });
+      } else {
+        values.emplace_back(valueName, bytes);
+      }
+    }
+    for (const auto &[valueName, bytes] : values) Store(valueName, bytes);
+    DriverContext *together = MakeContext(), *apart = MakeContext();
+    ASSERT_NE(together, nullptr);
+    ASSERT_NE(apart, nullptr);
+    PrinterDataWatch watch;
+    const BOOL each = LoadDeviceFontList(admin_, apart) & LoadOptionFontList(admin_, apart) &
+                      LoadFontSubstitutionList(admin_, apart);
+    const BOOL loaded = LoadFontLists(admin_, together);
+    EXPECT_EQ(loaded, each) << c.what;
+    EXPECT_EQ(watch.sets().empty(), !c.writes) << c.what;
+    for (auto [countId, listId, record] : {std::tuple{kQdmDeviceFontNum, kQdmDeviceFont, sizeof(FontListRecord)},
+                                           std::tuple{kQdmOptionFontNum, kQdmOptionFont, sizeof(FontListRecord)},
+                                           std::tuple{kQdmFontTableNum, kQdmFontTable, sizeof(FontSubstitutionRecord)}}) {
+      const ULONGLONG count = GetSettingRaw(together, countId, nullptr);
+      ASSERT_EQ(count, GetSettingRaw(apart, countId, nullptr)) << c.what << " " << countId;
+      const void *a = reinterpret_cast<const void *>(static_cast<UINT_PTR>(GetSettingRaw(together, listId, nullptr)));
+      const void *b = reinterpret_cast<const void *>(static_cast<UINT_PTR>(GetSettingRaw(apart, listId, nullptr)));
+      ASSERT_EQ(a == nullptr, b == nullptr) << c.what << " " << listId;
+      if (a != nullptr) {
+        EXPECT_EQ(std::memcmp(a, b, record * count), 0) << c.what << " " << listId;
+      }
+    }
+  }
+}

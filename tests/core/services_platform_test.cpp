@@ -192,6 +192,17 @@ TEST_F(ServicesTest, VersionTests) {
   ASSERT_TRUE(KorvSetOsVersion(6, 1, 7601, VER_NT_WORKSTATION, 0));
   EXPECT_TRUE(IsVistaOrLater());
   EXPECT_FALSE(IsWin9x());
+  // While a context is made its first answer stands; outside and at the next making the
+  // version is asked again.
+  BeginContextMaking(nullptr);
+  EXPECT_TRUE(IsVistaOrLater());
+  ASSERT_TRUE(KorvSetOsVersion(5, 1, 2600, VER_NT_WORKSTATION, 0));
+  EXPECT_TRUE(IsVistaOrLater());
+  EndContextMaking();
+  EXPECT_FALSE(IsVistaOrLater());
+  BeginContextMaking(nullptr);
+  EXPECT_FALSE(IsVistaOrLater());
+  EndContextMaking();
 }
 
 TEST_F(ServicesTest, TerminalServerAsksTheHelperOnServersAndTheSuiteElsewhere) {
@@ -261,6 +272,62 @@ TEST_F(ServicesTest, PrinterFactsAreFetchedOnceAndCached) {
   EXPECT_FALSE(IsLocalPrinter(connection));
   EXPECT_TRUE(IsLocalPrinter(printer));
   EXPECT_TRUE(IsLocalPrinterInfo(nullptr));
+}
+
+// While a context is made its driver's record is fetched once a level: each caller gets a
+// block of its own, texts inside it, and the next making (or another printer) sees a change.
+TEST_F(ServicesTest, DriverRecordIsFetchedOnceWhileAContextIsMade) {
+  HANDLE printer = AddPrinter(u"Laser");
+  HANDLE other = AddPrinter(u"Other");
+  auto help = [](void *record) {
+    const auto *info = static_cast<const DRIVER_INFO_3W *>(record);
+    return info != nullptr && info->pHelpFile != nullptr ? std::u16string(info->pHelpFile) : std::u16string(u"?");
+  };
+  auto inside = [](void *record, const WCHAR *text) {
+    const auto at = reinterpret_cast<const BYTE *>(text), base = static_cast<const BYTE *>(record);
+    return at > base && at < base + 4096;
+  };
+  auto changeHelp = [](const std::u16string &file) {
+    korvsetup::DriverSpec driver;
+    driver.name = korvtest::kDriverName;
+    driver.driverFile = u"QV7LW100.DLL";
+    driver.configFile = u"QV7LW1UI.DLL";
+    driver.dataFile = u"QV7LW100.DAT";
+    driver.helpFile = file;
+    ASSERT_TRUE(korvsetup::AddDriver(driver));
+  };
+  const LONG blocks = KorvLiveBlockCount();
+  BeginContextMaking(printer);
+  BeginContextMaking(printer);  // a making inside another keeps the record to the outer end
+  void *first = GetPrinterDriverInfo(printer, 3);
+  changeHelp(u"QV7LWde.HLP");
+  void *second = GetPrinterDriverInfo(printer, 3);
+  void *plain = GetPrinterDriverInfo(printer, 2);
+  void *elsewhere = GetPrinterDriverInfo(other, 3);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_NE(first, second);
+  const auto *info = static_cast<const DRIVER_INFO_3W *>(second);
+  for (const WCHAR *text : {info->pName, info->pDriverPath, info->pDataFile, info->pHelpFile, info->pDependentFiles})
+    if (text != nullptr) {
+      EXPECT_TRUE(inside(second, text));
+    }
+  EXPECT_TRUE(inside(plain, static_cast<DRIVER_INFO_2W *>(plain)->pDataFile));
+  FreeIfNotNull(first);  // the copies do not share their texts
+  EXPECT_EQ(std::u16string(korvtest::kDriverFolder) + u"QV7LWus.HLP", help(second));
+  EXPECT_EQ(std::u16string(korvtest::kDriverFolder) + u"QV7LW100.DAT",
+            std::u16string(static_cast<DRIVER_INFO_2W *>(plain)->pDataFile));
+  EXPECT_EQ(std::u16string(korvtest::kDriverFolder) + u"QV7LWde.HLP", help(elsewhere));
+  EndContextMaking();
+  void *inner = GetPrinterDriverInfo(printer, 3);
+  EXPECT_EQ(std::u16string(korvtest::kDriverFolder) + u"QV7LWus.HLP", help(inner));
+  EndContextMaking();
+  changeHelp(u"QV7LWfr.HLP");
+  void *after = GetPrinterDriverInfo(printer, 3);
+  EXPECT_EQ(std::u16string(korvtest::kDriverFolder) + u"QV7LWfr.HLP", help(after));
+  for (void *record : {second, plain, elsewhere, inner, after}) FreeIfNotNull(record);
+  EXPECT_EQ(KorvLiveBlockCount(), blocks);  // the kept records went with the making
 }
 
 TEST_F(ServicesTest, AdministratorTest) {

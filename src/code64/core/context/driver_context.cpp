@@ -228,6 +228,7 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
   const DriverContext *tmpl = GetTemplateContext();
   DWORD kind = kindFlags & CTX_KIND_MASK;
 
+  BeginContextMaking(printer);  // the driver's record fetched once for the whole making
   if (GetContextBusyFlag() != 0) mode += CTX_MODE_BUSY;
   if (facts == nullptr) {
     fetched = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
@@ -272,6 +273,7 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
     }
   }
   FreeIfNotNull(fetched);
+  EndContextMaking();
   return ctx;
 }
 

@@ -12,6 +12,7 @@
 #include "modules/modules.h"
 #include "persistence/font_store.h"
 #include "persistence/lock_defaults.h"
+#include "persistence/printer_values.h"
 #include "platform/windows.h"
 #include "services/driver_mutex.h"
 #include "services/file_locations.h"
@@ -151,120 +152,10 @@ static void TakeBytes(DriverContext *ctx, const SettingItem *item, const BYTE *b
   std::memset(field + copied, 0, size - copied);
 }
 
-// The printer's plain values as one enumeration read them, for a load pass that reads many:
-// one spooler call instead of one per value. Looked up by name without regard to the case
-// of A-Z (the spooler folds no other character to one of those), through a hashed index.
-struct StoredValues {
-  bool taken = false;   // the read was tried
-  bool usable = false;  // the values below answer for the printer
-  BYTE *block = nullptr;
-  const PRINTER_ENUM_VALUESW *values = nullptr;
-  DWORD count = 0;
-  DWORD *slots = nullptr;  // value index + 1 by hash; 0 empty
-  DWORD slotMask = 0;
-};
-
-static WCHAR FoldAscii(WCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c; }
-
-// The hash of a name folded as above; false for a name with a character outside 7 bits,
-// which is looked up by the spooler itself.
-static bool AsciiNameHash(const WCHAR *name, DWORD chars, DWORD *hash) {
-  DWORD h = 2166136261u;
-  for (DWORD i = 0; i < chars; ++i) {
-    if (name[i] >= 0x80) return false;
-    h = (h ^ FoldAscii(name[i])) * 16777619u;
-  }
-  *hash = h;
-  return true;
-}
-
-static DWORD NameChars(const PRINTER_ENUM_VALUESW &v) {
-  DWORD chars = v.cbValueName / sizeof(WCHAR);
-  while (chars > 0 && v.pValueName[chars - 1] == 0) --chars;
-  return chars;
-}
-
-// Frees what was read; the next plain read of the pass reads the values again.
-static void DropStoredValues(StoredValues *stored) {
-  FreeIfNotNull(stored->block);
-  FreeIfNotNull(stored->slots);
-  *stored = StoredValues{};
-}
-
-// Reads every plain value once; the pass then reads from memory. Any failure leaves the
-// values unusable, and each read goes to the spooler as before.
-static void TakeValuesOnce(HANDLE printer, StoredValues *stored) {
-  DWORD needed = 0, count = 0;
-  DWORD error = EnumPrinterDataExW(printer, u"PrinterDriverData", nullptr, 0, &needed, &count);
-  // A value written between the two calls makes the second one short: measured again.
-  for (int attempt = 0; attempt < 3 && error == ERROR_MORE_DATA; ++attempt) {
-    FreeIfNotNull(stored->block);
-    stored->block = static_cast<BYTE *>(AllocForCopy(needed > 0 ? needed : 1));
-    if (stored->block == nullptr) return;
-    const DWORD size = needed;
-    error = EnumPrinterDataExW(printer, u"PrinterDriverData", stored->block, size, &needed, &count);
-  }
-  if (error == ERROR_FILE_NOT_FOUND) {
-    count = 0;  // no plain value at all: every read finds none
-  } else if (error != ERROR_SUCCESS) {
-    return;
-  }
-  DWORD slots = 16;
-  while (slots < count * 2) slots *= 2;
-  stored->slots = static_cast<DWORD *>(AllocZero(static_cast<SIZE_T>(slots) * sizeof(DWORD)));
-  if (stored->slots == nullptr) return;
-  stored->values = count > 0 ? reinterpret_cast<const PRINTER_ENUM_VALUESW *>(stored->block) : nullptr;
-  stored->count = count;
-  stored->slotMask = slots - 1;
-  for (DWORD i = 0; i < count; ++i) {
-    DWORD hash = 0;
-    if (!AsciiNameHash(stored->values[i].pValueName, NameChars(stored->values[i]), &hash)) continue;
-    DWORD at = hash & stored->slotMask;
-    while (stored->slots[at] != 0) at = (at + 1) & stored->slotMask;
-    stored->slots[at] = i + 1;
-  }
-  stored->usable = true;
-}
-
-static void TakeStoredValues(HANDLE printer, StoredValues *stored) {
-  DropStoredValues(stored);
-  TakeValuesOnce(printer, stored);
-  if (!stored->usable) DropStoredValues(stored);
-  stored->taken = true;  // tried once for the row, whatever came of it
-}
-
-
-// GetPrinterDataW's answer from the values read: false when they cannot tell (a name with a
-// character outside 7 bits), else *rc and what the call would have set.
-static bool ReadStoredValue(const StoredValues *stored, const WCHAR *name, BYTE *buffer, DWORD size, DWORD *needed,
-                            DWORD *rc) {
-  if (stored == nullptr || !stored->usable) return false;
-  DWORD chars = static_cast<DWORD>(WideTextLength(name));
-  DWORD hash = 0;
-  if (!AsciiNameHash(name, chars, &hash)) return false;
-  for (DWORD at = hash & stored->slotMask; stored->slots[at] != 0; at = (at + 1) & stored->slotMask) {
-    const PRINTER_ENUM_VALUESW &v = stored->values[stored->slots[at] - 1];
-    if (NameChars(v) != chars) continue;
-    DWORD i = 0;
-    while (i < chars && FoldAscii(v.pValueName[i]) == FoldAscii(name[i])) ++i;
-    if (i != chars) continue;
-    *needed = v.cbData;
-    if (v.cbData > size || (buffer == nullptr && v.cbData > 0)) {
-      *rc = ERROR_MORE_DATA;
-    } else {
-      if (v.cbData > 0) std::memcpy(buffer, v.pData, v.cbData);
-      *rc = ERROR_SUCCESS;
-    }
-    return true;
-  }
-  *rc = ERROR_FILE_NOT_FOUND;
-  return true;
-}
-
 // A value of at most `size` bytes into `buffer`; from the configuration server in mode 16
 // (taken only at exactly `size` bytes). *got receives the bytes read.
 static bool FetchValue(HANDLE printer, const WCHAR *name, BYTE *buffer, DWORD size, DWORD registryType, DWORD mode,
-                       const DWORD *serverState, DWORD *got, const StoredValues *stored = nullptr) {
+                       const DWORD *serverState, DWORD *got, const PrinterValues *stored = nullptr) {
   DWORD type = 0;
   *got = 0;
   if (mode == STORE_MODE_FROM_SERVER) {
@@ -277,7 +168,7 @@ static bool FetchValue(HANDLE printer, const WCHAR *name, BYTE *buffer, DWORD si
   }
   DWORD needed = 0;
   DWORD rc = ERROR_SUCCESS;
-  if (!ReadStoredValue(stored, name, buffer, size, &needed, &rc))
+  if (!ReadStoredPrinterValue(stored, name, buffer, size, &needed, &rc))
     rc = GetPrinterDataW(printer, name, &type, buffer, size, &needed);
   if (rc != ERROR_SUCCESS || needed > size) return false;
   *got = needed;
@@ -319,7 +210,7 @@ static bool Unprotect(const BYTE *bytes, DWORD size, BYTE *out, DWORD capacity, 
 // Reads the item's value named `name`. `secret`: the value may be protected, so it is read
 // into a larger buffer and unprotected; a value that does not unprotect is used as stored.
 static BOOL ReadNamedValue(HANDLE printer, DriverContext *ctx, SettingItem *item, const WCHAR *name, DWORD mode,
-                           const DWORD *serverState, bool secret, const StoredValues *stored = nullptr) {
+                           const DWORD *serverState, bool secret, const PrinterValues *stored = nullptr) {
   if (name == nullptr) return TRUE;
   DWORD type = ITEM_TYPE(item);
   DWORD registryType = item->id == kQdmLogging ? REG_DWORD : REG_BINARY;
@@ -667,7 +558,7 @@ BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD
   SettingItemTable *table = ctx->items;
   // Plain reads in a row come from one read of the printer's values; a step that may write
   // printer data (modules, lock groups, the custom media table) ends the row.
-  StoredValues stored;
+  PrinterValues stored;
   for (WORD i = 0; i < table->count; ++i) {
     SettingItem *item = &table->items[i];
     ULONGLONG id = item->id;
@@ -682,7 +573,7 @@ BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD
     }
     if (InRange(id, kWdmLock000Info, kWdmLock015Info)) {
       if (id == kWdmLock000Info) {
-        DropStoredValues(&stored);
+        DropPrinterValues(&stored);
         SendModuleRequest(ctx, SETTINGS_LOCK_REQUEST_STORE_INFO);
       }
       continue;
@@ -704,7 +595,7 @@ BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD
       const LockGroup *group = LockGroupOf(id);
       if (group != nullptr) {
         if (id == group->firstId) {
-          DropStoredValues(&stored);
+          DropPrinterValues(&stored);
           LoadLockInfoGroup(printer, ctx, item, STORE_SOURCE_PRINTER_DATA, group->type, group->name, group->firstId,
                             group->lastId);
         }
@@ -712,7 +603,7 @@ BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD
       }
       if (customMedia && InRange(id, kWdmCustomMediaDataNum, kWdmMedia16NameCharSet)) {
         if (id == kWdmCustomMediaDataNum) {
-          DropStoredValues(&stored);
+          DropPrinterValues(&stored);
           LoadCustomMediaTable(printer, ctx);
         }
         continue;
@@ -721,13 +612,13 @@ BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD
         ReadItemFromPrinterData(printer, ctx, item, mode, serverState);
         continue;
       }
-      if (!stored.taken) TakeStoredValues(printer, &stored);
+      if (!stored.taken) TakePrinterValues(printer, &stored);
       ReadNamedValue(printer, ctx, item, PrinterValueName(item), mode, serverState, false, &stored);
     } else if (item->storeKind == ITEM_STORE_INI_KEY && readsStore) {
       ReadItemFromIni(ctx, item, storePath, nullptr, nullptr);
     }
   }
-  DropStoredValues(&stored);
+  DropPrinterValues(&stored);
   if (actionItem != nullptr) LoadActionGroup(ctx, actionItem, storePath);
   NotifyPassEnd(ctx, MODULE_EVENT_LOAD_PASS_DONE, itemClass, mode);
   if (IsDefaultLocked(ctx)) ReadLockDefaultData(printer, ctx);

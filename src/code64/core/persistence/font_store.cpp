@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/model_fonts.h"
+#include "persistence/printer_values.h"
 #include "platform/windows.h"
 #include "services/memory.h"
 #include "settings_item.h"
@@ -63,11 +64,12 @@ static void NumberedName(const WCHAR *prefix, DWORD number, WCHAR *out) {
   out[length] = 0;
 }
 
-// A 16-bit count value; false when it cannot be read.
-static bool ReadCount(HANDLE printer, const WCHAR *name, DWORD *count) {
+// A 16-bit count value (from `values` when given); false when it cannot be read.
+static bool ReadCount(HANDLE printer, const WCHAR *name, DWORD *count, const PrinterValues *values = nullptr) {
   BYTE bytes[sizeof(WORD)] = {};
-  DWORD type = 0, needed = 0;
-  if (GetPrinterDataW(printer, name, &type, bytes, sizeof(bytes), &needed) != ERROR_SUCCESS || needed > sizeof(bytes))
+  DWORD needed = 0;
+  if (ReadPrinterValue(printer, values, name, bytes, sizeof(bytes), &needed) != ERROR_SUCCESS ||
+      needed > sizeof(bytes))
     return false;
   WORD value = 0;
   std::memcpy(&value, bytes, sizeof(value));
@@ -86,9 +88,10 @@ static bool WriteCount(HANDLE printer, const WCHAR *name, DWORD count) {
 }
 
 // Exactly `size` bytes of a value into `buffer`.
-static bool ReadExactly(HANDLE printer, const WCHAR *name, void *buffer, DWORD size) {
-  DWORD type = 0, needed = 0;
-  return GetPrinterDataW(printer, name, &type, static_cast<LPBYTE>(buffer), size, &needed) == ERROR_SUCCESS &&
+static bool ReadExactly(HANDLE printer, const WCHAR *name, void *buffer, DWORD size,
+                        const PrinterValues *values = nullptr) {
+  DWORD needed = 0;
+  return ReadPrinterValue(printer, values, name, static_cast<LPBYTE>(buffer), size, &needed) == ERROR_SUCCESS &&
          needed == size;
 }
 
@@ -154,18 +157,19 @@ static BOOL SaveRecordList(HANDLE printer, DriverContext *ctx, DWORD flags, cons
   return result;
 }
 
-static BOOL LoadRecordList(HANDLE printer, DriverContext *ctx, const ListKind &kind) {
+static BOOL LoadRecordList(HANDLE printer, DriverContext *ctx, const ListKind &kind, PrinterValues *values = nullptr) {
   if (!UsableContext(ctx)) return FALSE;
   DropList(ctx, kind.countId, kind.listId);
   DWORD count = 0;
-  if (!ReadCount(printer, kind.countName, &count)) {
+  if (!ReadCount(printer, kind.countName, &count, values)) {
+    if (values != nullptr) DropPrinterValues(values);  // the model's list may be written now
     if (!SaveRecordList(printer, ctx, FONT_SAVE_FROM_MODEL, kind)) return TRUE;  // the model has none
     if (!ReadCount(printer, kind.countName, &count)) count = 0;
   }
   if (count > 0) {
     DWORD bytes = static_cast<DWORD>(sizeof(FontListRecord) * count);
     void *block = AllocZero(bytes);
-    if (block != nullptr && ReadExactly(printer, kind.listName, block, bytes)) {
+    if (block != nullptr && ReadExactly(printer, kind.listName, block, bytes, values)) {
       TakeList(ctx, kind.countId, kind.listId, block, count);
     } else {
       FreeIfNotNull(block);
@@ -246,7 +250,8 @@ BOOL SaveFontSubstitutionTable(HANDLE printer, const FontSubstitutionRecord *rec
   return written ? TRUE : FALSE;
 }
 
-DWORD ReadFontSubstitutionTable(HANDLE printer, FontSubstitutionRecord *records, DWORD count, DWORD flags) {
+static DWORD ReadTablePairs(HANDLE printer, FontSubstitutionRecord *records, DWORD count, DWORD flags,
+                            const PrinterValues *values) {
   if (records == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
   if (count == 0) return 0;
   const PairNames &names = (flags & FONT_SAVE_DEFAULT) != 0 ? kDefaultPairs : kUserPairs;
@@ -258,14 +263,14 @@ DWORD ReadFontSubstitutionTable(HANDLE printer, FontSubstitutionRecord *records,
   } else {
     WCHAR name[VALUE_NAME_CHARS];
     for (DWORD i = 0; i < count; ++i) {
-      DWORD type = 0, needed = 0;
+      DWORD needed = 0;
       NumberedName(names.trueType, i + 1, name);
-      DWORD error = GetPrinterDataW(printer, name, &type, reinterpret_cast<LPBYTE>(trueTypeNames[i]), FONT_NAME_BYTES,
-                                    &needed);
+      DWORD error = ReadPrinterValue(printer, values, name, reinterpret_cast<LPBYTE>(trueTypeNames[i]),
+                                     FONT_NAME_BYTES, &needed);
       if (error == ERROR_SUCCESS) {
         NumberedName(names.device, i + 1, name);
-        error = GetPrinterDataW(printer, name, &type, reinterpret_cast<LPBYTE>(deviceNames[i]), FONT_NAME_BYTES,
-                                &needed);
+        error = ReadPrinterValue(printer, values, name, reinterpret_cast<LPBYTE>(deviceNames[i]), FONT_NAME_BYTES,
+                                 &needed);
       }
       if (error != ERROR_SUCCESS) {
         std::memset(trueTypeNames[i], 0, FONT_NAME_BYTES);
@@ -280,6 +285,10 @@ DWORD ReadFontSubstitutionTable(HANDLE printer, FontSubstitutionRecord *records,
   FreeIfNotNull(trueTypeNames);
   FreeIfNotNull(deviceNames);
   return result;
+}
+
+DWORD ReadFontSubstitutionTable(HANDLE printer, FontSubstitutionRecord *records, DWORD count, DWORD flags) {
+  return ReadTablePairs(printer, records, count, flags, nullptr);
 }
 
 BOOL SaveFontSubstitutionList(HANDLE printer, DriverContext *ctx, DWORD flags) {
@@ -312,10 +321,11 @@ BOOL SaveFontSubstitutionList(HANDLE printer, DriverContext *ctx, DWORD flags) {
 }
 
 // Loads the table counted by `countName` (pairs of `flags`) into the context.
-static BOOL LoadTable(HANDLE printer, DriverContext *ctx, DWORD count, DWORD flags) {
+static BOOL LoadTable(HANDLE printer, DriverContext *ctx, DWORD count, DWORD flags,
+                      const PrinterValues *values = nullptr) {
   if (count == 0) return TRUE;
   auto *block = static_cast<FontSubstitutionRecord *>(AllocZero(sizeof(FontSubstitutionRecord) * count));
-  if (block != nullptr && ReadFontSubstitutionTable(printer, block, count, flags) == 0) {
+  if (block != nullptr && ReadTablePairs(printer, block, count, flags, values) == 0) {
     TakeList(ctx, kQdmFontTableNum, kQdmFontTable, block, count);
     return TRUE;
   }
@@ -323,16 +333,19 @@ static BOOL LoadTable(HANDLE printer, DriverContext *ctx, DWORD count, DWORD fla
   return FALSE;
 }
 
-BOOL LoadFontSubstitutionList(HANDLE printer, DriverContext *ctx) {
+static BOOL LoadUserTable(HANDLE printer, DriverContext *ctx, PrinterValues *values) {
   if (!UsableContext(ctx)) return FALSE;
   DropList(ctx, kQdmFontTableNum, kQdmFontTable);
   DWORD count = 0;
-  if (!ReadCount(printer, kTableCount, &count)) {
+  if (!ReadCount(printer, kTableCount, &count, values)) {
+    if (values != nullptr) DropPrinterValues(values);  // the model's table may be written now
     if (!SaveFontSubstitutionList(printer, ctx, FONT_SAVE_FROM_MODEL)) return TRUE;
     if (!ReadCount(printer, kTableCount, &count)) return TRUE;  // the model has none either
   }
-  return LoadTable(printer, ctx, count, 0);
+  return LoadTable(printer, ctx, count, 0, values);
 }
+
+BOOL LoadFontSubstitutionList(HANDLE printer, DriverContext *ctx) { return LoadUserTable(printer, ctx, nullptr); }
 
 BOOL LoadDefaultFontSubstitutionList(HANDLE printer, DriverContext *ctx) {
   if (!UsableContext(ctx)) return FALSE;
@@ -349,9 +362,14 @@ BOOL EnsureDefaultFontSubstitution(HANDLE printer, DriverContext *ctx) {
 }
 
 BOOL LoadFontLists(HANDLE printer, DriverContext *ctx) {
-  BOOL devices = LoadDeviceFontList(printer, ctx);
-  BOOL options = LoadOptionFontList(printer, ctx);
-  BOOL table = LoadFontSubstitutionList(printer, ctx);
+  // The three lists' counts and values from one read of the printer's values.
+  // A write of a model's list drops them, and the reads after it go to the spooler.
+  PrinterValues values;
+  if (UsableContext(ctx)) TakePrinterValues(printer, &values);
+  BOOL devices = LoadRecordList(printer, ctx, kDeviceFonts, &values);
+  BOOL options = LoadRecordList(printer, ctx, kOptionFonts, &values);
+  BOOL table = LoadUserTable(printer, ctx, &values);
+  DropPrinterValues(&values);
   return devices && options && table ? TRUE : FALSE;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/windows.h"
+#include "services/context_making.h"
 
 static std::atomic<int> g_nt5Cache{0};  // 0 unknown, 1 Windows 2000 or later, 2 older
 
@@ -33,9 +34,21 @@ BOOL IsNt5OrLater(void) {
   return cached == 1 ? TRUE : FALSE;
 }
 
+// Making one context asks this several times; the system's version does not change under a
+// making, so its first answer stands until the making ends.
+struct KeptVistaAnswer {
+  DWORD making;
+  BOOL answer;
+};
+static thread_local KeptVistaAnswer t_vista{0, FALSE};
+
 BOOL IsVistaOrLater(void) {
+  const DWORD making = ContextMakingNumber();
+  if (making != 0 && t_vista.making == making) return t_vista.answer;
   OSVERSIONINFOW info;
-  return (GetOsVersion(&info) && info.dwMajorVersion > 5) ? TRUE : FALSE;
+  const BOOL answer = (GetOsVersion(&info) && info.dwMajorVersion > 5) ? TRUE : FALSE;
+  if (making != 0) t_vista = KeptVistaAnswer{making, answer};
+  return answer;
 }
 
 BOOL IsWin9x(void) {

@@ -1,9 +1,11 @@
 // Spooler wrappers and the printer facts cached in a context's work area.
 #include "services/spooler_info.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/windows.h"
+#include "services/context_making.h"
 #include "services/service_links.h"
 #include "services/memory.h"
 #include "services/printer_data.h"
@@ -23,21 +25,83 @@
 
 // The spooler record from `call` in a block of its own: tried in the first guess's room, then
 // in the room the spooler asked for; none on any other failure.
+// `*bytes` (when given) gets the block's size.
 template <typename Call>
-static void *FetchRecord(Call call) {
+static void *FetchRecord(Call call, DWORD *bytes = nullptr) {
   DWORD needed = 0;
   void *block = AllocForCopy(FIRST_GUESS_BYTES);  // the spooler fills what it gives; the rest is not read
   if (block == nullptr) return nullptr;
-  if (call(static_cast<LPBYTE>(block), FIRST_GUESS_BYTES, &needed)) return block;
+  if (call(static_cast<LPBYTE>(block), FIRST_GUESS_BYTES, &needed)) {
+    if (bytes != nullptr) *bytes = FIRST_GUESS_BYTES;
+    return block;
+  }
   FreeIfNotNull(block);
   if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) return nullptr;
   block = AllocZero(needed);
   if (block == nullptr) return nullptr;
-  if (!call(static_cast<LPBYTE>(block), needed, &needed)) {
+  const DWORD room = needed;
+  if (!call(static_cast<LPBYTE>(block), room, &needed)) {
     FreeIfNotNull(block);
     return nullptr;
   }
+  if (bytes != nullptr) *bytes = room;
   return block;
+}
+
+// ---- The driver's record while a context is made ----
+// Making one context asks for its driver's record several times (the driver folder, the data
+// file, the help file). Nothing the making does changes that record, so while it runs the
+// record of its printer is fetched once a level and each caller gets a copy of its own; when
+// the making ends the record is dropped, and the next one fetches it again.
+#define KEPT_DRIVER_LEVELS 2  // levels 2 and 3
+
+struct KeptDriverRecord {
+  DWORD making;  // the making it was kept for
+  HANDLE printer;
+  void *record[KEPT_DRIVER_LEVELS];
+  DWORD bytes[KEPT_DRIVER_LEVELS];
+};
+static thread_local KeptDriverRecord t_keptDriver;
+
+// The text fields of a record of level 2 (the first five) or 3 (all nine) follow cVersion.
+static DWORD DriverRecordFields(DWORD level) { return level == 3 ? 9u : 5u; }
+static DWORD DriverRecordEnd(DWORD level) {
+  return static_cast<DWORD>(offsetof(DRIVER_INFO_3W, pName) + DriverRecordFields(level) * sizeof(LPWSTR));
+}
+static_assert(sizeof(DRIVER_INFO_2W) == offsetof(DRIVER_INFO_3W, pName) + 5 * sizeof(LPWSTR),
+              "level 2 is the first five text fields of level 3");
+
+// A block of its own holding `record`, its texts moved with it.
+static void *CopyDriverRecord(const void *record, DWORD bytes, DWORD level) {
+  BYTE *copy = static_cast<BYTE *>(AllocForCopy(bytes));
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, record, bytes);
+  const UINT_PTR from = reinterpret_cast<UINT_PTR>(record), to = reinterpret_cast<UINT_PTR>(copy);
+  for (DWORD i = 0; i < DriverRecordFields(level); ++i) {
+    const size_t at = offsetof(DRIVER_INFO_3W, pName) + i * sizeof(LPWSTR);
+    UINT_PTR text = 0;
+    std::memcpy(&text, copy + at, sizeof(text));
+    if (text < from || text >= from + bytes) continue;  // none, or not in the block
+    text = text - from + to;
+    std::memcpy(copy + at, &text, sizeof(text));
+  }
+  return copy;
+}
+
+void BeginContextMaking(HANDLE printer) {
+  EnterContextMaking();
+  KeptDriverRecord &kept = t_keptDriver;
+  if (kept.making != ContextMakingNumber()) {  // the outermost making: its printer's record
+    kept.making = ContextMakingNumber();
+    kept.printer = printer;
+  }
+}
+
+void EndContextMaking() {
+  if (!LeaveContextMaking()) return;
+  KeptDriverRecord &kept = t_keptDriver;
+  for (void *record : kept.record) FreeIfNotNull(record);
+  kept = KeptDriverRecord{};
 }
 
 void *GetPrinterInfo(HANDLE printer, DWORD level) {
@@ -49,9 +113,26 @@ void *GetPrinterInfo(HANDLE printer, DWORD level) {
 
 void *GetPrinterDriverInfo(HANDLE printer, DWORD level) {
   if (printer == nullptr) return nullptr;
-  return FetchRecord([&](LPBYTE block, DWORD size, LPDWORD needed) {
-    return GetPrinterDriverW(printer, nullptr, level, block, size, needed) != FALSE;
-  });
+  KeptDriverRecord &kept = t_keptDriver;
+  const bool keep = ContextMakingNumber() != 0 && kept.making == ContextMakingNumber() && kept.printer == printer &&
+                    (level == 2 || level == 3);
+  const DWORD slot = level - 2;
+  if (keep && kept.record[slot] != nullptr) return CopyDriverRecord(kept.record[slot], kept.bytes[slot], level);
+  DWORD bytes = 0;
+  void *block = FetchRecord(
+      [&](LPBYTE room, DWORD size, LPDWORD needed) {
+        return GetPrinterDriverW(printer, nullptr, level, room, size, needed) != FALSE;
+      },
+      &bytes);
+  if (keep && block != nullptr && bytes >= DriverRecordEnd(level)) {
+    void *copy = CopyDriverRecord(block, bytes, level);
+    if (copy != nullptr) {
+      kept.record[slot] = block;
+      kept.bytes[slot] = bytes;
+      return copy;
+    }
+  }
+  return block;
 }
 
 LPWSTR GetPrinterNameAlloc(HANDLE printer) {

@@ -10,8 +10,13 @@
 // A zero-filled block holding PRINTER_INFO of `level` for the printer, or none;
 // free it with FreeIfNotNull.
 void *GetPrinterInfo(HANDLE printer, DWORD level);
-// The same for GetPrinterDriverW (environment none).
+// The same for GetPrinterDriverW (environment none). While a context of the printer is
+// being made, levels 2 and 3 are fetched once and each call gets a copy.
 void *GetPrinterDriverInfo(HANDLE printer, DWORD level);
+// Around the making of one context of `printer` on this thread (nested pairs count): the
+// driver's record fetched inside is kept until the outermost end.
+void BeginContextMaking(HANDLE printer);
+void EndContextMaking();
 // A new zero-filled copy of the printer's PRINTER_INFO_2 pPrinterName, or none.
 LPWSTR GetPrinterNameAlloc(HANDLE printer);
 // Fills what is still empty of the printer facts in the context's work area.
