@@ -67,7 +67,7 @@ TEST_F(PrinterDataTest, FlagValuesAreWrittenWithTheirTypeAndSize) {
   EXPECT_TRUE(WriteBidiExFlag(handle_, 7, nullptr));
   EXPECT_TRUE(WriteBidiFunc(handle_, 0x1FF, nullptr));  // one byte
   const DWORD capability = 0x80000001u;
-  EXPECT_TRUE(WriteCapabilityFlags(handle_, &capability, nullptr));
+  EXPECT_TRUE(WriteQCapability(handle_, &capability, nullptr));
   struct Case {
     const char16_t *name;
     DWORD type;
@@ -85,7 +85,7 @@ TEST_F(PrinterDataTest, FlagValuesAreWrittenWithTheirTypeAndSize) {
     EXPECT_EQ(v.data, c.data);
   }
   EXPECT_FALSE(WriteBidiFlag(nullptr, 1, nullptr));
-  EXPECT_FALSE(WriteCapabilityFlags(handle_, nullptr, nullptr));
+  EXPECT_FALSE(WriteQCapability(handle_, nullptr, nullptr));
 }
 
 TEST_F(PrinterDataTest, PrinterDataIsWritableOnlyWithAFlagToWriteBack) {

@@ -164,7 +164,7 @@ static void WriteInstalledDeviceValues(HANDLE printer, DriverContext *ctx) {
   WriteBidiFunc(printer, 0, ctx);
   if (IsFeatureBitSet(CAPABILITY_FEATURE_BIT) && IsFeatureKindEnabled(ctx, CAPABILITY_FEATURE_KIND, 0)) {
     const DWORD one = 1;
-    WriteCapabilityFlags(printer, &one, ctx);
+    WriteQCapability(printer, &one, ctx);
   }
 }
 

@@ -31,7 +31,7 @@ BOOL DeleteBidiCacheSection(DriverContext *ctx);
 BOOL WriteBidiFlag(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteBidiExFlag(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteBidiFunc(HANDLE printer, DWORD value, DriverContext *ctx);
-BOOL WriteCapabilityFlags(HANDLE printer, const DWORD *value, DriverContext *ctx);
+BOOL WriteQCapability(HANDLE printer, const DWORD *value, DriverContext *ctx);
 
 #include "devicelink/config_link.h"
 
@@ -111,8 +111,17 @@ BOOL LoadUserCodeSettings(DriverContext *ctx);
 BOOL LoadUserCodeFromStore(DriverContext *ctx);
 
 // ---- UI plug-ins ----
+// The toolbox-UI plug-in's id: compared case-sensitively with the printer's "PluginID%d"
+// values and without regard to case with the ids of its plug-in category.
+#define TOOLBOX_PLUGIN_ID_W u"com.tarvo.korv.toolbox"
+#define TOOLBOX_PLUGIN_ID_A "com.tarvo.korv.toolbox"
+// The printer's plug-in list ("PluginIDCount", "PluginID%d") holds the toolbox's id.
 BOOL HasToolboxPluginId(DriverContext *ctx);
-BOOL GetToolboxPluginPath(DriverContext *ctx, LPWSTR buffer);
+// The toolbox's install path from the plug-in registry into `buffer` (260 bytes, 8-bit; or
+// none); FALSE when it is not registered, has no path or one that does not fit.
+BOOL GetToolboxPluginPath(DriverContext *ctx, LPSTR buffer);
+// Asks each UI-control plug-in for copy guard (1) and watermark (2): raw writes of 541 and
+// 542, and 79 or 60 := 0 for a function taken over.
 void QueryUiControlPlugins(DriverContext *ctx);
 
 // ---- User-code provider (inactive in this driver) ----
