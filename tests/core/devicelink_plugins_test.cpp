@@ -10,7 +10,10 @@
 
 #include "devicelink/device_link.h"
 #include "devicelink/plugin_registry.h"
+#include "devmode_private.h"
+#include "platform/compstui.h"
 #include "plugin_interfaces.h"
+#include "settings_item.h"
 #include "settings/generated/setting_ids.h"
 #include "standin_fixture.h"
 
@@ -154,6 +157,152 @@ TEST_F(PluginRegistryTest, ToolboxTestAndLookup) {
   RegDeleteValueW(key, u"InstallPath");
   RegCloseKey(key);
   EXPECT_FALSE(GetToolboxPluginPath(ctx, path));
+}
+
+// What the property-sheet host was asked.
+std::vector<std::pair<UINT, LPARAM>> g_hostCalls;
+LONG_PTR HostCallback(HANDLE, UINT function, LPARAM lParam1, LPARAM) {
+  g_hostCalls.push_back({function, lParam1});
+  return 1;
+}
+
+class ToolboxPluginTest : public PluginRegistryTest {
+ protected:
+  void SetUp() override {
+    PluginRegistryTest::SetUp();
+    std::filesystem::create_directories(machine_.HostPath("drives/c/plug"));
+    Install("toolbox_plugin", "drives/c/plug/tb.dll");
+    std::ofstream(machine_.HostPath("drives/c/plug/tb.res"))
+        << "KORVRES 1\nDIALOG 100 0 0 200 120 0x40000000\nCAPTION Toolbox\nEND\n";
+    Register(u"SelvoUI", u"com.tarvo.korv.toolbox", u"Toolbox", u"C:\\plug\\tb.dll");
+    ListOnPrinter({u"com.tarvo.korv.toolbox"}, 1);
+    g_hostCalls.clear();
+  }
+  DriverContext *SheetContext() {
+    DriverContext *ctx = Full();
+    if (ctx == nullptr) return nullptr;
+    ctx->work->sheetHostCallback = HostCallback;
+    ctx->work->sheetHandle = reinterpret_cast<HANDLE>(0x51);
+    return ctx;
+  }
+  static void Put(const char16_t *key, const char16_t *value) { Script(u"TBUI", u"Module", key, value); }
+  bool Loaded() { return GetModuleHandleW(u"C:\\plug\\tb.dll") != nullptr; }
+};
+
+TEST_F(ToolboxPluginTest, ThePageGoesToTheHostAndUnloadingFreesEverything) {
+  DriverContext *ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  TakeLog("TBUI");
+  ASSERT_TRUE(LoadToolboxUiPlugin(ctx));
+  const std::string colour = (GetMachineTypeBitsInDevmode(GetContextDevmode(ctx)) & 1) != 0 ? "1" : "0";
+  const std::string auth = std::to_string(GetSettingRaw(ctx, kQdmPrnFuncAuthenticationMode, nullptr));
+  EXPECT_EQ(TakeLog("TBUI"), (Lines{"load", "TBUIGetInterface(256)", "create",
+                                    "createPage {40, 0, " + std::string(printer_.begin(), printer_.end()) + ", 1, " +
+                                        colour + ", " + auth + ", 3, 5, 1, 17, 1}"}));
+  ASSERT_EQ(g_hostCalls.size(), 1u);
+  EXPECT_EQ(g_hostCalls[0].first, static_cast<UINT>(CPSFUNC_ADD_HPROPSHEETPAGE));
+  ASSERT_NE(g_hostCalls[0].second, 0);
+  EXPECT_TRUE(ctx->work->toolbox.idListed && ctx->work->toolbox.registered && Loaded());
+  DestroyPropertySheetPage(reinterpret_cast<HPROPSHEETPAGE>(g_hostCalls[0].second));
+  // A merge meanwhile found the plug-in no longer listed: the sheet's end still frees it.
+  ctx->work->toolbox.idListed = FALSE;
+  UnloadToolboxUiPlugin(ctx);
+  EXPECT_EQ(TakeLog("TBUI"), (Lines{"destroy", "TBUIDisposeInterface", "unload"}));
+  EXPECT_FALSE(Loaded());
+  EXPECT_EQ(ctx->work->toolbox.module, nullptr);
+  UnloadToolboxUiPlugin(ctx);
+  EXPECT_EQ(TakeLog("TBUI"), Lines{});
+}
+
+TEST_F(ToolboxPluginTest, AToolboxThatFailsAStepIsUnloaded) {
+  struct Case {
+    const char16_t *key, *value;
+    Lines log;
+  } cases[] = {
+      {u"TBUIGetInterface", u"5", {"load", "TBUIGetInterface(256)", "unload"}},
+      {u"NoTable", u"1", {"load", "TBUIGetInterface(256)", "unload"}},
+      {u"NoInstance", u"1", {"load", "TBUIGetInterface(256)", "create", "TBUIDisposeInterface", "unload"}},
+      {u"createPage", u"4", {"load", "TBUIGetInterface(256)", "create", "createPage", "destroy", "TBUIDisposeInterface",
+                             "unload"}},
+  };
+  DriverContext *ctx = SheetContext();
+  ASSERT_NE(ctx, nullptr);
+  for (const Case &c : cases) {
+    Put(c.key, c.value);
+    TakeLog("TBUI");
+    EXPECT_FALSE(LoadToolboxUiPlugin(ctx));
+    Lines log = TakeLog("TBUI");
+    for (std::string &line : log) line = line.substr(0, line.find(' '));
+    EXPECT_EQ(log, c.log) << std::string(c.key, c.key + 4);
+    EXPECT_FALSE(Loaded());
+    Put(c.key, nullptr);
+  }
+  EXPECT_TRUE(g_hostCalls.empty());
+  // A printer that lists no plug-in never loads it.
+  ListOnPrinter({u"com.tarvo.korv.toolbox"}, 0);
+  EXPECT_FALSE(LoadToolboxUiPlugin(ctx));
+  EXPECT_EQ(TakeLog("TBUI"), Lines{});
+}
+
+class UiControlTest : public PluginRegistryTest {
+ protected:
+  void SetUp() override {
+    PluginRegistryTest::SetUp();
+    std::filesystem::create_directories(machine_.HostPath("drives/c/plug"));
+    Install("uicontrol_plugin", "drives/c/plug/uica.dll");
+    Install("uicontrol_plugin", "drives/c/plug/uicb.dll");
+    Register(u"UIControl", u"a.guard", nullptr, u"C:\\plug\\uica.dll");
+    Register(u"UIControl", u"b.mark", nullptr, u"C:\\plug\\uicb.dll");
+  }
+  static void Put(const char16_t *copy, const char16_t *key, const char16_t *value) {
+    Script(u"UICTRL", copy, key, value);
+  }
+  static std::vector<ULONGLONG> Settings(DriverContext *ctx) {
+    std::vector<ULONGLONG> out;
+    for (DWORD id : {kQdmFunc2SelectUICtrlCopyGuard, kQdmFunc2SelectUICtrlWaterMark, kQdmFuncSelectCopyProtect,
+                     kQdmFuncSelectWaterMark})
+      out.push_back(GetSettingRaw(ctx, id, nullptr));
+    return out;
+  }
+  static void Preset(DriverContext *ctx) {
+    for (DWORD id : {kQdmFunc2SelectUICtrlCopyGuard, kQdmFunc2SelectUICtrlWaterMark, kQdmFuncSelectCopyProtect,
+                     kQdmFuncSelectWaterMark})
+      SetSettingRaw(ctx, id, 1);
+  }
+};
+
+TEST_F(UiControlTest, EachFunctionIsAskedUntilOnePluginProvidesIt) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  Put(u"uica.dll", u"answer1", u"1");
+  Put(u"uicb.dll", u"answer2", u"1");
+  Preset(ctx);
+  TakeLog("UICTRL");
+  QueryUiControlPlugins(ctx);
+  EXPECT_EQ(Settings(ctx), (std::vector<ULONGLONG>{1, 1, 0, 0}));
+  EXPECT_EQ(TakeLog("UICTRL"), (Lines{"uica.dll: UICTRLGetInterface(256)", "uica.dll: open", "uica.dll: query(1)",
+                                      "uica.dll: query(2)", "uica.dll: close", "uica.dll: UICTRLDisposeInterface",
+                                      "uicb.dll: UICTRLGetInterface(256)", "uicb.dll: open", "uicb.dll: query(2)",
+                                      "uicb.dll: close", "uicb.dll: UICTRLDisposeInterface"}));
+  EXPECT_EQ(GetModuleHandleW(u"C:\\plug\\uica.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleW(u"C:\\plug\\uicb.dll"), nullptr);
+
+  // An open without a handle is still closed and asked nothing; a refused interface is skipped.
+  Put(u"uica.dll", u"NoHandle", u"1");
+  Put(u"uicb.dll", u"GetInterface", u"0");
+  Preset(ctx);
+  QueryUiControlPlugins(ctx);
+  EXPECT_EQ(Settings(ctx), (std::vector<ULONGLONG>{0, 0, 1, 1}));
+  EXPECT_EQ(TakeLog("UICTRL"), (Lines{"uica.dll: UICTRLGetInterface(256)", "uica.dll: open", "uica.dll: close(NULL)",
+                                      "uica.dll: UICTRLDisposeInterface", "uicb.dll: UICTRLGetInterface(256)"}));
+
+  // No list at all: both answers 0.
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\TARVO\\KorvPlugins\\UIControl\\a.guard");
+  RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\TARVO\\KorvPlugins\\UIControl\\b.mark");
+  Preset(ctx);
+  QueryUiControlPlugins(ctx);
+  EXPECT_EQ(Settings(ctx), (std::vector<ULONGLONG>{0, 0, 1, 1}));
+  EXPECT_EQ(TakeLog("UICTRL"), Lines{});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "driver_description.h"
@@ -135,8 +136,8 @@ TEST(DeviceLinkWithoutModules, QueriesClearTheLinkSettings) {
   ProbePrintNotification(nullptr, 0);
 }
 
-// Until the device link binds its modules every query answers "no device, no link, no
-// plug-in". One row per stand-in answer; the table goes when the link lands.
+// A machine without the maker's modules: every query answers "no device, no link, no
+// plug-in".
 TEST(DeviceLinkWithoutModules, StandInAnswersSayNoLinkOrPlugin) {
   SettingsContext sc;
   DriverContext *ctx = sc.ctx();
@@ -147,11 +148,10 @@ TEST(DeviceLinkWithoutModules, StandInAnswersSayNoLinkOrPlugin) {
     long long expected;
   } rows[] = {
       {"ApplyBidiCacheToPrinterData", ApplyBidiCacheToPrinterData(ctx), 1},
-      {"IsBevlonLinkAvailable", IsBevlonLinkAvailable(ctx), FALSE},
-      {"IsBevlonBidiLinkAvailable", IsBevlonBidiLinkAvailable(ctx), FALSE},
-      {"GetConfigLinkState", GetConfigLinkState(ctx), 0},
-      {"ConnectConfigLink", ConnectConfigLink(ctx), FALSE},
-      {"GetConfigLinkPrinterKind", GetConfigLinkPrinterKind(nullptr, u"Laser", &kind), FALSE},
+      {"IsConfigServerActive", IsConfigServerActive(ctx), FALSE},
+      {"GetConfigServerLinkState", GetConfigServerLinkState(ctx), 0},
+      {"ConnectConfigServerEx", ConnectConfigServerEx(ctx), FALSE},
+      {"GetConfigServerType", GetConfigServerType(nullptr, u"Laser", &kind), FALSE},
       {"LoadJobCodeItems", LoadJobCodeItems(ctx, JOB_CODE_USER_CODE), ERROR_MOD_NOT_FOUND},
       {"SaveJobCodeItems", SaveJobCodeItems(ctx, JOB_CODE_USER_CODE), ERROR_MOD_NOT_FOUND},
       {"DeleteJobCodeItem", DeleteJobCodeItem(ctx, 1), 0},

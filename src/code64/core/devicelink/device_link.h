@@ -2,11 +2,8 @@
 // cache, the terminal-server configuration link, the print-notification probe, the
 // job-code plug-in, the UI plug-ins and the user-code store.
 //
-// The print-notification module and the job-code plug-in are bound. The services that
-// need the bidirectional-communication module, a configuration-link module or a UI
-// plug-in behave as a machine without that module does (no device, no link, no plug-in).
-// Not built yet: the device link binds the device-query and configuration-link modules
-// and reads the plug-in registry.
+// The configuration-server link is declared apart (devicelink/config_link.h), and so is
+// the plug-in registry (devicelink/plugin_registry.h).
 #pragma once
 
 #include <driver_context.h>
@@ -32,8 +29,6 @@ BOOL WriteBidiFlag(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteBidiExFlag(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteBidiFunc(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteQCapability(HANDLE printer, const DWORD *value, DriverContext *ctx);
-
-#include "devicelink/config_link.h"
 
 // ---- Print notification ----
 void ProbePrintNotification(DriverContext *ctx, DWORD mode);
@@ -168,8 +163,6 @@ BOOL LoadFetchedBidiCache(LPCWSTR file, DriverContext *ctx);
 BOOL SaveBidiCacheFile(DriverContext *ctx);
 // Before NT 5: the cache file made (or its security set) so that every user may write it.
 BOOL CreateBidiCacheFile(DriverContext *ctx);
-// Follows the configuration server's settings for a linked printer.
-void SyncFromConfigServer(DriverContext *ctx, const PRINTER_INFO_2W *printerInfo, const DRIVER_INFO_3W *driverInfo);
 // Loads and frees the toolbox-UI plug-in bound from the device sheet's INIT to its DESTROY.
 BOOL LoadToolboxUiPlugin(DriverContext *ctx);
 void UnloadToolboxUiPlugin(DriverContext *ctx);
