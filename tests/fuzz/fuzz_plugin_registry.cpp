@@ -106,7 +106,7 @@ void MakeRegistry() {
     std::string id = (kind & 1) != 0 ? std::string(250 + (Byte() % 3), 'L') : Bytes(Byte() % 12);
     for (char &c : id)
       if (c == '\\' || c == 0) c = '_';
-    if (id.empty()) id = "e";
+    if (id.empty()) id.push_back('e');
     HKEY key = nullptr;
     if (RegCreateKeyW(category, Widen(id).c_str(), &key) != ERROR_SUCCESS) continue;
     for (const char16_t *value : {u"Name", u"InstallPath", u"ForceRAW", u"PerPrinter"}) {
