@@ -99,6 +99,18 @@ struct JobCodeBinding {
 };
 static_assert(sizeof(JobCodeBinding) == 48, "five pointers and the version");
 
+// The context's toolbox-UI plug-in, loaded from the device sheet's INIT to its DESTROY;
+// the two answers are also set by the DEVMODE merge.
+struct ToolboxBinding {
+  BOOL idListed;    // the printer lists the plug-in's id
+  BOOL registered;  // the plug-in registry gives its install path
+  HMODULE module;
+  ToolboxGetInterfaceFn getInterface;          // "TBUIGetInterface"
+  ToolboxDisposeInterfaceFn disposeInterface;  // "TBUIDisposeInterface"
+  ToolboxUiInterface *table;
+  void *instance;
+};
+
 struct WorkArea {
   WCHAR userStorePath[KORV_PATH_CHARS];
   SettingsBlock *snapshots[KORV_SNAPSHOT_LEVELS];
@@ -122,6 +134,7 @@ struct WorkArea {
   HANDLE gdiObjects[2];
   SettingsBlock *originalSettings;
   JobCodeBinding jobCode;
+  ToolboxBinding toolbox;
   void *chapterArray;
   DWORD chapterCount;
   DWORD mutexEnabled;

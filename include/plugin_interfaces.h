@@ -1,7 +1,8 @@
-// Records exchanged with the maker's separately installed job-code plug-in: its two
+// Records exchanged with the maker's separately installed modules: the job-code plug-in (its two
 // exports, the operation table of interface version 517, the transform table of version
-// 642 and the driver-language record. Shared by the driver core and the stand-in modules
-// the tests build, so every size and offset is pinned.
+// 642 and the driver-language record), the bidirectional-communication module, the
+// configuration-server link and the toolbox-UI and UI-control plug-ins. Shared by the driver
+// core and the stand-in modules the tests build, so every size and offset is pinned.
 #pragma once
 
 #include <cstddef>
@@ -142,4 +143,172 @@ static_assert(offsetof(BidiApiTable, open) == 8 && offsetof(BidiApiTable, close)
 extern "C" {
 // The entry point: fills the table; nonzero on success.
 typedef uint32_t (*BidiInitializeFn)(BidiApiTable *table);
+}
+
+// ---- Configuration-server link ----
+// The OS record "QMClientOSType" fills, laid out as OSVERSIONINFOW; the driver reads only
+// the major version and the platform id.
+struct ConfigServerOsVersion {
+  uint32_t size;
+  uint32_t majorVersion;
+  uint32_t minorVersion;
+  uint32_t buildNumber;
+  uint32_t platformId;
+  char16_t servicePack[128];
+};
+static_assert(sizeof(ConfigServerOsVersion) == 276, "OS record is 276 bytes");
+static_assert(offsetof(ConfigServerOsVersion, majorVersion) == 4 && offsetof(ConfigServerOsVersion, platformId) == 16,
+              "OS record layout");
+
+#define CONFIG_SERVER_NAME_CHARS 260
+#define CONFIG_SERVER_INFO_BYTES 512
+#define CONFIG_SERVER_LINK_BLOCK_BYTES 514
+
+extern "C" {
+// Every call answers 0 on success, except "QMGetServerType", which answers the server type
+// in its low byte. The server type travels as a 32-bit number.
+typedef uint32_t (*QmRegFileGetSizeFn)(uint64_t connection, uint32_t type, const char *source, uint32_t kind,
+                                       const char *serverPrinter, uint32_t *size);
+typedef uint32_t (*QmRegFileGetDataFn)(uint64_t connection, uint32_t type, const char *source, uint32_t kind,
+                                       const char *serverPrinter, void *buffer, uint32_t size);
+typedef uint32_t (*QmGetPrinterDataFn)(uint64_t connection, uint32_t type, const char *serverPrinter, const char *key,
+                                       const char *value, uint32_t size, void *buffer);
+typedef uint32_t (*QmGetPrinterDataSizeFn)(uint64_t connection, uint32_t type, const char *serverPrinter,
+                                           const char *key, const char *value, uint32_t *size);
+typedef uint32_t (*QmDevmodeFn)(uint64_t connection, uint32_t type, const char *serverPrinter, uint32_t size,
+                                void *devmode);
+typedef uint32_t (*QmDevmodeSizeFn)(uint64_t connection, uint32_t type, const char *serverPrinter, uint32_t *size);
+typedef uint32_t (*QmSetDevmodeFn)(uint32_t type, const char16_t *printerName, const char16_t *libraryPath,
+                                   const char *entryName, uint32_t reserved1, uint32_t reserved2);
+typedef uint32_t (*QmSaveDevmodeClearFn)(uint32_t type, const char16_t *printerName);
+typedef uint32_t (*QmGetDataFileFn)(uint64_t connection, uint32_t type, const char *source, const char *target,
+                                    void *reserved1, void *reserved2, uint32_t size);
+typedef uint32_t (*QmPrintConfigDisConnectFn)(uint64_t connection, uint8_t *linkBlock, uint32_t type);
+typedef uint32_t (*QmPrintConfigConnectFn)(uint32_t type, uint64_t *connection, uint8_t *linkBlock);
+typedef uint32_t (*QmPrintConfigConnectExFn)(uint32_t type, uint64_t *connection, uint8_t *linkBlock,
+                                             uint8_t *serverInfo, uint32_t *out);
+typedef uint32_t (*QmSaveInformationClearFn)(const char16_t *printerName, uint32_t type);
+typedef uint32_t (*QmClientOsTypeFn)(uint64_t connection, uint32_t type, ConfigServerOsVersion *os);
+typedef uint32_t (*QmGetServerTypeFn)(const char16_t *printerName, uint32_t nameBytes, uint32_t infoBytes,
+                                      char16_t *serverPrinter, uint8_t *serverInfo);
+}
+
+// The binding of one use of the link: the fifteen entry points in export order, the module,
+// what the server said and the work buffers of the transfers.
+struct ConfigServerLink {
+  QmRegFileGetSizeFn regFileGetSize;
+  QmRegFileGetDataFn regFileGetData;
+  QmGetPrinterDataFn getPrinterData;
+  QmGetPrinterDataSizeFn getPrinterDataSize;
+  QmDevmodeFn devmode;
+  QmDevmodeSizeFn devmodeSize;
+  QmSetDevmodeFn setDevmode;
+  QmSaveDevmodeClearFn saveDevmodeClear;
+  QmGetDataFileFn getDataFile;
+  QmPrintConfigDisConnectFn disconnect;
+  QmPrintConfigConnectFn connect;
+  QmPrintConfigConnectExFn connectEx;
+  QmSaveInformationClearFn saveInformationClear;
+  QmClientOsTypeFn clientOsType;
+  QmGetServerTypeFn getServerType;
+  void *module;
+  uint8_t serverType;
+  char16_t serverPrinter[CONFIG_SERVER_NAME_CHARS];
+  char serverPrinterAnsi[CONFIG_SERVER_NAME_CHARS];
+  uint8_t serverInfo[CONFIG_SERVER_INFO_BYTES];
+  uint8_t linkBlock[CONFIG_SERVER_LINK_BLOCK_BYTES];
+  uint64_t connection;
+  ConfigServerOsVersion os;
+  char sourceAnsi[260];
+  char targetAnsi[260];
+  char16_t workPath1[260];
+  char16_t workPath2[260];
+};
+static_assert(sizeof(ConfigServerLink) == 3784, "configuration-server link record is 3,784 bytes");
+static_assert(offsetof(ConfigServerLink, getServerType) == 112 && offsetof(ConfigServerLink, module) == 120 &&
+                  offsetof(ConfigServerLink, serverType) == 128 && offsetof(ConfigServerLink, serverPrinter) == 130 &&
+                  offsetof(ConfigServerLink, serverPrinterAnsi) == 650 && offsetof(ConfigServerLink, serverInfo) == 910 &&
+                  offsetof(ConfigServerLink, linkBlock) == 1422 && offsetof(ConfigServerLink, connection) == 1936 &&
+                  offsetof(ConfigServerLink, os) == 1944 && offsetof(ConfigServerLink, sourceAnsi) == 2220 &&
+                  offsetof(ConfigServerLink, workPath1) == 2740,
+              "configuration-server link layout");
+
+// ---- Toolbox-UI plug-in ("TBUIGetInterface", "TBUIDisposeInterface") ----
+#define TOOLBOX_INTERFACE_VERSION 256u
+
+// The page request of createPage.
+struct ToolboxPageParams {
+  uint32_t size;  // 40
+  uint32_t reserved1;
+  const char16_t *printerName;
+  uint32_t mayChangeSettings;
+  uint32_t colourMachine;
+  uint32_t authenticationMode;
+  uint16_t model1;
+  uint16_t model2;
+  uint16_t model3;
+  uint16_t constant17;
+  uint16_t constant1;
+  uint16_t reserved2;
+};
+static_assert(sizeof(ToolboxPageParams) == 40, "toolbox page request is 40 bytes");
+static_assert(offsetof(ToolboxPageParams, printerName) == 8 && offsetof(ToolboxPageParams, mayChangeSettings) == 16 &&
+                  offsetof(ToolboxPageParams, colourMachine) == 20 &&
+                  offsetof(ToolboxPageParams, authenticationMode) == 24 && offsetof(ToolboxPageParams, model1) == 28 &&
+                  offsetof(ToolboxPageParams, model2) == 30 && offsetof(ToolboxPageParams, model3) == 32 &&
+                  offsetof(ToolboxPageParams, constant17) == 34 && offsetof(ToolboxPageParams, constant1) == 36,
+              "toolbox page request layout");
+
+extern "C" {
+typedef uint32_t (*ToolboxCreateFn)(void **instance);
+typedef uint32_t (*ToolboxDestroyFn)(void *instance);
+// 0: a property-sheet page handle was written.
+typedef uint32_t (*ToolboxCreatePageFn)(ToolboxPageParams *params, void **page, void *instance);
+}
+
+struct ToolboxUiInterface {
+  void *unused;  // never called
+  ToolboxCreateFn create;
+  ToolboxDestroyFn destroy;
+  ToolboxCreatePageFn createPage;
+};
+static_assert(sizeof(ToolboxUiInterface) == 32, "four 8-byte slots");
+static_assert(offsetof(ToolboxUiInterface, create) == 8 && offsetof(ToolboxUiInterface, destroy) == 16 &&
+                  offsetof(ToolboxUiInterface, createPage) == 24,
+              "toolbox table layout");
+
+extern "C" {
+// 0 and a table: success.
+typedef uint32_t (*ToolboxGetInterfaceFn)(uint32_t version, ToolboxUiInterface **table);
+typedef uint32_t (*ToolboxDisposeInterfaceFn)(ToolboxUiInterface *table);
+}
+
+// ---- UI-control plug-ins ("UICTRLGetInterface", "UICTRLDisposeInterface") ----
+#define UICONTROL_INTERFACE_VERSION 256u
+#define UICONTROL_FUNCTION_COPY_GUARD 1u
+#define UICONTROL_FUNCTION_WATERMARK 2u
+
+extern "C" {
+// Nonzero and a handle: open.
+typedef uint32_t (*UiControlOpenFn)(void *printer, void **handle);
+typedef uint32_t (*UiControlCloseFn)(void *handle);
+// Nonzero and a nonzero answer: the plug-in provides the function.
+typedef uint32_t (*UiControlQueryFn)(void *handle, uint32_t function, uint32_t *answer);
+}
+
+struct UiControlInterface {
+  void *unused[2];  // never called
+  UiControlOpenFn open;
+  UiControlCloseFn close;
+  UiControlQueryFn query;
+};
+static_assert(sizeof(UiControlInterface) == 40, "five 8-byte slots");
+static_assert(offsetof(UiControlInterface, open) == 16 && offsetof(UiControlInterface, close) == 24 &&
+                  offsetof(UiControlInterface, query) == 32,
+              "UI-control table layout");
+
+extern "C" {
+// Nonzero and a table: success (the opposite of the toolbox's convention).
+typedef uint32_t (*UiControlGetInterfaceFn)(uint32_t version, UiControlInterface **table);
+typedef uint32_t (*UiControlDisposeInterfaceFn)(UiControlInterface *table);
 }

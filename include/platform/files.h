@@ -272,6 +272,10 @@ KORVAPI LONG WINAPI CompareFileTime(const FILETIME *fileTime1, const FILETIME *f
 KORVAPI UINT WINAPI GetPrivateProfileIntW(LPCWSTR appName, LPCWSTR keyName, INT defaultValue, LPCWSTR fileName);
 KORVAPI DWORD WINAPI GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue,
                                               LPWSTR returnedString, DWORD size, LPCWSTR fileName);
+// The 8-bit forms over the same reader: names, default and result in the ANSI code page.
+KORVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName);
+KORVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue,
+                                              LPSTR returnedString, DWORD size, LPCSTR fileName);
 KORVAPI DWORD WINAPI GetPrivateProfileSectionW(LPCWSTR appName, LPWSTR returnedString, DWORD size,
                                                LPCWSTR fileName);
 KORVAPI DWORD WINAPI GetPrivateProfileSectionNamesW(LPWSTR returnBuffer, DWORD size, LPCWSTR fileName);

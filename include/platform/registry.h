@@ -80,3 +80,16 @@ KORVAPI LSTATUS WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LP
 KORVAPI LSTATUS WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved,
                                      LPWSTR keyClass, LPDWORD classChars, PFILETIME lastWriteTime);
 KORVAPI LSTATUS WINAPI RegEnumKeyW(HKEY key, DWORD index, LPWSTR name, DWORD nameChars);
+// The 8-bit forms: names in the ANSI code page. RegQueryValueExA hands string values
+// (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) over converted to the ANSI code page, other types as
+// stored; its size is that of the converted text. RegEnumKeyExA answers ERROR_MORE_DATA for a
+// name that does not fit with its NUL, ERROR_NO_MORE_ITEMS past the last subkey.
+KORVAPI LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result);
+KORVAPI LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                        LPDWORD dataSize);
+KORVAPI LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved,
+                                        LPDWORD subKeys, LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
+                                        LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
+                                        PFILETIME lastWriteTime);
+KORVAPI LSTATUS WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved,
+                                     LPSTR keyClass, LPDWORD classChars, PFILETIME lastWriteTime);

@@ -12,6 +12,7 @@
 #include "context/user_check.h"
 #include "devicelink/config_link.h"
 #include "init_fixture.h"
+#include "standin_fixture.h"
 #include "printer_fixture.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
@@ -31,8 +32,8 @@ std::string HostUtf8Of(const char16_t *text) {
 class PrinterInitTest : public InitTest {
  protected:
   void TearDown() override {
-    SetConfigLinkAnswers(nullptr);
     InitTest::TearDown();
+    ForgetPlatformServiceCaches();
     FreeDescriptionCache();
   }
   // The sample description, with the hidden function that asks for the old default
@@ -92,8 +93,10 @@ TEST_F(PrinterInitTest, TheDefaultFolderIsRemovedOnlyWhenThePrinterLeftIt) {
   const std::u16string batchIni = u"C:\\Windows\\system32\\KORV.ini";
   CreateDirectoryW(u"C:\\other", nullptr);
   // A connected configuration link saves only the font lists, which keeps each run short.
-  const ConfigLinkAnswers link = {1, FALSE, 0};
-  SetConfigLinkAnswers(&link);
+  SwitchOnConfigServer(machine_.HostPath(kConfigServerHost));
+  const DWORD connected = 1;
+  ASSERT_EQ(SetPrinterDataW(admin_, u"BevlonConnection", REG_BINARY, reinterpret_cast<BYTE *>(const_cast<DWORD *>(&connected)), 4),
+            ERROR_SUCCESS);
   struct Case {
     const char *name;
     bool hiddenFunction;
@@ -180,8 +183,7 @@ TEST_F(PrinterInitTest, ARenameIsLeftAloneWhenNothingWasRenamedOrTheNameIsNotOur
                         {"client name", u"Old Laser", u"PC07", false},
                         {"configuration server client", u"Old Laser", nullptr, true}};
   for (const Case &c : cases) {
-    const ConfigLinkAnswers link = {0, c.configClient ? TRUE : FALSE, 17};
-    SetConfigLinkAnswers(&link);
+    if (c.configClient) SwitchOnConfigServer(machine_.HostPath(kConfigServerHost));  // a server of type 17
     ASSERT_TRUE(korvsetup::SetPrinterText(printer_, PRINTER_NAME_VALUE, c.recorded));
     ASSERT_TRUE(korvsetup::SetPrinterText(printer_, u"ClientName", c.clientName != nullptr ? c.clientName : u""));
     DriverContext *ctx = FullContext();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "driver_description.h"
@@ -67,7 +68,7 @@ TEST_F(PrinterDataTest, FlagValuesAreWrittenWithTheirTypeAndSize) {
   EXPECT_TRUE(WriteBidiExFlag(handle_, 7, nullptr));
   EXPECT_TRUE(WriteBidiFunc(handle_, 0x1FF, nullptr));  // one byte
   const DWORD capability = 0x80000001u;
-  EXPECT_TRUE(WriteCapabilityFlags(handle_, &capability, nullptr));
+  EXPECT_TRUE(WriteQCapability(handle_, &capability, nullptr));
   struct Case {
     const char16_t *name;
     DWORD type;
@@ -85,7 +86,7 @@ TEST_F(PrinterDataTest, FlagValuesAreWrittenWithTheirTypeAndSize) {
     EXPECT_EQ(v.data, c.data);
   }
   EXPECT_FALSE(WriteBidiFlag(nullptr, 1, nullptr));
-  EXPECT_FALSE(WriteCapabilityFlags(handle_, nullptr, nullptr));
+  EXPECT_FALSE(WriteQCapability(handle_, nullptr, nullptr));
 }
 
 TEST_F(PrinterDataTest, PrinterDataIsWritableOnlyWithAFlagToWriteBack) {
@@ -135,8 +136,8 @@ TEST(DeviceLinkWithoutModules, QueriesClearTheLinkSettings) {
   ProbePrintNotification(nullptr, 0);
 }
 
-// Until the device link binds its modules every query answers "no device, no link, no
-// plug-in". One row per stand-in answer; the table goes when the link lands.
+// A machine without the maker's modules: every query answers "no device, no link, no
+// plug-in".
 TEST(DeviceLinkWithoutModules, StandInAnswersSayNoLinkOrPlugin) {
   SettingsContext sc;
   DriverContext *ctx = sc.ctx();
@@ -147,11 +148,10 @@ TEST(DeviceLinkWithoutModules, StandInAnswersSayNoLinkOrPlugin) {
     long long expected;
   } rows[] = {
       {"ApplyBidiCacheToPrinterData", ApplyBidiCacheToPrinterData(ctx), 1},
-      {"IsBevlonLinkAvailable", IsBevlonLinkAvailable(ctx), FALSE},
-      {"IsBevlonBidiLinkAvailable", IsBevlonBidiLinkAvailable(ctx), FALSE},
-      {"GetConfigLinkState", GetConfigLinkState(ctx), 0},
-      {"ConnectConfigLink", ConnectConfigLink(ctx), FALSE},
-      {"GetConfigLinkPrinterKind", GetConfigLinkPrinterKind(nullptr, u"Laser", &kind), FALSE},
+      {"IsConfigServerActive", IsConfigServerActive(ctx), FALSE},
+      {"GetConfigServerLinkState", GetConfigServerLinkState(ctx), 0},
+      {"ConnectConfigServerEx", ConnectConfigServerEx(ctx), FALSE},
+      {"GetConfigServerType", GetConfigServerType(nullptr, u"Laser", &kind), FALSE},
       {"LoadJobCodeItems", LoadJobCodeItems(ctx, JOB_CODE_USER_CODE), ERROR_MOD_NOT_FOUND},
       {"SaveJobCodeItems", SaveJobCodeItems(ctx, JOB_CODE_USER_CODE), ERROR_MOD_NOT_FOUND},
       {"DeleteJobCodeItem", DeleteJobCodeItem(ctx, 1), 0},

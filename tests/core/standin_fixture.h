@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "context/context_create.h"
+#include "platform_test/kernel_controls.h"
+#include "services/terminal_server.h"
 #include "persistence_store_fixture.h"
 #include "platform/windows.h"
 
@@ -19,6 +21,34 @@ namespace korvtest {
 inline const char kDriverFolderHost[] = "drives/c/Windows/system32/spool/drivers/x64/3/";
 inline const char16_t kJobCodePluginPath[] = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QVZJC64.DLL";
 inline const char16_t kNotificationPath[] = u"C:\\Windows\\system32\\QMPNInf.dll";
+
+inline const char kConfigServerHost[] = "drives/c/Windows/system32/QMBIDISS.dll";
+
+// Copies a built stand-in (lib<target>.so) to a host path, replacing what is there.
+inline void InstallStandIn(const std::string &target, const std::string &to) {
+  std::filesystem::remove(to);
+  std::filesystem::copy_file(BuildPath("lib/lib" + target + ".so"), to);
+}
+
+// The machine made a terminal server with the extended configuration link switched on
+// ("QMBIDI_FLG" = 1) and, when `moduleHostPath` is given, the stand-in module installed there.
+inline void SwitchOnConfigServer(const std::string &moduleHostPath, DWORD flag = 1) {
+  ASSERT_TRUE(KorvSetOsVersion(5, 1, 2600, VER_NT_WORKSTATION, VER_SUITE_TERMINAL));  // the terminal suite
+  ForgetPlatformServiceCaches();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"Software\\TARVO\\Vornex Printer Driver", &key), ERROR_SUCCESS);
+  RegSetValueExW(key, u"QMBIDI_FLG", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&flag), sizeof flag);
+  RegCloseKey(key);
+  if (!moduleHostPath.empty()) InstallStandIn("config_server", moduleHostPath);
+}
+
+// One script key of a stand-in ("QVZJC64", "QMBIDISS"); a null value deletes it.
+inline void StandInScript(const std::u16string &module, const std::u16string &section, const std::u16string &key,
+                          const char16_t *value) {
+  CreateDirectoryW(u"C:\\KorvStandIn", nullptr);
+  const std::u16string path = u"C:\\KorvStandIn\\" + module + u".ini";
+  ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key.c_str(), value, path.c_str()));
+}
 
 class StandInTest : public StoreTest {
  protected:

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 #include <string>
 #include <vector>
@@ -510,4 +511,43 @@ TEST_F(IniProfile, UnchangedFileIsParsedOnce) {
   WriteHost(HostIni(), "[S]\r\nk=2\r\n");
   EXPECT_EQ(Get(u"S", u"k"), u"2");
   EXPECT_EQ(KorvTestIniFileParses(), before + 2);
+}
+
+// The 8-bit forms read the same file: names, default and result in the ANSI code page,
+// the wide form's return rules in bytes.
+TEST_F(IniProfile, AnsiFormsReadTheSameFile) {
+  WriteHost(HostIni(), "[UIControl]\r\nCount=3\r\nPluginID0=Caf\xe9\r\n[Caf\xe9]\r\nInstallPath=g.dll\r\nForceRAW=5\r\n");
+  const char kAnsiIni[] = "C:\\_korv\\T.INI";
+  char buf[64];
+  DWORD n = GetPrivateProfileStringA("uicontrol", "pluginid0", "", buf, sizeof buf, kAnsiIni);
+  EXPECT_EQ(std::string(buf, n), "Caf\xe9");
+  n = GetPrivateProfileStringA("Caf\xe9", "InstallPath", "", buf, sizeof buf, kAnsiIni);
+  EXPECT_EQ(std::string(buf, n), "g.dll");
+  EXPECT_EQ(GetPrivateProfileIntA("Caf\xe9", "ForceRAW", 0, kAnsiIni), 5u);
+  EXPECT_EQ(GetPrivateProfileIntA("UIControl", "Count", 0, kAnsiIni), 3u);
+  EXPECT_EQ(GetPrivateProfileIntA("UIControl", "Missing", -2, kAnsiIni), static_cast<UINT>(-2));
+  n = GetPrivateProfileStringA("UIControl", "PluginID1", "none ", buf, sizeof buf, kAnsiIni);
+  EXPECT_EQ(std::string(buf, n), "none");
+
+  struct Case {
+    const char *section;
+    const char *key;
+    DWORD size;
+    DWORD result;
+    std::string content;  // up to the result and what terminates it
+  } cases[] = {
+      {"UIControl", "PluginID0", 5, 4, std::string("Caf\xe9\0", 5)},
+      {"UIControl", "PluginID0", 4, 3, std::string("Caf\0", 4)},
+      {"UIControl", nullptr, 64, 16, std::string("Count\0PluginID0\0\0", 17)},
+      {"UIControl", nullptr, 8, 6, std::string("Count\0\0", 7)},
+      {nullptr, nullptr, 64, 15, std::string("UIControl\0Caf\xe9\0\0", 16)},
+  };
+  for (const Case &c : cases) {
+    char small[80];
+    std::memset(small, '#', sizeof small);
+    DWORD got = GetPrivateProfileStringA(c.section, c.key, "", small, c.size, kAnsiIni);
+    EXPECT_EQ(got, c.result) << c.size;
+    EXPECT_EQ(std::string(small, c.content.size()), c.content) << c.size;
+    EXPECT_EQ(small[c.size], '#') << "wrote past the buffer";
+  }
 }

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -351,6 +353,81 @@ TEST_F(Registry, KeyPathWithAnEmptyComponentIsDamage) {
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"B", &key), ERROR_SUCCESS);
   RegCloseKey(key);
+}
+
+}  // namespace
+
+namespace {
+
+// The 8-bit forms over the same store: names and strings in the machine's ANSI code page,
+// the buffer rules of their wide twins.
+TEST_F(Registry, AnsiFormsConvertNamesAndStrings) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\TARVO\\KorvPlugins\\UIControl");
+  HKEY sub = Create(key, u"Caf\u00e9Guard");
+  ASSERT_EQ(SetString(sub, u"InstallPath", u"C:\\Caf\u00e9\\g.dll"), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(sub, u"ForceRAW", 7), ERROR_SUCCESS);
+  RegCloseKey(sub);
+  HKEY second = Create(key, u"B");
+  RegCloseKey(second);
+  RegCloseKey(key);
+
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "software\\tarvo\\korvplugins\\uicontrol", 0, KEY_READ, &opened),
+            ERROR_SUCCESS);
+  DWORD subKeys = 0;
+  ASSERT_EQ(RegQueryInfoKeyA(opened, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
+                             nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subKeys, 2u);
+  // Enumeration: the names in code page 1252, a short buffer, the end.
+  std::vector<std::string> names;
+  for (DWORD i = 0;; ++i) {
+    char name[32] = {};
+    DWORD chars = sizeof name;
+    LONG rc = RegEnumKeyExA(opened, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+    EXPECT_EQ(chars, std::strlen(name));
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B", "Caf\xe9Guard"}));
+  int tooLong = 0;
+  for (DWORD i = 0; i < 2; ++i) {
+    char name[9] = {};
+    DWORD chars = sizeof name;  // "CaféGuard" needs ten bytes with its NUL
+    LONG rc = RegEnumKeyExA(opened, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_MORE_DATA) ++tooLong;
+    else EXPECT_STREQ(name, "B");
+  }
+  EXPECT_EQ(tooLong, 1);
+  HKEY plugin = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(opened, "Caf\xe9Guard", 0, KEY_READ, &plugin), ERROR_SUCCESS);
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(RegQueryValueExA(plugin, "InstallPath", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, 14u);  // 13 bytes and the NUL, not the wide form's 28
+  char small[13] = {};
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueExA(plugin, "InstallPath", nullptr, &type, reinterpret_cast<BYTE *>(small), &size),
+            ERROR_MORE_DATA);
+  EXPECT_EQ(size, 14u);
+  char text[32] = {};
+  size = sizeof text;
+  ASSERT_EQ(RegQueryValueExA(plugin, "InstallPath", nullptr, &type, reinterpret_cast<BYTE *>(text), &size),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(text, "C:\\Caf\xe9\\g.dll");
+  DWORD number = 0;
+  size = sizeof number;
+  ASSERT_EQ(RegQueryValueExA(plugin, "forceraw", nullptr, &type, reinterpret_cast<BYTE *>(&number), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_DWORD);
+  EXPECT_EQ(number, 7u);
+  EXPECT_EQ(RegQueryValueExA(plugin, "Name", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(plugin);
+  RegCloseKey(opened);
+  EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\TARVO\\KorvPlugins\\SelvoUI", 0, KEY_READ, &opened),
+            ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace

@@ -309,4 +309,24 @@ TEST_F(SpoolerDataTest, DamagedStoreLinesAreDropped) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PRINTER_NAME));
 }
 
+// Writing and deleting need the administer right: a handle opened for use only reads.
+TEST_F(SpoolerDataTest, AUseOnlyHandleReadsButCannotWrite) {
+  BYTE value[4] = {1, 2, 3, 4};
+  ASSERT_EQ(SetPrinterDataW(h_, u"Kept", REG_BINARY, value, 4), static_cast<DWORD>(ERROR_SUCCESS));
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+  HANDLE use = nullptr;
+  ASSERT_TRUE(OpenPrinterW(printer_.c_str(), &use, &defaults));
+  BYTE other[4] = {9, 9, 9, 9};
+  EXPECT_EQ(SetPrinterDataW(use, u"Kept", REG_BINARY, other, 4), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(SetPrinterDataExW(use, u"PrinterDriverData", u"New", REG_BINARY, other, 4),
+            static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(DeletePrinterDataW(use, u"Kept"), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  DWORD type = 0, needed = 0;
+  BYTE read[4] = {};
+  EXPECT_EQ(GetPrinterDataW(use, u"Kept", &type, read, 4, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(std::memcmp(read, value, 4), 0);
+  EXPECT_EQ(GetPrinterDataW(use, u"New", &type, read, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  ClosePrinter(use);
+}
+
 }  // namespace

@@ -28,5 +28,18 @@ TEST_F(KorvhostStandIn, JobCodeLoadShowsTheCallsAndTheSettingsRead) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
   EXPECT_EQ(run.out.find("pw123"), std::string::npos) << "a secret is shown by its length only";
   EXPECT_EQ(RunKorvhost("standin log jobcode").out, "jobcode calls: none\n");
-  EXPECT_EQ(RunKorvhost("standin install 'KORV Sample Laser' toolbox").code, 2);
+  EXPECT_EQ(RunKorvhost("standin install 'KORV Sample Laser' scanner").code, 2);
+}
+
+TEST_F(KorvhostStandIn, PluginsShowsBothCategoriesAndTheAnswers) {
+  ASSERT_EQ(RunKorvhost("standin install 'KORV Sample Laser' toolbox uicontrol").code, 0);
+  ASSERT_EQ(RunKorvhost("standin script uicontrol QVZUC64.DLL answer2=1").code, 0);
+  const HostRun run = RunKorvhost("plugins 'KORV Sample Laser'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"SelvoUI:\n  com.tarvo.korv.toolbox (registry): name Stand-in toolbox, path ",
+                           "UIControl:\n  com.tarvo.korv.uicontrol (registry): name Stand-in UI control, path ",
+                           "iKORVFilter: none\n", "PluginIDCount: 1\n  PluginID0: com.tarvo.korv.toolbox\n",
+                           "HasToolboxPluginId: TRUE\nGetToolboxPluginPath: TRUE C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QVZTB64.DLL\n",
+                           "  541: 0 -> 0\n  542: 0 -> 1\n", "  QVZUC64.DLL: query(2)\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }

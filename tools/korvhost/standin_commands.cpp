@@ -40,7 +40,58 @@ struct StandIn {
 const StandIn kStandIns[] = {
     {"jobcode", "jobcode_plugin", u"QVZJC64", JOB_CODE_PLUGIN_FILE, true},
     {"notification", "notification_module", u"QMPNInf", u"QMPNInf.dll", false},
+    {"config", "config_server", u"QMBIDISS", u"QMBIDISS.dll", false},
+    {"toolbox", "toolbox_plugin", u"TBUI", u"QVZTB64.DLL", true},
+    {"uicontrol", "uicontrol_plugin", u"UICTRL", u"QVZUC64.DLL", true},
 };
+const char kStandInNames[] = "jobcode, notification, config, toolbox or uicontrol";
+
+void WriteMachineValue(const char16_t *key, const char16_t *name, DWORD type, const void *data, DWORD size) {
+  HKEY k = nullptr;
+  if (RegCreateKeyW(HKEY_LOCAL_MACHINE, key, &k) != ERROR_SUCCESS) return;
+  RegSetValueExW(k, name, 0, type, static_cast<const BYTE *>(data), size);
+  RegCloseKey(k);
+}
+
+void WriteMachineText(const std::u16string &key, const char16_t *name, const std::u16string &text) {
+  WriteMachineValue(key.c_str(), name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * 2));
+}
+
+// What the real installers of the modules write besides the file: the link's switch, the
+// plug-in keys, the toolbox's page bundle and the printer's plug-in list.
+void RegisterStandIn(const StandIn &s, HANDLE printer, const std::u16string &target) {
+  const std::string module = s.module;
+  if (module == "config") {
+    const DWORD one = 1;
+    WriteMachineValue(u"Software\\TARVO\\Vornex Printer Driver", u"QMBIDI_FLG", REG_DWORD, &one, 4);
+    std::printf("  HKLM\\Software\\TARVO\\Vornex Printer Driver QMBIDI_FLG = 1\n");
+  } else if (module == "toolbox") {
+    const std::u16string key = u"Software\\TARVO\\KorvPlugins\\SelvoUI\\" TOOLBOX_PLUGIN_ID_W;
+    WriteMachineText(key, u"Name", u"Stand-in toolbox");
+    WriteMachineText(key, u"InstallPath", target);
+    const std::u16string bundle = target.substr(0, target.rfind(u'.')) + u".res";
+    HANDLE file = CreateFileW(bundle.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      const char text[] = "KORVRES 1\nDIALOG 100 0 0 252 218 0x40000000\nCAPTION Toolbox\n"
+                          "CONTROL 1001 STATIC 0x50000000 0 8 8 200 12 Stand-in toolbox page\nEND\n";
+      DWORD written = 0;
+      WriteFile(file, text, sizeof text - 1, &written, nullptr);
+      CloseHandle(file);
+    }
+    const DWORD count = 1;
+    SetPrinterDataW(printer, u"PluginIDCount", REG_DWORD, reinterpret_cast<BYTE *>(const_cast<DWORD *>(&count)), 4);
+    const std::u16string id = TOOLBOX_PLUGIN_ID_W;
+    SetPrinterDataW(printer, u"PluginID0", REG_SZ, reinterpret_cast<BYTE *>(const_cast<char16_t *>(id.c_str())),
+                    static_cast<DWORD>((id.size() + 1) * 2));
+    std::printf("  HKLM\\%s InstallPath, printer PluginIDCount = 1, PluginID0 = %s\n", HostUtf8(key).c_str(),
+                HostUtf8(id).c_str());
+  } else if (module == "uicontrol") {
+    const std::u16string key = u"Software\\TARVO\\KorvPlugins\\UIControl\\com.tarvo.korv.uicontrol";
+    WriteMachineText(key, u"Name", u"Stand-in UI control");
+    WriteMachineText(key, u"InstallPath", target);
+    std::printf("  HKLM\\%s InstallPath\n", HostUtf8(key).c_str());
+  }
+}
 
 const StandIn *FindStandIn(const char *module) {
   for (const StandIn &s : kStandIns)
@@ -92,7 +143,7 @@ int RunStandIn(int argc, char **argv) {
     if (argc < 4) return HostUsageError("standin", "install needs PRINTER and at least one MODULE");
     for (int i = 3; i < argc; ++i)
       if (FindStandIn(argv[i]) == nullptr)
-        return HostUsageError("standin", "MODULE \"%s\" is not a stand-in: jobcode or notification", argv[i]);
+        return HostUsageError("standin", "MODULE \"%s\" is not a stand-in: %s", argv[i], kStandInNames);
     if (!HostNeedMachine()) return 1;
     std::u16string name = HostWide(argv[2]);
     HANDLE printer = nullptr;
@@ -134,6 +185,7 @@ int RunStandIn(int argc, char **argv) {
         rc = 1;
       } else {
         std::printf("%s: %s (script %s)\n", s.module, HostUtf8(target).c_str(), HostUtf8(ScriptPath(s, u".ini")).c_str());
+        RegisterStandIn(s, printer, target);
       }
     }
     ClosePrinter(printer);
@@ -142,7 +194,7 @@ int RunStandIn(int argc, char **argv) {
   if (verb == "script") {
     if (argc < 5) return HostUsageError("standin", "script needs MODULE, SECTION and at least one KEY=VALUE");
     const StandIn *s = FindStandIn(argv[2]);
-    if (s == nullptr) return HostUsageError("standin", "MODULE \"%s\" is not a stand-in: jobcode or notification", argv[2]);
+    if (s == nullptr) return HostUsageError("standin", "MODULE \"%s\" is not a stand-in: %s", argv[2], kStandInNames);
     for (int i = 4; i < argc; ++i)
       if (std::strchr(argv[i], '=') == nullptr || argv[i][0] == '=')
         return HostUsageError("standin", "\"%s\" is not KEY=VALUE", argv[i]);
@@ -165,7 +217,7 @@ int RunStandIn(int argc, char **argv) {
   if (verb == "log") {
     if (argc != 3) return HostUsageError("standin", "log takes one MODULE");
     const StandIn *s = FindStandIn(argv[2]);
-    if (s == nullptr) return HostUsageError("standin", "MODULE \"%s\" is not a stand-in: jobcode or notification", argv[2]);
+    if (s == nullptr) return HostUsageError("standin", "MODULE \"%s\" is not a stand-in: %s", argv[2], kStandInNames);
     if (!HostNeedMachine()) return 1;
     PrintAndClearLog(*s);
     return 0;
@@ -316,7 +368,8 @@ int RunUserCode(int, char **argv) {
 
 KORVHOST_COMMAND(standin, "standin", HOST_GROUP_MACHINE,
                  "install PRINTER MOD... | script MOD SECTION KEY=VALUE... | log MOD",
-                 "install the built stand-in maker modules MOD (jobcode, notification), edit a script, print and clear a call log",
+                 "install the built stand-in maker modules MOD (jobcode, notification, config, toolbox, uicontrol) with what their "
+                 "installers register, edit a script, print and clear a call log",
                  2, HOST_ANY_COUNT, RunStandIn);
 KORVHOST_COMMAND(jobcode, "jobcode", HOST_GROUP_PRINTER, "PRINTER load|save|clear|delete MASK-OR-ITEM | PRINTER prompt",
                  "run one job-code request in a fresh full context: its result, the plug-in's calls, the settings it changed",

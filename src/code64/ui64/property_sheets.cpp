@@ -8,6 +8,7 @@
 #include "context/printer_init.h"
 #include "context/settings_commit.h"
 #include "context/user_check.h"
+#include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "driver_description.h"

@@ -5,8 +5,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -730,3 +732,75 @@ KORVAPI BOOL WINAPI WritePrivateProfileSectionW(LPCWSTR appName, LPCWSTR string,
 }
 
 KORVAPI DWORD WINAPI KorvTestIniFileParses(void) { return korvplat::g_iniParses.load(std::memory_order_relaxed); }
+
+// ---- The 8-bit forms, over the wide reader ----
+namespace {
+
+bool AnsiArg(LPCSTR text, std::u16string *out) {
+  out->clear();
+  if (text == nullptr) return true;
+  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 0) return false;
+  out->resize(static_cast<size_t>(n));
+  MultiByteToWideChar(CP_ACP, 0, text, -1, &(*out)[0], n);
+  out->pop_back();
+  return true;
+}
+
+}  // namespace
+
+KORVAPI UINT WINAPI GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName) {
+  std::u16string app, key, file;
+  if (!AnsiArg(appName, &app) || !AnsiArg(keyName, &key) || !AnsiArg(fileName, &file))
+    return static_cast<UINT>(defaultValue);
+  return GetPrivateProfileIntW(appName == nullptr ? nullptr : app.c_str(), keyName == nullptr ? nullptr : key.c_str(),
+                               defaultValue, fileName == nullptr ? nullptr : file.c_str());
+}
+
+KORVAPI DWORD WINAPI GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue,
+                                              LPSTR returnedString, DWORD size, LPCSTR fileName) {
+  if (returnedString == nullptr || size == 0) return 0;
+  std::u16string app, key, fallback, file;
+  if (!AnsiArg(appName, &app) || !AnsiArg(keyName, &key) || !AnsiArg(defaultValue, &fallback) ||
+      !AnsiArg(fileName, &file)) {
+    returnedString[0] = 0;
+    return 0;
+  }
+  // Every character takes at least one byte, so a wide buffer of the same count holds all
+  // that can fit.
+  const DWORD wideSize = std::min<DWORD>(size, 1u << 20);
+  std::vector<char16_t> wide(wideSize + 1, u'\0');
+  DWORD n = GetPrivateProfileStringW(appName == nullptr ? nullptr : app.c_str(),
+                                     keyName == nullptr ? nullptr : key.c_str(),
+                                     defaultValue == nullptr ? nullptr : fallback.c_str(), wide.data(), wideSize,
+                                     fileName == nullptr ? nullptr : file.c_str());
+  std::string text;
+  if (n > 0) {
+    int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    if (bytes > 0) {
+      text.resize(static_cast<size_t>(bytes));
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), &text[0], bytes, nullptr, nullptr);
+    }
+  }
+  const bool list = appName == nullptr || keyName == nullptr;
+  if (list) {
+    // NUL-separated names ending in a second NUL; cut to size - 2 when they do not fit.
+    if (text.size() + 1 <= size) {
+      std::memcpy(returnedString, text.data(), text.size());
+      returnedString[text.size()] = 0;
+      return static_cast<DWORD>(text.size());
+    }
+    if (size < 2) {
+      returnedString[0] = 0;
+      return 0;
+    }
+    std::memcpy(returnedString, text.data(), size - 2);
+    returnedString[size - 2] = 0;
+    returnedString[size - 1] = 0;
+    return size - 2;
+  }
+  const size_t kept = std::min<size_t>(text.size(), size - 1);
+  std::memcpy(returnedString, text.data(), kept);
+  returnedString[kept] = 0;
+  return static_cast<DWORD>(kept);
+}

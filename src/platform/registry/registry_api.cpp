@@ -2,11 +2,13 @@
 // key below HKEY_USERS, HKEY_CLASSES_ROOT the machine's Software\Classes), values of every type
 // with the documented size rules, enumeration and key information.
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <set>
 
 #include "files/file_internal.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "registry/registry_store.h"
 #include "security/current_user.h"
 
@@ -463,4 +465,108 @@ KORVAPI LSTATUS WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD
 KORVAPI LSTATUS WINAPI RegEnumKeyW(HKEY key, DWORD index, LPWSTR name, DWORD nameChars) {
   DWORD chars = nameChars;
   return RegEnumKeyExW(key, index, name, &chars, nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---- The 8-bit forms, over the wide ones ----
+namespace {
+
+// ANSI text (NUL-terminated) to UTF-16; a null pointer stays null.
+bool AnsiToWide(LPCSTR text, std::u16string *out, bool *isNull) {
+  *isNull = text == nullptr;
+  out->clear();
+  if (text == nullptr) return true;
+  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (n <= 0) return false;
+  out->resize(static_cast<size_t>(n));
+  if (MultiByteToWideChar(CP_ACP, 0, text, -1, &(*out)[0], n) != n) return false;
+  out->pop_back();  // the NUL
+  return true;
+}
+
+// UTF-16 characters (NULs among them kept) to ANSI bytes.
+std::string WideToAnsi(const char16_t *text, size_t chars) {
+  if (chars == 0) return std::string();
+  int n = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(chars), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(chars), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+KORVAPI LSTATUS WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result) {
+  std::u16string wide;
+  bool isNull = false;
+  if (!AnsiToWide(subKey, &wide, &isNull)) {
+    if (result != nullptr) *result = nullptr;
+    return ERROR_INVALID_PARAMETER;
+  }
+  return RegOpenKeyExW(key, isNull ? nullptr : wide.c_str(), options, desired, result);
+}
+
+KORVAPI LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                        LPDWORD dataSize) {
+  if (reserved != nullptr || (data != nullptr && dataSize == nullptr)) return ERROR_INVALID_PARAMETER;
+  std::u16string name;
+  bool isNull = false;
+  if (!AnsiToWide(valueName, &name, &isNull)) return ERROR_INVALID_PARAMETER;
+  LPCWSTR wideName = isNull ? nullptr : name.c_str();
+  DWORD storedType = 0, storedSize = 0;
+  LSTATUS rc = RegQueryValueExW(key, wideName, nullptr, &storedType, nullptr, &storedSize);
+  if (rc != ERROR_SUCCESS) return rc;
+  std::string bytes(storedSize, '\0');
+  if (storedSize > 0) {
+    rc = RegQueryValueExW(key, wideName, nullptr, &storedType, reinterpret_cast<LPBYTE>(&bytes[0]), &storedSize);
+    if (rc != ERROR_SUCCESS) return rc;
+    bytes.resize(storedSize);
+  }
+  if (storedType == REG_SZ || storedType == REG_EXPAND_SZ || storedType == REG_MULTI_SZ) {
+    std::u16string text(bytes.size() / 2, u'\0');
+    if (!text.empty()) std::memcpy(&text[0], bytes.data(), text.size() * 2);
+    bytes = WideToAnsi(text.data(), text.size());
+  }
+  if (type != nullptr) *type = storedType;
+  if (dataSize == nullptr) return ERROR_SUCCESS;
+  const DWORD needed = static_cast<DWORD>(bytes.size());
+  if (data != nullptr && *dataSize < needed) {
+    *dataSize = needed;
+    return ERROR_MORE_DATA;
+  }
+  if (data != nullptr && needed > 0) std::memcpy(data, bytes.data(), needed);
+  *dataSize = needed;
+  return ERROR_SUCCESS;
+}
+
+KORVAPI LSTATUS WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved,
+                                        LPDWORD subKeys, LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
+                                        LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
+                                        PFILETIME lastWriteTime) {
+  if (reserved != nullptr || (keyClass != nullptr && classChars == nullptr)) return ERROR_INVALID_PARAMETER;
+  LSTATUS rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, subKeys, maxSubKeyLen, maxClassLen, values,
+                                maxValueNameLen, maxValueLen, securityDescriptor, lastWriteTime);
+  if (rc != ERROR_SUCCESS) return rc;
+  if (keyClass != nullptr) {
+    if (*classChars < 1) return ERROR_MORE_DATA;
+    keyClass[0] = 0;
+  }
+  if (classChars != nullptr) *classChars = 0;  // keys carry no class
+  return ERROR_SUCCESS;
+}
+
+KORVAPI LSTATUS WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved,
+                                     LPSTR keyClass, LPDWORD classChars, PFILETIME lastWriteTime) {
+  if (name == nullptr || nameChars == nullptr || reserved != nullptr || (keyClass != nullptr && classChars == nullptr))
+    return ERROR_INVALID_PARAMETER;
+  WCHAR wide[kMaxKeyNameChars + 1] = {};
+  DWORD wideChars = kMaxKeyNameChars + 1;
+  LSTATUS rc = RegEnumKeyExW(key, index, wide, &wideChars, nullptr, nullptr, nullptr, lastWriteTime);
+  if (rc != ERROR_SUCCESS) return rc;
+  const std::string text = WideToAnsi(wide, wideChars);
+  if (text.size() + 1 > *nameChars) return ERROR_MORE_DATA;
+  std::memcpy(name, text.c_str(), text.size() + 1);
+  *nameChars = static_cast<DWORD>(text.size());
+  if (keyClass != nullptr && *classChars > 0) keyClass[0] = 0;
+  if (classChars != nullptr) *classChars = 0;
+  return ERROR_SUCCESS;
 }

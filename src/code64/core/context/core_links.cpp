@@ -1,6 +1,7 @@
 // The fill of the link tables through which lower parts of the core reach the parts above.
 #include "context/core_links.h"
 
+#include "context/user_check.h"
 #include "devicelink/config_link.h"
 #include "model/builtin_func.h"
 #include "model/condition_dispatch.h"
@@ -13,8 +14,18 @@
 
 static ULONGLONG ReadSetting(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
 
+// The per-user check the configuration link's synchronisation starts with: an install
+// state of 0 goes on, 1 and 5 need the user's settings made usable, others stop.
+static BOOL CheckUserForConfigLink(DriverContext *ctx, const PRINTER_INFO_2W *printerInfo,
+                                   const DRIVER_INFO_3W *driverInfo) {
+  DWORD state = 0;
+  if (ctx == nullptr || !GetUserInstallState(ctx->printer, &state, printerInfo)) return FALSE;
+  if (state == 1 || state == 5) return EnsureUserSettings(ctx->printer, 0, printerInfo, driverInfo) == 1;
+  return state == 0;
+}
+
 static const ServiceLinks kServiceLinks = {
-    ReadSetting, GetUiResDllName, IsBevlonLinkAvailable, IsBevlonBidiLinkAvailable, GetConfigLinkPrinterKind,
+    ReadSetting, GetUiResDllName, IsConfigServerActive, IsConfigServerActive, GetConfigServerType,
 };
 
 static const JudgeEvalLinks kJudgeLinks = {
@@ -32,6 +43,7 @@ void InstallCoreLinks() {
     SetServiceLinks(&kServiceLinks);
     SetSettingsRuleLinks(&kRuleLinks);
     SetJudgeEvalLinks(&kJudgeLinks);
+    SetConfigLinkUserCheck(CheckUserForConfigLink);
     return true;
   }();
   (void)installed;

@@ -14,7 +14,6 @@
 #include "services/store_paths.h"
 #include "services/terminal_server.h"
 
-#define CONFIG_SERVER_TYPE_CLIENT 17u
 
 // The 14-digit local time of a stamp.
 static void FormatStampTime(LPWSTR out) {
@@ -54,7 +53,7 @@ BOOL HasClientName(DriverContext *ctx) {
 BOOL IsConfigServerClient(HANDLE printer, LPCWSTR printerName) {
   if (printer == nullptr || printerName == nullptr) return FALSE;
   BYTE serverType = 0;
-  return QueryConfigServerType(printer, printerName, &serverType) && serverType == CONFIG_SERVER_TYPE_CLIENT ? TRUE
+  return GetConfigServerType(printer, printerName, &serverType) && serverType == CONFIG_SERVER_TYPE_CLIENT ? TRUE
                                                                                                            : FALSE;
 }
 

@@ -54,8 +54,6 @@
 #define JOB_CODE_MASK_RESET 158u
 #define JOB_CODE_MASK_RESET_NO_AUTH 14494u
 #define JOB_CODE_MASK_LOAD 14495u
-#define CONFIG_LINK_CONNECTED 1u
-#define CONFIG_LINK_AVAILABLE 2u
 #define FILL_FREE_SIZE_MODE 1u
 #define RENAME_BUNDLE_FLAGS 16u
 #define RENAME_BUNDLE_TYPE 0xFFFFFFFFu  // no initialisation type
@@ -147,7 +145,7 @@ static void ApplyBatchInstallation(DriverContext *ctx, DWORD type, bool upgrade,
 static void WriteInstalledDeviceValues(HANDLE printer, DriverContext *ctx) {
   if (IsFeatureKindEnabled(ctx, NOTIFICATION_FEATURE_KIND, 0)) ProbePrintNotification(ctx, 0);
   LoadJobCodeItemSettings(ctx, JOB_CODE_MASK_LOAD);
-  if (GetConfigLinkState(ctx) == CONFIG_LINK_CONNECTED) {
+  if (GetConfigServerLinkState(ctx) == CONFIG_LINK_STATE_CONNECTED) {
     SaveFontListsFromDescription(printer, ctx);
   } else {
     SaveDeviceSettingsWithDescriptionFonts(printer, ctx);
@@ -164,7 +162,7 @@ static void WriteInstalledDeviceValues(HANDLE printer, DriverContext *ctx) {
   WriteBidiFunc(printer, 0, ctx);
   if (IsFeatureBitSet(CAPABILITY_FEATURE_BIT) && IsFeatureKindEnabled(ctx, CAPABILITY_FEATURE_KIND, 0)) {
     const DWORD one = 1;
-    WriteCapabilityFlags(printer, &one, ctx);
+    WriteQCapability(printer, &one, ctx);
   }
 }
 
@@ -240,10 +238,10 @@ BOOL InitializePrinter(HANDLE printer, DEVMODEW *devmode, DWORD type, const PRIN
   }
   SecureSettingsStore(ctx);
   if (!upgrade && IsFeatureBitSet(CONFIG_LINK_FEATURE_BIT)) {
-    if (type == INIT_TYPE_EVENT && GetConfigLinkState(ctx) == CONFIG_LINK_AVAILABLE) {
-      ConnectConfigLink(ctx);
-    } else if (type == INIT_TYPE_CONNECTION && !firstConnection && GetConfigLinkState(ctx) == CONFIG_LINK_CONNECTED) {
-      RegisterPrinterWithConfigLink(ctx);
+    if (type == INIT_TYPE_EVENT && GetConfigServerLinkState(ctx) == CONFIG_LINK_STATE_AVAILABLE) {
+      ConnectConfigServerEx(ctx);
+    } else if (type == INIT_TYPE_CONNECTION && !firstConnection && GetConfigServerLinkState(ctx) == CONFIG_LINK_STATE_CONNECTED) {
+      ClearServerSavedInformation(ctx);
     }
   }
   if (IsFeatureKindEnabled(ctx, LOCKED_DEFAULTS_FEATURE_KIND, 0) && type == INIT_TYPE_CONNECTION && !upgrade &&

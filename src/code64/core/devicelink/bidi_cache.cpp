@@ -233,6 +233,6 @@ BOOL WriteBidiFunc(HANDLE printer, DWORD value, DriverContext *) {
   return WritePrinterValue(printer, u"BidiFunc", REG_BINARY, &byte, sizeof(byte));
 }
 
-BOOL WriteCapabilityFlags(HANDLE printer, const DWORD *value, DriverContext *) {
+BOOL WriteQCapability(HANDLE printer, const DWORD *value, DriverContext *) {
   return value != nullptr ? WritePrinterValue(printer, u"QCapability", REG_DWORD, value, sizeof(*value)) : FALSE;
 }

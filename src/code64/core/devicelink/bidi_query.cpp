@@ -10,6 +10,7 @@
 
 #include "devicelink/bidi_query.h"
 #include "devicelink/bidi_replies.h"
+#include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
 #include "devicelink/link_settings.h"
 #include "persistence/model_registry.h"
@@ -27,7 +28,6 @@
 #define FEATURE_BIT_DEVICE_QUERY_OFF 37u
 #define FEATURE_BIT_CONFIG_LINK_A 0u
 #define FEATURE_BIT_CONFIG_LINK_B 7u
-#define CONFIG_LINK_IN_USE 1u
 #define QUERY_FLAG_PROGRESS 0x1u
 #define QUERY_FLAG_VERSIONS 0x2u
 #define QUERY_FLAG_WIN9X 0x8u
@@ -174,7 +174,7 @@ BOOL QueryDeviceOptions(DriverContext *ctx, HWND parent, DWORD flags) {
     return TRUE;
   }
   if ((IsFeatureBitSet(FEATURE_BIT_CONFIG_LINK_A) || IsFeatureBitSet(FEATURE_BIT_CONFIG_LINK_B)) &&
-      GetConfigLinkState(ctx) == CONFIG_LINK_IN_USE)
+      GetConfigServerLinkState(ctx) == CONFIG_LINK_STATE_CONNECTED)
     return TRUE;
   BOOL result = FALSE;
   BYTE *system = static_cast<BYTE *>(AllocZero(16));

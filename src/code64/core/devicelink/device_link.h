@@ -2,11 +2,8 @@
 // cache, the terminal-server configuration link, the print-notification probe, the
 // job-code plug-in, the UI plug-ins and the user-code store.
 //
-// The print-notification module and the job-code plug-in are bound. The services that
-// need the bidirectional-communication module, a configuration-link module or a UI
-// plug-in behave as a machine without that module does (no device, no link, no plug-in).
-// Not built yet: the device link binds the device-query and configuration-link modules
-// and reads the plug-in registry.
+// The configuration-server link is declared apart (devicelink/config_link.h), and so is
+// the plug-in registry (devicelink/plugin_registry.h).
 #pragma once
 
 #include <driver_context.h>
@@ -31,9 +28,7 @@ BOOL DeleteBidiCacheSection(DriverContext *ctx);
 BOOL WriteBidiFlag(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteBidiExFlag(HANDLE printer, DWORD value, DriverContext *ctx);
 BOOL WriteBidiFunc(HANDLE printer, DWORD value, DriverContext *ctx);
-BOOL WriteCapabilityFlags(HANDLE printer, const DWORD *value, DriverContext *ctx);
-
-#include "devicelink/config_link.h"
+BOOL WriteQCapability(HANDLE printer, const DWORD *value, DriverContext *ctx);
 
 // ---- Print notification ----
 void ProbePrintNotification(DriverContext *ctx, DWORD mode);
@@ -111,8 +106,17 @@ BOOL LoadUserCodeSettings(DriverContext *ctx);
 BOOL LoadUserCodeFromStore(DriverContext *ctx);
 
 // ---- UI plug-ins ----
+// The toolbox-UI plug-in's id: compared case-sensitively with the printer's "PluginID%d"
+// values and without regard to case with the ids of its plug-in category.
+#define TOOLBOX_PLUGIN_ID_W u"com.tarvo.korv.toolbox"
+#define TOOLBOX_PLUGIN_ID_A "com.tarvo.korv.toolbox"
+// The printer's plug-in list ("PluginIDCount", "PluginID%d") holds the toolbox's id.
 BOOL HasToolboxPluginId(DriverContext *ctx);
-BOOL GetToolboxPluginPath(DriverContext *ctx, LPWSTR buffer);
+// The toolbox's install path from the plug-in registry into `buffer` (260 bytes, 8-bit; or
+// none); FALSE when it is not registered, has no path or one that does not fit.
+BOOL GetToolboxPluginPath(DriverContext *ctx, LPSTR buffer);
+// Asks each UI-control plug-in for copy guard (1) and watermark (2): raw writes of 541 and
+// 542, and 79 or 60 := 0 for a function taken over.
 void QueryUiControlPlugins(DriverContext *ctx);
 
 // ---- User-code provider (inactive in this driver) ----
@@ -159,8 +163,6 @@ BOOL LoadFetchedBidiCache(LPCWSTR file, DriverContext *ctx);
 BOOL SaveBidiCacheFile(DriverContext *ctx);
 // Before NT 5: the cache file made (or its security set) so that every user may write it.
 BOOL CreateBidiCacheFile(DriverContext *ctx);
-// Follows the configuration server's settings for a linked printer.
-void SyncFromConfigServer(DriverContext *ctx, const PRINTER_INFO_2W *printerInfo, const DRIVER_INFO_3W *driverInfo);
 // Loads and frees the toolbox-UI plug-in bound from the device sheet's INIT to its DESTROY.
 BOOL LoadToolboxUiPlugin(DriverContext *ctx);
 void UnloadToolboxUiPlugin(DriverContext *ctx);

@@ -584,8 +584,14 @@ static void TakePrivatePart(DriverContext *ctx, const BYTE *working, DWORD flags
 // The toolbox plug-in, when listed and registered, takes over tint block, copy
 // protection, watermark and toner save, and the N-up kinds it draws itself.
 static void ApplyToolboxPlugin(DriverContext *ctx) {
-  WCHAR path[KORV_PATH_CHARS] = {0};
-  if (HasToolboxPluginId(ctx) && GetToolboxPluginPath(ctx, path)) {
+  char path[MAX_PATH] = {0};
+  const BOOL idListed = HasToolboxPluginId(ctx);
+  const BOOL registered = idListed && GetToolboxPluginPath(ctx, path);
+  if (ctx->work != nullptr) {
+    ctx->work->toolbox.idListed = idListed;
+    ctx->work->toolbox.registered = registered;
+  }
+  if (idListed && registered) {
     SetSettingRaw(ctx, kQdmFunc2SelectTintBlockUI, 1);
     SetSettingRaw(ctx, kQdmFuncSelectCopyProtect, 1);
     SetSettingRaw(ctx, kQdmFuncSelectWaterMark, 0);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "settings/module_dispatch.h"
-#include "devicelink/config_link.h"
+#include "devicelink/server_printer_data.h"
 #include "devicelink/device_link.h"
 #include "driver_description.h"
 #include "modules/modules.h"
@@ -155,13 +155,12 @@ static void TakeBytes(DriverContext *ctx, const SettingItem *item, const BYTE *b
 // A value of at most `size` bytes into `buffer`; from the configuration server in mode 16
 // (taken only at exactly `size` bytes). *got receives the bytes read.
 static bool FetchValue(HANDLE printer, const WCHAR *name, BYTE *buffer, DWORD size, DWORD registryType, DWORD mode,
-                       const DWORD *serverState, DWORD *got, const PrinterValues *stored = nullptr) {
+                       ConfigServerLink *link, DWORD *got, const PrinterValues *stored = nullptr) {
   DWORD type = 0;
   *got = 0;
   if (mode == STORE_MODE_FROM_SERVER) {
     DWORD outSize = 0;
-    DWORD linkState = serverState != nullptr ? *serverState : 0;
-    if (!FetchServerPrinterData(printer, name, &type, buffer, size, &outSize, registryType, linkState)) return false;
+    if (!FetchServerPrinterData(printer, name, &type, buffer, size, &outSize, registryType, link)) return false;
     if (outSize != size) return false;
     *got = outSize;
     return true;
@@ -210,14 +209,14 @@ static bool Unprotect(const BYTE *bytes, DWORD size, BYTE *out, DWORD capacity, 
 // Reads the item's value named `name`. `secret`: the value may be protected, so it is read
 // into a larger buffer and unprotected; a value that does not unprotect is used as stored.
 static BOOL ReadNamedValue(HANDLE printer, DriverContext *ctx, SettingItem *item, const WCHAR *name, DWORD mode,
-                           const DWORD *serverState, bool secret, const PrinterValues *stored = nullptr) {
+                           ConfigServerLink *link, bool secret, const PrinterValues *stored = nullptr) {
   if (name == nullptr) return TRUE;
   DWORD type = ITEM_TYPE(item);
   DWORD registryType = item->id == kQdmLogging ? REG_DWORD : REG_BINARY;
   if (IsBitType(type)) {
     BYTE bytes[sizeof(DWORD)] = {};
     DWORD got = 0;
-    if (!FetchValue(printer, name, bytes, sizeof(bytes), registryType, mode, serverState, &got, stored)) return FALSE;
+    if (!FetchValue(printer, name, bytes, sizeof(bytes), registryType, mode, link, &got, stored)) return FALSE;
     DWORD value = 0;
     std::memcpy(&value, bytes, sizeof(value));
     WriteItemValue(ctx, item, value);
@@ -230,7 +229,7 @@ static BOOL ReadNamedValue(HANDLE printer, DriverContext *ctx, SettingItem *item
   BYTE *buffer = TakeScratch(ctx, bufferSize, &onHeap);
   BOOL result = FALSE;
   DWORD got = 0;
-  if (buffer != nullptr && FetchValue(printer, name, buffer, bufferSize, registryType, mode, serverState, &got, stored)) {
+  if (buffer != nullptr && FetchValue(printer, name, buffer, bufferSize, registryType, mode, link, &got, stored)) {
     if (secret) {
       BYTE *plain = static_cast<BYTE *>(AllocZero(size));
       DWORD plainSize = 0;
@@ -293,9 +292,9 @@ static BOOL WriteNamedValue(HANDLE printer, DriverContext *ctx, SettingItem *ite
 }
 
 BOOL ReadItemFromPrinterData(HANDLE printer, DriverContext *ctx, SettingItem *item, DWORD mode,
-                             const DWORD *serverState) {
+                             ConfigServerLink *link) {
   if (!UsableContext(ctx) || item == nullptr) return FALSE;
-  return ReadNamedValue(printer, ctx, item, PrinterValueName(item), mode, serverState, false);
+  return ReadNamedValue(printer, ctx, item, PrinterValueName(item), mode, link, false);
 }
 
 BOOL WriteItemToPrinterData(HANDLE printer, DriverContext *ctx, SettingItem *item) {
@@ -546,7 +545,7 @@ static bool StoreFileMissing(LPCWSTR path) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD mode, const DWORD *serverState) {
+BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD mode, ConfigServerLink *link) {
   if (!UsableContext(ctx)) return TRUE;
   LockDriverMutex(ctx);
   LPCWSTR storePath = GetUserStorePath(ctx);
@@ -609,11 +608,11 @@ BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD
         continue;
       }
       if (mode != STORE_MODE_PLAIN || PrinterValueName(item) == nullptr) {
-        ReadItemFromPrinterData(printer, ctx, item, mode, serverState);
+        ReadItemFromPrinterData(printer, ctx, item, mode, link);
         continue;
       }
       if (!stored.taken) TakePrinterValues(printer, &stored);
-      ReadNamedValue(printer, ctx, item, PrinterValueName(item), mode, serverState, false, &stored);
+      ReadNamedValue(printer, ctx, item, PrinterValueName(item), mode, link, false, &stored);
     } else if (item->storeKind == ITEM_STORE_INI_KEY && readsStore) {
       ReadItemFromIni(ctx, item, storePath, nullptr, nullptr);
     }

@@ -39,9 +39,9 @@
 // printer configuration, then the font lists; any other scope nothing. TRUE.
 BOOL LoadPrinterSettings(HANDLE printer, int scope, DriverContext *ctx);
 // One load pass over the items of `itemClass` (-1, 1, 2, 3) in `mode` (0, 2 or 16);
-// `serverState` is the configuration link's state for mode 16 (none: 0). TRUE.
+// `link` is the bound configuration-server link mode 16 reads through (none: nothing is read). TRUE.
 BOOL LoadPrinterItems(HANDLE printer, DriverContext *ctx, int itemClass, DWORD mode);
-BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD mode, const DWORD *serverState);
+BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD mode, ConfigServerLink *link);
 // One save pass over the items of `itemClass` (1, 2, 3) with STORE_SAVE_* flags. A
 // work-settings save in mode 0 is followed by one in mode 2. TRUE.
 BOOL SavePrinterItems(HANDLE printer, DriverContext *ctx, int itemClass, DWORD flags);
@@ -67,7 +67,7 @@ BOOL SaveLockInfoGroup(HANDLE printer, DriverContext *ctx, SettingItem *first, D
 
 // One item in printer data (TRUE also for an item without a store name).
 BOOL ReadItemFromPrinterData(HANDLE printer, DriverContext *ctx, SettingItem *item, DWORD mode,
-                             const DWORD *serverState);
+                             ConfigServerLink *link);
 BOOL WriteItemToPrinterData(HANDLE printer, DriverContext *ctx, SettingItem *item);
 // One item in an INI file, or in INI text (`text` with `position`, in place of the file).
 // TRUE when read or when there is nothing to read.
