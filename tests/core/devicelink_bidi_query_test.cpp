@@ -20,6 +20,7 @@
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/resource_strings.h"
 #include "settings_item.h"
 #include "standin_fixture.h"
 
@@ -34,6 +35,11 @@ struct Module {
   std::map<uint32_t, std::vector<uint32_t>> replies;
   int loads = 0, opens = 0, closes = 0;
   std::vector<uint32_t> beginFlags;
+  // The progress window as the device's replies find it: its title to look for, and per
+  // query, the window found with its message text.
+  std::u16string windowTitle;
+  std::vector<HWND> windows;
+  std::vector<std::u16string> windowTexts;
 } *g_module = nullptr;
 
 uint32_t Open(const char16_t *, uint64_t *device, uint32_t *ok) {
@@ -60,6 +66,13 @@ uint32_t GetModel(uint64_t, uint32_t, char16_t *buffer, uint32_t chars) {
   return 1;
 }
 int32_t Query(uint64_t, uint32_t id, void *buffer, uint32_t size, uint32_t *needed) {
+  if (!g_module->windowTitle.empty()) {
+    HWND window = FindWindowW(nullptr, g_module->windowTitle.c_str());
+    WCHAR text[128] = {};
+    if (window != nullptr) GetDlgItemTextW(window, 5005, text, 128);
+    g_module->windows.push_back(window);
+    g_module->windowTexts.push_back(text);
+  }
   auto it = g_module->replies.find(id);
   const uint32_t bytes = it != g_module->replies.end() ? static_cast<uint32_t>(it->second.size() * 4) : 0;
   *needed = bytes;
@@ -266,6 +279,56 @@ TEST_F(BidiQueryTest, TheCacheKeepsAConfigurationAndTheFlagsDecideTheNextQuery) 
   EXPECT_EQ(EnsureDeviceConfiguration(ctx, nullptr), 1);
   EXPECT_EQ(GetDmBidiFuncFlags(ctx), 0x41);
   EXPECT_EQ(module_.loads, 0);
+}
+
+// The progress window (the status dialog under the printer's name, showing "querying")
+// stands while the device is asked, and is gone after the query on success and failure.
+TEST_F(BidiQueryTest, TheProgressWindowStandsOnlyWhileTheDeviceIsAsked) {
+  struct Case {
+    const char *label;
+    DWORD flags;
+    uint32_t beginResult;
+    bool window;
+  } cases[] = {
+      {"flag 1, a query that succeeds", 1, 1, true},
+      {"flag 1, a begin that fails", 1, 0, false},
+      {"flag 4: no window", 4, 1, false},
+  };
+  for (const Case &c : cases) {
+    DriverContext *ctx = Ready();
+    ASSERT_NE(ctx, nullptr);
+    // The language library with the status dialog and the querying message.
+    const std::string library = machine_.HostPath("drives/c/KorvRes/status.dll");
+    std::filesystem::create_directories(std::filesystem::path(library).parent_path());
+    std::ofstream(library, std::ios::binary) << "KORVRES 1\nSTRING 7001 Asking the printer\n"
+                                                "DIALOG 4006 10 10 120 40 0x80C80000\nCAPTION Status\n"
+                                                "CONTROL 5005 Static 0x50000000 0 5 5 110 20\nEND\n";
+    HMODULE previous = ctx->languageResDll;
+    ctx->languageResDll = LoadLibraryW(u"C:\\KorvRes\\status.dll");
+    ASSERT_NE(ctx->languageResDll, nullptr);
+    WCHAR expected[128] = {};
+    ASSERT_NE(LoadResString(ctx, 7001, expected, 128, TRUE), 0) << "the querying message";
+    module_.windowTitle = GetPrinterName(ctx);
+    module_.windows.clear();
+    module_.windowTexts.clear();
+    module_.beginResult = c.beginResult;
+    module_.beginError = 5;
+    EXPECT_EQ(QueryDeviceOptions(ctx, nullptr, c.flags), c.beginResult != 0 ? TRUE : FALSE) << c.label;
+    EXPECT_EQ(FindWindowW(nullptr, module_.windowTitle.c_str()), nullptr) << c.label << ": gone afterwards";
+    if (c.window) {
+      ASSERT_FALSE(module_.windows.empty()) << c.label;
+      for (size_t i = 0; i < module_.windows.size(); ++i) {
+        EXPECT_NE(module_.windows[i], nullptr) << c.label;
+        EXPECT_FALSE(IsWindow(module_.windows[i])) << c.label;
+        EXPECT_EQ(module_.windowTexts[i], std::u16string(expected)) << c.label;
+      }
+    } else {
+      for (HWND window : module_.windows) EXPECT_EQ(window, nullptr) << c.label;
+    }
+    FreeLibrary(ctx->languageResDll);
+    ctx->languageResDll = previous;
+  }
+  module_.windowTitle.clear();
 }
 
 TEST_F(BidiQueryTest, DeviceDefaultTraysAreCopiedOnceUnlessMarked) {
