@@ -12,9 +12,11 @@
 #include "devicelink/bidi_query.h"
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
+#include "context/context_create.h"
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "platform_test/kernel_controls.h"
+#include "platform_test/spooler_controls.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/printer_names.h"
@@ -329,6 +331,84 @@ TEST_F(BidiQueryTest, TheProgressWindowStandsOnlyWhileTheDeviceIsAsked) {
     ctx->languageResDll = previous;
   }
   module_.windowTitle.clear();
+}
+
+// A user whose printer-data writes the spooler refuses (as it does for a handle without the
+// administer right): the retrieved configuration goes to the cache file under the printer's
+// name, and an administrator's next kind-0 context moves it into printer data.
+DWORD RefuseWrites(void *, DWORD, LPCWSTR, LPCWSTR, DWORD, const BYTE *, DWORD) { return ERROR_ACCESS_DENIED; }
+
+std::u16string CacheValue(const std::u16string &path, const std::u16string &section, const char16_t *key) {
+  WCHAR text[64] = {};
+  GetPrivateProfileStringW(section.c_str(), key, u"\x01", text, 64, path.c_str());
+  return text;
+}
+
+TEST_F(BidiQueryTest, AConfigurationAUserCannotWriteWaitsInTheCacheForAnAdministrator) {
+  DriverContext *ctx = Ready();
+  ASSERT_NE(ctx, nullptr);
+  WriteBidiFlag(admin_, 0, ctx);  // the write probe rewrites the value it finds
+  module_.replies[1] = {3, 4};
+  module_.replies[23] = {BIDI_TRAY_COVER, BIDI_TRAY_COVER};
+  module_.replies[11] = {268435456u};
+  WCHAR path[MAX_PATH] = {};
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
+  const std::u16string section = GetPrinterName(ctx);
+
+  KorvWatchPrinterData(RefuseWrites, nullptr);
+  ASSERT_TRUE(QueryDeviceOptions(ctx, nullptr, 4));
+  EXPECT_FALSE(CanWritePrinterData(ctx));
+  KorvWatchPrinterData(nullptr, nullptr);
+  EXPECT_EQ(CacheValue(path, section, u"BidiFlag"), u"1");
+  EXPECT_EQ(CacheValue(path, section, u"BidiFunc"), std::u16string(1, u'0' + GetDmBidiFuncFlags(ctx)));
+  EXPECT_NE(GetDmBidiFuncFlags(ctx), 0) << "the cover trays set a flag bit";
+  EXPECT_EQ(CacheValue(path, section, u"BidiExFlag"), u"1");
+  EXPECT_EQ(CacheValue(path, section, u"qdmPrinterMemory"), u"262144") << "a device key";
+  DWORD flag = 0;
+  ASSERT_TRUE(ReadBidiFlagFromPrinterData(admin_, &flag, ctx));
+  EXPECT_EQ(flag, 0u) << "printer data untouched";
+
+  DriverContext *zero = CreateContextEx(admin_, admin_, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(zero, nullptr);
+  contexts_.push_back(zero);
+  EXPECT_EQ(CacheValue(path, section, u"BidiFlag"), u"\x01") << "the section is moved out";
+  ASSERT_TRUE(ReadBidiFlagFromPrinterData(admin_, &flag, ctx));
+  EXPECT_EQ(flag, 1u) << "the flags move with the configuration";
+  BYTE func = 0;
+  ASSERT_TRUE(ReadBidiFuncFromPrinterData(admin_, &func, ctx));
+  EXPECT_EQ(func, GetDmBidiFuncFlags(ctx));
+  DWORD memory = 0, type = 0, needed = 0;  // the memory setting's printer-data value
+  EXPECT_EQ(GetPrinterDataW(admin_, u"RAM", &type, reinterpret_cast<BYTE *>(&memory), 4, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(memory, 262144u) << "the device's values reach printer data";
+}
+
+// A connection to a server's printer never reads nor writes the cache file.
+TEST_F(BidiQueryTest, AServerConnectionLeavesTheCacheAlone) {
+  DriverContext *ctx = Ready();
+  ASSERT_NE(ctx, nullptr);
+  WCHAR path[MAX_PATH] = {};
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
+  const std::u16string section = GetPrinterName(ctx);
+  SetDmServerPrinterFlag(ctx, 1);
+  WriteBidiFlag(admin_, 0, ctx);
+  KorvWatchPrinterData(RefuseWrites, nullptr);
+  EXPECT_TRUE(QueryDeviceOptions(ctx, nullptr, 4));
+  KorvWatchPrinterData(nullptr, nullptr);
+  EXPECT_EQ(CacheValue(path, section, u"BidiFlag"), u"\x01") << "nothing written";
+
+  // A cache section left by a user is neither read nor moved.
+  WritePrivateProfileStringW(section.c_str(), u"BidiFlag", u"1", path);
+  WritePrivateProfileStringW(section.c_str(), u"BidiFunc", u"9", path);
+  SetDmBidiFuncFlags(ctx, 0);
+  module_.loads = 0;
+  ApplyBidiCacheToPrinterData(ctx);
+  SetDmServerPrinterFlag(ctx, 1);
+  EXPECT_EQ(CacheValue(path, section, u"BidiFlag"), u"1");
+  WriteBidiFlag(admin_, 0, ctx);
+  EXPECT_EQ(EnsureDeviceConfiguration(ctx, nullptr), 1);
+  EXPECT_EQ(module_.loads, 2) << "printer data says not retrieved: the device is asked";
+  EXPECT_NE(GetDmBidiFuncFlags(ctx), 9);
 }
 
 TEST_F(BidiQueryTest, DeviceDefaultTraysAreCopiedOnceUnlessMarked) {

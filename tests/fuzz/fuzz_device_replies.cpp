@@ -1,7 +1,8 @@
 // Fuzz target: a device whose replies come from the input (needed sizes of 0, small, odd,
 // huge or any value; results of any count or -1; failed size requests; reply bytes with and
 // without a NUL) for the query ids 1, 20, 21, 23, 2, 11, 8 and 80 to 83 and the job items
-// 258, 2 and 259, answered through an in-process device table. The option and the version decoding run on
+// 258, 2 and 259, answered through an in-process device table. The option and the version
+// decoding run on
 // one kept full context of the fixture printer, whose configuration section is restored
 // between inputs. Afterwards the tray presence and lock settings hold 0 or 1, the version
 // texts are terminated inside their settings, and a failed option query left the section
