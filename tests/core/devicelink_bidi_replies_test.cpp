@@ -13,6 +13,9 @@
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
+#include "persistence/batch_install.h"
+#include "services/printer_names.h"
+#include "services/store_paths.h"
 #include "services/code_tables.h"
 #include "platform_test/kernel_controls.h"
 #include "settings/generated/setting_ids.h"
@@ -254,6 +257,38 @@ TEST_F(BidiRepliesTest, CountsBeyondTheirRepliesDecodeOnlyWhatTheRepliesHold) {
 }
 
 // A failure anywhere in the option query puts the printer configuration back byte for byte.
+// Under a batch installation's preset the trays are decoded as the device reports them, but
+// no default tray, chapter mask, module event or tray-function flag comes of them.
+TEST_F(BidiRepliesTest, ABatchPresetDecodesTraysButNoDefaultsMasksOrFlags) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  WCHAR store[MAX_PATH] = {};
+  ASSERT_TRUE(BuildStorePathForPrinter(store, 0, 0, ctx->printer));
+  ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), BATCH_KEY_STORE_BUNDLE, u"C:\\bundle.qst", store));
+  ASSERT_TRUE(HasBatchInstQst(ctx));
+  device_.queries[1] = Words({3, 4, 11});
+  device_.queries[20] = Words({22, 23, 999});
+  device_.queries[21] = Words({0, 1, 3});
+  device_.queries[23] = Words({BIDI_TRAY_LOCKED, BIDI_TRAY_COVER | BIDI_TRAY_CHAPTER_KIND1, BIDI_TRAY_INSERT});
+  SetSettingRaw(ctx, kQdmCoverDefTray, 77);
+  SetSettingRaw(ctx, kQdmMPDefTray, 78);
+  SetSettingRaw(ctx, kQdmChapterDefTray1, 79);
+  SetSettingRaw(ctx, kQdmTrayChapterSep1, 0x5);
+  SetDmBidiFuncFlags(ctx, 0x7F);
+  ASSERT_TRUE(Options(ctx));
+  struct Row {
+    DWORD id;
+    ULONGLONG value;
+  } rows[] = {
+      {10111, 1}, {10112, 1}, {10175, 1}, {10143, 1}, {10176, 1}, {10144, 0},  // trays and papers
+      {10207, 1}, {10208, 1}, {10239, 1}, {10240, 0},                          // media and locks
+      {kQdmCoverDefTray, 77}, {kQdmMPDefTray, 78}, {kQdmChapterDefTray1, 79},  // no defaults
+      {kQdmTrayChapterSep1, 0x5},                                               // no mask
+  };
+  for (const Row &r : rows) EXPECT_EQ(Raw(ctx, r.id), r.value) << r.id;
+  EXPECT_EQ(GetDmBidiFuncFlags(ctx), 0) << "the flags byte";
+}
+
 TEST_F(BidiRepliesTest, AFailedOptionQueryRestoresTheConfigurationSection) {
   DriverContext *ctx = Full();
   ASSERT_NE(ctx, nullptr);
