@@ -19,6 +19,7 @@
 #include "platform_test/spooler_controls.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
+#include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
@@ -409,6 +410,78 @@ TEST_F(BidiQueryTest, AServerConnectionLeavesTheCacheAlone) {
   EXPECT_EQ(EnsureDeviceConfiguration(ctx, nullptr), 1);
   EXPECT_EQ(module_.loads, 2) << "printer data says not retrieved: the device is asked";
   EXPECT_NE(GetDmBidiFuncFlags(ctx), 9);
+}
+
+// The cache file's access list before NT 5, where the data folder's security does not cover
+// it: every authenticated user reads and writes it, administrators and the system have full
+// control, and nobody else may change its permissions or owner.
+TEST_F(BidiQueryTest, BeforeNt5TheStoreSecuresTheCacheFileForEveryUser) {
+  PSECURITY_DESCRIPTOR descriptor = CreateSharedAccessDescriptor();
+  ASSERT_NE(descriptor, nullptr);
+  PACL acl = nullptr;
+  BOOL present = FALSE, defaulted = FALSE;
+  ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
+  ASSERT_TRUE(present);
+  ASSERT_EQ(acl->AceCount, 3);
+  std::vector<ACCESS_MASK> masks;
+  for (DWORD i = 0; i < acl->AceCount; ++i) {
+    void *ace = nullptr;
+    ASSERT_TRUE(GetAce(acl, i, &ace));
+    masks.push_back(static_cast<ACCESS_ALLOWED_ACE *>(ace)->Mask);
+  }
+  EXPECT_EQ(masks[0], 0x001F01FFu) << "the system";
+  EXPECT_EQ(masks[1], 0x001F01FFu) << "administrators";
+  EXPECT_EQ(masks[2] & (FILE_GENERIC_READ | FILE_GENERIC_WRITE), FILE_GENERIC_READ | FILE_GENERIC_WRITE);
+  EXPECT_EQ(masks[2] & (WRITE_DAC | WRITE_OWNER | DELETE), 0u) << "authenticated users";
+  FreeSharedAccessDescriptor(descriptor);
+
+  DriverContext *ctx = Ready();
+  ASSERT_NE(ctx, nullptr);
+  // NT 5 and later: the folder's own security; no cache file is made.
+  ASSERT_TRUE(SecureSettingsStore(ctx));
+  WCHAR path[MAX_PATH] = {};
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
+  EXPECT_EQ(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
+
+  ASSERT_TRUE(KorvSetOsVersion(4, 0, 1381, VER_NT_WORKSTATION, 0));
+  ForgetOsVersionCache();
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
+  DeleteFileW(path);
+  // There already (a user's configuration): kept and secured; missing: made with "\r\n".
+  for (const char *kept : {"[KORV Sample Laser]\r\nBidiFlag=1\r\n", static_cast<const char *>(nullptr)}) {
+    const std::string round = kept == nullptr ? "made" : "kept";
+    DeleteFileW(path);
+    if (kept != nullptr) {
+      HANDLE plain = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+      DWORD written = 0;
+      WriteFile(plain, kept, static_cast<DWORD>(std::strlen(kept)), &written, nullptr);
+      CloseHandle(plain);
+    }
+    ASSERT_TRUE(SecureSettingsStore(ctx)) << round;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << round << " error " << GetLastError();
+    char bytes[64] = {};
+    DWORD read = 0;
+    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(std::string(bytes, read), std::string(kept != nullptr ? kept : "\r\n")) << round;
+    PACL fileAcl = nullptr;
+    PSECURITY_DESCRIPTOR fileSd = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &fileAcl,
+                                    nullptr, &fileSd),
+              static_cast<DWORD>(ERROR_SUCCESS))
+        << round;
+    ASSERT_NE(fileAcl, nullptr) << round;
+    std::vector<ACCESS_MASK> fileMasks;
+    for (DWORD i = 0; i < fileAcl->AceCount; ++i) {
+      void *ace = nullptr;
+      if (GetAce(fileAcl, i, &ace)) fileMasks.push_back(static_cast<ACCESS_ALLOWED_ACE *>(ace)->Mask);
+    }
+    EXPECT_EQ(fileMasks, masks) << round << ": the descriptor's access list";
+    if (fileSd != nullptr) LocalFree(fileSd);
+  }
+  ForgetOsVersionCache();
 }
 
 TEST_F(BidiQueryTest, DeviceDefaultTraysAreCopiedOnceUnlessMarked) {
