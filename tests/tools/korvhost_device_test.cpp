@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host_run.h"
+#include "platform_test/machine_setup.h"
 #include "standin_device.h"
 #include "temp_machine.h"
 
@@ -65,6 +66,16 @@ TEST_F(KorvhostDevice, TheQueryPrintsWhatTheDeviceReportedConcludedAndKept) {
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_TRUE(Has(run.out, "  qdmPrinterMemory: 262144\n")) << run.out;
   EXPECT_FALSE(Has(run.out, "beginQuery")) << "show asks nothing";
+
+  // As another user: the query runs under that user's name, and the user is switched back.
+  ASSERT_TRUE(korvsetup::AddUser("bob", false));
+  run = RunKorvhost("device query 'KORV Sample Laser' --as-user bob");
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_TRUE(Has(run.out, "  beginQuery(0x2011C) -> 1\n")) << run.out;
+  EXPECT_TRUE(Has(RunKorvhost("users").out, "* korv ")) << "switched back";
+  run = RunKorvhost("device query 'KORV Sample Laser' --as-user nobody");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_TRUE(Has(run.out, "no user \"nobody\"")) << run.out;
 
   // The device gone: the query fails and says why.
   device_.Stop();
