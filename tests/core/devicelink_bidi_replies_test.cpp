@@ -13,6 +13,7 @@
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
+#include "driver_description.h"
 #include "persistence/batch_install.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
@@ -101,6 +102,7 @@ class BidiRepliesTest : public StandInTest {
   }
   void TearDown() override {
     KorvFailAllocationAfter(0);
+    SetFeatureBitsOverride(nullptr);
     g_device = nullptr;
     StandInTest::TearDown();
   }
@@ -287,6 +289,33 @@ TEST_F(BidiRepliesTest, ABatchPresetDecodesTraysButNoDefaultsMasksOrFlags) {
   };
   for (const Row &r : rows) EXPECT_EQ(Raw(ctx, r.id), r.value) << r.id;
   EXPECT_EQ(GetDmBidiFuncFlags(ctx), 0) << "the flags byte";
+}
+
+// Custom media, with the feature on: the count bounded by the table's rows, each medium's
+// code mapped (an unknown code gives 1), its name walked inside the names reply, its
+// character set; a count above the codes reply reads 0 beyond it.
+TEST_F(BidiRepliesTest, CustomMediaComeFromTheirFourReplies) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  const DWORD words[2] = {(1u << 11) | (1u << 12) | 0xD80u, 0};
+  SetFeatureBitsOverride(words);
+  ctx->work->capabilityBits |= 1u;
+  ASSERT_TRUE(IsCustomMediaQueryOn(ctx));
+  device_.queries[80] = Words({0}, 3);
+  device_.queries[81] = Words({115, 999});  // a third code is missing
+  Answer names = Chars(std::string("Thick\0Glossy\0Card", 17), false);
+  device_.queries[82] = names;
+  device_.queries[83] = Words({1, 128, 2});
+  ASSERT_TRUE(Options(ctx));
+  SetFeatureBitsOverride(nullptr);
+  EXPECT_EQ(GetSettingValue(ctx, kWdmCustomMediaDataNum, nullptr), 3u);
+  EXPECT_EQ(Text(ctx, kWdmCustomMedia1Name), u"Thick");
+  EXPECT_EQ(Text(ctx, kWdmCustomMedia1Name + 1), u"Glossy");
+  EXPECT_EQ(Text(ctx, kWdmCustomMedia1Name + 2), u"Card") << "the last name fills its reply, unterminated";
+  EXPECT_EQ(Raw(ctx, kWdmCustomMedia1Quot + 1), 1u) << "unknown code 999";
+  EXPECT_EQ(Raw(ctx, kWdmCustomMedia1Quot + 2), 1u) << "no code: 0, then 1";
+  EXPECT_EQ(Raw(ctx, kWdmMedia1NameCharSet + 1), 128u);
+  EXPECT_EQ(Raw(ctx, kWdmMedia1NameCharSet + 2), 2u);
 }
 
 TEST_F(BidiRepliesTest, AFailedOptionQueryRestoresTheConfigurationSection) {
