@@ -114,6 +114,10 @@ TEST_F(StandInDeviceTest, ATransportFailureFailsTheQueryAndRestoresTheConfigurat
       {"the connection drops after id 1", std::string(kDevice) + "query 20 drop\n", "",
        "query(20, NULL, 0) -> -1 error 64"},
       {"the begin is refused", std::string(kDevice) + "begin fail 5\n", "", "beginQuery(0x2011C) -> 0 error 5"},
+      {"a malformed answer to id 20", std::string(kDevice) + "query 20 frame R 2 8\n", "",
+       "query(20, NULL, 0) -> -1 error 13"},
+      {"an answer with odd hex", std::string(kDevice) + "query 20 frame R 2 8 0 ABC\n", "",
+       "query(20, NULL, 0) -> -1 error 13"},
   };
   for (const Case &c : cases) {
     DriverContext *ctx = Attach(c.script, c.port);
@@ -129,6 +133,14 @@ TEST_F(StandInDeviceTest, ATransportFailureFailsTheQueryAndRestoresTheConfigurat
     EXPECT_EQ(std::count(log.begin(), log.end(), "close"), 2) << c.label << ": every open closed";
     device_.Stop();
   }
+}
+
+// An answer holding more bytes than asked for is copied only as far as the caller's buffer.
+TEST_F(StandInDeviceTest, AnAnswerIsCopiedOnlyAsFarAsTheCallersBuffer) {
+  DriverContext *ctx = Attach(std::string(kDevice) + "query 20 frame R 2 8 0 " + std::string(800, '7') + "\n");
+  ASSERT_NE(ctx, nullptr);
+  ASSERT_TRUE(QueryDeviceOptions(ctx, nullptr, 4));
+  EXPECT_TRUE(Has(TakeLog("qv7man64"), "query(20, buffer, 8) -> 2 needed 8 bytes 8 2004318071 2004318071"));
 }
 
 // No device at the port: the probe fails with a refused connection and nothing is asked;

@@ -87,6 +87,9 @@ bool ParseReply(std::istringstream &in, const std::string &line, Reply *reply, s
       reply->bytes += static_cast<char>(hi * 16 + lo);
     }
     reply->hasReply = true;
+  } else if (word == "frame") {
+    reply->frame = RestAfter(line, 3);
+    reply->hasFrame = true;
   } else if (word == "drop") {
     reply->drop = true;
   } else if (word == "result" || word == "needed" || word == "error" || word == "delay") {
@@ -175,6 +178,7 @@ std::string Answer(const DeviceScript &script, const std::string &request, bool 
   const Reply &reply = it->second;
   *drop = reply.drop;
   *delayMs = reply.delayMs;
+  if (reply.hasFrame) return reply.frame;
   const uint32_t bytes = static_cast<uint32_t>(reply.bytes.size());
   const uint32_t needed = reply.hasNeeded ? reply.needed : bytes;
   int32_t result = 0;

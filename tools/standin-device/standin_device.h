@@ -14,6 +14,7 @@
 //   begin ok | begin fail ERROR
 //   query ID u32 N N ... | query ID text TEXT | query ID hex HEX
 //   query ID result N | query ID needed N | query ID error N | query ID delay MS | query ID drop
+//   query ID frame LINE (LINE is sent as the whole answer, well formed or not)
 //   item ITEM ... (the same words, for a job item)
 // A query's result is its 32-bit entries (a text's bytes / 4, at least 1) unless told; a
 // job item's is 1 when it has a reply, else 0; the needed size is the reply's bytes unless
@@ -40,6 +41,8 @@ struct Reply {
   uint32_t error = 0;
   uint32_t delayMs = 0;
   bool drop = false;
+  bool hasFrame = false;
+  std::string frame;
 };
 
 struct DeviceScript {
