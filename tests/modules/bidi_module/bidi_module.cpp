@@ -325,7 +325,8 @@ std::string Entries(const Frame &frame, size_t copied) {
   for (size_t i = 0; i + 4 <= copied && i < 64; i += 4) {
     uint32_t v = 0;
     std::memcpy(&v, frame.bytes.data() + i, 4);
-    out += " " + Num(v);
+    out += ' ';
+    out += Num(v);
   }
   return out;
 }
