@@ -2,11 +2,11 @@
 // cache, the terminal-server configuration link, the print-notification probe, the
 // job-code plug-in, the UI plug-ins and the user-code store.
 //
-// The print-notification module and the job-code plug-in are bound. The services that
-// need the bidirectional-communication module, a configuration-link module or a UI
-// plug-in behave as a machine without that module does (no device, no link, no plug-in).
-// Not built yet: the device link binds the device-query and configuration-link modules
-// and reads the plug-in registry.
+// The print-notification module, the job-code plug-in and the bidirectional-communication
+// module of the device query are bound. The services that need a configuration-link
+// module or a UI plug-in behave as a machine without that module does (no link, no
+// plug-in). Not built yet: the device link binds the configuration-link modules and reads
+// the plug-in registry.
 #pragma once
 
 #include <driver_context.h>
