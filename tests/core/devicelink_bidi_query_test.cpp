@@ -484,6 +484,26 @@ TEST_F(BidiQueryTest, BeforeNt5TheStoreSecuresTheCacheFileForEveryUser) {
   ForgetOsVersionCache();
 }
 
+// Trays already applied (printer data "BidiExFlag") or a batch installation's preset: the
+// device's default trays are not copied.
+TEST_F(BidiQueryTest, DeviceDefaultTraysAreLeftAloneWhenAppliedOrPreset) {
+  for (const char *label : {"BidiExFlag set", "batch preset"}) {
+    DriverContext *ctx = Ready();
+    ASSERT_NE(ctx, nullptr);
+    WriteBidiFlag(admin_, 1, ctx);
+    WriteBidiExFlag(admin_, std::string(label) == "BidiExFlag set" ? 1 : 0, ctx);
+    if (std::string(label) == "batch preset") {
+      WCHAR store[MAX_PATH] = {};
+      ASSERT_TRUE(BuildStorePathForPrinter(store, 0, 0, ctx->printer));
+      ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), u"BatchInstQst", u"C:\\bundle.qst", store));
+    }
+    SetSettingRaw(ctx, kQdmCoverInputTray, 7);
+    SetSettingRaw(ctx, kQdmCoverDefTray, 3);
+    ApplyDeviceDefaultTrays(ctx);
+    EXPECT_EQ(GetSettingRaw(ctx, kQdmCoverInputTray, nullptr), 7u) << label;
+  }
+}
+
 TEST_F(BidiQueryTest, DeviceDefaultTraysAreCopiedOnceUnlessMarked) {
   DriverContext *ctx = Ready();
   ASSERT_NE(ctx, nullptr);
