@@ -12,14 +12,18 @@
 #include "devicelink/bidi_query.h"
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
+#include "context/context_create.h"
 #include "devmode_private.h"
 #include "driver_description.h"
 #include "platform_test/kernel_controls.h"
+#include "platform_test/spooler_controls.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
+#include "services/os_tests.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/resource_strings.h"
 #include "settings_item.h"
 #include "standin_fixture.h"
 
@@ -34,6 +38,11 @@ struct Module {
   std::map<uint32_t, std::vector<uint32_t>> replies;
   int loads = 0, opens = 0, closes = 0;
   std::vector<uint32_t> beginFlags;
+  // The progress window as the device's replies find it: its title to look for, and per
+  // query, the window found with its message text.
+  std::u16string windowTitle;
+  std::vector<HWND> windows;
+  std::vector<std::u16string> windowTexts;
 } *g_module = nullptr;
 
 uint32_t Open(const char16_t *, uint64_t *device, uint32_t *ok) {
@@ -60,6 +69,13 @@ uint32_t GetModel(uint64_t, uint32_t, char16_t *buffer, uint32_t chars) {
   return 1;
 }
 int32_t Query(uint64_t, uint32_t id, void *buffer, uint32_t size, uint32_t *needed) {
+  if (!g_module->windowTitle.empty()) {
+    HWND window = FindWindowW(nullptr, g_module->windowTitle.c_str());
+    WCHAR text[128] = {};
+    if (window != nullptr) GetDlgItemTextW(window, 5005, text, 128);
+    g_module->windows.push_back(window);
+    g_module->windowTexts.push_back(text);
+  }
   auto it = g_module->replies.find(id);
   const uint32_t bytes = it != g_module->replies.end() ? static_cast<uint32_t>(it->second.size() * 4) : 0;
   *needed = bytes;
@@ -266,6 +282,226 @@ TEST_F(BidiQueryTest, TheCacheKeepsAConfigurationAndTheFlagsDecideTheNextQuery) 
   EXPECT_EQ(EnsureDeviceConfiguration(ctx, nullptr), 1);
   EXPECT_EQ(GetDmBidiFuncFlags(ctx), 0x41);
   EXPECT_EQ(module_.loads, 0);
+}
+
+// The progress window (the status dialog under the printer's name, showing "querying")
+// stands while the device is asked, and is gone after the query on success and failure.
+TEST_F(BidiQueryTest, TheProgressWindowStandsOnlyWhileTheDeviceIsAsked) {
+  struct Case {
+    const char *label;
+    DWORD flags;
+    uint32_t beginResult;
+    bool window;
+  } cases[] = {
+      {"flag 1, a query that succeeds", 1, 1, true},
+      {"flag 1, a begin that fails", 1, 0, false},
+      {"flag 4: no window", 4, 1, false},
+  };
+  for (const Case &c : cases) {
+    DriverContext *ctx = Ready();
+    ASSERT_NE(ctx, nullptr);
+    // The language library with the status dialog and the querying message.
+    const std::string library = machine_.HostPath("drives/c/KorvRes/status.dll");
+    std::filesystem::create_directories(std::filesystem::path(library).parent_path());
+    std::ofstream(library, std::ios::binary) << "KORVRES 1\nSTRING 7001 Asking the printer\n"
+                                                "DIALOG 4006 10 10 120 40 0x80C80000\nCAPTION Status\n"
+                                                "CONTROL 5005 Static 0x50000000 0 5 5 110 20\nEND\n";
+    HMODULE previous = ctx->languageResDll;
+    ctx->languageResDll = LoadLibraryW(u"C:\\KorvRes\\status.dll");
+    ASSERT_NE(ctx->languageResDll, nullptr);
+    WCHAR expected[128] = {};
+    ASSERT_NE(LoadResString(ctx, 7001, expected, 128, TRUE), 0) << "the querying message";
+    module_.windowTitle = GetPrinterName(ctx);
+    module_.windows.clear();
+    module_.windowTexts.clear();
+    module_.beginResult = c.beginResult;
+    module_.beginError = 5;
+    EXPECT_EQ(QueryDeviceOptions(ctx, nullptr, c.flags), c.beginResult != 0 ? TRUE : FALSE) << c.label;
+    EXPECT_EQ(FindWindowW(nullptr, module_.windowTitle.c_str()), nullptr) << c.label << ": gone afterwards";
+    if (c.window) {
+      ASSERT_FALSE(module_.windows.empty()) << c.label;
+      for (size_t i = 0; i < module_.windows.size(); ++i) {
+        EXPECT_NE(module_.windows[i], nullptr) << c.label;
+        EXPECT_FALSE(IsWindow(module_.windows[i])) << c.label;
+        EXPECT_EQ(module_.windowTexts[i], std::u16string(expected)) << c.label;
+      }
+    } else {
+      for (HWND window : module_.windows) EXPECT_EQ(window, nullptr) << c.label;
+    }
+    FreeLibrary(ctx->languageResDll);
+    ctx->languageResDll = previous;
+  }
+  module_.windowTitle.clear();
+}
+
+// A user whose printer-data writes the spooler refuses (as it does for a handle without the
+// administer right): the retrieved configuration goes to the cache file under the printer's
+// name, and an administrator's next kind-0 context moves it into printer data.
+DWORD RefuseWrites(void *, DWORD, LPCWSTR, LPCWSTR, DWORD, const BYTE *, DWORD) { return ERROR_ACCESS_DENIED; }
+
+std::u16string CacheValue(const std::u16string &path, const std::u16string &section, const char16_t *key) {
+  WCHAR text[64] = {};
+  GetPrivateProfileStringW(section.c_str(), key, u"\x01", text, 64, path.c_str());
+  return text;
+}
+
+TEST_F(BidiQueryTest, AConfigurationAUserCannotWriteWaitsInTheCacheForAnAdministrator) {
+  DriverContext *ctx = Ready();
+  ASSERT_NE(ctx, nullptr);
+  WriteBidiFlag(admin_, 0, ctx);  // the write probe rewrites the value it finds
+  module_.replies[1] = {3, 4};
+  module_.replies[23] = {BIDI_TRAY_COVER, BIDI_TRAY_COVER};
+  module_.replies[11] = {268435456u};
+  WCHAR path[MAX_PATH] = {};
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
+  const std::u16string section = GetPrinterName(ctx);
+
+  KorvWatchPrinterData(RefuseWrites, nullptr);
+  ASSERT_TRUE(QueryDeviceOptions(ctx, nullptr, 4));
+  EXPECT_FALSE(CanWritePrinterData(ctx));
+  KorvWatchPrinterData(nullptr, nullptr);
+  EXPECT_EQ(CacheValue(path, section, u"BidiFlag"), u"1");
+  EXPECT_EQ(CacheValue(path, section, u"BidiFunc"), std::u16string(1, u'0' + GetDmBidiFuncFlags(ctx)));
+  EXPECT_NE(GetDmBidiFuncFlags(ctx), 0) << "the cover trays set a flag bit";
+  EXPECT_EQ(CacheValue(path, section, u"BidiExFlag"), u"1");
+  EXPECT_EQ(CacheValue(path, section, u"qdmPrinterMemory"), u"262144") << "a device key";
+  DWORD flag = 0;
+  ASSERT_TRUE(ReadBidiFlagFromPrinterData(admin_, &flag, ctx));
+  EXPECT_EQ(flag, 0u) << "printer data untouched";
+
+  DriverContext *zero = CreateContextEx(admin_, admin_, nullptr, 0, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(zero, nullptr);
+  contexts_.push_back(zero);
+  EXPECT_EQ(CacheValue(path, section, u"BidiFlag"), u"\x01") << "the section is moved out";
+  ASSERT_TRUE(ReadBidiFlagFromPrinterData(admin_, &flag, ctx));
+  EXPECT_EQ(flag, 1u) << "the flags move with the configuration";
+  BYTE func = 0;
+  ASSERT_TRUE(ReadBidiFuncFromPrinterData(admin_, &func, ctx));
+  EXPECT_EQ(func, GetDmBidiFuncFlags(ctx));
+  DWORD memory = 0, type = 0, needed = 0;  // the memory setting's printer-data value
+  EXPECT_EQ(GetPrinterDataW(admin_, u"RAM", &type, reinterpret_cast<BYTE *>(&memory), 4, &needed),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(memory, 262144u) << "the device's values reach printer data";
+}
+
+// A connection to a server's printer never reads nor writes the cache file.
+TEST_F(BidiQueryTest, AServerConnectionLeavesTheCacheAlone) {
+  DriverContext *ctx = Ready();
+  ASSERT_NE(ctx, nullptr);
+  WCHAR path[MAX_PATH] = {};
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
+  const std::u16string section = GetPrinterName(ctx);
+  SetDmServerPrinterFlag(ctx, 1);
+  WriteBidiFlag(admin_, 0, ctx);
+  KorvWatchPrinterData(RefuseWrites, nullptr);
+  EXPECT_TRUE(QueryDeviceOptions(ctx, nullptr, 4));
+  KorvWatchPrinterData(nullptr, nullptr);
+  EXPECT_EQ(CacheValue(path, section, u"BidiFlag"), u"\x01") << "nothing written";
+
+  // A cache section left by a user is neither read nor moved.
+  WritePrivateProfileStringW(section.c_str(), u"BidiFlag", u"1", path);
+  WritePrivateProfileStringW(section.c_str(), u"BidiFunc", u"9", path);
+  SetDmBidiFuncFlags(ctx, 0);
+  module_.loads = 0;
+  ApplyBidiCacheToPrinterData(ctx);
+  SetDmServerPrinterFlag(ctx, 1);
+  EXPECT_EQ(CacheValue(path, section, u"BidiFlag"), u"1");
+  WriteBidiFlag(admin_, 0, ctx);
+  EXPECT_EQ(EnsureDeviceConfiguration(ctx, nullptr), 1);
+  EXPECT_EQ(module_.loads, 2) << "printer data says not retrieved: the device is asked";
+  EXPECT_NE(GetDmBidiFuncFlags(ctx), 9);
+}
+
+// The cache file's access list before NT 5, where the data folder's security does not cover
+// it: every authenticated user reads and writes it, administrators and the system have full
+// control, and nobody else may change its permissions or owner.
+TEST_F(BidiQueryTest, BeforeNt5TheStoreSecuresTheCacheFileForEveryUser) {
+  PSECURITY_DESCRIPTOR descriptor = CreateSharedAccessDescriptor();
+  ASSERT_NE(descriptor, nullptr);
+  PACL acl = nullptr;
+  BOOL present = FALSE, defaulted = FALSE;
+  ASSERT_TRUE(GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
+  ASSERT_TRUE(present);
+  ASSERT_EQ(acl->AceCount, 3);
+  std::vector<ACCESS_MASK> masks;
+  for (DWORD i = 0; i < acl->AceCount; ++i) {
+    void *ace = nullptr;
+    ASSERT_TRUE(GetAce(acl, i, &ace));
+    masks.push_back(static_cast<ACCESS_ALLOWED_ACE *>(ace)->Mask);
+  }
+  EXPECT_EQ(masks[0], 0x001F01FFu) << "the system";
+  EXPECT_EQ(masks[1], 0x001F01FFu) << "administrators";
+  EXPECT_EQ(masks[2] & (FILE_GENERIC_READ | FILE_GENERIC_WRITE), FILE_GENERIC_READ | FILE_GENERIC_WRITE);
+  EXPECT_EQ(masks[2] & (WRITE_DAC | WRITE_OWNER | DELETE), 0u) << "authenticated users";
+  FreeSharedAccessDescriptor(descriptor);
+
+  DriverContext *ctx = Ready();
+  ASSERT_NE(ctx, nullptr);
+  // NT 5 and later: the folder's own security; no cache file is made.
+  ASSERT_TRUE(SecureSettingsStore(ctx));
+  WCHAR path[MAX_PATH] = {};
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
+  EXPECT_EQ(GetFileAttributesW(path), INVALID_FILE_ATTRIBUTES);
+
+  ASSERT_TRUE(KorvSetOsVersion(4, 0, 1381, VER_NT_WORKSTATION, 0));
+  ForgetOsVersionCache();
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
+  DeleteFileW(path);
+  // There already (a user's configuration): kept and secured; missing: made with "\r\n".
+  for (const char *kept : {"[KORV Sample Laser]\r\nBidiFlag=1\r\n", static_cast<const char *>(nullptr)}) {
+    const std::string round = kept == nullptr ? "made" : "kept";
+    DeleteFileW(path);
+    if (kept != nullptr) {
+      HANDLE plain = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(plain, INVALID_HANDLE_VALUE);
+      DWORD written = 0;
+      WriteFile(plain, kept, static_cast<DWORD>(std::strlen(kept)), &written, nullptr);
+      CloseHandle(plain);
+    }
+    ASSERT_TRUE(SecureSettingsStore(ctx)) << round;
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << round << " error " << GetLastError();
+    char bytes[64] = {};
+    DWORD read = 0;
+    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(std::string(bytes, read), std::string(kept != nullptr ? kept : "\r\n")) << round;
+    PACL fileAcl = nullptr;
+    PSECURITY_DESCRIPTOR fileSd = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &fileAcl,
+                                    nullptr, &fileSd),
+              static_cast<DWORD>(ERROR_SUCCESS))
+        << round;
+    ASSERT_NE(fileAcl, nullptr) << round;
+    std::vector<ACCESS_MASK> fileMasks;
+    for (DWORD i = 0; i < fileAcl->AceCount; ++i) {
+      void *ace = nullptr;
+      if (GetAce(fileAcl, i, &ace)) fileMasks.push_back(static_cast<ACCESS_ALLOWED_ACE *>(ace)->Mask);
+    }
+    EXPECT_EQ(fileMasks, masks) << round << ": the descriptor's access list";
+    if (fileSd != nullptr) LocalFree(fileSd);
+  }
+  ForgetOsVersionCache();
+}
+
+// Trays already applied (printer data "BidiExFlag") or a batch installation's preset: the
+// device's default trays are not copied.
+TEST_F(BidiQueryTest, DeviceDefaultTraysAreLeftAloneWhenAppliedOrPreset) {
+  for (const char *label : {"BidiExFlag set", "batch preset"}) {
+    DriverContext *ctx = Ready();
+    ASSERT_NE(ctx, nullptr);
+    WriteBidiFlag(admin_, 1, ctx);
+    WriteBidiExFlag(admin_, std::string(label) == "BidiExFlag set" ? 1 : 0, ctx);
+    if (std::string(label) == "batch preset") {
+      WCHAR store[MAX_PATH] = {};
+      ASSERT_TRUE(BuildStorePathForPrinter(store, 0, 0, ctx->printer));
+      ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), u"BatchInstQst", u"C:\\bundle.qst", store));
+    }
+    SetSettingRaw(ctx, kQdmCoverInputTray, 7);
+    SetSettingRaw(ctx, kQdmCoverDefTray, 3);
+    ApplyDeviceDefaultTrays(ctx);
+    EXPECT_EQ(GetSettingRaw(ctx, kQdmCoverInputTray, nullptr), 7u) << label;
+  }
 }
 
 TEST_F(BidiQueryTest, DeviceDefaultTraysAreCopiedOnceUnlessMarked) {

@@ -13,6 +13,10 @@
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
+#include "driver_description.h"
+#include "persistence/batch_install.h"
+#include "services/printer_names.h"
+#include "services/store_paths.h"
 #include "services/code_tables.h"
 #include "platform_test/kernel_controls.h"
 #include "settings/generated/setting_ids.h"
@@ -98,6 +102,7 @@ class BidiRepliesTest : public StandInTest {
   }
   void TearDown() override {
     KorvFailAllocationAfter(0);
+    SetFeatureBitsOverride(nullptr);
     g_device = nullptr;
     StandInTest::TearDown();
   }
@@ -254,6 +259,65 @@ TEST_F(BidiRepliesTest, CountsBeyondTheirRepliesDecodeOnlyWhatTheRepliesHold) {
 }
 
 // A failure anywhere in the option query puts the printer configuration back byte for byte.
+// Under a batch installation's preset the trays are decoded as the device reports them, but
+// no default tray, chapter mask, module event or tray-function flag comes of them.
+TEST_F(BidiRepliesTest, ABatchPresetDecodesTraysButNoDefaultsMasksOrFlags) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  WCHAR store[MAX_PATH] = {};
+  ASSERT_TRUE(BuildStorePathForPrinter(store, 0, 0, ctx->printer));
+  ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), BATCH_KEY_STORE_BUNDLE, u"C:\\bundle.qst", store));
+  ASSERT_TRUE(HasBatchInstQst(ctx));
+  device_.queries[1] = Words({3, 4, 11});
+  device_.queries[20] = Words({22, 23, 999});
+  device_.queries[21] = Words({0, 1, 3});
+  device_.queries[23] = Words({BIDI_TRAY_LOCKED, BIDI_TRAY_COVER | BIDI_TRAY_CHAPTER_KIND1, BIDI_TRAY_INSERT});
+  SetSettingRaw(ctx, kQdmCoverDefTray, 77);
+  SetSettingRaw(ctx, kQdmMPDefTray, 78);
+  SetSettingRaw(ctx, kQdmChapterDefTray1, 79);
+  SetSettingRaw(ctx, kQdmTrayChapterSep1, 0x5);
+  SetDmBidiFuncFlags(ctx, 0x7F);
+  ASSERT_TRUE(Options(ctx));
+  struct Row {
+    DWORD id;
+    ULONGLONG value;
+  } rows[] = {
+      {10111, 1}, {10112, 1}, {10175, 1}, {10143, 1}, {10176, 1}, {10144, 0},  // trays and papers
+      {10207, 1}, {10208, 1}, {10239, 1}, {10240, 0},                          // media and locks
+      {kQdmCoverDefTray, 77}, {kQdmMPDefTray, 78}, {kQdmChapterDefTray1, 79},  // no defaults
+      {kQdmTrayChapterSep1, 0x5},                                               // no mask
+  };
+  for (const Row &r : rows) EXPECT_EQ(Raw(ctx, r.id), r.value) << r.id;
+  EXPECT_EQ(GetDmBidiFuncFlags(ctx), 0) << "the flags byte";
+}
+
+// Custom media, with the feature on: the count bounded by the table's rows, each medium's
+// code mapped (an unknown code gives 1), its name walked inside the names reply, its
+// character set; a count above the codes reply reads 0 beyond it.
+TEST_F(BidiRepliesTest, CustomMediaComeFromTheirFourReplies) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  const DWORD words[2] = {(1u << 11) | (1u << 12) | 0xD80u, 0};
+  SetFeatureBitsOverride(words);
+  ctx->work->capabilityBits |= 1u;
+  ASSERT_TRUE(IsCustomMediaQueryOn(ctx));
+  device_.queries[80] = Words({0}, 3);
+  device_.queries[81] = Words({115, 999});  // a third code is missing
+  Answer names = Chars(std::string("Thick\0Glossy\0Card", 17), false);
+  device_.queries[82] = names;
+  device_.queries[83] = Words({1, 128, 2});
+  ASSERT_TRUE(Options(ctx));
+  SetFeatureBitsOverride(nullptr);
+  EXPECT_EQ(GetSettingValue(ctx, kWdmCustomMediaDataNum, nullptr), 3u);
+  EXPECT_EQ(Text(ctx, kWdmCustomMedia1Name), u"Thick");
+  EXPECT_EQ(Text(ctx, kWdmCustomMedia1Name + 1), u"Glossy");
+  EXPECT_EQ(Text(ctx, kWdmCustomMedia1Name + 2), u"Card") << "the last name fills its reply, unterminated";
+  EXPECT_EQ(Raw(ctx, kWdmCustomMedia1Quot + 1), 1u) << "unknown code 999";
+  EXPECT_EQ(Raw(ctx, kWdmCustomMedia1Quot + 2), 1u) << "no code: 0, then 1";
+  EXPECT_EQ(Raw(ctx, kWdmMedia1NameCharSet + 1), 128u);
+  EXPECT_EQ(Raw(ctx, kWdmMedia1NameCharSet + 2), 2u);
+}
+
 TEST_F(BidiRepliesTest, AFailedOptionQueryRestoresTheConfigurationSection) {
   DriverContext *ctx = Full();
   ASSERT_NE(ctx, nullptr);

@@ -1,7 +1,8 @@
 // Fuzz target: a device whose replies come from the input (needed sizes of 0, small, odd,
-// huge or any value; results of any count or -1; reply bytes with and without a NUL) for
-// the query ids 1, 20, 21, 23, 2, 11, 8 and 80 to 83 and the job items 258, 2 and 259,
-// answered through an in-process device table. The option and the version decoding run on
+// huge or any value; results of any count or -1; failed size requests; reply bytes with and
+// without a NUL) for the query ids 1, 20, 21, 23, 2, 11, 8 and 80 to 83 and the job items
+// 258, 2 and 259, answered through an in-process device table. The option and the version
+// decoding run on
 // one kept full context of the fixture printer, whose configuration section is restored
 // between inputs. Afterwards the tray presence and lock settings hold 0 or 1, the version
 // texts are terminated inside their settings, and a failed option query left the section
@@ -62,7 +63,7 @@ void Fill(void *buffer, uint32_t size) {
 int32_t Query(uint64_t, uint32_t, void *buffer, uint32_t size, uint32_t *needed) {
   if (buffer == nullptr) {
     *needed = Claim();
-    return 0;
+    return Byte() < 240 ? 0 : -1;  // a size request the device failed
   }
   *needed = size;
   Fill(buffer, size);
@@ -125,7 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (section == nullptr) FuzzFail("no configuration section");
   std::vector<BYTE> before(section, section + sectionSize);
 
+  // A decoded configuration is saved into printer data through the context's printer
+  // handle. Each value written rewrites the spooler's whole printer record, so a save
+  // cost this target most of its time per input; what the save does with its values is
+  // the printer-data target's concern. Here the save meets no printer and writes nothing.
+  HANDLE printer = g_fixture.ctx->printer;
+  g_fixture.ctx->printer = nullptr;
   const BOOL ok = DecodeOptionReplies(&kTable, 1, 2, g_fixture.ctx);
+  g_fixture.ctx->printer = printer;
   if (!ok && std::memcmp(GetPrinterConfigBlock(g_fixture.ctx), before.data(), sectionSize) != 0)
     FuzzFail("a failed option query changed the configuration section");
   DecodeVersionReplies(&kTable, 1, 2, g_fixture.ctx);

@@ -290,3 +290,50 @@ TEST_F(SecurityAccessTest, DamagedSecurityRecordsAreIgnored) {
 }
 
 }  // namespace
+
+// A file made with a descriptor takes its access list; an existing file opened with one,
+// or a file made without one, keeps what it had.
+TEST_F(SecurityAccessTest, ANewFileTakesTheDescriptorItIsCreatedWith) {
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID users = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&nt, 1, SECURITY_AUTHENTICATED_USER_RID, 0, 0, 0, 0, 0, 0, 0, &users));
+  std::vector<BYTE> acl(256);
+  SECURITY_DESCRIPTOR sd;
+  ASSERT_TRUE(InitializeAcl(reinterpret_cast<PACL>(acl.data()), static_cast<DWORD>(acl.size()), ACL_REVISION));
+  ASSERT_TRUE(AddAccessAllowedAce(reinterpret_cast<PACL>(acl.data()), ACL_REVISION, FILE_GENERIC_READ, users));
+  ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+  ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, reinterpret_cast<PACL>(acl.data()), FALSE));
+  SECURITY_ATTRIBUTES attributes = {static_cast<DWORD>(sizeof attributes), &sd, FALSE};
+  struct Case {
+    const char16_t *path;
+    bool existing;
+    bool withDescriptor;
+    bool secured;
+  } cases[] = {
+      {u"C:\\made.txt", false, true, true},
+      {u"C:\\plain.txt", false, false, false},
+      {u"C:\\there.txt", true, true, false},
+  };
+  for (const Case &c : cases) {
+    if (c.existing) {
+      HANDLE first = CreateFileW(c.path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(first, INVALID_HANDLE_VALUE);
+      CloseHandle(first);
+    }
+    HANDLE file = CreateFileW(c.path, GENERIC_WRITE, 0, c.withDescriptor ? &attributes : nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR read = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(c.path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                    nullptr, &read),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    void *ace = nullptr;
+    const bool secured = dacl != nullptr && dacl->AceCount == 1 && GetAce(dacl, 0, &ace) &&
+                         static_cast<ACCESS_ALLOWED_ACE *>(ace)->Mask == FILE_GENERIC_READ;
+    EXPECT_EQ(secured, c.secured) << static_cast<int>(c.path[3]);
+    if (read != nullptr) LocalFree(read);
+  }
+  FreeSid(users);
+}

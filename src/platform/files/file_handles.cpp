@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/file_internal.h"
+#include "platform/security.h"
 #include "platform/text.h"
 
 namespace korvplat {
@@ -312,7 +313,7 @@ bool OpenHandleDeniesShare(dev_t dev, ino_t ino, DWORD needShare) {
 using namespace korvplat;
 
 KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
-                                  LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
+                                  LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                                   DWORD flagsAndAttributes, HANDLE) {
   HANDLE result = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
@@ -416,6 +417,16 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
       error = ERROR_NOT_ENOUGH_MEMORY;
     } else if (existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS)) {
       error = ERROR_ALREADY_EXISTS;  // reported with success, as documented
+    } else if (!existed && security != nullptr && security->lpSecurityDescriptor != nullptr) {
+      // A new file takes the owner and access list of the descriptor it is given.
+      PSECURITY_DESCRIPTOR sd = security->lpSecurityDescriptor;
+      PSID owner = nullptr;
+      PACL dacl = nullptr;
+      BOOL present = FALSE, defaulted = FALSE;
+      SECURITY_INFORMATION info = 0;
+      if (GetSecurityDescriptorOwner(sd, &owner, &defaulted) && owner != nullptr) info |= OWNER_SECURITY_INFORMATION;
+      if (GetSecurityDescriptorDacl(sd, &present, &dacl, &defaulted) && present) info |= DACL_SECURITY_INFORMATION;
+      if (info != 0) SetFileSecurityW(fileName, info, sd);
     }
   }
   SetLastError(error);

@@ -107,6 +107,12 @@ int ApplyBidiCacheToPrinterData(DriverContext *ctx) {
   LoadBidiCacheFile(ctx);
   if (CanWritePrinterData(ctx)) {
     SavePrinterItems(ctx->printer, ctx, 2, 0x80000001u);
+    // The section's flags move with the configuration: printer data then says, as the
+    // cache did, that it was retrieved, which trays it set and whether its trays were
+    // applied; without them the moved configuration would count as never retrieved.
+    WriteBidiFlag(ctx->printer, 1, ctx);
+    WriteBidiFunc(ctx->printer, GetDmBidiFuncFlags(ctx), ctx);
+    WriteBidiExFlag(ctx->printer, IsBidiCacheExFlagSet(ctx) ? 1 : 0, ctx);
     DeleteBidiCacheSection(ctx);
   }
   return 1;

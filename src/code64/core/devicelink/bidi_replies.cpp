@@ -70,10 +70,12 @@ enum AskOutcome { ASK_FAILED = 0, ASK_NOTHING = 1, ASK_READ = 2 };
 }  // namespace
 
 // The two calls of one query: the size, then the reply into a buffer of at least `least` bytes.
-// A needed size below `fewest` (1 unless told) means the device has nothing to report.
+// A needed size below `fewest` (1 unless told) means the device has nothing to report; a
+// size request that itself fails (-1: the device did not answer) fails the step, so a
+// device lost halfway is not taken for one with nothing to report.
 static int Ask(const BidiApiTable *table, uint64_t job, DWORD id, DWORD least, Reply *reply, DWORD fewest = 1) {
   uint32_t needed = 0;
-  table->query(job, id, nullptr, 0, &needed);
+  if (table->query(job, id, nullptr, 0, &needed) == -1) return ASK_FAILED;
   if (needed < fewest) return ASK_NOTHING;
   if (needed > REPLY_SIZE_LIMIT) return ASK_FAILED;
   const DWORD size = needed > least ? needed : least;

@@ -9,8 +9,10 @@
 #include <driver_context.h>
 #include <platform/windows.h>
 
+#include "services/data_folders.h"
+
 // ---- Device query and its cache ----
-#define BIDI_CACHE_FILE u"QV0BI171.ini"
+#define BIDI_CACHE_FILE BIDI_CACHE_FILE_NAME
 
 // Loads the stored items and the device-query cache into the context; 1.
 int ApplyBidiCacheToPrinterData(DriverContext *ctx);
@@ -161,8 +163,6 @@ BOOL WriteBidiCacheExFlag(DriverContext *ctx, BOOL on);
 BOOL LoadFetchedBidiCache(LPCWSTR file, DriverContext *ctx);
 // The device items into the printer's cache section with "BidiFlag", "BidiFunc", "BidiExFlag".
 BOOL SaveBidiCacheFile(DriverContext *ctx);
-// Before NT 5: the cache file made (or its security set) so that every user may write it.
-BOOL CreateBidiCacheFile(DriverContext *ctx);
 // Loads and frees the toolbox-UI plug-in bound from the device sheet's INIT to its DESTROY.
 BOOL LoadToolboxUiPlugin(DriverContext *ctx);
 void UnloadToolboxUiPlugin(DriverContext *ctx);

@@ -10,6 +10,7 @@
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
+#include "services/os_tests.h"
 #include "services/printer_data.h"
 #include "services/spooler_info.h"
 #include "services/text_conversion.h"
@@ -549,6 +550,75 @@ static bool HasOtherHardLinks(LPCWSTR path) {
   return many;
 }
 
+// The shared store files' descriptor: one local block with the descriptor, whose access
+// list is a second block. The system and administrators have full control; every
+// authenticated user may read and write, but not delete, nor change permissions or owner.
+PSECURITY_DESCRIPTOR CreateSharedAccessDescriptor(void) {
+  PSECURITY_DESCRIPTOR result = nullptr;
+  FolderSecurity sids;
+  std::memset(&sids, 0, sizeof(sids));
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PACL acl = nullptr;
+  if (AllocateAndInitializeSid(&nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &sids.system) &&
+      AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                               &sids.admins) &&
+      AllocateAndInitializeSid(&nt, 1, SECURITY_AUTHENTICATED_USER_RID, 0, 0, 0, 0, 0, 0, 0, &sids.authenticated)) {
+    const DWORD aclBytes = (DWORD)sizeof(ACL) + 3 * ((DWORD)sizeof(ACCESS_ALLOWED_ACE) - (DWORD)sizeof(DWORD)) +
+                           GetLengthSid(sids.system) + GetLengthSid(sids.admins) + GetLengthSid(sids.authenticated);
+    descriptor = LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, sizeof(SECURITY_DESCRIPTOR));
+    acl = static_cast<PACL>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, aclBytes));
+    if (descriptor != nullptr && acl != nullptr && InitializeAcl(acl, aclBytes, ACL_REVISION) &&
+        AddAccessAllowedAce(acl, ACL_REVISION, FILE_FULL_CONTROL, sids.system) &&
+        AddAccessAllowedAce(acl, ACL_REVISION, FILE_FULL_CONTROL, sids.admins) &&
+        AddAccessAllowedAce(acl, ACL_REVISION, FILE_GENERIC_READ | FILE_GENERIC_WRITE, sids.authenticated) &&
+        InitializeSecurityDescriptor(descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+        SetSecurityDescriptorDacl(descriptor, TRUE, acl, FALSE)) {
+      result = descriptor;
+      descriptor = nullptr;
+      acl = nullptr;
+    }
+  }
+  if (acl != nullptr) LocalFree(acl);
+  if (descriptor != nullptr) LocalFree(descriptor);
+  if (sids.system != nullptr) FreeSid(sids.system);
+  if (sids.admins != nullptr) FreeSid(sids.admins);
+  if (sids.authenticated != nullptr) FreeSid(sids.authenticated);
+  return result;
+}
+
+void FreeSharedAccessDescriptor(PSECURITY_DESCRIPTOR descriptor) {
+  if (descriptor == nullptr) return;
+  PACL acl = nullptr;
+  BOOL present = FALSE, defaulted = FALSE;
+  if (GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted) && present && acl != nullptr) LocalFree(acl);
+  LocalFree(descriptor);
+}
+
+BOOL CreateBidiCacheFile(DriverContext *ctx) {
+  if (ctx == nullptr) return FALSE;
+  WCHAR *path = static_cast<WCHAR *>(AllocZero(MAX_PATH * sizeof(WCHAR)));
+  PSECURITY_DESCRIPTOR descriptor = path != nullptr ? CreateSharedAccessDescriptor() : nullptr;
+  BOOL result = FALSE;
+  if (descriptor != nullptr && BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE_NAME, ctx) != nullptr && path[0] != 0) {
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
+      result = SetFileSecurityW(path, DACL_SECURITY_INFORMATION, descriptor);
+    } else {
+      SECURITY_ATTRIBUTES attributes = {static_cast<DWORD>(sizeof(SECURITY_ATTRIBUTES)), descriptor, FALSE};
+      HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, &attributes, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        result = WriteFile(file, "\r\n", 2, &written, nullptr) && written == 2;
+        CloseHandle(file);
+      }
+    }
+  }
+  FreeSharedAccessDescriptor(descriptor);
+  FreeIfNotNull(path);
+  return result;
+}
+
 BOOL CreateSharedDataDirForPrinter(HANDLE printer) {
   WCHAR folder[SCRATCH_CHARS];
   if (GetSharedDataDirForPrinter(printer, folder, SCRATCH_CHARS) == 0) return FALSE;
@@ -567,6 +637,9 @@ BOOL CreateSharedDataDir(DriverContext *ctx) {
 
 BOOL SecureSettingsStore(DriverContext *ctx) {
   if (ctx == nullptr) return FALSE;
+  // Before NT 5 the store lies in the system folder, whose security is not ours to change:
+  // only the device-query cache, which every user writes, is given its access list.
+  if (!IsNt5OrLater()) return CreateBidiCacheFile(ctx);
   WCHAR folder[SCRATCH_CHARS];
   if (GetSharedDataDir(ctx, folder, SCRATCH_CHARS) == 0) return FALSE;
   DWORD folderAttributes = GetFileAttributesW(folder);

@@ -69,6 +69,17 @@ int GetPrinterDataPathByHandle(HANDLE printer, LPCWSTR valueName, LPWSTR out, DW
 BOOL CreateSharedDataDir(DriverContext *ctx);
 BOOL CreateSharedDataDirForPrinter(HANDLE printer);
 BOOL SecureSettingsStore(DriverContext *ctx);
+
+// The device-query cache file in the data folder.
+#define BIDI_CACHE_FILE_NAME u"QV0BI171.ini"
+// A descriptor for the shared store files: full control for the system and administrators,
+// read and write for every authenticated user, with no right to change permissions or
+// owner. NULL when it cannot be made; free it with FreeSharedAccessDescriptor.
+PSECURITY_DESCRIPTOR CreateSharedAccessDescriptor(void);
+void FreeSharedAccessDescriptor(PSECURITY_DESCRIPTOR descriptor);
+// Gives the device-query cache file that descriptor, creating it (holding "\r\n") when it is
+// missing; for systems before NT 5, where the data folder's security does not cover it.
+BOOL CreateBidiCacheFile(DriverContext *ctx);
 BOOL RemoveDefaultSharedDataDir(void);
 // Writes one key and puts the file's last-write time back; mode 1 writes
 // nothing when the file cannot be opened, mode 0 writes all the same.
