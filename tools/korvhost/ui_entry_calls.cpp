@@ -162,13 +162,12 @@ int RunUpgrade(UiLibrary &ui, DWORD level) {
     WCHAR value[MAX_PATH + 1] = {};
     DWORD type = 0, needed = 0;
     const DWORD r = GetPrinterDataW(ui.printer, n, &type, reinterpret_cast<LPBYTE>(value), sizeof(WCHAR) * MAX_PATH, &needed);
-    std::string shown = "(none)";
+    // Printed straight: g++'s sanitizer build warns falsely of string assembly here.
     if (r == ERROR_SUCCESS) {
-      shown = "\"";
-      shown += HostUtf8(value);
-      shown += '"';
+      std::printf("%s: \"%s\"\n", HostUtf8(n).c_str(), HostUtf8(value).c_str());
+    } else {
+      std::printf("%s: (none)\n", HostUtf8(n).c_str());
     }
-    std::printf("%s: %s\n", HostUtf8(n).c_str(), shown.c_str());
   }
   return 0;
 }
