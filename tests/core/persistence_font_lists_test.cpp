@@ -249,11 +249,12 @@ TEST_F(FontStoreTest, ListsLoadedTogetherComeOutAsTheirOwnLoadsGiveThem) {
     DeletePrinterDataW(admin_, u"ttFONTtable2");
     DeletePrinterDataW(admin_, u"Padding");
     Values values = whole;
-    for (const auto &[valueName, bytes] : c.changes) {
-      if (bytes.empty()) {
+    for (const auto &change : c.changes) {
+      const auto &valueName = change.first;
+      if (change.second.empty()) {
         std::erase_if(values, [&](const auto &v) { return v.first == valueName; });
       } else {
-        values.emplace_back(valueName, bytes);
+        values.emplace_back(valueName, change.second);
       }
     }
     for (const auto &[valueName, bytes] : values) Store(valueName, bytes);
