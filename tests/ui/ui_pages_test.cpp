@@ -83,6 +83,9 @@ class PagesTest : public UiTest {
     SetPageSeamsOverride(nullptr);
     SetControlTypeTableOverride(nullptr, 0);
     SetBuiltInPageHook(RunBuiltInPageHook);
+    // The pages go before their context, as a sheet's do: a page still open would be
+    // destroyed later with a context pointer that no longer holds.
+    KorvWinReset();
     if (ctx_ != nullptr) ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
     UiTest::TearDown();
   }
