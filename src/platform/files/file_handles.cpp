@@ -426,7 +426,8 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
       // is given; never what a former file of the same name had.
       ForgetFileSecurity(host);
     }
-    if (result != INVALID_HANDLE_VALUE && !existed && security != nullptr && security->lpSecurityDescriptor != nullptr) {
+    const bool described = security != nullptr && security->lpSecurityDescriptor != nullptr;
+    if (result != INVALID_HANDLE_VALUE && !existed && described) {
       PSECURITY_DESCRIPTOR sd = security->lpSecurityDescriptor;
       PSID owner = nullptr;
       PACL dacl = nullptr;
