@@ -448,7 +448,9 @@ TEST_F(BidiQueryTest, BeforeNt5TheStoreSecuresTheCacheFileForEveryUser) {
   BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE, ctx);
   DeleteFileW(path);
   // There already (a user's configuration): kept and secured; missing: made with "\r\n".
-  for (const char *kept : {"[KORV Sample Laser]\r\nBidiFlag=1\r\n", static_cast<const char *>(nullptr)}) {
+  // Made first: the kept round then re-creates the file at the same path, which starts with the
+  // default security, so its access list is the store's own doing.
+  for (const char *kept : {static_cast<const char *>(nullptr), "[KORV Sample Laser]\r\nBidiFlag=1\r\n"}) {
     const std::string round = kept == nullptr ? "made" : "kept";
     DeleteFileW(path);
     if (kept != nullptr) {

@@ -337,3 +337,73 @@ TEST_F(SecurityAccessTest, ANewFileTakesTheDescriptorItIsCreatedWith) {
   }
   FreeSid(users);
 }
+
+namespace {
+
+bool MakeFile(const char16_t *path) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool Recorded(const char16_t *path) {
+  korvsetup::FileSecurity security;
+  return korvsetup::GetFileSecurity(path, &security) && security.recorded && security.dacl.size() == 1 &&
+         security.dacl[0].mask == FILE_GENERIC_READ;
+}
+
+}  // namespace
+
+// A file's security belongs to the file: a file made where another was removed starts with the
+// default security, whatever removed the old one; a moved file takes its security along.
+TEST_F(SecurityAccessTest, SecurityEndsWithItsFileAndMovesWithIt) {
+  Descriptor d({{u"AU", FILE_GENERIC_READ}});
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\sec", nullptr));
+  struct Case {
+    const char *label;
+    void (*remove)();  // removes the file or folder at `path`
+    const char16_t *path;
+    bool folder;
+  } cases[] = {
+      {"deleted", [] { EXPECT_TRUE(DeleteFileW(u"C:\\sec\\f.txt")); }, u"C:\\sec\\f.txt", false},
+      {"deleted on close",
+       [] {
+         HANDLE h = CreateFileW(u"C:\\sec\\f.txt", DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+         EXPECT_NE(h, INVALID_HANDLE_VALUE);
+         CloseHandle(h);
+       },
+       u"C:\\sec\\f.txt", false},
+      {"moved away", [] { EXPECT_TRUE(MoveFileW(u"C:\\sec\\f.txt", u"C:\\sec\\g.txt")); }, u"C:\\sec\\f.txt", false},
+      {"folder removed", [] { EXPECT_TRUE(RemoveDirectoryW(u"C:\\sec\\dir")); }, u"C:\\sec\\dir", true},
+  };
+  for (const Case &c : cases) {
+    const bool folder = c.folder;
+    ASSERT_TRUE(folder ? CreateDirectoryW(c.path, nullptr) : MakeFile(c.path)) << c.label;
+    ASSERT_TRUE(SetFileSecurityW(c.path, DACL_SECURITY_INFORMATION, &d.sd)) << c.label;
+    ASSERT_TRUE(Recorded(c.path)) << c.label;
+    c.remove();
+    ASSERT_TRUE(folder ? CreateDirectoryW(c.path, nullptr) : MakeFile(c.path)) << c.label;
+    EXPECT_FALSE(Recorded(c.path)) << c.label << ": the new one has the default security";
+    folder ? RemoveDirectoryW(c.path) : DeleteFileW(c.path);
+  }
+  EXPECT_TRUE(Recorded(u"C:\\sec\\g.txt")) << "the moved file keeps its security under its new name";
+
+  // A copy is a new file with the default security; replacing a file by a move takes the moved
+  // file's security, and a file made without any record loses the replaced one's.
+  ASSERT_TRUE(CopyFileW(u"C:\\sec\\g.txt", u"C:\\sec\\copy.txt", TRUE));
+  EXPECT_FALSE(Recorded(u"C:\\sec\\copy.txt"));
+  ASSERT_TRUE(MoveFileExW(u"C:\\sec\\copy.txt", u"C:\\sec\\g.txt", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(Recorded(u"C:\\sec\\g.txt")) << "replaced by a file with the default security";
+
+  // A folder moved with a secured file inside: the file's security follows it.
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\sec\\a", nullptr));
+  ASSERT_TRUE(MakeFile(u"C:\\sec\\a\\in.txt"));
+  ASSERT_TRUE(SetFileSecurityW(u"C:\\sec\\a\\in.txt", DACL_SECURITY_INFORMATION, &d.sd));
+  ASSERT_TRUE(MoveFileW(u"C:\\sec\\a", u"C:\\sec\\b"));
+  EXPECT_TRUE(Recorded(u"C:\\sec\\b\\in.txt"));
+  ASSERT_TRUE(CreateDirectoryW(u"C:\\sec\\a", nullptr));
+  ASSERT_TRUE(MakeFile(u"C:\\sec\\a\\in.txt"));
+  EXPECT_FALSE(Recorded(u"C:\\sec\\a\\in.txt"));
+}

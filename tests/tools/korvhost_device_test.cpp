@@ -1,7 +1,8 @@
 // korvhost device over the sample printer: the query asks nothing until the printer is
 // attached to a device, then prints what the device reported, what the driver concluded
-// and what was kept; the stored configuration is shown without asking; bad addresses and
-// scripts are refused.
+// and what was kept (a user's answer in the cache, moved by an administrator's context); the
+// stored configuration is shown without asking; a printer never initialised is not attached;
+// bad addresses and scripts are refused.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -68,11 +69,31 @@ TEST_F(KorvhostDevice, TheQueryPrintsWhatTheDeviceReportedConcludedAndKept) {
   EXPECT_FALSE(Has(run.out, "beginQuery")) << "show asks nothing";
 
   // As another user: the query runs under that user's name, and the user is switched back.
+  // A user who is no administrator may not write printer data: the configuration waits in
+  // the cache file, and the next context an administrator makes moves it into printer data.
+  // The device now reports twice the memory, so that the cached answer differs from printer data.
+  const uint16_t port = device_.Port();
+  device_.Stop();
+  std::string doubled = kScript;
+  doubled.replace(doubled.find("268435456"), 9, "536870912");
+  ASSERT_TRUE(standin_device::ParseScript(doubled, &script, &error)) << error;
+  ASSERT_TRUE(device_.Start(script, port));
   ASSERT_TRUE(korvsetup::AddUser("bob", false));
   run = RunKorvhost("device query 'KORV Sample Laser' --as-user bob");
   EXPECT_EQ(run.code, 0) << run.out;
-  EXPECT_TRUE(Has(run.out, "  beginQuery(0x2011C) -> 1\n")) << run.out;
+  for (const char *line : {"  beginQuery(0x2011C) -> 1\n", "  qdmPrinterMemory: 262144 -> 524288\n",
+                           "  cache C:\\_korv\\QV0BI171.ini [KORV Sample Laser]:\n", "    qdmPrinterMemory=524288\n",
+                           "    BidiFlag=1\n", "    BidiFunc=1\n", "    BidiExFlag=1\n"})
+    EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
   EXPECT_TRUE(Has(RunKorvhost("users").out, "* korv ")) << "switched back";
+  const char kStoredMemory[] = "PrinterDriverData\\RAM REG_BINARY 00000400 (4 bytes)";  // 262144
+  EXPECT_TRUE(Has(RunKorvhost("printer-data 'KORV Sample Laser'").out, kStoredMemory)) << "printer data untouched";
+  run = RunKorvhost("device show 'KORV Sample Laser'");
+  EXPECT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"  qdmPrinterMemory: 524288\n", "  printer data: BidiFlag 1, BidiFunc 1, BidiExFlag 1\n",
+                           "  cache C:\\_korv\\QV0BI171.ini [KORV Sample Laser]: none\n"})
+    EXPECT_TRUE(Has(run.out, line)) << "an administrator's context moves the cache: " << line << "\n" << run.out;
+  EXPECT_TRUE(Has(RunKorvhost("printer-data 'KORV Sample Laser'").out, "RAM REG_BINARY 00000800 (4 bytes)"));
   run = RunKorvhost("device query 'KORV Sample Laser' --as-user nobody");
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(Has(run.out, "no user \"nobody\"")) << run.out;
@@ -82,6 +103,23 @@ TEST_F(KorvhostDevice, TheQueryPrintsWhatTheDeviceReportedConcludedAndKept) {
   run = RunKorvhost("device query 'KORV Sample Laser'");
   EXPECT_EQ(run.code, 1);
   EXPECT_TRUE(Has(run.out, "-> 0 error 1225")) << run.out;
+}
+
+// A printer installed but never initialised has no per-user store, so its switches read as on
+// and the query fails on the missing attribute; attaching it is refused, since the
+// initialisation would later reset the switches it writes.
+class KorvhostDeviceUninitialised : public MachineTest {};
+
+TEST_F(KorvhostDeviceUninitialised, TheQueryFailsAndAttachingIsRefused) {
+  ASSERT_EQ(RunKorvhost("install-sample").code, 0);
+  HostRun run = RunKorvhost("device query 'KORV Sample Laser'");
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_TRUE(Has(run.out, "note: the per-user store holds no bIsBIDISupportForKORV")) << run.out;
+  EXPECT_TRUE(Has(run.out, "option query: FALSE\n")) << run.out;
+  run = RunKorvhost("device attach 'KORV Sample Laser' 127.0.0.1:9");
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_TRUE(Has(run.out, "is not initialised")) << run.out;
+  EXPECT_FALSE(Has(RunKorvhost("printers").out, "KORVDEV:")) << "nothing attached";
 }
 
 TEST_F(KorvhostDevice, BadArgumentsAreRefused) {

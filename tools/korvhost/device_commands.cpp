@@ -105,6 +105,17 @@ int Serve(int argc, char **argv) {
   return 0;
 }
 
+// Whether the per-user store holds the query switch: an initialised printer's store has its
+// language section filled from the driver INI; without it the switch reads as on.
+bool StoreHoldsSwitch(DriverContext *ctx) {
+  LPCWSTR store = GetUserStorePath(ctx);
+  LPCWSTR section = LoadLanguageSuffix(ctx);
+  WCHAR value[8] = {};
+  return store != nullptr && section != nullptr &&
+         GetPrivateProfileStringW(section, BIDI_SWITCH_QUERIES, u"?", value, 8, store) > 0 &&
+         std::u16string(value) != u"?";
+}
+
 // ---- attach ----
 
 bool CopyModule(HANDLE printer) {
@@ -164,6 +175,15 @@ int Attach(int argc, char **argv) {
   std::string portName = "KORVDEV:" + address;
   if (timeout != 0) portName += ",timeout=" + std::to_string(timeout);
   return WithPrinterContext("device", argv[2], 2, nullptr, true, [&](HANDLE printer, DriverContext *ctx) {
+    // The switches live in the store's language section, which the printer's initialisation
+    // fills from the driver INI (the sample's 0): written before it, they would be reset.
+    if (!StoreHoldsSwitch(ctx)) {
+      std::fprintf(stderr,
+                   "korvhost device: \"%s\" is not initialised (its per-user store has no %s); run korvhost "
+                   "init-printer \"%s\" first\n",
+                   argv[2], HostUtf8(BIDI_SWITCH_QUERIES).c_str(), argv[2]);
+      return 1;
+    }
     if (!CopyModule(printer)) return 1;
     if (!SetPort(printer, portName)) {
       std::fprintf(stderr, "korvhost device: cannot set the port of \"%s\" (%s)\n", argv[2], HostLastErrorText().c_str());
@@ -172,12 +192,6 @@ int Attach(int argc, char **argv) {
     std::printf("port: %s, attribute 0x800 set\n", portName.c_str());
     LPCWSTR store = GetUserStorePath(ctx);
     LPCWSTR section = LoadLanguageSuffix(ctx);
-    // A printer not yet initialised has no store folder: make it for the switches.
-    if (store != nullptr) {
-      std::u16string folder = store;
-      const size_t slash = folder.rfind(u'\\');
-      if (slash != std::u16string::npos && slash > 2) CreateDirectoryW(folder.substr(0, slash).c_str(), nullptr);
-    }
     for (LPCWSTR key : {BIDI_SWITCH_QUERIES, BIDI_SWITCH_MODEL}) {
       if (store == nullptr || section == nullptr || !WritePrivateProfileStringW(section, key, u"1", store)) {
         std::fprintf(stderr, "korvhost device: cannot write the per-user switch %s into %s (%s)\n", HostUtf8(key).c_str(),
@@ -290,6 +304,10 @@ int Query(int argc, char **argv) {
   }
   DeleteFileW(kModuleLog);
   const int rc = WithPrinterContext("device", argv[2], 0, nullptr, true, [&](HANDLE printer, DriverContext *ctx) {
+    if (!StoreHoldsSwitch(ctx))
+      std::printf("note: the per-user store holds no %s (the printer is not initialised: korvhost init-printer); "
+                  "the switch reads as on\n",
+                  HostUtf8(BIDI_SWITCH_QUERIES).c_str());
     const Snapshot before = Take(ctx);
     const BOOL ok = versions ? QueryDeviceVersionsWithProgress(ctx, nullptr) : QueryDeviceOptions(ctx, nullptr, 4);
     std::printf("%s: %s\n", versions ? "version query" : "option query", ok ? "TRUE" : "FALSE");
@@ -323,8 +341,9 @@ int Query(int argc, char **argv) {
 
 int Show(int, char **argv) {
   if (!HostNeedMachine()) return 1;
-  return WithPrinterContext("device", argv[2], 2, nullptr, true, [&](HANDLE printer, DriverContext *ctx) {
-    LoadPrinterSettings(printer, STORE_SCOPE_ALL, ctx);  // every stored setting, as the query left them
+  // The context every entry point makes (kind 0) loads the stored settings and the device-query
+  // cache; for an administrator it also moves a user's cached configuration into printer data.
+  return WithPrinterContext("device", argv[2], 0, nullptr, true, [&](HANDLE printer, DriverContext *ctx) {
     std::printf("flags:\n");
     PrintStatus(ctx);
     PrintKept(printer, ctx);
@@ -356,7 +375,7 @@ int RunDevice(int argc, char **argv) {
 KORVHOST_COMMAND(device, "device", HOST_GROUP_PRINTER,
                  "serve|attach|query|show ARGS",
                  "the stand-in device: serve SCRIPT [--port N] runs it from a script; attach PRINTER HOST:PORT "
-                 "[--timeout MS] points the printer at it; query PRINTER [--versions] [--as-user USER] runs the "
+                 "[--timeout MS] points an initialised printer at it; query PRINTER [--versions] [--as-user USER] runs the "
                  "driver's configuration query (what the device reported, what the driver concluded, what was "
                  "kept); show PRINTER prints the stored configuration",
                  2, HOST_ANY_COUNT, RunDevice);

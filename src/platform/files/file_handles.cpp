@@ -15,6 +15,7 @@
 #include "files/file_internal.h"
 #include "platform/security.h"
 #include "platform/text.h"
+#include "security/file_security.h"
 
 namespace korvplat {
 namespace {
@@ -200,7 +201,10 @@ void CloseFileObject(void *object) {
     }
     if (file->deleteOnClose && !file->isDir) {
       ForgetMappedPaths();
-      if (unlink(file->host.c_str()) == 0) ForgetAttributes(file->host);
+      if (unlink(file->host.c_str()) == 0) {
+        ForgetAttributes(file->host);
+        ForgetFileSecurity(file->host);
+      }
     }
   }
   ReleaseFileObject(file);
@@ -417,8 +421,13 @@ KORVAPI HANDLE WINAPI CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD s
       error = ERROR_NOT_ENOUGH_MEMORY;
     } else if (existed && (creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS)) {
       error = ERROR_ALREADY_EXISTS;  // reported with success, as documented
-    } else if (!existed && security != nullptr && security->lpSecurityDescriptor != nullptr) {
-      // A new file takes the owner and access list of the descriptor it is given.
+    } else if (!existed) {
+      // A new file has the default security, or the owner and access list of the descriptor it
+      // is given; never what a former file of the same name had.
+      ForgetFileSecurity(host);
+    }
+    const bool described = security != nullptr && security->lpSecurityDescriptor != nullptr;
+    if (result != INVALID_HANDLE_VALUE && !existed && described) {
       PSECURITY_DESCRIPTOR sd = security->lpSecurityDescriptor;
       PSID owner = nullptr;
       PACL dacl = nullptr;

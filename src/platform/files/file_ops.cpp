@@ -10,6 +10,7 @@
 
 #include "files/file_internal.h"
 #include "kernel/last_error.h"
+#include "security/file_security.h"
 
 namespace korvplat {
 using korvplat::Fail;
@@ -178,14 +179,16 @@ KORVAPI BOOL WINAPI DeleteFileW(LPCWSTR fileName) {
     ForgetMappedPaths();
     if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
     ForgetAttributes(host);
+    ForgetFileSecurity(host);
     return TRUE;
   }
   if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (HostAttributes(host, false) & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
   if (OpenHandleDeniesShare(st.st_dev, st.st_ino, FILE_SHARE_DELETE)) return Fail(ERROR_SHARING_VIOLATION);
   ForgetMappedPaths();
-    if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
+  if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
   ForgetAttributes(host);
+  ForgetFileSecurity(host);
   return TRUE;
 }
 
@@ -200,7 +203,8 @@ KORVAPI BOOL WINAPI CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOO
   if (!HostStat(from, &src, true)) return Fail(ErrorFromErrno(errno, from));
   if (S_ISDIR(src.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (OpenHandleDeniesShare(src.st_dev, src.st_ino, FILE_SHARE_READ)) return Fail(ERROR_SHARING_VIOLATION);
-  if (HostStat(to, &dst, true)) {
+  const bool replacing = HostStat(to, &dst, true);
+  if (replacing) {
     if (failIfExists) return Fail(ERROR_FILE_EXISTS);
     if (src.st_dev == dst.st_dev && src.st_ino == dst.st_ino) return Fail(ERROR_SHARING_VIOLATION);
     if (S_ISDIR(dst.st_mode)) return Fail(ERROR_ACCESS_DENIED);
@@ -215,6 +219,8 @@ KORVAPI BOOL WINAPI CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOO
   DWORD attrs = (HostAttributes(from, true) & kStoredAttributeMask) | FILE_ATTRIBUTE_ARCHIVE;
   if (attrs == FILE_ATTRIBUTE_ARCHIVE) ForgetAttributes(to);
   else StoreAttributes(to, attrs);
+  // A new copy has the default security; a file copied over keeps its own.
+  if (!replacing) ForgetFileSecurity(to);
   return TRUE;
 }
 
@@ -249,6 +255,7 @@ KORVAPI BOOL WINAPI MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, D
     unlink(from.c_str());
   }
   CopyAttributes(from, to, true);
+  if (!sameFile) MoveFileSecurity(from, to);
   return TRUE;
 }
 
@@ -268,6 +275,7 @@ KORVAPI BOOL WINAPI CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES) {
     return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorFromErrno(errno, host));
   }
   ForgetAttributes(host);
+  ForgetFileSecurity(host);
   return TRUE;
 }
 
@@ -284,6 +292,7 @@ KORVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR pathName) {
     ForgetMappedPaths();
     if (unlink(host.c_str()) != 0) return Fail(ErrorFromErrno(errno, host));
     ForgetAttributes(host);
+    ForgetFileSecurity(host);
     return TRUE;
   }
   if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
@@ -291,6 +300,7 @@ KORVAPI BOOL WINAPI RemoveDirectoryW(LPCWSTR pathName) {
   ForgetMappedPaths();
   if (rmdir(host.c_str()) != 0) return Fail(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : ErrorFromErrno(errno, host));
   ForgetAttributes(host);
+  ForgetFileSecurity(host);
   return TRUE;
 }
 

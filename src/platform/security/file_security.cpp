@@ -2,12 +2,14 @@
 // (the host file system has no such thing) so that every process and the tests see them.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine/machine_root.h"
 #include "platform/kernel.h"
 #include "platform/security.h"
 #include "platform_test/machine_setup.h"
+#include "security/file_security.h"
 #include "security/security_internal.h"
 #include "spooler/state_file.h"
 
@@ -252,6 +254,69 @@ KORVAPI DWORD WINAPI GetNamedSecurityInfoW(LPCWSTR objectName, SE_OBJECT_TYPE ty
   *sd = block;
   return ERROR_SUCCESS;
 }
+
+namespace korvplat {
+
+namespace {
+
+// The record key of a host path below the machine root; empty for anything else.
+std::string KeyOfHost(const std::string &host) {
+  const std::string &root = korvplat::MachineRoot();
+  if (root.empty() || host.size() <= root.size() || host.compare(0, root.size(), root) != 0) return std::string();
+  std::string key = host.substr(root.size());
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+bool IsAtOrBelow(const std::string &key, const std::string &top) {
+  return key == top || (key.size() > top.size() && key.compare(0, top.size(), top) == 0 && key[top.size()] == '/');
+}
+
+// Rewrites the records with `change`, which says whether it changed anything. The list is read
+// first without the lock, so that the common case (nothing recorded for the path) costs no lock.
+template <typename Change>
+void ChangeFileRecords(const std::string &key, bool below, Change change) {
+  std::string dir = korvplat::MachineStateDir("security");
+  if (dir.empty() || key.empty()) return;
+  bool any = false;
+  for (const FileRecord &r : LoadFiles(dir)) any = any || (below ? IsAtOrBelow(r.key, key) : r.key == key);
+  if (!any) return;
+  korvplat::MachineLock lock(dir);
+  std::vector<FileRecord> records = LoadFiles(dir);
+  if (change(&records)) korvplat::ReplaceHostFile(FilesPath(dir), FormatFiles(records));
+}
+
+}  // namespace
+
+void ForgetFileSecurity(const std::string &host) {
+  const std::string key = KeyOfHost(host);
+  ChangeFileRecords(key, false, [&key](std::vector<FileRecord> *records) {
+    size_t before = records->size();
+    records->erase(std::remove_if(records->begin(), records->end(),
+                                  [&key](const FileRecord &r) { return r.key == key; }),
+                   records->end());
+    return records->size() != before;
+  });
+}
+
+void MoveFileSecurity(const std::string &from, const std::string &to) {
+  const std::string fromKey = KeyOfHost(from), toKey = KeyOfHost(to);
+  if (fromKey.empty() || toKey.empty() || fromKey == toKey) return;
+  // What the destination had goes even when the source has nothing recorded.
+  ForgetFileSecurity(to);
+  ChangeFileRecords(fromKey, true, [&fromKey, &toKey](std::vector<FileRecord> *records) {
+    std::vector<FileRecord> kept;
+    for (FileRecord &r : *records) {
+      if (IsAtOrBelow(r.key, toKey) && !IsAtOrBelow(r.key, fromKey)) continue;  // replaced
+      if (IsAtOrBelow(r.key, fromKey)) r.key = toKey + r.key.substr(fromKey.size());
+      kept.push_back(r);
+    }
+    *records = kept;
+    return true;
+  });
+}
+
+}  // namespace korvplat
 
 namespace korvsetup {
 
