@@ -3,6 +3,7 @@
 
 #include "controls/control_types.h"
 #include "pages/page_setup.h"
+#include "pages/value_change.h"
 
 static const PageSeams *g_override = nullptr;
 
@@ -27,30 +28,6 @@ BOOL HasChangedSettings(DriverContext *ctx) {
   for (WORD i = 0; i < ctx->items->count; ++i)
     if ((ctx->items->items[i].marks & ITEM_MARK_CHANGED_MASK) != 0) return TRUE;
   return FALSE;
-}
-
-INT ApplyControlChange(DriverContext *ctx, Page *page, Control *control, ULONGLONG value, DWORD setFirst) {
-  // Not built yet: the value change and its rule check come with the value change; until
-  // then no change is refused.
-  (void)ctx, (void)page, (void)control, (void)value, (void)setFirst;
-  return 0;
-}
-
-INT ApplyRuleTransact(DriverContext *ctx, Page *page, const void *feature, LONG builtInFunc) {
-  // Not built yet: the Transact of a feature comes with the value change; no dialog opens.
-  (void)ctx, (void)page, (void)feature, (void)builtInFunc;
-  return 0;
-}
-
-INT ShowConflictMessage(DriverContext *ctx, const RuleAlertEntry *alert, HWND owner) {
-  // Not built yet: the conflict message box comes with the value change; nothing shows.
-  (void)ctx, (void)alert, (void)owner;
-  return 0;
-}
-
-void ClearTransactGuard(DriverContext *ctx) {
-  // Not built yet: the Transact re-entry guard comes with the value change; nothing to clear.
-  (void)ctx;
 }
 
 void FitSheetButtons(DriverContext *ctx, HWND pageWindow) {
@@ -85,7 +62,7 @@ INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from) {
 static const PageSeams kBuiltIn = {
     RefreshPage,  HasChangedSettings, ApplyControlChange, ApplyRuleTransact,
     ShowConflictMessage, ClearTransactGuard, FitSheetButtons,    RunPresetSavingOk,
-    OnSheetApply, HideHoverTip,       NotifyDuplicatePresetName,
+    OnSheetApply, HideHoverTip,       NotifyDuplicatePresetName, OpenSubDialog,
 };
 
 void SetPageSeamsOverride(const PageSeams *seams) { g_override = seams; }
@@ -108,5 +85,6 @@ PageSeams GetPageSeams(void) {
   TAKE(onSheetApply);
   TAKE(hideHoverTip);
   TAKE(notifyDuplicatePresetName);
+  TAKE(runSubDialog);
   return seams;
 }

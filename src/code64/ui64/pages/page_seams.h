@@ -41,6 +41,7 @@ struct PageSeams {
   INT (*onSheetApply)(DriverContext *ctx, Page *page, HWND pageWindow);
   void (*hideHoverTip)(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y);
   INT (*notifyDuplicatePresetName)(DriverContext *ctx, HWND pageWindow, INT from);
+  INT (*runSubDialog)(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
 };
 
 // The entries in force: each the override's when it has one, else the built-in one.
