@@ -1,34 +1,9 @@
 // The built-in entries of the page seams and the test's table in front of them.
 #include "pages/page_seams.h"
 
-#include "controls/control_types.h"
-#include "pages/page_setup.h"
 #include "pages/value_change.h"
 
 static const PageSeams *g_override = nullptr;
-
-void RefreshPage(DriverContext *ctx, Page *page, DWORD full) {
-  // Not built yet: the page refresh (rules, change classes, tab groups) comes with the page
-  // refresh and value change. Until then every control of the page is shown, enabled and
-  // refreshed, and the change marks are cleared.
-  (void)full;
-  if (ctx == nullptr || ctx->work == nullptr || page == nullptr || ctx->work->pageInitialising != 0) return;
-  for (SHORT c = 0; page->controls != nullptr && c < page->controlCount; ++c) {
-    Control *control = &page->controls[c];
-    if (control->window == nullptr) continue;
-    ShowWindow(control->window, SW_SHOW);
-    EnableWindow(control->window, TRUE);
-    RefreshControl(ctx, page, control);
-  }
-  ClearChangeMarks(ctx);
-}
-
-BOOL HasChangedSettings(DriverContext *ctx) {
-  if (ctx == nullptr || ctx->items == nullptr || ctx->items->items == nullptr) return FALSE;
-  for (WORD i = 0; i < ctx->items->count; ++i)
-    if ((ctx->items->items[i].marks & ITEM_MARK_CHANGED_MASK) != 0) return TRUE;
-  return FALSE;
-}
 
 void FitSheetButtons(DriverContext *ctx, HWND pageWindow) {
   // Not built yet: the sheet's extra buttons come with the sheet's OK handling; none added.
