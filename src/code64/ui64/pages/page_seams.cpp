@@ -1,27 +1,10 @@
 // The built-in entries of the page seams and the test's table in front of them.
 #include "pages/page_seams.h"
 
+#include "pages/sheet_commit.h"
 #include "pages/value_change.h"
 
 static const PageSeams *g_override = nullptr;
-
-void FitSheetButtons(DriverContext *ctx, HWND pageWindow) {
-  // Not built yet: the sheet's extra buttons come with the sheet's OK handling; none added.
-  (void)ctx, (void)pageWindow;
-}
-
-void RunPresetSavingOk(DriverContext *ctx, Page *page, HWND pageWindow, WORD pressedId) {
-  // Not built yet: the preset-saving OK buttons come with the sheet's OK handling.
-  (void)ctx, (void)page, (void)pageWindow, (void)pressedId;
-}
-
-INT OnSheetApply(DriverContext *ctx, Page *page, HWND pageWindow) {
-  // Not built yet: the page rule check and commit on Apply come with the sheet's OK handling.
-  // Until then Apply is accepted, so the sheet's end commits.
-  (void)page, (void)pageWindow;
-  if (ctx != nullptr && ctx->work != nullptr) ctx->work->okPressed = 1;
-  return 0;
-}
 
 void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y) {
   // Not built yet: the hover tip and its timer come with the hover tips; nothing shows.
