@@ -34,6 +34,7 @@ int HearCommand(DriverContext *, Page *, Control *, UINT message, WPARAM, LPARAM
   return 0;
 }
 int HearEvent(DriverContext *ctx, DWORD event, void *, void *) {
+  if (event >= 59 && event <= 62) g_heard.push_back("event " + std::to_string(event));
   if (event == 28) g_heard.push_back("event 28, wdmUIStart " + std::to_string(GetSettingRaw(ctx, kWdmUIStart, nullptr)));
   return 0;
 }
@@ -201,6 +202,34 @@ TEST_F(SheetCommitTest, ApplyFirstSavesThePresetThenRefusesOrCommitsOnTheFirstPa
   EXPECT_EQ(GetSettingRaw(ctx_, kWdmUIStart, nullptr), 1u);
   EXPECT_FALSE(HasChangedSettings(ctx_));
   EXPECT_EQ(ctx_->work->applying, 0u);
+}
+
+TEST_F(SheetCommitTest, ADevicePageWithChangedLocksTellsTheModulesAndStoresTheLockValues) {
+  Page device = page_;
+  device.pageId = 1011;
+  device.flags = 0x0002;
+  ctx_->work->firstPageId = 1011;
+  ctx_->work->lockPageChanged = 1;
+  ASSERT_EQ(GetLockInfo(ctx_), 0u);
+  SetSettingRaw(ctx_, kQdmMediaType, 2);
+  EXPECT_EQ(OnSheetApply(ctx_, &device, window_), 0);
+  const std::vector<std::string> heard = {"event 60", "event 59", "event 62"};
+  EXPECT_EQ(g_heard, heard);
+  EXPECT_EQ(ctx_->work->lockPageChanged, 0u);
+  for (const char16_t *name : {u"LockTrayData", u"LockMediaData", u"LockPrnMethodData", u"LockColorData",
+                               u"LockNUPPOSTKindData", u"LockNUPTypeData", u"LockDuplexTypeData"}) {
+    DWORD type = 0, value = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(handle_, const_cast<LPWSTR>(name), &type, reinterpret_cast<BYTE *>(&value), sizeof value,
+                              &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    if (std::u16string(name) == u"LockMediaData") {
+      EXPECT_EQ(value, 2u);
+    }
+  }
+  // Unchanged locks: nothing told, nothing stored again.
+  g_heard.clear();
+  EXPECT_EQ(OnSheetApply(ctx_, &device, window_), 0);
+  EXPECT_TRUE(g_heard.empty());
 }
 
 TEST_F(SheetCommitTest, SavingUnderANameChecksTheNameAgainstTheStoredPresets) {

@@ -228,6 +228,21 @@ TEST_F(ValueChangeTest, TheAnswerAndTheEntrysStyleDecideWhatStands) {
   }
 }
 
+TEST_F(ValueChangeTest, ARuleAlertAsksAndRunsTheAnswerWithoutRollingBack) {
+  SetSettingValue(ctx_, kQdmMediaType, kPlain);
+  SetSettingValue(ctx_, kQdmFuncSelectDuplex, 1);
+  const int before = KorvWinMessageBoxCount();
+  EXPECT_EQ(ShowRuleAlert(ctx_, &page_, duplex_.ruleNode), 0) << "no Alert fires";
+  EXPECT_EQ(KorvWinMessageBoxCount(), before);
+  SetSettingValue(ctx_, kQdmMediaType, kThick);
+  KorvWinAnswerMessageBox(IDOK);
+  EXPECT_EQ(ShowRuleAlert(ctx_, &page_, duplex_.ruleNode), IDOK);
+  EXPECT_EQ(KorvWinMessageBoxCount(), before + 1);
+  EXPECT_EQ(Value(kQdmMediaType), kPlain) << "the answer's action ran";
+  EXPECT_EQ(Value(kQdmFuncSelectDuplex), 1u);
+  EXPECT_EQ(ShowRuleAlert(ctx_, &page_, nullptr), 0);
+}
+
 TEST_F(ValueChangeTest, TheStapleConflictAnsweredYesSetsTheFinisherBinAndStillDropsTheStaples) {
   Control staple = Bound(kStapleFeature, 2501);
   ASSERT_NE(staple.ruleNode, nullptr);
