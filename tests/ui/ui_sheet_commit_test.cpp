@@ -276,6 +276,27 @@ TEST_F(SheetCommitTest, SavingUnderANameChecksTheNameAgainstTheStoredPresets) {
     EXPECT_EQ(PostedCommands(), c.refused ? std::vector<WPARAM>{} : std::vector<WPARAM>{0x8003});
     EXPECT_EQ(GetSettingValue(ctx_, kQdmPresetNo, nullptr), c.refused ? 121u : 120u);
   }
+  // A new name with no preset selected appends an entry and saves into it; with the list
+  // full nothing is written, where the new number would name the last preset.
+  SetSettingValue(ctx_, kQdmPresetNo, 118);
+  SetControlString(ctx_, 2145, u"Night");
+  RunPresetSavingOk(ctx_, &page_, window_, 22222);
+  EXPECT_EQ(GetPresetCount(ctx_), 4u);
+  EXPECT_EQ(FindPresetIndexByName(ctx_, u"Night", -1), 3);
+  EXPECT_EQ(GetSettingValue(ctx_, kQdmPresetNo, nullptr), 122u);
+  EXPECT_EQ(PostedCommands(), std::vector<WPARAM>{0x8003});
+  while (GetPresetCount(ctx_) < 16) AppendPresetEntry(ctx_, u"", u"Filler", u"");
+  SetItemString(ctx_, FindItemById(ctx_, kWdmPresetName), u"Last");
+  ASSERT_TRUE(EnsureUserPresetFile(ctx_, 15));
+  ASSERT_TRUE(SavePresetSlot(ctx_, 15));
+  SetSettingValue(ctx_, kQdmPresetNo, 118);
+  SetControlString(ctx_, 2145, u"Overflow");
+  RunPresetSavingOk(ctx_, &page_, window_, 22222);
+  EXPECT_EQ(GetPresetCount(ctx_), 16u);
+  EXPECT_EQ(FindPresetIndexByName(ctx_, u"Last", -1), 15) << "the last preset is not saved over";
+  EXPECT_EQ(FindPresetIndexByName(ctx_, u"Overflow", -1), -1);
+  EXPECT_TRUE(PostedCommands().empty());
+
   // Another button opens the save dialog first, which answers cancelled: nothing is saved.
   const int before = KorvWinMessageBoxCount();
   RunPresetSavingOk(ctx_, &page_, window_, 2034);

@@ -87,13 +87,15 @@ bool AcceptEnteredName(DriverContext *ctx, HWND window) {
   return true;
 }
 
-// Step 5: the preset slot saved into, a new entry when no preset is selected. FALSE when no
-// free file name is left for a new entry (nothing is written then).
+// Step 5: the preset slot saved into, a new entry when no preset is selected. FALSE when the
+// list is full or no free file name is left for a new entry: nothing is written then, where
+// the new number would otherwise name the last stored preset and save over it.
 bool PrepareSlot(DriverContext *ctx) {
   if (PresetNumber(ctx) > kNoPreset) {
     EnsureUserPresetFile(ctx, static_cast<DWORD>(PresetNumber(ctx) - kFirstPreset));
     return true;
   }
+  if (GetPresetCount(ctx) >= KORV_PRESET_SLOTS) return false;
   WCHAR path[KORV_PATH_CHARS] = {};
   if (!MakeUserPresetFileName(ctx, path, KORV_PATH_CHARS)) return false;
   WCHAR name[KORV_SCRATCH_CHARS] = {}, comment[KORV_SCRATCH_CHARS] = {};
