@@ -301,6 +301,24 @@ TEST_F(PageRefreshTest, AGreyedControlWithAnExplanationGetsAnIconThatShowsIt) {
   EXPECT_EQ(box.style, static_cast<UINT>(MB_ICONINFORMATION));
   EXPECT_EQ(box.owner, controls_[0].window);
 
+  // The pointer over the icon is the hand, pressed while the button is down; leaving the icon
+  // lets the capture go.
+  ctx_->work->handCursor = LoadCursorW(nullptr, IDC_WAIT);
+  ctx_->work->pressedCursor = LoadCursorW(nullptr, IDC_ARROW);
+  GetWindowRect(icon, &r);
+  EXPECT_EQ(SendMessageW(icon, WM_NCHITTEST, 0, MAKELPARAM(r.left + 5, r.top + 5)), HTCLIENT);
+  EXPECT_EQ(GetCursor(), ctx_->work->handCursor);
+  EXPECT_EQ(GetCapture(), icon);
+  EXPECT_EQ(SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)), 1);
+  SendMessageW(icon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(GetCursor(), ctx_->work->pressedCursor);
+  SendMessageW(icon, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(GetCursor(), ctx_->work->handCursor);
+  EXPECT_EQ(KorvWinMessageBoxCount(), before + 2);
+  SendMessageW(icon, WM_MOUSEMOVE, 0, MAKELPARAM(30, 5));
+  EXPECT_EQ(GetCapture(), nullptr);
+  ctx_->work->handCursor = ctx_->work->pressedCursor = nullptr;
+
   // Enabled again, the icon goes.
   g_greyed.clear();
   RefreshPage(ctx_, &page_, 1);
