@@ -230,6 +230,23 @@ TEST_F(SheetCommitTest, ADevicePageWithChangedLocksTellsTheModulesAndStoresTheLo
   g_heard.clear();
   EXPECT_EQ(OnSheetApply(ctx_, &device, window_), 0);
   EXPECT_TRUE(g_heard.empty());
+
+  // A locked default: the settings become the default copy and the locked block is stored;
+  // with the tray unlocked the small-tray lock is cleared.
+  g_heard.clear();
+  ctx_->work->lockPageChanged = 1;
+  SetSettingRaw(ctx_, kQdmLock000InfoBitDefault, 1);
+  SetSettingRaw(ctx_, kQdmLockInfoLockSmallPaperTray, 1);
+  SetSettingRaw(ctx_, kQdmMediaType, 3);
+  EXPECT_EQ(OnSheetApply(ctx_, &device, window_), 0);
+  const std::vector<std::string> locked = {"event 60", "event 59", "event 61"};
+  EXPECT_EQ(g_heard, locked);
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmLockInfoLockSmallPaperTray, nullptr), 0u);
+  EXPECT_EQ(GetDefaultSettingRaw(ctx_, kQdmMediaType, nullptr), 3u);
+  DWORD type = 0, needed = 0;
+  BYTE probe[4] = {};
+  GetPrinterDataW(handle_, const_cast<LPWSTR>(u"LockDefaultData"), &type, probe, sizeof probe, &needed);
+  EXPECT_GT(needed, 4u) << "the locked default block was stored";
 }
 
 TEST_F(SheetCommitTest, SavingUnderANameChecksTheNameAgainstTheStoredPresets) {
