@@ -179,6 +179,15 @@ TEST_F(PageRefreshTest, AHandEditDropsTheSelectedPresetExceptOnThePresetManageme
     EXPECT_EQ(Text(kWdmPresetName), c.dropped ? u"" : u"Draft");
     EXPECT_EQ(Text(kWdmPresetComment), c.dropped ? u"" : u"fast");
   }
+  // The comment edit's own setting is one the preset keeps through an edit.
+  Control *comment = FindControlByDlgItem(ctx_, FindPageById(ctx_, 1007), 2146);
+  ASSERT_NE(comment, nullptr);
+  ASSERT_NE(comment->item, nullptr);
+  SetSettingValue(ctx_, kQdmPresetNo, 122);
+  ClearChangeMarks(ctx_);
+  comment->item->marks |= ITEM_MARK_CHANGED;
+  RefreshPage(ctx_, FindPageById(ctx_, 1002), 0);
+  EXPECT_EQ(GetSettingValue(ctx_, kQdmPresetNo, nullptr), 122u);
 }
 
 TEST_F(PageRefreshTest, TabsHideOtherTabsControlsAndAHiddenControlIsGreyed) {

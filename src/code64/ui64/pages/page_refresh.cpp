@@ -102,8 +102,7 @@ bool AnyMarked(DriverContext *ctx, const WORD *ids, DWORD count) {
   return false;
 }
 
-bool Kept(const SettingItem *item, const SettingItem *comment) {
-  if (item == comment) return true;
+bool KeptById(const SettingItem *item) {
   for (DWORD id : kKeptByPreset)
     if (item->id == id) return true;
   return false;
@@ -129,11 +128,17 @@ void DropPresetOnHandEdit(DriverContext *ctx, Page *page) {
     HWND parent = page->window != nullptr ? GetParent(page->window) : nullptr;
     if (parent == nullptr || FindPageByHwnd(ctx, parent) == nullptr) return;
   }
-  const SettingItem *comment = PresetCommentItem(ctx);
-  bool edited = false;
+  // The comment edit's item is looked up only once a marked item is not kept by its id.
+  const SettingItem *comment = nullptr;
+  bool commentKnown = false, edited = false;
   for (WORD i = 0; i < ctx->items->count && !edited; ++i) {
     const SettingItem *item = &ctx->items->items[i];
-    edited = Marked(item) && !Kept(item, comment);
+    if (!Marked(item) || KeptById(item)) continue;
+    if (!commentKnown) {
+      comment = PresetCommentItem(ctx);
+      commentKnown = true;
+    }
+    edited = item != comment;
   }
   if (!edited) return;
   SetSettingValue(ctx, kQdmPresetNo, kNoPreset);
