@@ -55,6 +55,7 @@ class PageRefreshTest : public UiTest {
     g_greyed.clear();
   }
   void TearDown() override {
+    KorvWinReset();  // the pages' windows go before the context they point to
     if (ctx_ != nullptr) {
       if (ownPages_ != nullptr) ctx_->pages = ownPages_;
       if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;

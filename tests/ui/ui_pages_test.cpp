@@ -83,6 +83,7 @@ class PagesTest : public UiTest {
     SetPageSeamsOverride(nullptr);
     SetControlTypeTableOverride(nullptr, 0);
     SetBuiltInPageHook(RunBuiltInPageHook);
+    KorvWinReset();  // the pages' windows go before the context they point to
     if (ctx_ != nullptr) ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
     UiTest::TearDown();
   }

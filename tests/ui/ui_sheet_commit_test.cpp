@@ -66,6 +66,7 @@ class SheetCommitTest : public UiTest {
   }
   void TearDown() override {
     SetPageSeamsOverride(nullptr);
+    KorvWinReset();  // the pages' windows go before the context they point to
     if (ctx_ != nullptr) {
       ctx_->work->modules = own_;
       ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);

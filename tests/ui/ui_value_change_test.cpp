@@ -74,6 +74,7 @@ class ValueChangeTest : public UiTest {
   }
   void TearDown() override {
     SetPageSeamsOverride(nullptr);
+    KorvWinReset();  // the pages' windows go before the context they point to
     if (ctx_ != nullptr) {
       ctx_->work->modules = own_;
       ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
