@@ -25,5 +25,3 @@ struct PageFeatureEvent {
 INT ChangeControlValue(DriverContext *ctx, Page *page, Control *control, ULONGLONG value);
 // The user's answer to the first Alert of the feature that fires now, 0 when none fires.
 INT ShowRuleAlert(DriverContext *ctx, Page *page, const void *feature);
-// The dialog a Transact or an answer opens: "Not built yet" stand-in answering IDCANCEL.
-INT OpenSubDialog(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
