@@ -224,6 +224,13 @@ struct WorkArea {
   DWORD faceColor;  // COLORREF
   HANDLE faceBrush;  // HBRUSH
   HANDLE whiteBrush;
+  // The page refresh and value change: 1 while a page refresh runs, 1 while the
+  // device-options page runs as the installation-time dialog, and the Transact re-entry
+  // guard with the rule feature whose dialog is open.
+  DWORD refreshBusy;
+  BYTE installOptionDialog;
+  DWORD transactGuardOn;
+  const void *transactGuardFeature;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

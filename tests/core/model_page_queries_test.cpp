@@ -204,6 +204,9 @@ TEST_F(PageQueryTest, HiddenNowAndTheStateWordLeftAsFound) {
     Control control = MakeControl(c.node, c.dlgItem, c.state);
     EXPECT_EQ(EvaluateControlHidden(ctx(), &page_, &control), c.want) << "case " << (&c - cases);
     EXPECT_EQ(control.state, c.state) << "case " << (&c - cases);
+    // The pages' form keeps the answer in bits 2-3 and leaves bits 0-1.
+    EXPECT_EQ(GetRuleGreyedState(ctx(), &page_, &control), c.want) << "case " << (&c - cases);
+    EXPECT_EQ(control.state, (c.state & 0x3) | ((c.want << 2) & 0xC)) << "case " << (&c - cases);
   }
 }
 

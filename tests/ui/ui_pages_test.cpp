@@ -47,7 +47,7 @@ INT RecConflict(DriverContext *, const RuleAlertEntry *alert, HWND) {
   return IDOK;
 }
 const PageSeams kRecordingSeams = {RecRefresh, nullptr, nullptr, nullptr, RecConflict, nullptr,
-                                   nullptr,    nullptr, nullptr, nullptr, nullptr};
+                                   nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr};
 
 INT RecHook(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (control == nullptr) {
@@ -525,6 +525,11 @@ TEST_F(PagesTest, ACommandOnThePresetPageReappliesThePresetButKeepsSourceMediaTr
   }
   ASSERT_TRUE(WriteIniString(GetStoreSectionName(ctx_), u"PresetList2Name", u"Two", store.c_str()));
   SetItemString(ctx_, FindItemById(ctx_, kWdmPresetName), u"");
+  // The refresh after the command would drop the preset for the hand-edited settings; only
+  // the re-apply is looked at here.
+  PageSeams noRefresh{};
+  noRefresh.refreshPage = [](DriverContext *, Page *, DWORD) {};
+  SetPageSeamsOverride(&noRefresh);
   EXPECT_EQ(PageDialogProc(window, WM_COMMAND, MAKEWPARAM(2034, BN_CLICKED), reinterpret_cast<LPARAM>(button->window)), 1);
   WCHAR name[64] = {};
   GetItemString(ctx_, FindItemById(ctx_, kWdmPresetName), name);

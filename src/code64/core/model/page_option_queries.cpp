@@ -126,3 +126,17 @@ BOOL UsesAlternateLabel(DriverContext *ctx, const Control *control) {
   if (control->flagSettingId == 0) return FALSE;
   return GetSettingRaw(ctx, (DWORD)(WORD)control->flagSettingId, nullptr) != 0 ? TRUE : FALSE;
 }
+
+int GetRuleGreyedState(DriverContext *ctx, Page *page, Control *control) {
+  if (control == nullptr) return 0;
+  const int greyed = EvaluateControlHidden(ctx, page, control);
+  control->state = static_cast<WORD>((control->state & ~CONTROL_STATE_HIDDEN_MASK) |
+                                     ((static_cast<WORD>(greyed) << CONTROL_STATE_HIDDEN_SHIFT) & CONTROL_STATE_HIDDEN_MASK));
+  return greyed;
+}
+
+int HasGreyedRuleChanged(DriverContext *ctx, Page *page, Control *control) {
+  return IsControlHiddenStale(ctx, page, control) ? 1 : 0;
+}
+
+int HasHiddenRuleChanged(DriverContext *ctx, Control *control) { return IsControlDisabledStale(ctx, control) ? 1 : 0; }

@@ -49,3 +49,12 @@ BOOL IsControlDisabledStale(DriverContext *ctx, Control *control);
 // alternate label; the control's rule (its option's third Judge, else its feature's)
 // when it has one; else TRUE when its flag setting's raw value is not 0.
 BOOL UsesAlternateLabel(DriverContext *ctx, const Control *control);
+
+// The control's greyed state as the pages keep it: module event 3 first (a module that
+// sets `handled` decides through the state it wrote), else the row's second Judge and, for
+// list features, that of the control's option. Stored in the state's bits 2-3 and returned.
+int GetRuleGreyedState(DriverContext *ctx, Page *page, Control *control);
+// 1 when the greyed / hidden state the rules give now differs from the stored one, or a
+// Judge it depends on reads a setting whose change mark is exactly 1; else 0.
+int HasGreyedRuleChanged(DriverContext *ctx, Page *page, Control *control);
+int HasHiddenRuleChanged(DriverContext *ctx, Control *control);

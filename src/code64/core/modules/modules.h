@@ -135,6 +135,10 @@ struct ModulePaperGeometry {  // event 45
 // ("PresetList<n>", its "Name" and "Comment" keys, "Count" := n + 1) / sets "Count" to 0.
 void AppendPresetEntry(DriverContext *ctx, const WCHAR *path, const WCHAR *name, const WCHAR *comment);
 void ResetPresetCount(DriverContext *ctx);
+// The slot (0 to Count - 1) whose stored name is exactly `name` (case counts): the first
+// that matches, unless `preferred` (-1 none) matches, which wins; -1 when none matches or
+// memory is short.
+INT FindPresetIndexByName(DriverContext *ctx, const WCHAR *name, INT preferred);
 
 
 // The limits of a custom-size edit control on the custom-size page (1017) or the

@@ -2,8 +2,10 @@
 #include "modules/modules.h"
 
 #include "persistence/user_presets.h"
+#include "persistence/user_store.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
+#include "services/memory.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 
@@ -71,4 +73,28 @@ void ResetPresetCount(DriverContext *ctx) {
   if (store == nullptr || store[0] == 0 || section == nullptr || section[0] == 0) return;
   WriteIniString(section, u"Count", u"0", store);
   SyncPresetCache(ctx, nullptr, PRESET_CACHE_FREE);
+}
+
+INT FindPresetIndexByName(DriverContext *ctx, const WCHAR *name, INT preferred) {
+  if (ctx == nullptr || name == nullptr) return -1;
+  LPWSTR store = GetUserStorePath(ctx);
+  LPWSTR section = GetPrinterName(ctx);
+  if (store == nullptr || store[0] == 0 || section == nullptr || section[0] == 0) return -1;
+  constexpr DWORD kNameChars = 261;
+  WCHAR *stored = static_cast<WCHAR *>(AllocZero(kNameChars * sizeof(WCHAR)));
+  if (stored == nullptr) return -1;
+  const DWORD count = GetPresetCount(ctx);
+  INT found = -1;
+  for (DWORD n = 0; n < count; ++n) {
+    WCHAR key[PRESET_KEY_BUFFER_CHARS];
+    BuildPresetKey(key, n, "Name");
+    ReadIniString(section, key, u"", stored, kNameChars, store);
+    DWORD i = 0;
+    while (stored[i] != 0 && stored[i] == name[i]) ++i;
+    if (stored[i] != name[i]) continue;
+    if (found < 0) found = static_cast<INT>(n);
+    if (static_cast<INT>(n) == preferred) found = preferred;
+  }
+  FreeIfNotNull(stored);
+  return found;
 }

@@ -91,6 +91,15 @@ BOOL SaveLockedSettings(HANDLE printer, DriverContext *ctx) {
   return TRUE;
 }
 
+BOOL WriteLockValues(HANDLE printer, DriverContext *ctx) {
+  if (ctx == nullptr) return FALSE;
+  for (const LockedValueRow &row : kLockedValues) {
+    const DWORD value = (DWORD)GetSettingRaw(ctx, row.savedId, nullptr);
+    if (!SetPrinterDataBinary(printer, &value, sizeof value, row.name)) return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL GetLockInfoBits(HANDLE printer, BYTE *out, DWORD itemId) {
   if (out == nullptr) return FALSE;
   LPCWSTR name = nullptr;

@@ -57,6 +57,9 @@ void SetLockDefaultStepsOverride(const LockDefaultSteps *steps);
 BOOL LoadLockedSettings(HANDLE printer, DriverContext *ctx);
 // Writes the locked values of the locks that are on; FALSE at the first failed write.
 BOOL SaveLockedSettings(HANDLE printer, DriverContext *ctx);
+// Writes the seven lock values (tray, media, print method, colour, the two N-up values,
+// duplex type) whether locked or not; FALSE at the first failed write.
+BOOL WriteLockValues(HANDLE printer, DriverContext *ctx);
 // Writes the default block as "LockDefaultData" with the passwords, the list counts and
 // the list-pointer slots zero in the written copy.
 BOOL WriteLockDefaultData(HANDLE printer, DriverContext *ctx);

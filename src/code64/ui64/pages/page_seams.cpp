@@ -1,75 +1,10 @@
 // The built-in entries of the page seams and the test's table in front of them.
 #include "pages/page_seams.h"
 
-#include "controls/control_types.h"
-#include "pages/page_setup.h"
+#include "pages/sheet_commit.h"
+#include "pages/value_change.h"
 
 static const PageSeams *g_override = nullptr;
-
-void RefreshPage(DriverContext *ctx, Page *page, DWORD full) {
-  // Not built yet: the page refresh (rules, change classes, tab groups) comes with the page
-  // refresh and value change. Until then every control of the page is shown, enabled and
-  // refreshed, and the change marks are cleared.
-  (void)full;
-  if (ctx == nullptr || ctx->work == nullptr || page == nullptr || ctx->work->pageInitialising != 0) return;
-  for (SHORT c = 0; page->controls != nullptr && c < page->controlCount; ++c) {
-    Control *control = &page->controls[c];
-    if (control->window == nullptr) continue;
-    ShowWindow(control->window, SW_SHOW);
-    EnableWindow(control->window, TRUE);
-    RefreshControl(ctx, page, control);
-  }
-  ClearChangeMarks(ctx);
-}
-
-BOOL HasChangedSettings(DriverContext *ctx) {
-  if (ctx == nullptr || ctx->items == nullptr || ctx->items->items == nullptr) return FALSE;
-  for (WORD i = 0; i < ctx->items->count; ++i)
-    if ((ctx->items->items[i].marks & ITEM_MARK_CHANGED_MASK) != 0) return TRUE;
-  return FALSE;
-}
-
-INT ApplyControlChange(DriverContext *ctx, Page *page, Control *control, ULONGLONG value, DWORD setFirst) {
-  // Not built yet: the value change and its rule check come with the value change; until
-  // then no change is refused.
-  (void)ctx, (void)page, (void)control, (void)value, (void)setFirst;
-  return 0;
-}
-
-INT ApplyRuleTransact(DriverContext *ctx, Page *page, const void *feature, LONG builtInFunc) {
-  // Not built yet: the Transact of a feature comes with the value change; no dialog opens.
-  (void)ctx, (void)page, (void)feature, (void)builtInFunc;
-  return 0;
-}
-
-INT ShowConflictMessage(DriverContext *ctx, const RuleAlertEntry *alert, HWND owner) {
-  // Not built yet: the conflict message box comes with the value change; nothing shows.
-  (void)ctx, (void)alert, (void)owner;
-  return 0;
-}
-
-void ClearTransactGuard(DriverContext *ctx) {
-  // Not built yet: the Transact re-entry guard comes with the value change; nothing to clear.
-  (void)ctx;
-}
-
-void FitSheetButtons(DriverContext *ctx, HWND pageWindow) {
-  // Not built yet: the sheet's extra buttons come with the sheet's OK handling; none added.
-  (void)ctx, (void)pageWindow;
-}
-
-void RunPresetSavingOk(DriverContext *ctx, Page *page, HWND pageWindow, WORD pressedId) {
-  // Not built yet: the preset-saving OK buttons come with the sheet's OK handling.
-  (void)ctx, (void)page, (void)pageWindow, (void)pressedId;
-}
-
-INT OnSheetApply(DriverContext *ctx, Page *page, HWND pageWindow) {
-  // Not built yet: the page rule check and commit on Apply come with the sheet's OK handling.
-  // Until then Apply is accepted, so the sheet's end commits.
-  (void)page, (void)pageWindow;
-  if (ctx != nullptr && ctx->work != nullptr) ctx->work->okPressed = 1;
-  return 0;
-}
 
 void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y) {
   // Not built yet: the hover tip and its timer come with the hover tips; nothing shows.
@@ -85,7 +20,7 @@ INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from) {
 static const PageSeams kBuiltIn = {
     RefreshPage,  HasChangedSettings, ApplyControlChange, ApplyRuleTransact,
     ShowConflictMessage, ClearTransactGuard, FitSheetButtons,    RunPresetSavingOk,
-    OnSheetApply, HideHoverTip,       NotifyDuplicatePresetName,
+    OnSheetApply, HideHoverTip,       NotifyDuplicatePresetName, OpenSubDialog,
 };
 
 void SetPageSeamsOverride(const PageSeams *seams) { g_override = seams; }
@@ -108,5 +43,6 @@ PageSeams GetPageSeams(void) {
   TAKE(onSheetApply);
   TAKE(hideHoverTip);
   TAKE(notifyDuplicatePresetName);
+  TAKE(runSubDialog);
   return seams;
 }

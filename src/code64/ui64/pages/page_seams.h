@@ -1,6 +1,7 @@
 // What the page framework calls of the page refresh, the value change and conflict
-// handling, the sheet buttons, the hover tip and the preset names, through one table so a
-// test can put its own answers in front. Each built-in entry not yet built says so.
+// handling, the sheet buttons, the hover tip, the preset names and the sub-dialogs, through
+// one table so a test can put its own answers in front. Each built-in entry not yet built
+// says so.
 #pragma once
 
 #include "driver_context.h"
@@ -28,6 +29,8 @@ INT OnSheetApply(DriverContext *ctx, Page *page, HWND pageWindow);
 void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y);
 // The later slot of the first two presets with one name, -1 when none.
 INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from);
+// The dialog a rule names, run over the owner: the button that ended it (kind 4: from a rule).
+INT OpenSubDialog(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
 
 struct PageSeams {
   void (*refreshPage)(DriverContext *ctx, Page *page, DWORD full);
@@ -41,6 +44,7 @@ struct PageSeams {
   INT (*onSheetApply)(DriverContext *ctx, Page *page, HWND pageWindow);
   void (*hideHoverTip)(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y);
   INT (*notifyDuplicatePresetName)(DriverContext *ctx, HWND pageWindow, INT from);
+  INT (*runSubDialog)(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
 };
 
 // The entries in force: each the override's when it has one, else the built-in one.
