@@ -271,6 +271,7 @@ struct DefaultStep {
   ULONGLONG layout;
   const ValueTranslation *translation;
   DWORD settingId;  // the id the loop reads at this position
+  DWORD found;      // the position FindItemById gives for it in a table of `count` items
   BYTE kind;
 };
 
@@ -311,6 +312,7 @@ static void *MakeDefaultsTable(DriverContext *ctx) {
       continue;
     }
     step.kind = STEP_FIXED;
+    step.found = (DWORD)(item - ctx->items->items);
     step.itemId = item->id;
     step.layout = item->layout;
     step.translation = TranslationOf(item);
@@ -319,9 +321,12 @@ static void *MakeDefaultsTable(DriverContext *ctx) {
   return table;
 }
 
+// The description's table, when it was made from an item table of the context's length
+// (FindItemById then gives the positions it holds).
 static const DefaultsTable *DefaultsTableOf(DriverContext *ctx) {
-  if (!g_useDefaultsTables) return nullptr;
-  return static_cast<const DefaultsTable *>(GetDescriptionDefaultsTable(ctx, MakeDefaultsTable));
+  if (!g_useDefaultsTables || ctx->items == nullptr || ctx->items->items == nullptr) return nullptr;
+  const DefaultsTable *table = static_cast<const DefaultsTable *>(GetDescriptionDefaultsTable(ctx, MakeDefaultsTable));
+  return table != nullptr && table->count == ctx->items->count ? table : nullptr;
 }
 
 // Writes the kept default of the item at `position` (read as `id` by the loop); false when
@@ -330,8 +335,8 @@ static bool WriteFixedDefault(DriverContext *ctx, const DefaultsTable *table, DW
   if (table == nullptr || position >= table->count) return false;
   const DefaultStep &step = table->steps[position];
   if (step.kind != STEP_FIXED || step.settingId != id) return false;
-  SettingItem *item = FindItemById(ctx, id);
-  if (item == nullptr || item->id != step.itemId || item->layout != step.layout || TranslationOf(item) != step.translation) {
+  SettingItem *item = &ctx->items->items[step.found];
+  if (item->id != step.itemId || item->layout != step.layout || TranslationOf(item) != step.translation) {
     return false;
   }
   WriteItemValue(ctx, item, step.raw);
@@ -343,8 +348,12 @@ void SetItemsToDescriptionDefaults(DriverContext *ctx) {
   if (devmode == nullptr || ctx->items == nullptr) return;
   // Read before the loop resets the lock bits themselves.
   bool kept[LOCK_KEPT_COUNT] = {};
+  bool anyKept = false;
   if (GetCoreBuild() == CORE_BUILD_SETTINGS_API && IsFeatureKindEnabled(ctx, 2, 0)) {
-    for (size_t k = 0; k < LOCK_KEPT_COUNT; ++k) kept[k] = GetSettingRaw(ctx, kLockKept[k].lock, nullptr) != 0;
+    for (size_t k = 0; k < LOCK_KEPT_COUNT; ++k) {
+      kept[k] = GetSettingRaw(ctx, kLockKept[k].lock, nullptr) != 0;
+      anyKept = anyKept || kept[k];
+    }
   }
   WriteDevmodePrivateHeader(devmode, ctx);
   const LanguageLibraryPass pass(ctx);
@@ -353,7 +362,7 @@ void SetItemsToDescriptionDefaults(DriverContext *ctx) {
     const DWORD id = (DWORD)ctx->items->items[i].id;
     if (id >= kQdmFontTableNum && id <= kQdmOptionFont) continue;
     bool keep = false;
-    for (size_t k = 0; k < LOCK_KEPT_COUNT && !keep; ++k) keep = kept[k] && kLockKept[k].id == id;
+    for (size_t k = 0; anyKept && k < LOCK_KEPT_COUNT && !keep; ++k) keep = kept[k] && kLockKept[k].id == id;
     if (keep || WriteFixedDefault(ctx, table, i, id)) continue;
     const DWORD value = GetFeatureDefault(id, ctx);
     if (id == kQdmPresetNo) {
