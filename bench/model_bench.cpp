@@ -27,6 +27,7 @@
 #include "model/description_image.h"
 #include "model/description_reader.h"
 #include "model/description_records.h"
+#include "model/devmode_defaults.h"
 #include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
@@ -463,6 +464,19 @@ void RepairAll(benchmark::State &state, size_t d) {
   ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
 }
 
+// Every setting set to its model default (a cold create's largest step), through the
+// description's defaults table or item by item.
+void DescriptionDefaults(benchmark::State &state, size_t d, bool table) {
+  DriverContext *ctx = FullContext(state, d);
+  if (ctx == nullptr) return;
+  UseDefaultsTables(table ? TRUE : FALSE);
+  const unsigned long long before = Allocations();
+  for (auto _ : state) SetItemsToDescriptionDefaults(ctx);
+  ReportAllocations(state, before);
+  UseDefaultsTables(TRUE);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+}
+
 // ---- The ratios after the table ----
 
 struct Ratio {
@@ -567,6 +581,8 @@ std::vector<Ratio> RegisterAll() {
     Register("ScanForItem/sparse" + l, [d](benchmark::State &s) { ItemLookup(s, d, true, true); });
     Register("Conditions723to882" + l, [d](benchmark::State &s) { Conditions(s, d); });
     Register("ValRepairAllSettings" + l, [d](benchmark::State &s) { RepairAll(s, d); });
+    Register("DefaultsItemByItem" + l, [d](benchmark::State &s) { DescriptionDefaults(s, d, false); });
+    Register("DefaultsFromTable" + l, [d](benchmark::State &s) { DescriptionDefaults(s, d, true); });
     const std::string t = std::string(g_descriptions[d].label) + ": ";
     ratios.push_back({"TextParse" + l, "CacheLoad" + l, t + "text parse vs cache load", 0});
     ratios.push_back({"TextParseInMemory" + l, "CacheRelocateInMemory" + l, t + "the same in memory (no file calls)", 0});
@@ -580,6 +596,7 @@ std::vector<Ratio> RegisterAll() {
     ratios.push_back({"ScanForItem/sparse" + l, "FindItemById/sparse" + l, t + "linear scan vs FindItemById, sparse", 0});
     ratios.push_back({"Conditions723to882" + l, "PlainWrite" + l, t + "conditions 723-882 vs plain write", 0});
     ratios.push_back({"ValRepairAllSettings" + l, "PlainWrite" + l, t + "ValRepairAllSettings vs plain write", 0});
+    ratios.push_back({"DefaultsItemByItem" + l, "DefaultsFromTable" + l, t + "model defaults item by item vs from the table", 0});
   }
   return ratios;
 }

@@ -127,6 +127,9 @@ BYTE *GetItemAddressInBlock(SettingsBlock *block, const SettingItem *item);
 // ---- Translation ----
 ULONGLONG ToLogicalValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw);
 ULONGLONG ToRawValue(DriverContext *ctx, const SettingItem *item, ULONGLONG logical);
+// Whether ToRawValue's answer for the item depends on the value alone (not on other
+// settings), so that it may be worked out once for every context.
+BOOL IsRawValueFixed(const SettingItem *item);
 BOOL HasLogicalValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw);
 BOOL HasValueSubstitution(DWORD id);
 

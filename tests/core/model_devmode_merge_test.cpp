@@ -925,3 +925,114 @@ TEST_F(DevmodeMergeTest, AWhatIfChangeIsRolledBack) {
 }
 
 }  // namespace korvtest
+
+namespace korvtest {
+namespace {
+
+// What one run of a defaults loop leaves: the block's bytes, every item's marks, the
+// change class and the dirty word.
+struct DefaultsOutcome {
+  Bytes block;
+  std::vector<ULONGLONG> marks;
+  DWORD changeClass = 0;
+  DWORD dirty = 0;
+};
+
+// Runs `fill` over `start` (with the items' marks and the work words reset the same way
+// each time), item by item or through the description's table.
+DefaultsOutcome RunDefaults(DriverContext *ctx, const Bytes &start, bool table, void (*fill)(DriverContext *)) {
+  std::memcpy(ctx->settings, start.data(), start.size());
+  for (WORD i = 0; i < ctx->items->count; ++i) ctx->items->items[i].marks = 0;
+  ctx->work->changeClass = 0x50000u;
+  ctx->work->dirty = 0;
+  UseDefaultsTables(table ? TRUE : FALSE);
+  fill(ctx);
+  UseDefaultsTables(TRUE);
+  DefaultsOutcome out;
+  out.block.assign(reinterpret_cast<const BYTE *>(ctx->settings), reinterpret_cast<const BYTE *>(ctx->settings) + start.size());
+  for (WORD i = 0; i < ctx->items->count; ++i) out.marks.push_back(ctx->items->items[i].marks);
+  out.changeClass = ctx->work->changeClass;
+  out.dirty = ctx->work->dirty;
+  return out;
+}
+
+void *NoTable(DriverContext *) { return nullptr; }
+
+void FillDescriptionDefaults(DriverContext *ctx) { SetItemsToDescriptionDefaults(ctx); }
+void FillWorkDefaults(DriverContext *ctx) { SetWorkSettingsToDefaults(ctx); }
+void FillAllDefaults(DriverContext *ctx) { LoadAllDefaults(ctx); }
+
+std::string ReadFixtureModel() {
+  std::ifstream in(std::string(KORV_FIXTURES_DIR) + "/model_fixture.qpd", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The defaults kept per description give byte for byte what the item-by-item work gives,
+// for each description and build, from an empty block, from the context's own settings and
+// from settings that steer the translations (landscape, locks, a second layout half).
+TEST_F(DevmodeMergeTest, DefaultsFromTheDescriptionsTableEqualThoseWorkedOutItemByItem) {
+  const std::string fixture = ReadFixtureModel();
+  ASSERT_FALSE(fixture.empty());
+  const std::string resolutionOnly = kResolutionOnly;
+  // A text setting whose default names a resource text.
+  const std::string textDefault = resolutionOnly +
+                                  "*OpenUI *QPD_DeviceName: String\n"
+                                  "*StringValue: 31 MultiByte\n"
+                                  "*DefaultQPD_DeviceName: IDS_PAPERSIZE_A4\n"
+                                  "*CloseUI\n";
+  // None: the sample printer's own description.
+  const std::string *texts[] = {nullptr, &fixture, &resolutionOnly, &textDefault};
+  const char *names[] = {"sample", "fixture", "resolution only", "text default"};
+  const struct {
+    const char *name;
+    void (*fill)(DriverContext *);
+  } loops[] = {{"description", FillDescriptionDefaults}, {"work", FillWorkDefaults}, {"all", FillAllDefaults}};
+  for (size_t d = 0; d < 4; ++d) {
+    SCOPED_TRACE(names[d]);
+    if (texts[d] != nullptr) UseDescription(*texts[d]);
+    for (const CoreBuildName &b : kCoreBuilds) {
+      SCOPED_TRACE(b.name);
+      CoreBuildGuard guard(b.build);
+      DriverContext *ctx = Full(2);
+      ASSERT_NE(ctx, nullptr);
+      ASSERT_NE(ctx->work, nullptr);
+      // The create made the table beside the listed description; the same one is served.
+      ASSERT_NE(GetDescriptionDefaultsTable(ctx, NoTable), nullptr);
+      const size_t size = GetSettingsBlockSize();
+      Bytes own(reinterpret_cast<const BYTE *>(ctx->settings), reinterpret_cast<const BYTE *>(ctx->settings) + size);
+      const Bytes empty(size, 0);  // where a create starts
+      Bytes steered = own;
+      {
+        SettingsBlock *saved = ctx->settings;
+        ctx->settings = reinterpret_cast<SettingsBlock *>(steered.data());
+        SetSettingRaw(ctx, kDmOrientation, 2);
+        SetSettingRaw(ctx, kQdmScaleType, 1);
+        for (DWORD lock = kQdmLock000InfoBitDefault; lock < kQdmLock000InfoBitDefault + 16; ++lock) SetSettingRaw(ctx, lock, 1);
+        SetSettingRaw(ctx, kQdmLock001InfoBitColor, 1);
+        ctx->settings = saved;
+      }
+      const Bytes *starts[] = {&empty, &own, &steered};
+      for (const auto &loop : loops) {
+        SCOPED_TRACE(loop.name);
+        for (size_t s = 0; s < 3; ++s) {
+          SCOPED_TRACE(s);
+          const DefaultsOutcome itemByItem = RunDefaults(ctx, *starts[s], false, loop.fill);
+          const DefaultsOutcome kept = RunDefaults(ctx, *starts[s], true, loop.fill);
+          EXPECT_EQ(kept.block, itemByItem.block);
+          EXPECT_EQ(kept.marks, itemByItem.marks);
+          EXPECT_EQ(kept.changeClass, itemByItem.changeClass);
+          EXPECT_EQ(kept.dirty, itemByItem.dirty);
+          // From an empty block the run writes, so equal outcomes are not an unchanged start.
+          if (s == 0) {
+            EXPECT_NE(itemByItem.block, *starts[s]);
+          }
+        }
+      }
+      std::memcpy(ctx->settings, own.data(), size);
+    }
+  }
+}
+
+}  // namespace korvtest

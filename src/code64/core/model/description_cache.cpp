@@ -139,12 +139,23 @@ BOOL AddCachedDescription(ModelDescription *block, LPCWSTR dataFile) {
   return TRUE;
 }
 
+const void *GetDescriptionDefaultsTable(DriverContext *ctx, DefaultsTableMaker make) {
+  if (ctx == nullptr || ctx->model == nullptr || make == nullptr) return nullptr;
+  std::lock_guard<std::recursive_mutex> guard(g_listLock);
+  DescriptionCacheEntry *entry = g_head;
+  while (entry != nullptr && entry->description != ctx->model) entry = entry->next;
+  if (entry == nullptr) return nullptr;
+  if (entry->defaultsTable == nullptr) entry->defaultsTable = make(ctx);
+  return entry->defaultsTable;
+}
+
 void FreeDescriptionCache(void) {
   std::lock_guard<std::recursive_mutex> guard(g_listLock);
   DescriptionCacheEntry *entry = g_head;
   while (entry != nullptr) {
     DescriptionCacheEntry *next = entry->next;
     FreeIfNotNull(entry->description);
+    FreeIfNotNull(entry->defaultsTable);
     FreeIfNotNull(entry);
     entry = next;
   }

@@ -26,6 +26,7 @@ BOOL DeleteDescriptionCache(LPCWSTR dataFile);
 struct DescriptionCacheEntry {
   DescriptionCacheEntry *next;
   ModelDescription *description;
+  void *defaultsTable;  // the settings' defaults worked out once, or none yet
   WCHAR key[1];  // the path, as long as it is, zero-terminated
 };
 
@@ -35,6 +36,12 @@ DescriptionCacheEntry *NewDescriptionCacheEntry(ModelDescription *block, LPCWSTR
 ModelDescription *FindCachedDescription(LPCWSTR dataFile);
 // Appends `block` under the path; FALSE without memory (the block is then not listed).
 BOOL AddCachedDescription(ModelDescription *block, LPCWSTR dataFile);
+// The defaults table kept beside a listed description: made by `make` from a context of
+// that description the first time it is asked for (under the list's lock), then the same
+// until the description itself is freed. None when the description is not listed (a
+// test's stand-in, a failed listing) or `make` gives none.
+typedef void *(*DefaultsTableMaker)(DriverContext *ctx);
+const void *GetDescriptionDefaultsTable(DriverContext *ctx, DefaultsTableMaker make);
 // Frees every listed description and entry; the list is empty afterwards.
 void FreeDescriptionCache(void);
 

@@ -9,6 +9,7 @@
 #include "settings/module_dispatch.h"
 #include "devmode_private.h"
 #include "driver_description.h"
+#include "model/description_cache.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
@@ -252,22 +253,117 @@ static const LockKeptSetting kLockKept[] = {
 };
 #define LOCK_KEPT_COUNT (sizeof(kLockKept) / sizeof(kLockKept[0]))
 
+// ---- The defaults worked out once per description ----
+// A model default that is a number goes through the same steps in every context of a
+// description: the description's default of the setting and its translation to the raw
+// value. Both depend on the description and the item alone when the item's translation
+// does not look at other settings, so they are worked out once, kept beside the listed
+// description, and each context only writes the raw value (the write itself, with its
+// marks, change classes and linked settings, is the context's own). Text defaults are
+// resource texts of the current language and stay item by item, as does any item whose
+// step cannot be kept or whose layout differs from the one the table was made from.
+
+enum DefaultStepKind : BYTE { STEP_ITEM_BY_ITEM, STEP_FIXED };
+
+struct DefaultStep {
+  ULONGLONG raw;
+  ULONGLONG itemId;
+  ULONGLONG layout;
+  const ValueTranslation *translation;
+  DWORD settingId;  // the id the loop reads at this position
+  DWORD found;      // the position FindItemById gives for it in a table of `count` items
+  BYTE kind;
+};
+
+struct DefaultsTable {
+  DWORD count;
+  DefaultStep steps[1];
+};
+
+static bool g_useDefaultsTables = true;
+
+void UseDefaultsTables(BOOL use) { g_useDefaultsTables = use != FALSE; }
+
+static const ValueTranslation *TranslationOf(const SettingItem *item) {
+  return item->extension != nullptr ? item->extension->translation : nullptr;
+}
+
+// Item types whose value is a number written in place (not a text or a copied block).
+static bool IsNumberType(DWORD type) {
+  return (type >= ITEM_TYPE_BIT0 && type <= ITEM_TYPE_BIT31) || type == ITEM_TYPE_INT8 || type == ITEM_TYPE_UINT8 ||
+         type == ITEM_TYPE_INT16 || type == ITEM_TYPE_UINT16 || type == ITEM_TYPE_UINT32 ||
+         type == ITEM_TYPE_UINT32_COUNTER;
+}
+
+static void *MakeDefaultsTable(DriverContext *ctx) {
+  const DWORD count = ctx->items != nullptr && ctx->items->items != nullptr ? ctx->items->count : 0;
+  if (count == 0) return nullptr;
+  DefaultsTable *table =
+      static_cast<DefaultsTable *>(AllocZero(offsetof(DefaultsTable, steps) + count * sizeof(DefaultStep)));
+  if (table == nullptr) return nullptr;
+  table->count = count;
+  for (DWORD i = 0; i < count; ++i) {
+    DefaultStep &step = table->steps[i];
+    step.settingId = (DWORD)ctx->items->items[i].id;
+    const SettingItem *item = FindItemById(ctx, step.settingId);
+    // The preset number's default is an option id turned into a number: left to the loop.
+    if (item == nullptr || step.settingId == kQdmPresetNo || !IsNumberType(ITEM_TYPE(item)) || !IsRawValueFixed(item)) {
+      step.kind = STEP_ITEM_BY_ITEM;
+      continue;
+    }
+    step.kind = STEP_FIXED;
+    step.found = (DWORD)(item - ctx->items->items);
+    step.itemId = item->id;
+    step.layout = item->layout;
+    step.translation = TranslationOf(item);
+    step.raw = ToRawValue(ctx, item, GetFeatureDefault(step.settingId, ctx));
+  }
+  return table;
+}
+
+// The description's table, when it was made from an item table of the context's length
+// (FindItemById then gives the positions it holds).
+static const DefaultsTable *DefaultsTableOf(DriverContext *ctx) {
+  if (!g_useDefaultsTables || ctx->items == nullptr || ctx->items->items == nullptr) return nullptr;
+  const DefaultsTable *table = static_cast<const DefaultsTable *>(GetDescriptionDefaultsTable(ctx, MakeDefaultsTable));
+  return table != nullptr && table->count == ctx->items->count ? table : nullptr;
+}
+
+// Writes the kept default of the item at `position` (read as `id` by the loop); false when
+// the table has none for it, and the loop then takes the item by itself.
+static bool WriteFixedDefault(DriverContext *ctx, const DefaultsTable *table, DWORD position, DWORD id) {
+  if (table == nullptr || position >= table->count) return false;
+  const DefaultStep &step = table->steps[position];
+  if (step.kind != STEP_FIXED || step.settingId != id) return false;
+  SettingItem *item = &ctx->items->items[step.found];
+  if (item->id != step.itemId || item->layout != step.layout || TranslationOf(item) != step.translation) {
+    return false;
+  }
+  WriteItemValue(ctx, item, step.raw);
+  return true;
+}
+
 void SetItemsToDescriptionDefaults(DriverContext *ctx) {
   BYTE *devmode = GetContextDevmode(ctx);
   if (devmode == nullptr || ctx->items == nullptr) return;
   // Read before the loop resets the lock bits themselves.
   bool kept[LOCK_KEPT_COUNT] = {};
+  bool anyKept = false;
   if (GetCoreBuild() == CORE_BUILD_SETTINGS_API && IsFeatureKindEnabled(ctx, 2, 0)) {
-    for (size_t k = 0; k < LOCK_KEPT_COUNT; ++k) kept[k] = GetSettingRaw(ctx, kLockKept[k].lock, nullptr) != 0;
+    for (size_t k = 0; k < LOCK_KEPT_COUNT; ++k) {
+      kept[k] = GetSettingRaw(ctx, kLockKept[k].lock, nullptr) != 0;
+      anyKept = anyKept || kept[k];
+    }
   }
   WriteDevmodePrivateHeader(devmode, ctx);
   const LanguageLibraryPass pass(ctx);
+  const DefaultsTable *table = DefaultsTableOf(ctx);
   for (WORD i = 0; i < ctx->items->count; ++i) {
     const DWORD id = (DWORD)ctx->items->items[i].id;
     if (id >= kQdmFontTableNum && id <= kQdmOptionFont) continue;
     bool keep = false;
-    for (size_t k = 0; k < LOCK_KEPT_COUNT && !keep; ++k) keep = kept[k] && kLockKept[k].id == id;
-    if (keep) continue;
+    for (size_t k = 0; anyKept && k < LOCK_KEPT_COUNT && !keep; ++k) keep = kept[k] && kLockKept[k].id == id;
+    if (keep || WriteFixedDefault(ctx, table, i, id)) continue;
     const DWORD value = GetFeatureDefault(id, ctx);
     if (id == kQdmPresetNo) {
       // The model names presets by option id; a default below the first one is a number.
@@ -294,9 +390,10 @@ void StoreDriverVersionSetting(DriverContext *ctx) {
 void SetWorkSettingsToDefaults(DriverContext *ctx) {
   if (ctx == nullptr || ctx->items == nullptr || ctx->settings == nullptr) return;
   const LanguageLibraryPass pass(ctx);
+  const DefaultsTable *table = DefaultsTableOf(ctx);
   for (WORD i = 0; i < ctx->items->count; ++i) {
     const SettingItem *item = &ctx->items->items[i];
-    if (ITEM_SECTION(item) != KORV_SECTION_WORK) continue;
+    if (ITEM_SECTION(item) != KORV_SECTION_WORK || WriteFixedDefault(ctx, table, i, (DWORD)item->id)) continue;
     SetSettingValueOrResourceText(ctx, (DWORD)item->id, GetFeatureDefault((DWORD)item->id, ctx));
   }
   StoreDriverVersionSetting(ctx);

@@ -18,6 +18,9 @@ SettingsBlock *BuildDefaultSettingsBlock(DriverContext *ctx, DWORD kind);
 void LoadAllDefaults(DriverContext *ctx);
 // The private header, then every setting := its model default.
 void SetItemsToDescriptionDefaults(DriverContext *ctx);
+// Test control: FALSE works every model default out item by item, as if no description
+// kept a defaults table (TRUE, the default, uses them).
+void UseDefaultsTables(BOOL use);
 void ApplyPublicFieldDefaults(BYTE *devmode, DWORD mode, DriverContext *ctx);
 void SetPublicFieldsToDriverDefaults(BYTE *devmode, DriverContext *ctx);
 void FinishDefaultDevmode(BYTE *devmode, DriverContext *ctx);

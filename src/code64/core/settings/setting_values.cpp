@@ -217,7 +217,12 @@ void SetSettingUnlessLocked(DWORD mode, DWORD id, ULONGLONG value, DriverContext
 
 // Whether the second half of an item's table is active: for 92 and 94 in
 // landscape, for 120 and 121 when the sheet is landscape after layout.
+static bool HasSettingDependentHalves(ULONGLONG id) {
+  return id == kQdmNUPType || id == kQdmDuplexType || id == kQdmPunchType || id == kQdmStapleType;
+}
+
 static bool UsesSecondHalf(DriverContext *ctx, const SettingItem *item) {
+  if (!HasSettingDependentHalves(item->id)) return false;
   switch (item->id) {
     case kQdmNUPType:
     case kQdmDuplexType: return GetSettingRaw(ctx, kDmOrientation, nullptr) == 2;
@@ -349,6 +354,12 @@ ULONGLONG ToRawValue(DriverContext *ctx, const SettingItem *item, ULONGLONG logi
   ULONGLONG raw = logical;
   if (!LookUpLogical(ctx, item, (WORD)logical, &raw)) return logical;
   return raw;
+}
+
+BOOL IsRawValueFixed(const SettingItem *item) {
+  if (item == nullptr) return FALSE;
+  if (TableOf(item) == nullptr) return TRUE;
+  return !SubstitutionApplies(item) && !HasSettingDependentHalves(item->id) ? TRUE : FALSE;
 }
 
 BOOL HasLogicalValue(DriverContext *ctx, const SettingItem *item, ULONGLONG raw) {
