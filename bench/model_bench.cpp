@@ -1,13 +1,17 @@
 // What the core's hot paths cost, each against its plain counterpart, for the test
 // description, the sample printer and the large generated description: loading, contexts,
 // one setting change with its rules, item lookup, the computed conditions and the repair
-// of all settings. The ratios and the heap allocations per iteration follow the table.
+// of all settings; the setting change through the build table against two copies of the core
+// in libraries of their own, one compiled for the user interface's build alone. The ratios and
+// the heap allocations per iteration follow the table.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +42,7 @@
 #include "platform_test/machine_setup.h"
 #include "services/core_build.h"
 #include "services/memory.h"
+#include "setting_change.h"
 #include "settings_item.h"
 #include "template_tables.h"
 
@@ -316,40 +321,8 @@ void ParkedCreate(benchmark::State &state, size_t d) {
 
 // ---- One setting change with its rules against a plain write ----
 
-// A setting held as a number (texts and blocks take an address as their raw value).
-bool HoldsNumber(DriverContext *ctx, DWORD id) {
-  const SettingItem *item = FindItemById(ctx, id);
-  const DWORD type = item != nullptr ? ITEM_TYPE(item) : 0;
-  return (type >= ITEM_TYPE_INT8 && type <= ITEM_TYPE_UINT32) || (type >= ITEM_TYPE_BIT0 && type <= ITEM_TYPE_BIT31);
-}
-
-// The numeric setting of the first rule row with both an Alert and a Transact, and two of
-// its values.
-struct RuledSetting {
-  DWORD id = 0;
-  const FeatureNode *node = nullptr;
-  ULONGLONG values[2] = {0, 1};
-};
-
-RuledSetting FindRuledSetting(DriverContext *ctx) {
-  RuledSetting found;
-  for (const ExclusiveRow *row = ctx->model->header.firstExclusiveRow; row != nullptr; row = row->next) {
-    const RuleFeature *feature = FindRuleFeatureByIndex(row->featureIndex);
-    if (row->alert == 0 || row->transact == 0 || feature == nullptr || feature->itemId <= 0) continue;
-    if (!HoldsNumber(ctx, static_cast<DWORD>(feature->itemId))) continue;
-    const FeatureNode *node = FindFeatureNode(static_cast<DWORD>(feature->itemId), ctx);
-    if (node == nullptr) continue;
-    found.id = static_cast<DWORD>(feature->itemId);
-    found.node = node;
-    if ((node->type & 0x3u) != 0 && node->payload != nullptr) {
-      const FeatureOption *option = static_cast<const FeatureOption *>(node->payload);
-      found.values[0] = static_cast<WORD>(option->optionId);
-      if (option->next != nullptr) found.values[1] = static_cast<WORD>(option->next->optionId);
-    }
-    break;
-  }
-  return found;
-}
+using korvbench::FindRuledSetting;
+using korvbench::RuledSetting;
 
 // Times `step(ctx, setting, value)` on the ruled setting of a full context, its two values in
 // turn; both paths of the pair go through here, so they measure the same setting.
@@ -368,9 +341,7 @@ void TimeRuledSetting(benchmark::State &state, size_t d, Step step) {
 
 void SettingWithRules(benchmark::State &state, size_t d) {
   TimeRuledSetting(state, d, [](DriverContext *ctx, const RuledSetting &s, ULONGLONG value) {
-    SetSettingValue(ctx, s.id, value);
-    benchmark::DoNotOptimize(GetFeatureAlert(s.node, ctx));
-    benchmark::DoNotOptimize(RunFeatureTransact(s.node, ctx));
+    benchmark::DoNotOptimize(korvbench::ChangeRuledSetting(ctx, s, value));
   });
 }
 
@@ -388,18 +359,24 @@ struct BuildName {
 };
 const BuildName kBuilds[] = {{CORE_BUILD_UI, "ui"}, {CORE_BUILD_SETTINGS_API, "exc"}, {CORE_BUILD_RENDERING, "gr"}};
 
-// Runs `fn` with the build selected (its contexts made under it), then the user interface's again.
+// Runs `fn` with the build selected (its contexts made under it), then the user interface's
+// again; the build changes only with no context alive, so the parked ones go first.
 template <typename Fn>
-void UnderBuild(DWORD build, Fn fn) {
-  SelectCoreBuild(build);
+void UnderBuild(benchmark::State &state, DWORD build, Fn fn) {
+  PurgeContextCache(TRUE);
+  if (!SelectCoreBuild(build)) {
+    state.SkipWithError("the build was refused: a context is alive");
+    return;
+  }
   fn();
+  PurgeContextCache(TRUE);
   SelectCoreBuild(CORE_BUILD_UI);
 }
 
 // The merge of the context's own DEVMODE with its fields asked again, as an entry point
 // merges the DEVMODE it is given.
 void Merge(benchmark::State &state, size_t d, DWORD build) {
-  UnderBuild(build, [&] {
+  UnderBuild(state, build, [&] {
     DriverContext *ctx = FullContext(state, d);
     if (ctx == nullptr) return;
     std::vector<BYTE> incoming(GetContextDevmode(ctx), GetContextDevmode(ctx) + KORV_DEVMODE_TOTAL_SIZE);
@@ -408,6 +385,74 @@ void Merge(benchmark::State &state, size_t d, DWORD build) {
     ReportAllocations(state, before);
     ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
   });
+}
+
+// ---- The build table against the body called directly ----
+
+// A copy of the core in its own library (bench/core_copy.cpp): the one as shipped, or the one
+// whose functions that differ between the builds are compiled for the user interface alone.
+struct CoreCopy {
+  BOOL (*open)(HANDLE printer) = nullptr;
+  void (*change)(DWORD times) = nullptr;
+  void (*close)(void) = nullptr;
+};
+CoreCopy g_tableCopy, g_directCopy;
+
+CoreCopy LoadCoreCopy(const char *path) {
+  CoreCopy copy;
+  void *library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return copy;
+  copy.open = reinterpret_cast<BOOL (*)(HANDLE)>(dlsym(library, "KorvBenchOpenContext"));
+  copy.change = reinterpret_cast<void (*)(DWORD)>(dlsym(library, "KorvBenchChangeSetting"));
+  copy.close = reinterpret_cast<void (*)(void)>(dlsym(library, "KorvBenchCloseContext"));
+  if (copy.open == nullptr || copy.change == nullptr || copy.close == nullptr) copy = CoreCopy();
+  return copy;  // kept loaded for the run
+}
+
+constexpr DWORD kChangesPerTurn = 16;
+
+// The setting change of the user interface's build in both copies, in turns (the order
+// swapped at each), each turn timed on its own so that the machine's load falls on both
+// alike; the counters give each copy's time per change and their ratio.
+void BuildTableCost(benchmark::State &state, size_t d) {
+  if (g_tableCopy.open == nullptr || g_directCopy.open == nullptr) {
+    state.SkipWithError("the core copies do not load");
+    return;
+  }
+  if (!UsePrinterDescription(d) || !g_tableCopy.open(g_printer)) {
+    state.SkipWithError("no ruled setting in a full context of this description");
+    return;
+  }
+  if (!g_directCopy.open(g_printer)) {
+    g_tableCopy.close();
+    state.SkipWithError("no ruled setting in the direct copy's context");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration spent[2] = {};
+  const CoreCopy *copies[2] = {&g_tableCopy, &g_directCopy};
+  unsigned turn = 0;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    for (unsigned i = 0; i < 2; ++i) {
+      const unsigned which = (turn + i) & 1u;
+      const Clock::time_point start = Clock::now();
+      copies[which]->change(kChangesPerTurn);
+      spent[which] += Clock::now() - start;
+    }
+    ++turn;
+  }
+  ReportAllocations(state, before);
+  const double changes = static_cast<double>(state.iterations()) * kChangesPerTurn;
+  const double table = std::chrono::duration<double, std::nano>(spent[0]).count();
+  const double direct = std::chrono::duration<double, std::nano>(spent[1]).count();
+  if (changes > 0 && direct > 0) {
+    state.counters["table_ns"] = table / changes;
+    state.counters["direct_ns"] = direct / changes;
+    state.counters["table/direct"] = table / direct;
+  }
+  g_tableCopy.close();
+  g_directCopy.close();
 }
 
 // ---- Item lookup by id against a scan of the table ----
@@ -504,6 +549,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
       seconds_[run.run_name.str()] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       allocs_[run.run_name.str()] = run.counters.count("allocs") != 0 ? run.counters.at("allocs").value : 0.0;
+      if (run.counters.count("table/direct") != 0) tableCost_[run.run_name.str()] = run.counters.at("table/direct").value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -520,6 +566,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::fprintf(out, "\n");
     }
     ReportCreates(out);
+    ReportTableCost(out);
     std::fflush(out);
   }
 
@@ -542,8 +589,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // The setting change through the build table against the same change with the user
+  // interface's bodies called directly.
+  void ReportTableCost(std::FILE *out) {
+    if (tableCost_.empty()) return;
+    std::fprintf(out, "\nSetting change through the build table against the body called directly (limit %.2fx):\n",
+                 kTableCostLimit);
+    for (const auto &[name, ratio] : tableCost_)
+      std::fprintf(out, "  %-36s %7.3fx  %s\n", name.c_str(), ratio, ratio <= kTableCostLimit ? "met" : "NOT MET");
+  }
+  static constexpr double kTableCostLimit = 1.02;
+
   std::vector<Ratio> ratios_;
   std::vector<CreateGoal> creates_;
+  std::map<std::string, double> tableCost_;
   std::map<std::string, double> seconds_;
   std::map<std::string, double> allocs_;
 };
@@ -569,11 +628,12 @@ std::vector<Ratio> RegisterAll() {
       const DWORD build = b.build;
       Register(std::string("Merge/") + b.name + l, [d, build](benchmark::State &s) { Merge(s, d, build); });
       Register(std::string("ColdCreate/") + b.name + l,
-               [d, build](benchmark::State &s) { UnderBuild(build, [&] { ColdCreate(s, d); }); });
+               [d, build](benchmark::State &s) { UnderBuild(s, build, [&] { ColdCreate(s, d); }); });
       if (build != CORE_BUILD_UI)
         Register(std::string("SettingWithRules/") + b.name + l,
-                 [d, build](benchmark::State &s) { UnderBuild(build, [&] { SettingWithRules(s, d); }); });
+                 [d, build](benchmark::State &s) { UnderBuild(s, build, [&] { SettingWithRules(s, d); }); });
     }
+    Register("BuildTable" + l, [d](benchmark::State &s) { BuildTableCost(s, d); });
     Register("PlainWrite" + l, [d](benchmark::State &s) { PlainWrite(s, d); });
     Register("FindItemById/dense" + l, [d](benchmark::State &s) { ItemLookup(s, d, false, false); });
     Register("ScanForItem/dense" + l, [d](benchmark::State &s) { ItemLookup(s, d, false, true); });
@@ -640,6 +700,8 @@ int main(int argc, char **argv) {
     FreeIfNotNull(built);
   }
   if (ready) {
+    g_tableCopy = LoadCoreCopy(KORV_CORE_COPY_TABLE);
+    g_directCopy = LoadCoreCopy(KORV_CORE_COPY_DIRECT);
     std::vector<Ratio> ratios = RegisterAll();
     RatioReporter reporter(std::move(ratios), {{"sample", 2, 1500}, {"fixture", 0, 0}, {"large", 1, 0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,6 +4,7 @@
 // beeps, help calls). Only tests and korvhost include this header.
 #pragma once
 
+#include "platform/comctl.h"
 #include "platform/win_types.h"
 #include "platform/window.h"
 
@@ -118,6 +119,9 @@ KORVAPI void KorvWinSetClipboardText(LPCWSTR text);
 KORVAPI void KorvHideBuiltinModule(const char *lowerName, BOOL hide);
 // The host refuses the n-th CPSFUNC_ADD_HPROPSHEETPAGE from now (1 = the next); 0 disarms.
 KORVAPI void KorvHostRefusePage(DWORD n);
+// The record a live property-sheet page was made from (its first 96 bytes, dwSize as the
+// caller gave it); FALSE for a handle that is no live page.
+KORVAPI BOOL KorvGetSheetPageRecord(HPROPSHEETPAGE page, PROPSHEETPAGEW *record);
 // A property-sheet host callback (the pfnComPropSheet a sheet callback is handed) that
 // records each call and answers 1; the calls are kept until cleared or the machine resets.
 typedef struct KorvSheetHostCall {

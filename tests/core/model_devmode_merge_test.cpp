@@ -736,7 +736,7 @@ TEST_F(DevmodeMergeTest, TheRenderingMergeTurnsCustomSizesForLandscape) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.build);
-    CoreBuildGuard guard(c.build);
+    CoreBuildGuard guard(c.build, [this] { ReleaseContexts(); });
     DriverContext *ctx = Full(2);
     ASSERT_NE(ctx, nullptr);
     Bytes incoming = Devmode(ctx);
@@ -759,7 +759,7 @@ TEST_F(DevmodeMergeTest, TheRenderingMergeTurnsCustomSizesForLandscape) {
     EXPECT_EQ(raised, c.event44);
   }
 
-  CoreBuildGuard guard(CORE_BUILD_RENDERING);
+  CoreBuildGuard guard(CORE_BUILD_RENDERING, [this] { ReleaseContexts(); });
   DriverContext *ctx = Full(2);
   ASSERT_NE(ctx, nullptr);
   Bytes custom = Devmode(ctx);
@@ -797,7 +797,7 @@ TEST_F(DevmodeMergeTest, AddOnBytesAndTheQuickBlockFollowTheBuild) {
       {CORE_BUILD_UI, 1, 0, true}, {CORE_BUILD_SETTINGS_API, 1, 0, false}, {CORE_BUILD_RENDERING, 0, 1, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.build);
-    CoreBuildGuard guard(c.build);
+    CoreBuildGuard guard(c.build, [this] { ReleaseContexts(); });
     DriverContext *ctx = Full(2);
     ASSERT_NE(ctx, nullptr);
     SetSettingRaw(ctx, kQdmOutPaperSize, 11);
@@ -814,7 +814,7 @@ TEST_F(DevmodeMergeTest, AddOnBytesAndTheQuickBlockFollowTheBuild) {
 
 // DrvEnablePDEV's flag word keeps the incoming print method although it is locked.
 TEST_F(DevmodeMergeTest, TheRenderingLibrarysEnableFlagsKeepTheIncomingLockedPrintMethod) {
-  CoreBuildGuard guard(CORE_BUILD_RENDERING);
+  CoreBuildGuard guard(CORE_BUILD_RENDERING, [this] { ReleaseContexts(); });
   for (DWORD flags : {0x10008u, 0x20008u}) {
     SCOPED_TRACE(flags);
     DriverContext *ctx = Full(2);
@@ -846,7 +846,7 @@ TEST_F(DevmodeMergeTest, DefaultsBuiltWithoutTheUserInterfaceCarryNoMarkAndNoAdd
   }
   for (const CoreBuildName &b : kCoreBuilds) {
     SCOPED_TRACE(b.name);
-    CoreBuildGuard guard(b.build);
+    CoreBuildGuard guard(b.build, [this] { ReleaseContexts(); });
     DriverContext *ctx = Full(2);
     ASSERT_NE(ctx, nullptr);
     const BYTE *priv = GetDevmodePrivatePart(ctx);
@@ -870,7 +870,7 @@ TEST_F(DevmodeMergeTest, DefaultsBuiltWithoutTheUserInterfaceCarryNoMarkAndNoAdd
 TEST_F(DevmodeMergeTest, TheSettingsApiDefaultsKeepLockedSettings) {
   for (const CoreBuildName &b : kCoreBuilds) {
     SCOPED_TRACE(b.name);
-    CoreBuildGuard guard(b.build);
+    CoreBuildGuard guard(b.build, [this] { ReleaseContexts(); });
     DriverContext *ctx = Full(2);
     ASSERT_NE(ctx, nullptr);
     SetItemsToDescriptionDefaults(ctx);
@@ -899,10 +899,10 @@ TEST_F(DevmodeMergeTest, TheMacroQualityLoadTakes160OnlyWithTheUserInterface) {
       {CORE_BUILD_SETTINGS_API, 0, 33, 0}, {CORE_BUILD_SETTINGS_API, 1, 40, 40},
       {CORE_BUILD_SETTINGS_API, 1, 33, 0},
   };
-  DriverContext *ctx = Full(2);
-  ASSERT_NE(ctx, nullptr);
   for (const Case &c : cases) {
-    CoreBuildGuard guard(c.build);
+    CoreBuildGuard guard(c.build, [this] { ReleaseContexts(); });
+    DriverContext *ctx = Full(2);  // the build never changes under a context
+    ASSERT_NE(ctx, nullptr);
     SetSettingRaw(ctx, kQdmUseUserMacro, c.use);
     SetSettingRaw(ctx, kQdmUserPrintMacro, c.macro);
     EXPECT_EQ(LoadUserMacroQualityFile(ctx), c.result) << c.build << " " << c.use << " " << c.macro;
@@ -994,7 +994,7 @@ TEST_F(DevmodeMergeTest, DefaultsFromTheDescriptionsTableEqualThoseWorkedOutItem
     if (texts[d] != nullptr) UseDescription(*texts[d]);
     for (const CoreBuildName &b : kCoreBuilds) {
       SCOPED_TRACE(b.name);
-      CoreBuildGuard guard(b.build);
+      CoreBuildGuard guard(b.build, [this] { ReleaseContexts(); });
       DriverContext *ctx = Full(2);
       ASSERT_NE(ctx, nullptr);
       ASSERT_NE(ctx->work, nullptr);

@@ -1,6 +1,7 @@
 // The feature-module tables of the libraries without pages: commands ignored, the page-free
 // requests and events each library keeps, the chapter list left to the caller across a
-// roll-back, and the colour profiles taken without a look at the file.
+// roll-back, the colour profiles taken without a look at the file, and the build held while
+// a context lives.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -70,9 +71,37 @@ std::string FileText(const std::string &hostPath) {
 
 }  // namespace
 
+// The build is chosen with no context alive: a change is refused while one is made and not
+// yet destroyed (parked in the cache included); selecting the build in force always works.
+TEST_F(ModuleBuildTest, TheBuildNeverChangesUnderALiveContext) {
+  ASSERT_EQ(GetLiveContextCount(), 0);
+  EXPECT_FALSE(SelectCoreBuild(CORE_BUILD_COUNT));
+  ASSERT_TRUE(SelectCoreBuild(CORE_BUILD_SETTINGS_API));
+  DriverContext *ctx = CreateContextEx(admin_, admin_, nullptr, 2, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(ctx, nullptr);
+  DriverContext *light = CreateContextEx(admin_, nullptr, nullptr, 4, CTX_MODE_UI, 0, nullptr, nullptr);
+  ASSERT_NE(light, nullptr);
+  EXPECT_EQ(GetLiveContextCount(), 2);
+  ReleaseContextEx(light, CTX_RELEASE_DESTROY);
+  const struct {
+    DWORD build;
+    BOOL taken;
+  } whileAlive[] = {{CORE_BUILD_RENDERING, FALSE}, {CORE_BUILD_UI, FALSE}, {CORE_BUILD_SETTINGS_API, TRUE}};
+  for (const auto &c : whileAlive) {
+    EXPECT_EQ(SelectCoreBuild(c.build), c.taken) << c.build;
+    EXPECT_EQ(GetCoreBuild(), static_cast<DWORD>(CORE_BUILD_SETTINGS_API)) << c.build;
+  }
+  ReleaseContextEx(ctx, CTX_RELEASE_PARK);
+  ASSERT_EQ(GetLiveContextCount(), 1) << "parked, not destroyed";
+  EXPECT_FALSE(SelectCoreBuild(CORE_BUILD_UI)) << "a parked context keeps its build's module table";
+  PurgeContextCache(TRUE);
+  EXPECT_EQ(GetLiveContextCount(), 0);
+  EXPECT_TRUE(SelectCoreBuild(CORE_BUILD_UI));
+}
+
 TEST_F(ModuleBuildTest, EveryCommandIsIgnoredWithoutPages) {
   for (DWORD build : kNoUiBuilds) {
-    CoreBuildGuard guard(build);
+    CoreBuildGuard guard(build, [this] { ReleaseContexts(); });
     INT count = 0;
     const ExtensionModule *table = GetUiModuleTable(&count);
     ASSERT_EQ(count, 10);
@@ -89,7 +118,7 @@ TEST_F(ModuleBuildTest, EveryCommandIsIgnoredWithoutPages) {
 TEST_F(ModuleBuildTest, PageFreeRequestsDoWhatTheLibrariesNeed) {
   for (DWORD build : kNoUiBuilds) {
     SCOPED_TRACE(build);
-    CoreBuildGuard guard(build);
+    CoreBuildGuard guard(build, [this] { ReleaseContexts(); });
     DriverContext *ctx = Full();
     ASSERT_NE(ctx, nullptr);
 
@@ -150,7 +179,7 @@ TEST_F(ModuleBuildTest, ChapterEventsDifferBetweenTheTwoLibraries) {
   } cases[] = {{CORE_BUILD_SETTINGS_API, true, 1}, {CORE_BUILD_RENDERING, false, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.build);
-    CoreBuildGuard guard(c.build);
+    CoreBuildGuard guard(c.build, [this] { ReleaseContexts(); });
     DriverContext *ctx = Full();
     ASSERT_NE(ctx, nullptr);
     for (DWORD id : trays) SetSettingRaw(ctx, id, 0x55);
@@ -193,7 +222,7 @@ TEST_F(ModuleBuildTest, AnyProfilePathIsTaken) {
   // The judge hook of the profile path holds without a look at any file, outside the user
   // interface (whose page is not built).
   for (const CoreBuildName &b : kCoreBuilds) {
-    CoreBuildGuard guard(b.build);
+    CoreBuildGuard guard(b.build, [this] { ReleaseContexts(); });
     DriverContext *ctx = Full();
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(GetColorMatchingJudgeHook(ctx, kWdmJudgeHookUcf22), b.build == CORE_BUILD_UI ? 0u : 1u) << b.name;
@@ -216,7 +245,7 @@ TEST_F(ModuleBuildTest, TheSettingsApiCutsAMediaNameAtACharacter) {
       {CORE_BUILD_SETTINGS_API, 5, u"AB\u3042"}, {CORE_BUILD_SETTINGS_API, 16, u"AB\u3042C"},
   };
   for (const Case &c : cases) {
-    CoreBuildGuard guard(c.build);
+    CoreBuildGuard guard(c.build, [this] { ReleaseContexts(); });
     DriverContext *ctx = Full();
     ASSERT_NE(ctx, nullptr);
     ctx->work->capabilityBits |= 1u;

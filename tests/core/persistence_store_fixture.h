@@ -106,13 +106,18 @@ class StoreTest : public SamplePrinterTest {
     CreateDirectoryW(u"C:\\_korv", nullptr);  // the shared data folder the installation makes
   }
   void TearDown() override {
-    for (DriverContext *ctx : contexts_) ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
-    contexts_.clear();
+    ReleaseContexts();
     for (HANDLE h : adminHandles_) ClosePrinter(h);
     adminHandles_.clear();
     SetModuleTableOverride(nullptr, 0);
     PurgeContextCache(TRUE);
     SamplePrinterTest::TearDown();
+  }
+  // Destroys the contexts the test made and the ones parked in the cache.
+  void ReleaseContexts() {
+    for (DriverContext *ctx : contexts_) ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+    contexts_.clear();
+    PurgeContextCache(TRUE);
   }
   HANDLE OpenForAdmin(const std::u16string &name) {
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};

@@ -9,6 +9,7 @@
 #include "controls/control_families.h"
 #include "controls/control_types.h"
 #include "extension_module.h"
+#include "model/description_image.h"
 #include "model/description_records.h"
 #include "pages/option_tables.h"
 #include "pages/page_framework.h"
@@ -18,6 +19,7 @@
 #include "persistence/user_presets.h"
 #include "persistence/user_store.h"
 #include "services/ini_access.h"
+#include "services/memory.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "services/resource_libraries.h"
@@ -234,6 +236,94 @@ TEST_F(PagesTest, AddPropertyPagesCountsThePagesTheHostAccepted) {
     EXPECT_EQ(AddPropertyPages(ctx_, c.kind), c.count) << c.kind << " refusing " << c.refuse;
     EXPECT_EQ(ctx_->work->okPressed, 0u);
   }
+}
+
+// The built-in host's page service with each page record it is handed read back first.
+struct HandedPage {
+  PROPSHEETPAGEW record;
+  bool taken;
+};
+std::vector<HandedPage> g_handed;
+PFNCOMPROPSHEET g_builtInHost = nullptr;
+LONG_PTR CALLBACK ReadingHost(HANDLE sheet, UINT function, LPARAM page, LPARAM lParam2) {
+  HandedPage seen{};
+  const bool read = function == CPSFUNC_ADD_HPROPSHEETPAGE &&
+                    KorvGetSheetPageRecord(reinterpret_cast<HPROPSHEETPAGE>(page), &seen.record);
+  const LONG_PTR answer = g_builtInHost(sheet, function, page, lParam2);
+  seen.taken = answer != 0;
+  if (read) g_handed.push_back(seen);
+  return answer;
+}
+LONG g_added = -1;
+// Adds the pages through the built-in host and shows no sheet (INIT fails: the host frees
+// the pages it took).
+LONG CALLBACK AddOnlySheet(PPROPSHEETUI_INFO info, LPARAM lParam) {
+  DriverContext *ctx = reinterpret_cast<DriverContext *>(lParam);
+  if (info->Reason != PROPSHEETUI_REASON_INIT) return 1;
+  g_builtInHost = info->pfnComPropSheet;
+  ctx->work->sheetHostCallback = ReadingHost;
+  ctx->work->sheetHandle = info->hComPropSheet;
+  g_added = AddPropertyPages(ctx, SHEET_KIND_DOCUMENT);
+  return -1;
+}
+
+TEST_F(PagesTest, EachPageHandedToTheHostIsAFullRecordWithHelpAndARefusedOneIsNotCounted) {
+  const std::vector<WORD> all = {1001, 1002, 1003, 1004, 1042, 1005, 1006, 1010, 4023};
+  for (DWORD refuse : {0u, 3u}) {
+    g_handed.clear();
+    KorvHostRefusePage(refuse);
+    DWORD result = 0;
+    CallCommonPropertySheetUI(nullptr, AddOnlySheet, reinterpret_cast<LPARAM>(ctx_), &result);
+    ASSERT_EQ(g_handed.size(), all.size()) << "refusing " << refuse;
+    LONG taken = 0;
+    for (size_t i = 0; i < g_handed.size(); ++i) {
+      const PROPSHEETPAGEW &r = g_handed[i].record;
+      EXPECT_EQ(r.dwSize, 96u) << i;
+      EXPECT_EQ(r.dwFlags, static_cast<DWORD>(PSP_HASHELP)) << i;
+      EXPECT_EQ(r.pszTemplate, MAKEINTRESOURCEW(all[i])) << i;
+      EXPECT_EQ(r.hInstance, GetLanguageResourceDll(ctx_)) << i;
+      EXPECT_EQ(r.pfnDlgProc, PageDialogProcEntry) << i;
+      EXPECT_EQ(r.lParam, reinterpret_cast<LPARAM>(ctx_)) << i;
+      EXPECT_EQ(g_handed[i].taken, refuse == 0 || i + 1 != refuse) << i;
+      taken += g_handed[i].taken ? 1 : 0;
+    }
+    EXPECT_EQ(g_added, taken);
+    EXPECT_EQ(g_added, refuse == 0 ? 9 : 8);
+  }
+}
+
+std::string ReadFixture(const char *name) {
+  std::ifstream in(std::string(KORV_FIXTURES_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A model whose rule disables the print-quality page (1006) while duplex printing is on.
+TEST_F(PagesTest, APageWhoseRuleFeatureIsDisabledIsLeftOut) {
+  WriteHostFile("C:\\models\\PAGERULE.QPD", ReadFixture("page_rule_model.qpd"));
+  ModelDescription *model = BuildModelDescription(nullptr, u"C:\\models\\PAGERULE.QPD", FALSE);
+  ASSERT_NE(model, nullptr);
+  const ModelDescription *sample = ctx_->model;
+  ctx_->model = model;
+  const struct {
+    ULONGLONG duplex;
+    std::vector<WORD> pages;
+  } cases[] = {
+      {0, {1001, 1002, 1003, 1004, 1042, 1005, 1006, 1010, 4023}},
+      {1, {1001, 1002, 1003, 1004, 1042, 1005, 1010, 4023}},
+  };
+  for (const auto &c : cases) {
+    SetSettingValue(ctx_, kQdmSourceOptionTypeDuplex, c.duplex);
+    ASSERT_EQ(GetSettingValue(ctx_, kQdmSourceOptionTypeDuplex, nullptr), c.duplex);
+    g_handed.clear();
+    DWORD result = 0;
+    CallCommonPropertySheetUI(nullptr, AddOnlySheet, reinterpret_cast<LPARAM>(ctx_), &result);
+    std::vector<WORD> order;
+    for (const HandedPage &h : g_handed) order.push_back(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(h.record.pszTemplate)));
+    EXPECT_EQ(order, c.pages) << "duplex " << c.duplex;
+    EXPECT_EQ(g_added, static_cast<LONG>(c.pages.size())) << "duplex " << c.duplex;
+  }
+  ctx_->model = sample;
+  FreeIfNotNull(model);
 }
 
 // The sheet's tabs selected one by one: the page each makes current.

@@ -202,6 +202,20 @@ TEST_F(SheetTest, ChangedUnchangedHelpAndBadHeaders) {
   EXPECT_EQ(CreatePropertySheetPageW(&small), nullptr);
 }
 
+TEST_F(SheetTest, APageKeepsTheRecordItWasMadeFromUntilDestroyed) {
+  psp_[0].dwFlags = 0;  // changed after the page was made: the page keeps its copy
+  PROPSHEETPAGEW seen{};
+  ASSERT_TRUE(KorvGetSheetPageRecord(pages_[0], &seen));
+  EXPECT_EQ(seen.dwSize, sizeof(PROPSHEETPAGEW));
+  EXPECT_EQ(seen.dwFlags, static_cast<DWORD>(PSP_HASHELP));
+  EXPECT_EQ(seen.pszTemplate, MAKEINTRESOURCEW(200));
+  EXPECT_EQ(seen.lParam, 1);
+  ASSERT_TRUE(DestroyPropertySheetPage(pages_[1]));
+  EXPECT_FALSE(KorvGetSheetPageRecord(pages_[1], &seen));
+  pages_[1] = nullptr;
+  EXPECT_FALSE(KorvGetSheetPageRecord(pages_[0], nullptr));
+}
+
 // ---- The host ----
 
 struct HostScript {

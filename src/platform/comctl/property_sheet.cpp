@@ -258,6 +258,12 @@ KORVAPI HPROPSHEETPAGE WINAPI CreatePropertySheetPageW(LPCPROPSHEETPAGEW page) {
   return psp;
 }
 
+KORVAPI BOOL KorvGetSheetPageRecord(HPROPSHEETPAGE page, PROPSHEETPAGEW *record) {
+  if (record == nullptr || LivePages().count(page) == 0) return FALSE;
+  std::memcpy(record, page->page(), sizeof(PROPSHEETPAGEW));
+  return TRUE;
+}
+
 KORVAPI BOOL WINAPI DestroyPropertySheetPage(HPROPSHEETPAGE page) {
   if (LivePages().erase(page) == 0) {
     SetLastError(ERROR_INVALID_HANDLE);

@@ -10,6 +10,7 @@
 #include "context/context_cache.h"
 #include "context/extension_modules.h"
 #include "settings/font_lists.h"
+#include "services/core_build.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
 #include "platform/gdi.h"
@@ -240,6 +241,7 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
   if (ctx == nullptr) {
     ctx = static_cast<DriverContext *>(AllocZero(sizeof(DriverContext)));
     if (ctx != nullptr) {
+      NoteContextMade();
       std::memcpy(ctx, tmpl, sizeof(DriverContext));
       ctx->printer = printer;
       ctx->owner = owner;
@@ -351,6 +353,7 @@ void DestroyContext(DriverContext *ctx, DWORD releaseKind) {
     FreeIfNotNull(work);
   }
   FreeIfNotNull(ctx);
+  NoteContextGone();
 }
 
 void ReleaseContextEx(DriverContext *ctx, DWORD releaseKind) {
