@@ -138,8 +138,9 @@ BOOL ReadJobCodeItemOnce(HANDLE printer, DWORD item, DWORD flags, WCHAR *buffer)
       } else {
         const uint32_t size = needed;
         pass.table->getItem(session, item, flags, buffer, size, &needed);
-        // A value that fills the buffer to its last character may come without its NUL.
-        if (size + sizeof(WCHAR) > capacity) buffer[capacity / sizeof(WCHAR) - 1] = 0;
+        // A value that fills the buffer to its last character may come without its NUL: the
+        // last character is always the terminator.
+        buffer[capacity / sizeof(WCHAR) - 1] = 0;
         result = TRUE;
       }
     }
@@ -222,7 +223,7 @@ int GetJobCodeItemWide(const JobCodeInterface *table, DWORD item, DWORD bufferBy
   if (size <= bufferBytes) {
     uint32_t again = size;
     result = static_cast<int>(table->getItem(session, item, JOBCODE_TYPE_TEXT, output, size, &again));
-    if (size + sizeof(WCHAR) > bufferBytes) output[bufferBytes / sizeof(WCHAR) - 1] = 0;
+    output[bufferBytes / sizeof(WCHAR) - 1] = 0;
   } else {
     BYTE *scratch = size <= MAX_ITEM_BYTES ? static_cast<BYTE *>(AllocZero(size)) : nullptr;
     if (scratch != nullptr) {
