@@ -14,6 +14,9 @@
 #include "persistence/free_size_slots.h"
 #include "persistence/persistence_seams.h"
 #include "persistence/settings_files.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
+#include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 #include "standin_fixture.h"
@@ -136,6 +139,34 @@ TEST_F(CoreBuildSettingsFileTest, TheRenderingLibrarysFreeSizeSlotShowsTheNameIn
       EXPECT_STREQ(ctx->work->freeSizes[2].label, "My size");
     else
       EXPECT_STRNE(ctx->work->freeSizes[2].label, "My size") << b.name << ": the slot's label";
+  }
+}
+
+TEST_F(CoreBuildSettingsFileTest, TheSettingsApiAppliesAPresetWithoutRetryNamesOrAnOutOfRangeSlot) {
+  for (DWORD build : {CORE_BUILD_UI, CORE_BUILD_SETTINGS_API}) {
+    CoreBuildGuard guard(build);
+    DriverContext *ctx = Full();
+    ASSERT_NE(ctx, nullptr);
+    const std::u16string store = GetUserStorePath(ctx);
+    const std::u16string section = GetStoreSectionName(ctx);
+    const std::u16string preset = u"C:\\_korv\\stale.qst";
+    WritePrivateProfileStringW(printer_.c_str(), u"QstVersion", u"299", preset.c_str());
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), u"PresetList3", preset.c_str(), store.c_str()));
+    SetText(ctx, kWdmPresetName, u"name");
+    SetText(ctx, kWdmPresetComment, u"comment");
+    ApplyPresetSlot(ctx, 16);
+    const bool ui = build == CORE_BUILD_UI;
+    EXPECT_EQ(Text(ctx, kWdmPresetName), ui ? u"" : u"name") << build;
+    EXPECT_EQ(Text(ctx, kWdmPresetComment), ui ? u"" : u"comment") << build;
+    if (ui) continue;
+    g_messages.clear();
+    ApplyPresetSlot(ctx, 3);
+    EXPECT_EQ(GetContextLastError(ctx), SETTINGS_FILE_STAMP_REFUSED) << "the store error stays for the caller";
+    EXPECT_TRUE(g_messages.empty());
+    WCHAR kept[MAX_PATH] = {};
+    GetPrivateProfileStringW(section.c_str(), u"PresetList3", u"", kept, MAX_PATH, store.c_str());
+    EXPECT_EQ(std::u16string(kept), preset) << "no retry empties the key";
+    EXPECT_EQ(Text(ctx, kWdmPresetName), u"name");
   }
 }
 
