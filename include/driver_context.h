@@ -231,6 +231,9 @@ struct WorkArea {
   BYTE installOptionDialog;
   DWORD transactGuardOn;
   const void *transactGuardFeature;
+  // The last-error word of the settings-API handle the context serves, where a failed
+  // device-module call leaves its mapped code; none for a context without such a handle.
+  DWORD *apiLastError;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

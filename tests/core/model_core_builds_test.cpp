@@ -4,6 +4,8 @@
 // rendering library's node look-ups; the settings API's value lists and limits.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core_build_guard.h"
@@ -59,6 +61,38 @@ DWORD CountingCondition(DriverContext *, DWORD) {
 }
 const JudgeEvalLinks kCountingLinks = {CountingCondition, RunBuiltInFunc};
 const JudgeEvalLinks kCoreLinks = {GetVirtualConditionValue, RunBuiltInFunc};
+
+// The settings API's option names: the kept options' names in list order and one more NUL.
+TEST_F(BuildRuleTest, OptionNamesListTheOptionsThatSurviveTheWhatIfTest) {
+  CoreBuildGuard guard(CORE_BUILD_SETTINGS_API);
+  // 70000 does not fit the 16-bit copies field, so it does not survive the what-if test.
+  const AvailabilityValue options[] = {
+      {0, 1, "A", 0, nullptr, nullptr, 0}, {0, 70000, "X", 0, nullptr, nullptr, 0}, {0, 2, "BC", 0, nullptr, nullptr, 0}};
+  const AvailabilityValueList list = {3, options};
+  AvailabilityRow row = {};
+  row.key = kDmCopies;
+  row.flags = AVAIL_ROW_LISTED;
+  row.values = &list;
+  DWORD needed = 99;
+  EXPECT_EQ(ListRowOptionNames(ctx(), &row, 0, nullptr, &needed), 1) << "a size query";
+  EXPECT_EQ(needed, 6u);
+  char buffer[8];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(ListRowOptionNames(ctx(), &row, 5, buffer, &needed), 1) << "one byte short";
+  EXPECT_EQ(std::string(buffer, 8), std::string(8, '#')) << "nothing written";
+  EXPECT_EQ(ListRowOptionNames(ctx(), &row, 6, buffer, &needed), 0);
+  EXPECT_EQ(std::string(buffer, 6), std::string("A\0BC\0\0", 6));
+  EXPECT_EQ(buffer[6], '#');
+  // No row, or no option kept: nothing listed and a size of 0.
+  needed = 99;
+  EXPECT_EQ(ListSettingOptionNames(ctx(), 0, 8, buffer, &needed), 0);
+  EXPECT_EQ(needed, 0u);
+  const AvailabilityValueList none = {1, &options[1]};
+  row.values = &none;
+  needed = 99;
+  EXPECT_EQ(ListRowOptionNames(ctx(), &row, 8, buffer, &needed), 0);
+  EXPECT_EQ(needed, 0u);
+}
 
 }  // namespace
 

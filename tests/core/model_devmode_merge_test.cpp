@@ -22,6 +22,8 @@
 #include "model/quick_settings.h"
 #include "model/resolution_conditions.h"
 #include "persistence/free_size_slots.h"
+#include "persistence/user_store.h"
+#include "services/store_paths.h"
 #include "services/printer_data.h"
 #include "persistence_store_fixture.h"
 #include "settings/devmode_convert.h"
@@ -888,14 +890,15 @@ TEST_F(DevmodeMergeTest, TheSettingsApiDefaultsKeepLockedSettings) {
   }
 }
 
-// The user macro 160 names a quality file only in the user interface.
-TEST_F(DevmodeMergeTest, TheMacroQualityLoadTakes160OnlyWithTheUserInterface) {
+// The user macro 160 names quality entry 128 in the user interface and the rendering
+// library, not in the settings API.
+TEST_F(DevmodeMergeTest, TheMacroQualityLoadTakes160OutsideTheSettingsApi) {
   struct Case {
     DWORD build;
     ULONGLONG use, macro;
     LONG result;
   } cases[] = {
-      {CORE_BUILD_SETTINGS_API, 1, 160, 160}, {CORE_BUILD_RENDERING, 1, 160, 160}, {CORE_BUILD_UI, 1, 160, 0},
+      {CORE_BUILD_SETTINGS_API, 1, 160, 160}, {CORE_BUILD_RENDERING, 1, 160, 0}, {CORE_BUILD_UI, 1, 160, 0},
       {CORE_BUILD_SETTINGS_API, 0, 33, 0}, {CORE_BUILD_SETTINGS_API, 1, 40, 40},
       {CORE_BUILD_SETTINGS_API, 1, 33, 0},
   };
@@ -906,6 +909,20 @@ TEST_F(DevmodeMergeTest, TheMacroQualityLoadTakes160OnlyWithTheUserInterface) {
     SetSettingRaw(ctx, kQdmUseUserMacro, c.use);
     SetSettingRaw(ctx, kQdmUserPrintMacro, c.macro);
     EXPECT_EQ(LoadUserMacroQualityFile(ctx), c.result) << c.build << " " << c.use << " " << c.macro;
+  }
+  // Entry 128's file is the one stored under "QualityList128" (a missing file here: the
+  // load's error shows that it was asked for).
+  for (DWORD build : {CORE_BUILD_RENDERING, CORE_BUILD_SETTINGS_API}) {
+    CoreBuildGuard guard(build, [this] { ReleaseContexts(); });
+    DriverContext *ctx = Full(2);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(GetStoreSectionName(ctx), u"QualityList128", u"C:\\_korv\\q128.qsq",
+                                           GetUserStorePath(ctx)));
+    SetSettingRaw(ctx, kQdmUseUserMacro, 1);
+    SetSettingRaw(ctx, kQdmUserPrintMacro, 160);
+    SetContextLastError(ctx, 7);
+    LoadUserMacroQualityFile(ctx);
+    EXPECT_EQ(GetContextLastError(ctx) != 7u, build == CORE_BUILD_RENDERING) << build;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "model/model_fonts.h"
 #include "persistence/device_store.h"
 #include "persistence/font_store.h"
+#include "core_build_guard.h"
 #include "persistence_store_fixture.h"
 #include "settings/font_lists.h"
 
@@ -123,6 +124,23 @@ TEST_F(FontStoreTest, MissingPairLeavesTheTableEmpty) {
   EXPECT_EQ(records[0].trueTypeName[0], u'X');
   EXPECT_EQ(records[1].trueTypeName[0], 0);  // the pair that could not be read
   EXPECT_EQ(ReadFontSubstitutionTable(admin_, nullptr, 2, 0), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+}
+
+// The libraries without a user interface leave the pairs beyond a shorter table; the
+// count still bounds the read.
+TEST_F(FontStoreTest, WithoutTheUserInterfaceAShorterTableLeavesThePairsBeyondIt) {
+  for (DWORD build : {CORE_BUILD_SETTINGS_API, CORE_BUILD_RENDERING}) {
+    CoreBuildGuard guard(build, [this] { ReleaseContexts(); });
+    ASSERT_TRUE(SaveTable(5, u'a'));
+    ASSERT_TRUE(SaveTable(3, u'b'));
+    EXPECT_EQ(StoredCount(u"FontTableNum"), 3u);
+    EXPECT_TRUE(Has(u"TTFontTable5")) << build;
+    EXPECT_TRUE(Has(u"DevFontTable4")) << build;
+    DriverContext *ctx = MakeContext();
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_TRUE(LoadFontSubstitutionList(admin_, ctx));
+    EXPECT_EQ(TableCount(ctx), 3u);
+  }
 }
 
 TEST_F(FontStoreTest, ShorterTableRemovesThePairsBeyondIt) {

@@ -171,6 +171,28 @@ TEST_F(PresetRefreshTest, ReinstallingJudgesEachListedPreset) {
   }
 }
 
+// The settings API's refresh drops a preset that no longer applies without asking and
+// answers the new count.
+TEST_F(PresetRefreshTest, TheSettingsApiRefreshDropsWithoutAsking) {
+  const std::u16string bundle = Bundle(2);
+  SetStore(u"DefaultQst", bundle.c_str());
+  const std::u16string user = u"C:\\_korv\\user0001.qst";
+  const std::u16string installed = u"C:\\_korv\\p02.qsr";
+  WritePrivateProfileStringW(section_.c_str(), u"QstVersion", u"322", user.c_str());
+  WritePrivateProfileStringW(u"condition", u"ConditionOption0_0", u"Opt_HDD", installed.c_str());
+  SetStore(u"Count", u"2");
+  SetStore(u"PresetList0", user.c_str());
+  SetStore(u"PresetList0Name", u"Mine");
+  SetStore(u"PresetList1", installed.c_str());
+  SetStore(u"PresetList1Name", u"Default");
+  Disable(false, false, false);
+  const int before = KorvWinMessageBoxCount();
+  EXPECT_EQ(RefreshDefaultPresets(ctx_, 1), 1);
+  EXPECT_EQ(KorvWinMessageBoxCount(), before) << "no question";
+  EXPECT_EQ(Store(u"Count"), u"1");
+  EXPECT_EQ(Store(u"PresetList0Name"), u"Mine");
+}
+
 TEST_F(PresetRefreshTest, AStoreCountAboveSixteenIsReadAsSixteen) {
   const std::u16string bundle = Bundle(1);
   SetStore(u"DefaultQst", bundle.c_str());

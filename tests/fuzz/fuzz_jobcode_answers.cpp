@@ -4,7 +4,10 @@
 // inside this process; a full load of mask 0x389F then runs against a full context of the
 // fixture printer. Afterwards every bound text setting must be terminated within its size,
 // qdmTelLine may only hold the number of the text item 7 delivered, and the plug-in must
-// be unloaded with every table it gave out given back.
+// be unloaded with every table it gave out given back. The same answers then drive the
+// rendering library's credentials client (mask, authentication mode and the transform's
+// output lengths from the input, property 9 as answered) and the settings API's one-shot
+// read of an item, whose buffer must keep every byte past the item's capacity.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "devicelink/device_link.h"
+#include "devicelink/job_code_client.h"
 #include "driver_context.h"
 #include "fuzz_support.h"
 #include "platform/windows.h"
@@ -105,7 +109,41 @@ uint32_t GetItemAttributes(uint64_t, uint32_t, uint32_t *attributes) {
 const JobCodeInterface kTable = {OpenSession, CloseSession,      GetItem,    SetItem,    DeleteItem,
                                  SetDriverLanguage, EnterLeave, GetProperty, GetItemAttributes};
 
+// The transform interface: results and output lengths from the input; it writes at most the
+// output size it is given.
+uint32_t OpenTransform(uint32_t, uint64_t *handle) {
+  *handle = 0x77;
+  return Byte() < 240 ? 0 : 6;
+}
+uint32_t CloseTransform(uint64_t) { return 0; }
+uint32_t SetTransformProperty(uint64_t, uint32_t, const void *, uint32_t) { return Result(); }
+uint32_t Transform(uint64_t, const void *, uint32_t inputLength, void *output, uint32_t outputSize,
+                   uint32_t *outputLength) {
+  uint32_t claim = 0;
+  switch (Byte() % 5) {
+    case 0: claim = inputLength; break;
+    case 1: claim = inputLength + Byte(); break;
+    case 2: claim = Byte() | (uint32_t(Byte()) << 8); break;  // up to 65535
+    case 3: claim = 0; break;
+    default: claim = Word(); break;
+  }
+  *outputLength = claim;
+  if (output != nullptr) {
+    uint8_t *out = static_cast<uint8_t *>(output);
+    const uint32_t n = claim < outputSize ? claim : outputSize;
+    for (uint32_t i = 0; i < n; ++i) out[i] = Byte();
+  }
+  return Result();
+}
+const JobCodeTransformInterface kTransform = {OpenTransform, CloseTransform, SetTransformProperty, Transform};
+
 extern "C" uint32_t FuzzGetInterface(uint16_t version, void **table) {
+  if (version == JOBCODE_TRANSFORM_VERSION) {
+    if (Byte() >= 240) return 1;
+    ++g_tablesOut;
+    *table = const_cast<JobCodeTransformInterface *>(&kTransform);
+    return 0;
+  }
   if (version != JOBCODE_INTERFACE_VERSION) return 1;
   ++g_tablesOut;
   ++g_binds;
@@ -182,5 +220,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       GetModuleHandleW(g_pluginPath) != nullptr)
     FuzzFail("the plug-in is still loaded");
   if (g_tablesOut != 0) FuzzFail("a table was not given back");
+
+  // The rendering library's credentials client on the same kind of answers.
+  const DWORD mask = Word() & 0x3FFFu;
+  SettingItem *mode = FindItemById(g_fixture.ctx, kQdmPrnFuncAuthenticationMode);
+  if (mode != nullptr) WriteItemValue(g_fixture.ctx, mode, Byte() & 1u);
+  CredentialsFetch(g_fixture.ctx, g_fixture.printer, 0, mask);
+  for (DWORD id : kTextSettings) {
+    SettingItem *item = FindItemById(g_fixture.ctx, id);
+    const BYTE *field = item != nullptr ? GetItemAddress(g_fixture.ctx, item) : nullptr;
+    if (field == nullptr || std::memchr(field, 0, ITEM_SIZE(item)) == nullptr)
+      FuzzFail("a credential setting is not terminated within its size");
+  }
+  if (GetModuleHandleW(g_pluginPath) != nullptr) FuzzFail("the credentials client left the plug-in loaded");
+  if (g_tablesOut != 0) FuzzFail("the credentials client did not give a table back");
+
+  // The settings API's one-shot read: nothing past the item's capacity is written.
+  const DWORD item = Byte() % 13;
+  WCHAR buffer[80];
+  for (WCHAR &w : buffer) w = 0xA5A5;
+  const BOOL read = ReadJobCodeItemOnce(g_fixture.printer, item, JOBCODE_TYPE_TEXT, buffer);
+  const DWORD capacity = JobCodeOnceCapacity(item) / sizeof(WCHAR);
+  for (DWORD i = capacity; i < 80; ++i)
+    if (buffer[i] != 0xA5A5) FuzzFail("the one-shot read wrote past the item's capacity");
+  if (read && buffer[capacity - 1] != 0) FuzzFail("a one-shot read left its value without a terminator");
+  if (!read)
+    for (DWORD i = 0; i < capacity; ++i)
+      if (buffer[i] != 0xA5A5) FuzzFail("a failed one-shot read touched the buffer");
+  if (GetModuleHandleW(g_pluginPath) != nullptr) FuzzFail("the one-shot read left the plug-in loaded");
+  if (g_tablesOut != 0) FuzzFail("the one-shot read did not give a table back");
   return 0;
 }

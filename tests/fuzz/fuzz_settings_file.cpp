@@ -9,6 +9,7 @@
 #include "fuzz_support_files.h"
 #include "persistence/settings_files.h"
 #include "platform/windows.h"
+#include "services/core_build.h"
 #include "services/file_locations.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
@@ -64,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static State *s = Setup();
   if (!korvfuzz::WriteMachineFile(kFile, data, size)) FuzzFail("cannot write the settings file");
   const std::string input(reinterpret_cast<const char *>(data), size);
+  // The last byte also picks the library whose loads run (the user interface's, the settings
+  // API's or the rendering library's); the file is the whole input.
+  SelectCoreBuild(size > 0 ? data[size - 1] % CORE_BUILD_COUNT : CORE_BUILD_UI);
   static const DWORD kFlags[] = {0, SETTINGS_FILE_PRESET, SETTINGS_FILE_QUALITY};
   for (DWORD flags : kFlags) {
     s->snapshot.Restore(s->ctx);
@@ -75,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                            Section(u"Other Printer.DefaultSection", s->store.c_str());
     if (other != s->otherSection) FuzzFail("a settings-file load changed another printer's store sections");
   }
+  SelectCoreBuild(CORE_BUILD_UI);
   s->snapshot.Restore(s->ctx);
   std::string store;
   if (!korvfuzz::ReadMachineFile(s->store.c_str(), &store) || store != s->storeBytes)

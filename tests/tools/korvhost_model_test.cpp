@@ -43,6 +43,22 @@ TEST_F(KorvhostModel, ContextTakesTheFullKinds) {
   }
 }
 
+// Outside the user interface the context says whose page table it uses; the language code
+// comes from "HelpFileName" ("us" for the sample, which has none).
+TEST_F(KorvhostModel, ContextShowsThePageTableOfEachLibrary) {
+  struct Case {
+    const char *build;
+    const char *pages;
+  } cases[] = {{"gr", "page table:     the template's (shared)\n"}, {"exc", "page table:     its own copy\n"}};
+  for (const Case &c : cases) {
+    const HostRun run = RunKorvhost(std::string("context 'KORV Sample Laser' 0 --build ") + c.build);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find(c.pages), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("language:       us\n"), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(RunKorvhost("context 'KORV Sample Laser' 0").out.find("page table:"), std::string::npos);
+}
+
 // The rule commands over the sample's rules: a fresh block takes the model defaults, with
 // the duplex unit fitted and no finisher, so the Judges that test them answer so and the
 // finisher's output bin is disabled.

@@ -15,6 +15,20 @@ class KorvhostStandIn : public MachineTest {
   void SetUp() override { ASSERT_EQ(RunKorvhost("install-sample").code, 0); }
 };
 
+TEST_F(KorvhostStandIn, CredentialsRunTheRenderingLibrarysFetchAndShowSecretsByLength) {
+  ASSERT_EQ(RunKorvhost("standin install 'KORV Sample Laser' jobcode").code, 0);
+  ASSERT_EQ(RunKorvhost("standin script jobcode 'KORV Sample Laser' Item1=42 Item10=secret").code, 0);
+  const HostRun run = RunKorvhost("credentials 'KORV Sample Laser'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"build: gr\n", "job 0, mask 0x389F\n", "answer: 1\n",
+                           "  JCGetInterface(517)\n  JCGetInterface(642)\n", "  openTransform(4)\n",
+                           "  JCDisposeInterface\n  JCDisposeInterface(transform)\n",
+                           "  203 qdmUserCode: \"\" -> \"42\"\n", "  1113 wdmAuthenticationPassword: 0 characters -> 6 characters\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  EXPECT_EQ(run.out.find("secret"), std::string::npos) << "a secret is shown by its length only";
+  EXPECT_EQ(RunKorvhost("credentials 'KORV Sample Laser' x").code, 2);
+}
+
 }  // namespace
 
 TEST_F(KorvhostStandIn, JobCodeLoadShowsTheCallsAndTheSettingsRead) {

@@ -14,6 +14,8 @@
 #include "services/file_locations.h"
 #include "services/store_paths.h"
 #include "context/process_attach.h"
+#include "context/template_context.h"
+#include "services/core_build.h"
 #include "model/description_records.h"
 
 static const char *const kModuleNames[KORV_MODULE_COUNT] = {
@@ -46,6 +48,9 @@ static void PrintContext(DriverContext *ctx) {
   else
     std::printf("description:    none (light kind)\n");
   std::printf("settings block: %s\n", ctx->settings != nullptr ? "yes" : "none");
+  // Outside the user interface's build: whether the context shares the template's pages.
+  if (GetCoreBuild() != CORE_BUILD_UI)
+    std::printf("page table:     %s\n", ctx->pages == GetTemplateContext()->pages ? "the template's (shared)" : "its own copy");
   const ModuleTable *modules = work->modules;
   int count = modules != nullptr && modules->modules != nullptr ? modules->count : 0;
   std::printf("modules:        %d\n", count);

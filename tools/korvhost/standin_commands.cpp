@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "devicelink/device_link.h"
+#include "devicelink/job_code_client.h"
 #include "host_command.h"
 #include "host_context.h"
 #include "host_errors.h"
@@ -23,6 +24,7 @@
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
+#include "services/core_build.h"
 #include "services/printer_names.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
@@ -308,6 +310,30 @@ int RunJobCode(int argc, char **argv) {
   });
 }
 
+// The rendering library's credentials client for one job: made and run under its build.
+int RunCredentials(int argc, char **argv) {
+  DWORD job = 0;
+  DWORD mask = 0x389F;
+  if (argc > 2 && !HostParseDword(argv[2], &job)) return HostUsageError("credentials", "JOB-ID \"%s\" is not a number", argv[2]);
+  if (argc > 3 && !HostParseDword(argv[3], &mask)) return HostUsageError("credentials", "MASK \"%s\" is not a number", argv[3]);
+  if (!HostNeedMachine()) return 1;
+  SelectCoreBuild(CORE_BUILD_RENDERING);
+  std::printf("build: gr\n");
+  const int rc = WithPrinterContext("credentials", argv[1], 0, nullptr, true, [&](HANDLE printer, DriverContext *ctx) {
+    std::vector<std::string> before;
+    for (DWORD id : kJobCodeSettings) before.push_back(Shown(ctx, id));
+    PrintAndClearLog(kStandIns[0]);  // the context's own calls are not the client's
+    std::printf("job %u, mask 0x%X\n", static_cast<unsigned>(job), static_cast<unsigned>(mask));
+    const int answer = CredentialsFetch(ctx, printer, job, mask);
+    std::printf("answer: %d\n", answer);
+    PrintAndClearLog(kStandIns[0]);
+    PrintChanges(ctx, kJobCodeSettings, sizeof kJobCodeSettings / sizeof *kJobCodeSettings, before);
+    return 0;
+  });
+  SelectCoreBuild(CORE_BUILD_UI);
+  return rc;
+}
+
 int RunNotification(int argc, char **argv) {
   DWORD mode = 0;
   if (argc == 3 && !HostParseDword(argv[2], &mode)) return HostUsageError("notification", "MODE \"%s\" is not a number", argv[2]);
@@ -374,6 +400,9 @@ KORVHOST_COMMAND(standin, "standin", HOST_GROUP_MACHINE,
 KORVHOST_COMMAND(jobcode, "jobcode", HOST_GROUP_PRINTER, "PRINTER load|save|clear|delete MASK-OR-ITEM | PRINTER prompt",
                  "run one job-code request in a fresh full context: its result, the plug-in's calls, the settings it changed",
                  2, 3, RunJobCode);
+KORVHOST_COMMAND(credentials, "credentials", HOST_GROUP_PRINTER, "PRINTER [JOB-ID] [MASK]",
+                 "run the rendering library's credentials fetch (mask 0x389F): the plug-in's calls, the settings it set (secrets by length)",
+                 1, 3, RunCredentials);
 KORVHOST_COMMAND(notification, "notification", HOST_GROUP_PRINTER, "PRINTER [MODE]",
                  "probe the print-notification module (mode 0, 1 capabilities only): settings 562, 563, 530, 531 before and after",
                  1, 2, RunNotification);

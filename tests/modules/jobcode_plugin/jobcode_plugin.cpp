@@ -3,7 +3,8 @@
 //
 // Script: section [Module] holds "JCGetInterface<version>" (the result for that version;
 // 517 and 642 answer 0 unless told, any other version 1), "JCDisposeInterface" and
-// "TransformExtra" (bytes the transform adds to its output). The printer's section (the
+// "TransformExtra" (bytes the transform adds to its output); disposing the transform table
+// logs "JCDisposeInterface(transform)". The printer's section (the
 // name openSession received) holds per call kind its result ("openSession",
 // "closeSession", "sizeQuery", "read", "getItemAttributes", "getProperty", "setItem",
 // "deleteItem", "enterLeave", "setDriverLanguage"; 0 unless told) and per item N:
@@ -232,9 +233,9 @@ STANDIN_EXPORT uint32_t JCGetInterface(uint16_t version, void **table) {
 }
 
 #ifndef JOBCODE_WITHOUT_DISPOSE
-STANDIN_EXPORT uint32_t JCDisposeInterface(void *) {
+STANDIN_EXPORT uint32_t JCDisposeInterface(void *table) {
   Script script(kName);
-  script.Log("JCDisposeInterface");
+  script.Log(static_cast<const void *>(table) == &kTransform ? "JCDisposeInterface(transform)" : "JCDisposeInterface");
   return script.Number(kModule, u"JCDisposeInterface", 0);
 }
 #endif

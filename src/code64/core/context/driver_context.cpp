@@ -13,6 +13,8 @@
 #include "services/core_build.h"
 #include "services/memory.h"
 #include "services/spooler_info.h"
+#include "services/text_conversion.h"
+#include "services/wide_text.h"
 #include "platform/gdi.h"
 #include "services/printer_names.h"
 #include "settings/resource_strings.h"
@@ -30,6 +32,23 @@
 #define DEFAULT_SETTINGS_FEATURE_KIND 2u
 
 static bool IsFullKind(DWORD kind) { return kind <= FULL_KIND_LAST; }
+
+// What a context gets by the library it is made in. The libraries without a user
+// interface never set the busy flag, hand over no batch credentials, and take the language
+// code from printer data "HelpFileName" whatever the kind; the rendering library's
+// contexts share the template's read-only page table instead of copying it.
+struct ContextBuildRules {
+  bool busyBit;
+  bool batchHandOver;
+  bool ownPages;
+  bool helpFileLanguage;
+};
+static const ContextBuildRules kContextRules[CORE_BUILD_COUNT] = {
+    {true, true, true, false},    // user interface
+    {false, false, true, true},   // settings API
+    {false, false, false, true},  // rendering library
+};
+static const ContextBuildRules &ContextRules() { return kContextRules[GetCoreBuild()]; }
 
 // A heap copy of a UTF-16 text, or none.
 static LPWSTR CopyText(LPCWSTR text) {
@@ -155,7 +174,8 @@ static PageTable *CopyPages(const PageTable *source) {
 }
 
 static void FreePages(PageTable *table) {
-  if (table == nullptr) return;
+  // A context that shares the template's table owns none of its own.
+  if (table == nullptr || table == GetTemplateContext()->pages) return;
   FreeIfNotNull(table->pages);  // with the controls that follow them
   FreeIfNotNull(table);
 }
@@ -211,7 +231,10 @@ static void FillWorkArea(DriverContext *ctx, const DriverContext *tmpl, DWORD ki
   if (kind == 0 || kind == 1 || kind == 3) GetModelName(ctx);
   const ModelNameEntry *entry = FindModelEntryByName(ctx, work->modelName);
   work->capabilityBits = entry != nullptr ? entry->capabilityBits : 0;
-  LoadLanguageSuffix(ctx);
+  if (ContextRules().helpFileLanguage)
+    CopyWideBounded(work->languageSuffix, KORV_LANGUAGE_SUFFIX_CHARS, GetHelpFileLanguageCode(ctx));
+  else
+    LoadLanguageSuffix(ctx);
   work->originalFontList = nullptr;
   work->originalFontCount = 0;
   work->originalSettings = static_cast<SettingsBlock *>(AllocZero(GetSettingsBlockSize()));
@@ -230,7 +253,7 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
   DWORD kind = kindFlags & CTX_KIND_MASK;
 
   BeginContextMaking(printer);  // the driver's record fetched once for the whole making
-  if (GetContextBusyFlag() != 0) mode += CTX_MODE_BUSY;
+  if (ContextRules().busyBit && GetContextBusyFlag() != 0) mode += CTX_MODE_BUSY;
   if (facts == nullptr) {
     fetched = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
     facts = fetched;
@@ -247,7 +270,7 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
       ctx->owner = owner;
       ctx->work = nullptr;
       ctx->items = CopyItems(tmpl->items);
-      ctx->pages = CopyPages(tmpl->pages);
+      ctx->pages = ContextRules().ownPages ? CopyPages(tmpl->pages) : tmpl->pages;
       ctx->description = nullptr;
       if (tmpl->description != nullptr) {
         ctx->description = static_cast<DriverDescription *>(AllocZero(sizeof(DriverDescription)));
@@ -265,7 +288,7 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
           ctx->settings = BuildFullContextSettings(ctx, kindFlags, printerInfo);
           // Kind 0, or the load flag: the stored device settings and the device-query cache.
           LoadStoredSettingsForNewContext(ctx, kindFlags);
-          if (kind == 0) HandOverBatchCredentials(ctx);
+          if (kind == 0 && ContextRules().batchHandOver) HandOverBatchCredentials(ctx);
           SaveOriginalSettings(ctx);
         }
       } else {

@@ -11,6 +11,7 @@
 #include "persistence/device_store.h"
 #include "persistence/settings_files.h"
 #include "driver_description.h"
+#include "services/core_build.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
@@ -100,12 +101,16 @@ BOOL WriteBidiCacheExFlag(DriverContext *ctx, BOOL on) {
   return result;
 }
 
+// The rendering library reads the cached configuration only: it writes no printer data
+// and leaves the cache section in place.
+static const bool kCacheMovesToPrinterData[CORE_BUILD_COUNT] = {true, true, false};
+
 int ApplyBidiCacheToPrinterData(DriverContext *ctx) {
   if (ctx == nullptr) return 1;
   LoadPrinterSettings(ctx->printer, STORE_SCOPE_ALL, ctx);
   if (IsServerConnection(ctx) || !IsBidiCacheFlagSet(ctx)) return 1;
   LoadBidiCacheFile(ctx);
-  if (CanWritePrinterData(ctx)) {
+  if (kCacheMovesToPrinterData[GetCoreBuild()] && CanWritePrinterData(ctx)) {
     SavePrinterItems(ctx->printer, ctx, 2, 0x80000001u);
     // The section's flags move with the configuration: printer data then says, as the
     // cache did, that it was retrieved, which trays it set and whether its trays were

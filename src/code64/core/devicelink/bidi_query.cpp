@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "devicelink/bidi_errors.h"
 #include "devicelink/bidi_query.h"
 #include "devicelink/bidi_replies.h"
 #include "devicelink/config_link.h"
@@ -42,13 +43,17 @@ static BidiApiTable g_bidiTable;
 
 DWORD GetBidiLastError(void) { return GetLastError(); }
 
-BOOL IsBidiSwitchOn(DriverContext *ctx, LPCWSTR key) {
+BOOL GetLanguageSectionFlag(DriverContext *ctx, LPCWSTR key) {
   if (ctx == nullptr || key == nullptr) return FALSE;
   LPCWSTR store = GetUserStorePath(ctx);
   if (store == nullptr || store[0] == 0 || store[1] != u':') return FALSE;
   LPCWSTR section = LoadLanguageSuffix(ctx);
   return (section != nullptr && ReadIniInt(section, key, 1, store) == 1) ? TRUE : FALSE;
 }
+
+BOOL IsBidiSwitchOn(DriverContext *ctx, LPCWSTR key) { return GetLanguageSectionFlag(ctx, key); }
+
+BOOL IsBidiSupportedByDriver(DriverContext *ctx) { return GetLanguageSectionFlag(ctx, BIDI_SWITCH_QUERIES); }
 
 namespace {
 
@@ -86,7 +91,7 @@ static BOOL BindAndOpen(DriverContext *ctx, DWORD flags, BoundDevice *bound) {
   const uint32_t opened = g_bidiTable.open(GetPrinterName(ctx), &bound->device, &ok);
   bound->opened = opened != 0;
   if (opened == 0 || ok == 0) {
-    GetBidiLastError();
+    RecordBidiError(ctx);
     return FALSE;
   }
   return TRUE;
@@ -138,7 +143,7 @@ BOOL QueryDeviceOverBidi(DWORD, DWORD flags, DriverContext *ctx) {
     BoundDevice bound;
     if (BindAndOpen(ctx, flags, &bound)) {
       if (g_bidiTable.getModelName(bound.device, 0, name, BIDI_MODEL_NAME_CHARS) == 0) {
-        GetBidiLastError();
+        RecordBidiError(ctx);
       } else {
         name[BIDI_MODEL_NAME_CHARS - 1] = 0;
         if (PassesModelCheck(ctx, name, registryModel)) {
@@ -150,7 +155,10 @@ BOOL QueryDeviceOverBidi(DWORD, DWORD flags, DriverContext *ctx) {
           uint64_t job = 0, out = 0;
           SetLastError(0);
           BOOL begun = g_bidiTable.beginQuery(bound.device, &job, begin, &out) != 0;
-          if (!begun) begun = GetBidiLastError() == ERROR_BIDI_BEGUN;
+          if (!begun) {
+            begun = GetLastError() == ERROR_BIDI_BEGUN;
+            if (!begun) RecordBidiError(ctx);
+          }
           if (begun)
             result = (flags & QUERY_FLAG_VERSIONS) != 0 ? DecodeVersionReplies(&g_bidiTable, bound.device, job, ctx)
                                                         : DecodeOptionReplies(&g_bidiTable, bound.device, job, ctx);
@@ -213,6 +221,8 @@ BOOL QueryDeviceOptionsWithProgress(DriverContext *ctx, HWND parent) {
 }
 
 int QueryDeviceOptionsSilently(DriverContext *ctx) { return QueryDeviceOptions(ctx, nullptr, 4); }
+
+BOOL QueryDeviceOptions(DriverContext *ctx) { return QueryDeviceOptions(ctx, nullptr, 4); }
 
 BOOL QueryDeviceVersionsWithProgress(DriverContext *ctx, HWND parent) {
   if (ctx == nullptr) return FALSE;

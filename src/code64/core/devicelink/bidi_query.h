@@ -9,8 +9,12 @@
 #define BIDI_SWITCH_QUERIES u"bIsBIDISupportForKORV"
 #define BIDI_SWITCH_MODEL u"bIsBIDISupportForKORVModel"
 
-// On only for the value 1 (default 1) and a store path whose second character is ':'.
+// A switch of the per-user store's language section: TRUE only for the value 1 (default 1)
+// and a store path whose second character is ':'.
+BOOL GetLanguageSectionFlag(DriverContext *ctx, LPCWSTR key);
 BOOL IsBidiSwitchOn(DriverContext *ctx, LPCWSTR key);
+// The per-user switch that allows device queries ("bIsBIDISupportForKORV").
+BOOL IsBidiSupportedByDriver(DriverContext *ctx);
 // Flags: 1 progress window, 2 the version query, 8 the Windows 9x module name.
 BOOL QueryDeviceOptions(DriverContext *ctx, HWND parent, DWORD flags);
 BOOL QueryDeviceOptionsWithProgress(DriverContext *ctx, HWND parent);
@@ -24,3 +28,5 @@ int MarkDeviceConfigurationRetrieved(DriverContext *ctx);
 void ShowQueryFailedMessage(DriverContext *ctx, HWND window);
 // The thread's last error after a failed module call.
 DWORD GetBidiLastError(void);
+// The query without a window (flags 4), each failure recorded as above.
+BOOL QueryDeviceOptions(DriverContext *ctx);

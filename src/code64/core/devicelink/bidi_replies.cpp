@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "devicelink/bidi_errors.h"
 #include "persistence/batch_install.h"
 #include "persistence/device_store.h"
 #include "persistence/lock_defaults.h"
@@ -350,11 +351,13 @@ BOOL QuerySystemVersion(const BidiApiTable *table, uint64_t job, DriverContext *
 }
 
 // beginQueryEx on the device; FALSE when it failed with anything but 102.
-static BOOL BeginJobInformation(const BidiApiTable *table, uint64_t device, uint64_t *info) {
+static BOOL BeginJobInformation(const BidiApiTable *table, uint64_t device, uint64_t *info, DriverContext *ctx) {
   if (table->beginQueryEx == nullptr || table->queryJob == nullptr) return FALSE;
   SetLastError(0);
   if (table->beginQueryEx(device, info, BIDI_JOB_KIND, 1) != 0) return TRUE;
-  return GetLastError() == ERROR_BIDI_BEGUN ? TRUE : FALSE;
+  if (GetLastError() == ERROR_BIDI_BEGUN) return TRUE;
+  RecordBidiError(ctx);
+  return FALSE;
 }
 
 enum ItemOutcome { ITEM_STOP = 0, ITEM_NEXT = 1 };
@@ -384,7 +387,7 @@ static int ReadTextItem(const BidiApiTable *table, uint64_t info, DWORD item, DW
 BOOL QueryJobInformation(const BidiApiTable *table, uint64_t device, uint64_t, DriverContext *ctx) {
   if (table == nullptr || ctx == nullptr) return TRUE;
   uint64_t info = 0;
-  if (!BeginJobInformation(table, device, &info)) return TRUE;
+  if (!BeginJobInformation(table, device, &info, ctx)) return TRUE;
   uint32_t type = 0, needed = 0;
   if (table->queryJob(info, BIDI_JOB_KIND, BIDI_ITEM_MEMORY_TYPE, &type, sizeof(type), &needed) != 0) {
     if (needed == 0) {
@@ -402,7 +405,7 @@ BOOL QueryJobInformation(const BidiApiTable *table, uint64_t device, uint64_t, D
 void QueryEmulationVersion(const BidiApiTable *table, uint64_t device, uint64_t, DriverContext *ctx) {
   if (table == nullptr || ctx == nullptr) return;
   uint64_t info = 0;
-  if (BeginJobInformation(table, device, &info))
+  if (BeginJobInformation(table, device, &info, ctx))
     ReadTextItem(table, info, BIDI_ITEM_EMULATION_VERSION, EMULATION_MIN_BYTES, ctx, kQdmEmulationVersion);
 }
 

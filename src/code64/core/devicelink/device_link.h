@@ -98,6 +98,12 @@ void RunJobCodePrompt(HANDLE printer);
 int LoadJobCodeItemSettings(DriverContext *ctx, DWORD mask);
 void SaveJobCodeItemSettings(DriverContext *ctx, DWORD mask);
 int ClearJobCodeItemSettings(DriverContext *ctx, DWORD mask);
+// Empties the setting bound to one item 1 to 11 (qdmTelLine to 0); 0x20000001 for
+// another item.
+DWORD ClearJobCodeItemSetting(DriverContext *ctx, DWORD item);
+// The settings API's whole exchange: load (0x30040) or save (0x30080) the masked items;
+// 0 or the binding's or the session's error (87 for another request).
+DWORD JobCodeRequest(DriverContext *ctx, DWORD request, DWORD mask);
 
 // ---- User code ----
 // The stored user code into qdmUserCode when no plug-in owns it, and the driver's

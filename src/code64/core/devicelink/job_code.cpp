@@ -532,6 +532,18 @@ void SaveJobCodeItemSettings(DriverContext *ctx, DWORD mask) {
     }
 }
 
+DWORD ClearJobCodeItemSetting(DriverContext *ctx, DWORD item) {
+  if (item < 1 || item > 11) return JOBCODE_RESULT_ITEM_ERROR;
+  const JobCodeItemRow *row = FindRow(item);
+  if (row != nullptr) ClearLinkSetting(ctx, row->settingId);
+  return 0;
+}
+
+DWORD JobCodeRequest(DriverContext *ctx, DWORD request, DWORD mask) {
+  if (request != JOB_CODE_REQUEST_LOAD && request != JOB_CODE_REQUEST_SAVE) return ERROR_INVALID_PARAMETER;
+  return DispatchJobCodeRequest(ctx, request, mask);
+}
+
 int ClearJobCodeItemSettings(DriverContext *ctx, DWORD mask) {
   if (ctx == nullptr || ctx->settings == nullptr) return 0;
   for (const JobCodeMaskRow &row : kItemMask)

@@ -1,6 +1,8 @@
 // The settings API's value lists and limits over the model description and its rules.
 #include "model/api_value_limits.h"
 
+#include <cstring>
+
 #include <driver_description.h>
 #include <template_tables.h>
 
@@ -8,8 +10,11 @@
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "model/model_services.h"
+#include "model/option_availability.h"
 #include "model/paper_geometry.h"
 #include "settings/generated/setting_ids.h"
+#include "services/memory.h"
 #include "settings/length_units.h"
 
 #define LIMITS_MM_DPI 1200u
@@ -118,4 +123,49 @@ int ListResolutionModes(DriverContext *ctx, DWORD *out) {
 
 BOOL HasSettingNode(DriverContext *ctx, DWORD, DWORD settingId) {
   return FindFeatureForSetting(settingId, ctx) != nullptr ? TRUE : FALSE;
+}
+
+// Rows the option-name listing finds: listed ones and those of a holding condition list.
+#define OPTION_NAME_ROW_MASK (AVAIL_ROW_LISTED | AVAIL_ROW_CONDITIONAL)
+// Feature bit 23: the list's count is the static table's.
+#define FEATURE_BIT_STATIC_COUNT 23u
+
+int ListRowOptionNames(DriverContext *ctx, const AvailabilityRow *row, DWORD bytes, char *buffer, DWORD *needed) {
+  if (needed != nullptr) *needed = 0;
+  const AvailabilityValueList *list = row != nullptr ? row->values : nullptr;
+  if (ctx == nullptr || list == nullptr || list->values == nullptr) return 0;
+  const ULONGLONG count = IsFeatureBitSet(FEATURE_BIT_STATIC_COUNT) ? GetStaticTableCount(list) : list->count;
+  if (count == 0 || count > AVAILABILITY_MAX_VALUES) return 0;
+  DWORD *lengths = static_cast<DWORD *>(AllocZero(static_cast<SIZE_T>(count) * sizeof(DWORD)));
+  if (lengths == nullptr) return -1;
+  ULONGLONG sum = 0;
+  for (ULONGLONG n = 0; n < count; ++n) {
+    const AvailabilityValue *option = &list->values[n];
+    if (option->name == nullptr || !AvailWhatIf(ctx, row, option)) continue;
+    lengths[n] = static_cast<DWORD>(std::strlen(option->name) + 1);
+    sum += lengths[n];
+  }
+  int result = 0;
+  if (sum != 0) {
+    if (needed != nullptr) *needed = static_cast<DWORD>(sum + 1);
+    if (buffer != nullptr && bytes >= sum + 1) {
+      DWORD at = 0;
+      for (ULONGLONG n = 0; n < count; ++n) {
+        if (lengths[n] == 0) continue;
+        std::memcpy(buffer + at, list->values[n].name, lengths[n]);
+        at += lengths[n];
+      }
+      buffer[at] = 0;
+    } else {
+      result = 1;
+    }
+  }
+  FreeIfNotNull(lengths);
+  return result;
+}
+
+int ListSettingOptionNames(DriverContext *ctx, DWORD id, DWORD bytes, char *buffer, DWORD *needed) {
+  if (needed != nullptr) *needed = 0;
+  const AvailabilityRow *row = ctx != nullptr ? FindAvailabilityEntry(ctx, id, OPTION_NAME_ROW_MASK) : nullptr;
+  return ListRowOptionNames(ctx, row, bytes, buffer, needed);
 }

@@ -3,6 +3,8 @@
 // the scale and margin settings and the resolution modes.
 #pragma once
 
+#include "settings/availability_table.h"
+
 #include <driver_context.h>
 
 #include "platform/win_types.h"
@@ -37,3 +39,11 @@ BOOL GetCreepMarginLimits(DriverContext *ctx, LONG *minInside, LONG *maxInside, 
 int ListResolutionModes(DriverContext *ctx, DWORD *out);
 // TRUE when the setting has a feature node; `unused` is not read.
 BOOL HasSettingNode(DriverContext *ctx, DWORD unused, DWORD settingId);
+
+// The 8-bit names of a setting's options that can be chosen now (each survives the what-if
+// test), NUL-terminated in option-list order and followed by one more NUL. 0: written, or
+// nothing to list (*needed 0); 1: *needed set, no buffer or one too small (nothing
+// written); -1: out of memory. `needed` may be none.
+int ListSettingOptionNames(DriverContext *ctx, DWORD id, DWORD bytes, char *buffer, DWORD *needed);
+// The same over a given availability row.
+int ListRowOptionNames(DriverContext *ctx, const AvailabilityRow *row, DWORD bytes, char *buffer, DWORD *needed);

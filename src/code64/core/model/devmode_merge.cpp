@@ -478,7 +478,8 @@ LONG LoadUserMacroQualityFile(DriverContext *ctx) {
   if (use != 1) return (LONG)use;
   const ULONGLONG macro = GetSettingRaw(ctx, kQdmUserPrintMacro, nullptr);
   const bool listed = macro >= USER_MACRO_FIRST_ENTRY && macro <= USER_MACRO_LAST_LISTED;
-  if (!listed && !(macro == USER_MACRO_WIDE_ENTRY && GetCoreBuild() == CORE_BUILD_UI)) return (LONG)macro;
+  // Entry 128 (macro 160) is the user interface's and the rendering library's, not the settings API's.
+  if (!listed && !(macro == USER_MACRO_WIDE_ENTRY && GetCoreBuild() != CORE_BUILD_SETTINGS_API)) return (LONG)macro;
   const DWORD entry = (DWORD)(macro - USER_MACRO_FIRST_ENTRY);
   WCHAR key[PRESET_KEY_CHARS];
   WCHAR *path = static_cast<WCHAR *>(AllocZero(MAX_PATH * sizeof(WCHAR)));
@@ -489,7 +490,9 @@ LONG LoadUserMacroQualityFile(DriverContext *ctx) {
   if (store != nullptr && store[0] != 0 && section != nullptr && section[0] != 0) {
     ReadIniString(section, key, u"", path, MAX_PATH, store);
     LoadSettingsFile(ctx->printer, path, SETTINGS_FILE_WORK_ONLY | SETTINGS_FILE_QUALITY, ctx);
-    if ((ctx->work->mergeFlags & MERGE_KEEP_DISABLED) != 0) LoadUserSetName(ctx, key);
+    // The rendering library never reads the set name back.
+    if ((ctx->work->mergeFlags & MERGE_KEEP_DISABLED) != 0 && GetCoreBuild() != CORE_BUILD_RENDERING)
+      LoadUserSetName(ctx, key);
   }
   FreeIfNotNull(path);
   return 0;

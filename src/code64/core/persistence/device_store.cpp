@@ -731,6 +731,11 @@ BOOL SaveAllSettingsStores(HANDLE printer, DriverContext *ctx) {
   return TRUE;
 }
 
+BOOL SaveSettingsToPrinterData(DriverContext *ctx) {
+  if (!UsableContext(ctx)) return FALSE;
+  return SavePrinterItems(ctx->printer, ctx, STORE_CLASS_WORK, STORE_SAVE_MODULES);
+}
+
 BOOL LoadStoredSettingsForNewContext(DriverContext *ctx, DWORD kindFlags) {
   if (!UsableContext(ctx)) return FALSE;
   if ((kindFlags & CTX_KIND_MASK) != 0 && (kindFlags & CTX_FLAG_LOAD_DEVICE) == 0) return FALSE;

@@ -45,6 +45,8 @@ BOOL LoadPrinterItemsEx(HANDLE printer, DriverContext *ctx, int itemClass, DWORD
 // One save pass over the items of `itemClass` (1, 2, 3) with STORE_SAVE_* flags. A
 // work-settings save in mode 0 is followed by one in mode 2. TRUE.
 BOOL SavePrinterItems(HANDLE printer, DriverContext *ctx, int itemClass, DWORD flags);
+// The settings API's save of the work settings: the context's printer, the modules' pick.
+BOOL SaveSettingsToPrinterData(DriverContext *ctx);
 // Work then document settings, flags 0; TRUE.
 BOOL SaveDocumentSettingsToPrinter(HANDLE printer, DriverContext *ctx);
 // The printer configuration, then the font lists that changed (outside the mutex).

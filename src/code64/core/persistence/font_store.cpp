@@ -8,6 +8,7 @@
 #include "model/model_fonts.h"
 #include "persistence/printer_values.h"
 #include "platform/windows.h"
+#include "services/core_build.h"
 #include "services/memory.h"
 #include "settings_item.h"
 
@@ -237,7 +238,8 @@ BOOL SaveFontSubstitutionTable(HANDLE printer, const FontSubstitutionRecord *rec
     }
   }
   if (written) written = WriteCount(printer, isDefault ? kDefaultTableCount : kTableLastWritten, count);
-  if (written && !isDefault) {
+  // Outside the user interface the pairs beyond a shorter table stay (the count bounds every read).
+  if (written && !isDefault && !IsCoreBuildWithoutUi()) {
     for (DWORD i = count + 1; i <= lastWritten; ++i) {
       NumberedName(names.trueType, i, name);
       DeletePrinterDataW(printer, name);

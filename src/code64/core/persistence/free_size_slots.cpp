@@ -7,6 +7,7 @@
 #include "persistence/free_size_rows.h"
 #include "persistence/user_store.h"
 #include "platform/windows.h"
+#include "services/core_build.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/memory.h"
@@ -111,7 +112,11 @@ static void CaptureSlotFrom(DriverContext *ctx, DWORD n, const SlotSettings &s) 
   slot->length = static_cast<LONG>(GetSettingValue(ctx, s.length, nullptr));
   slot->source = static_cast<WORD>(GetSettingRaw(ctx, s.source, nullptr));
   slot->orientation = static_cast<WORD>(GetSettingRaw(ctx, s.orientation, nullptr));
-  SetSlotLabel(ctx, slot, FREE_SIZE_LABEL_FIRST + n);
+  // The rendering library shows the user's name in place of the slot's label too.
+  if (GetCoreBuild() == CORE_BUILD_RENDERING)
+    std::memcpy(slot->label, slot->name, sizeof slot->label);
+  else
+    SetSlotLabel(ctx, slot, FREE_SIZE_LABEL_FIRST + n);
 }
 
 void CaptureFreeSizeSlot(DriverContext *ctx, DWORD n) { CaptureSlotFrom(ctx, n, kEditSettings); }

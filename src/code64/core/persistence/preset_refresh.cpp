@@ -488,6 +488,15 @@ BOOL ReinstallDefaultPresets(DriverContext *ctx, DWORD prompt) {
   return result;
 }
 
+int RefreshDefaultPresets(DriverContext *ctx, DWORD ask) {
+  (void)ask;  // presets that no longer apply are dropped without asking
+  if (!ReinstallDefaultPresets(ctx, 0)) return 0;
+  LPCWSTR store = StorePath(ctx);
+  LPCWSTR section = Section(ctx);
+  return (store != nullptr && section != nullptr) ? static_cast<int>(ReadIniInt(section, STORE_KEY_PRESET_COUNT, 0, store))
+                                                  : 0;
+}
+
 BOOL ApplyDefaultPresetsOnce(DriverContext *ctx, DWORD mode) {
   if (!Usable(ctx) || !IsInstallFeatureEnabled(1)) return TRUE;
   LPCWSTR store = StorePath(ctx);

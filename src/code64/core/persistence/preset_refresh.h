@@ -60,6 +60,9 @@ BOOL InstallDefaultPresets(LPCWSTR bundle, LPCWSTR language, DWORD flags, Driver
                            const KeptPreset *kept);
 BOOL InstallDefaultQualityFiles(LPCWSTR bundle, LPCWSTR language, DWORD flags, DriverContext *ctx);
 BOOL ReinstallDefaultPresets(DriverContext *ctx, DWORD prompt);
+// The settings API's reinstall: the presets that no longer apply are dropped without a
+// question (`ask` is not used); the new preset count, or 0 when the reinstall failed.
+int RefreshDefaultPresets(DriverContext *ctx, DWORD ask);
 BOOL ApplyDefaultPresetsOnce(DriverContext *ctx, DWORD mode);
 BOOL IsPresetFileValid(LPCWSTR path, DriverContext *ctx);
 // Every custom-size slot of the store read and written again, the settings kept.

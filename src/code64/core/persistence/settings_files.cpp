@@ -16,12 +16,14 @@
 #include "persistence/user_store.h"
 #include "platform/windows.h"
 #include "services/admin_test.h"
+#include "services/core_build.h"
 #include "services/data_folders.h"
 #include "services/driver_mutex.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/ini_text.h"
 #include "services/memory.h"
+#include "services/printer_data.h"
 #include "services/printer_names.h"
 #include "services/terminal_server.h"
 #include "services/text_conversion.h"
@@ -79,6 +81,24 @@ static bool Usable(DriverContext *ctx) { return ctx != nullptr && ctx->work != n
 static bool UsablePath(LPCWSTR path) { return path != nullptr && path[0] != 0 && path[1] == u':'; }
 static DWORD IdOf(const SettingItem *item) { return static_cast<DWORD>(item->id); }
 static bool HasMark(const SettingItem *item, ULONGLONG mark) { return (item->marks & mark) != 0; }
+
+// What settings files do by library: the user interface warns of a refused stamp or lock
+// and runs the job-code exchange after a plain load; the settings API merges with the
+// adjust mode off; both libraries without a user interface carry the watermark's tile
+// settings with every watermark entry.
+struct FileBuildRules {
+  bool warnings;
+  bool jobCodeExchange;
+  bool adjustModeOffInMerge;
+  bool watermarkTileMarks;
+};
+static const FileBuildRules kFileRules[CORE_BUILD_COUNT] = {
+    {true, true, false, false},   // user interface
+    {false, false, true, true},   // settings API
+    {false, false, false, true},  // rendering library
+};
+static const FileBuildRules &FileRules() { return kFileRules[GetCoreBuild()]; }
+#define WATERMARK_CLASS_BITS 0xC0u
 static const WCHAR *KeyNameOf(const SettingItem *item) {
   return item->extension != nullptr ? item->extension->keyName : nullptr;
 }
@@ -366,7 +386,7 @@ BOOL CheckSettingsFileStamp(LPCWSTR path, LPCWSTR section, DWORD flags, BOOL sho
     ConvertFromVersion(ctx, version);
     return TRUE;
   }
-  if (showWarning && (flags & (SETTINGS_FILE_NO_WARNING | SETTINGS_FILE_QUALITY)) == 0)
+  if (showWarning && FileRules().warnings && (flags & (SETTINGS_FILE_NO_WARNING | SETTINGS_FILE_QUALITY)) == 0)
     GetPersistenceSeams().showWarningMessageWithText(ctx, nullptr, MESSAGE_SETTINGS_FILE_STAMP, path);
   return FALSE;
 }
@@ -435,7 +455,8 @@ static BOOL CheckLockedSettingsInFile(DriverContext *ctx, LPCWSTR section, LPCWS
       matches = LockedValueMatches(ctx, entry, section, path);
     }
     if (!matches) {
-      GetPersistenceSeams().showWarningMessageWithText(ctx, nullptr, MESSAGE_SETTINGS_FILE_LOCKED, path);
+      if (FileRules().warnings)
+        GetPersistenceSeams().showWarningMessageWithText(ctx, nullptr, MESSAGE_SETTINGS_FILE_LOCKED, path);
       return FALSE;
     }
   }
@@ -531,10 +552,20 @@ static BOOL WalkItems(DriverContext *ctx, DWORD flags, LPCWSTR section, LPCWSTR 
   return result;
 }
 
+// The tile and pattern settings 1022 to 1032 get the watermark class (bits 6 and 7 of their
+// marks := 01) in the context's item table, for the context's life.
+static void MarkWatermarkTileSettings(DriverContext *ctx) {
+  for (DWORD id = kWdmWmLinePitch; id <= kWdmWmSecretPattern; ++id) {
+    SettingItem *item = FindItemById(ctx, id);
+    if (item != nullptr) item->marks = (item->marks & ~static_cast<ULONGLONG>(WATERMARK_CLASS_BITS)) | ITEM_MARK_WATERMARK;
+  }
+}
+
 BOOL TransferDocumentItems(HANDLE, LPCWSTR path, DWORD flags, DriverContext *ctx) {
   if (!Usable(ctx)) return FALSE;
   SetContextLastError(ctx, SETTINGS_FILE_DONE);
   if (!UsablePath(path)) return FALSE;
+  if ((flags & SETTINGS_FILE_WATERMARK) != 0 && FileRules().watermarkTileMarks) MarkWatermarkTileSettings(ctx);
   bool read = (flags & SETTINGS_FILE_READ) != 0;
   WCHAR section[KORV_INI_SECTION_CHARS + 1];
   ChooseSection(ctx, flags, section, KORV_INI_SECTION_CHARS + 1);
@@ -784,13 +815,18 @@ static void FollowUpPlainLoad(DriverContext *ctx, const BorrowedName *realName, 
   bool modeChange = GetSettingRaw(ctx, kQdmUIModeChange, nullptr) == 1;
   if (modeChange) SetSettingRaw(ctx, kQdmUIModeChange, 0);
   seams.applyLocaleDefaults(ctx);
-  GiveBack(ctx, realName);
-  OpenJobCodeSession(ctx);
-  ReadJobCodeItems(ctx, JOB_CODE_FILE_MASK);
-  WriteJobCodeItems(ctx, JOB_CODE_FILE_MASK);
-  CloseJobCodeSession(ctx);
-  GiveBack(ctx, &section);
+  if (FileRules().jobCodeExchange) {
+    GiveBack(ctx, realName);
+    OpenJobCodeSession(ctx);
+    ReadJobCodeItems(ctx, JOB_CODE_FILE_MASK);
+    WriteJobCodeItems(ctx, JOB_CODE_FILE_MASK);
+    CloseJobCodeSession(ctx);
+    GiveBack(ctx, &section);
+  }
+  const bool adjustOff = FileRules().adjustModeOffInMerge && GetSettingRaw(ctx, kQdmAdjustMode, nullptr) == 1;
+  if (adjustOff) SetSettingRaw(ctx, kQdmAdjustMode, 0);
   seams.mergeContextDevmode(ctx, PLAIN_MERGE_FLAGS);
+  if (adjustOff) SetSettingRaw(ctx, kQdmAdjustMode, 1);
   NotifyModules(ctx, MODULE_EVENT_SETTINGS_RELOADED, nullptr);
   if (modeChange) SetSettingRaw(ctx, kQdmUIModeChange, 1);
 }
@@ -937,4 +973,15 @@ BOOL SaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *
   GiveBack(ctx, &realName);
   LowerCustomMediaGuard(ctx, &guard);
   return result;
+}
+
+BOOL IsAbsolutePath(LPCWSTR path) {
+  if (path == nullptr || path[0] == 0) return FALSE;
+  if (path[1] == u':' && path[2] == u'\\') return TRUE;
+  return (path[0] == u'\\' && path[1] == u'\\') ? TRUE : FALSE;
+}
+
+BOOL ReadLogFileNameValue(LPWSTR buffer, DWORD bytes, DriverContext *ctx) {
+  if (buffer == nullptr || bytes == 0 || ctx == nullptr || ctx->printer == nullptr) return FALSE;
+  return GetPrinterDataValue(ctx->printer, buffer, bytes, u"LogFileName");
 }

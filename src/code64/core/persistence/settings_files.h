@@ -76,6 +76,10 @@ struct ModuleSettingsFileTransfer {
 // leaves the error code 1 with nothing of the document settings read, and a plain load
 // that missed a setting leaves SETTINGS_FILE_SETTING_UNREAD.
 BOOL LoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx);
+// A drive path ("C:\\...") or a UNC path ("\\\\..."); FALSE for none.
+BOOL IsAbsolutePath(LPCWSTR path);
+// Printer data "LogFileName" of the context's printer into `buffer` (`bytes`); TRUE when read.
+BOOL ReadLogFileNameValue(LPWSTR buffer, DWORD bytes, DriverContext *ctx);
 // Saves the settings into the file; TRUE when the writes succeeded.
 BOOL SaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx);
 

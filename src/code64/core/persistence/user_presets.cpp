@@ -14,6 +14,7 @@
 #include "persistence/user_store.h"
 #include "platform/windows.h"
 #include "services/admin_test.h"
+#include "services/core_build.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/file_primitives.h"
@@ -307,8 +308,30 @@ static int FinishPresetApply(DriverContext *ctx, LPCWSTR key, bool dropped) {
   return NotifyModules(ctx, MODULE_EVENT_SETTINGS_RELOADED, nullptr);
 }
 
+// The settings API loads a preset's file every time (no cached copy first), does not retry a
+// failed load (the store error stays for the caller), shows nothing and leaves the preset's
+// name and comment settings as they are.
+static int ApplyPresetByKeyWithoutUi(DriverContext *ctx, LPCWSTR key) {
+  WCHAR *path = static_cast<WCHAR *>(AllocZero(PRESET_PATH_CHARS * sizeof(WCHAR)));
+  if (path != nullptr) {
+    ReadStoreKey(ctx, key, path, MAX_PATH);
+    if (path[0] == 0) {
+      WCHAR firstKey[PRESET_KEY_CHARS];
+      FormatPresetKey(firstKey, PRESET_KEY_CHARS, 0, PRESET_KEY_PATH);
+      ReadStoreKey(ctx, firstKey, path, MAX_PATH);
+    }
+    SetContextLastError(ctx, SETTINGS_FILE_DONE);
+    LoadSettingsFile(ctx->printer, path, PRESET_LOAD_FLAGS, ctx);
+  }
+  FreeIfNotNull(path);
+  FollowPresetWatermark(ctx);
+  SyncPresetCache(ctx, key, PRESET_CACHE_PACK);
+  return NotifyModules(ctx, MODULE_EVENT_SETTINGS_RELOADED, nullptr);
+}
+
 int ApplyPresetByKey(DriverContext *ctx, LPCWSTR key) {
   if (!Usable(ctx) || key == nullptr) return 0;
+  if (IsCoreBuildWithoutUi()) return ApplyPresetByKeyWithoutUi(ctx, key);
   if (SyncPresetCache(ctx, key, PRESET_CACHE_UNPACK) != 0) return 1;
   bool dropped = false;
   WCHAR *path = static_cast<WCHAR *>(AllocZero(PRESET_PATH_CHARS * sizeof(WCHAR)));
@@ -335,6 +358,7 @@ int ApplyPresetByKey(DriverContext *ctx, LPCWSTR key) {
 int ApplyPresetSlot(DriverContext *ctx, DWORD n) {
   if (!Usable(ctx)) return 0;
   if (n >= KORV_PRESET_SLOTS) {
+    if (IsCoreBuildWithoutUi()) return 0;  // nothing changes outside the user interface
     SetItemString(ctx, FindItemById(ctx, kWdmPresetName), u"");
     SetItemString(ctx, FindItemById(ctx, kWdmPresetComment), u"");
     return 0;
@@ -462,7 +486,10 @@ static BOOL SaveQualityFile(DriverContext *ctx, LPCWSTR key, bool withName) {
   return ok;
 }
 
-BOOL SaveStoredSettingsFile(DriverContext *ctx, LPCWSTR key) { return SaveQualityFile(ctx, key, true); }
+// Outside the user interface the set name is not written beside the file's key.
+BOOL SaveStoredSettingsFile(DriverContext *ctx, LPCWSTR key) {
+  return SaveQualityFile(ctx, key, IsCoreBuildWithoutUi() == FALSE);
+}
 
 BOOL SaveQualitySettingsByKey(DriverContext *ctx, LPCWSTR key) { return SaveQualityFile(ctx, key, false); }
 

@@ -56,6 +56,13 @@ BOOL IsWin9x(void) {
   return (GetOsVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) ? TRUE : FALSE;
 }
 
+BOOL IsWin98OrMe(void) {
+  OSVERSIONINFOW info;
+  return (GetOsVersion(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && info.dwMinorVersion != 0)
+             ? TRUE
+             : FALSE;
+}
+
 BOOL IsServerOsForHelper(void) {
   OSVERSIONINFOEXW info;
   if (!GetOsVersionEx(&info)) return FALSE;
