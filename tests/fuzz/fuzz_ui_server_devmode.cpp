@@ -16,8 +16,6 @@
 #include "driver_context.h"
 #include "fuzz_support.h"
 #include "platform/windows.h"
-#include "settings/font_lists.h"
-#include "settings_block.h"
 
 namespace {
 
@@ -27,16 +25,11 @@ constexpr uint8_t kGuardByte = 0xA5;
 FuzzFixtureContext g_fixture;
 std::vector<uint8_t> g_pristineDevmode;
 
-void ReleaseAll() {
-  if (g_fixture.ctx != nullptr) FreeBlockFontLists(g_fixture.ctx, g_fixture.pristine);
-  FuzzReleaseFixtureContext(&g_fixture);
-}
+void ReleaseAll() { FuzzReleaseFixtureContext(&g_fixture); }
 
 // The settings and the DEVMODE as the context began.
 void Restore() {
-  FreeBlockFontLists(g_fixture.ctx, g_fixture.ctx->settings);
-  std::memcpy(g_fixture.ctx->settings, g_fixture.pristine, sizeof(SettingsBlock));
-  DuplicateBlockFontLists(g_fixture.ctx, g_fixture.ctx->settings);
+  FuzzRestoreFixtureSettings(&g_fixture);
   std::memcpy(GetContextDevmode(g_fixture.ctx), g_pristineDevmode.data(), g_pristineDevmode.size());
 }
 
@@ -44,7 +37,7 @@ void Restore() {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_fixture = FuzzOpenFixtureContext(1 | CTX_FLAG_NO_LOCK | CTX_FLAG_AS_ADMIN);
-  DuplicateBlockFontLists(g_fixture.ctx, g_fixture.pristine);
+  FuzzOwnFixtureFontLists(&g_fixture);
   const BYTE *own = GetContextDevmode(g_fixture.ctx);
   if (own == nullptr) FuzzFail("no DEVMODE in the fixture context");
   g_pristineDevmode.assign(own, own + KORV_DEVMODE_TOTAL_SIZE);

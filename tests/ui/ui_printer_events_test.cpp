@@ -204,15 +204,7 @@ class ServerDefaultTest : public ConversionTest {
         .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   // The module's calls since the last look (the log is cleared).
-  std::vector<std::string> Calls() {
-    const std::string path = machine_.HostPath("drives/c/KorvStandIn/QMBIDISS.log");
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    in.close();
-    std::filesystem::remove(path);
-    return lines;
-  }
+  std::vector<std::string> Calls() { return machine_.TakeStandInLog("QMBIDISS"); }
   std::vector<BYTE> base_;
 };
 
