@@ -215,16 +215,18 @@ TEST_F(ServerDefaultTest, TheServersDevmodeBecomesTheDriverDefault) {
     const char16_t *type;
     DWORD version;      // of the server's DEVMODE
     WORD size;          // its dmSize
+    WORD extra;         // its dmDriverExtra
     short copies;       // in the driver default
     bool fetched;       // the DEVMODE asked of the server
     bool first;         // the stamp of a first installation (level 2) written
   } cases[] = {
-      {u"18", current, 220, 7, true, true},       // the same version: taken as it is
-      {u"18", current - 1, 220, 7, true, true},   // an older one: converted and upgraded
-      {u"18", 200, 220, 1, true, true},           // an older major: the initialised default stays
-      {u"18", current, 1000, 1, true, true},      // sizes beyond the bytes fetched: not used
-      {u"17", current, 220, 1, false, false},     // a client of the server: no DEVMODE, level 0
-      {u"19", current, 220, 1, false, true},      // no connection: the default, level 2
+      {u"18", current, 220, 1016, 7, true, true},      // the same version: taken as it is
+      {u"18", current - 1, 220, 1016, 7, true, true},  // an older one: converted and upgraded
+      {u"18", 200, 220, 1016, 1, true, true},          // an older major: the initialised default stays
+      {u"18", current, 1000, 1016, 1, true, true},     // sizes beyond the bytes fetched: not used
+      {u"18", current - 1, 220, 829, 1, true, true},   // a private part of another size: not used
+      {u"17", current, 220, 1016, 1, false, false},    // a client of the server: no DEVMODE, level 0
+      {u"19", current, 220, 1016, 1, false, true},     // no connection: the default, level 2
   };
   for (const Case &c : cases) {
     std::vector<BYTE> server = base_;
@@ -232,6 +234,7 @@ TEST_F(ServerDefaultTest, TheServersDevmodeBecomesTheDriverDefault) {
     dm->dmCopies = 7;
     WritePrivateVersion(server.data() + c.size, c.version);  // where the sizes put it
     dm->dmSize = c.size;
+    dm->dmDriverExtra = c.extra;
     ServerDevmode(server);
     ServerType(c.type);
     WCHAR store[MAX_PATH] = {};
@@ -243,8 +246,9 @@ TEST_F(ServerDefaultTest, TheServersDevmodeBecomesTheDriverDefault) {
 
     std::vector<BYTE> out = DriverDefault(printer_);
     const DEVMODEW *result = reinterpret_cast<const DEVMODEW *>(out.data());
-    const std::string label = std::to_string(c.version) + " size " + std::to_string(c.size) + " type " +
-                              std::string(c.type, c.type + 2);
+    std::string label = std::to_string(c.version);
+    label += " sizes " + std::to_string(c.size) + "+" + std::to_string(c.extra);
+    label += " type " + std::string(c.type, c.type + 2);
     EXPECT_EQ(result->dmSize, 220u) << label;
     EXPECT_EQ(result->dmCopies, c.copies) << label;
     EXPECT_EQ(ReadDevmodeVersion(out.data()), current) << label;

@@ -2,7 +2,6 @@
 // mutex balanced through its one exit.
 #include "devmode_conversion.h"
 
-#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -101,15 +100,17 @@ static void CleanupAfterConversion(HANDLE printer, PRINTER_INFO_2W **info) {
   }
 }
 
-// A fetched DEVMODE is used only when its own sizes lie within the bytes fetched.
-static bool FitsFetchedDevmode(const BYTE *devmode) {
+// A fetched DEVMODE is used only when its own sizes are those of the driver's full DEVMODE
+// that was fetched: sizes beyond the bytes would be read past them and handed on, and a
+// private part of another size would be converted into the context with its foreign
+// section offsets.
+static bool IsFullFetchedDevmode(const BYTE *devmode) {
   const DEVMODEW *dm = reinterpret_cast<const DEVMODEW *>(devmode);
-  return dm->dmSize >= offsetof(DEVMODEW, dmFields) &&
-         static_cast<DWORD>(dm->dmSize) + dm->dmDriverExtra <= GetDevmodeTotalSize();
+  return dm->dmSize == KORV_DEVMODE_PUBLIC_SIZE && dm->dmDriverExtra == KORV_DEVMODE_PRIVATE_SIZE;
 }
 
 BOOL UseServerDevmode(LPCWSTR name, DriverContext *ctx, const BYTE *server, PDEVMODEW out) {
-  if (ctx == nullptr || server == nullptr || out == nullptr || !FitsFetchedDevmode(server)) return FALSE;
+  if (ctx == nullptr || server == nullptr || out == nullptr || !IsFullFetchedDevmode(server)) return FALSE;
   BOOL result = FALSE;
   const int version = CompareDevmodeVersion(server);
   if (version == 1) {
