@@ -77,15 +77,7 @@ class StandInTest : public StoreTest {
   }
   void JobCode(const std::u16string &key, const char16_t *value) { Script(u"QVZJC64", printer_, key, value); }
   // The call log's lines since the last call, which clears it.
-  std::vector<std::string> TakeLog(const std::string &module = "QVZJC64") {
-    const std::string path = machine_.HostPath("drives/c/KorvStandIn/" + module + ".log");
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    in.close();
-    std::filesystem::remove(path);
-    return lines;
-  }
+  std::vector<std::string> TakeLog(const std::string &module = "QVZJC64") { return machine_.TakeStandInLog(module); }
   // A full context of the printer (kind 2), destroyed at the end of the test; the log
   // is cleared after its creation.
   DriverContext *Full() {

@@ -19,7 +19,6 @@
 #include "platform/windows.h"
 #include "services/memory.h"
 #include "settings/devmode_convert.h"
-#include "settings/font_lists.h"
 #include "settings_block.h"
 
 namespace {
@@ -40,17 +39,12 @@ const DWORD kFlagWords[] = {
     DM_MODIFY | MERGE_SETTINGS_API | MERGE_KEEP_DISABLED | MERGE_KEEP_NOTICE_BITS,
 };
 
-void ReleaseAll() {
-  if (g_fixture.ctx != nullptr) FreeBlockFontLists(g_fixture.ctx, g_fixture.pristine);
-  FuzzReleaseFixtureContext(&g_fixture);
-}
+void ReleaseAll() { FuzzReleaseFixtureContext(&g_fixture); }
 
 // The settings as the context began, with font lists of their own again (a merge may
 // have loaded new ones).
 void Restore() {
-  FreeBlockFontLists(g_fixture.ctx, g_fixture.ctx->settings);
-  std::memcpy(g_fixture.ctx->settings, g_fixture.pristine, sizeof(SettingsBlock));
-  DuplicateBlockFontLists(g_fixture.ctx, g_fixture.ctx->settings);
+  FuzzRestoreFixtureSettings(&g_fixture);
   g_fixture.ctx->work->mergeFlags = g_pristineMergeFlags;
 }
 
@@ -80,7 +74,7 @@ void Convert(const std::vector<uint8_t> &source) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   g_fixture = FuzzOpenFixtureContext(1);
   if (g_fixture.ctx->model == nullptr) FuzzFail("no full context of the fixture printer");
-  DuplicateBlockFontLists(g_fixture.ctx, g_fixture.pristine);
+  FuzzOwnFixtureFontLists(&g_fixture);
   g_pristineMergeFlags = g_fixture.ctx->work->mergeFlags;
   std::atexit(ReleaseAll);
   return 0;

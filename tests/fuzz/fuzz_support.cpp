@@ -16,6 +16,7 @@
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
 #include "services/memory.h"
+#include "settings/font_lists.h"
 #include "settings_block.h"
 
 void FuzzFail(const char *what) {
@@ -81,7 +82,19 @@ FuzzFixtureContext FuzzOpenFixtureContext(DWORD kindFlags) {
   return fixture;
 }
 
+void FuzzOwnFixtureFontLists(FuzzFixtureContext *fixture) {
+  DuplicateBlockFontLists(fixture->ctx, fixture->pristine);
+  fixture->ownFontLists = true;
+}
+
+void FuzzRestoreFixtureSettings(FuzzFixtureContext *fixture) {
+  if (fixture->ownFontLists) FreeBlockFontLists(fixture->ctx, fixture->ctx->settings);
+  std::memcpy(fixture->ctx->settings, fixture->pristine, sizeof(SettingsBlock));
+  if (fixture->ownFontLists) DuplicateBlockFontLists(fixture->ctx, fixture->ctx->settings);
+}
+
 void FuzzReleaseFixtureContext(FuzzFixtureContext *fixture) {
+  if (fixture->ctx != nullptr && fixture->ownFontLists) FreeBlockFontLists(fixture->ctx, fixture->pristine);
   if (fixture->ctx != nullptr) ReleaseContextEx(fixture->ctx, CTX_RELEASE_DESTROY);
   if (fixture->printer != nullptr) ClosePrinter(fixture->printer);
   FreeIfNotNull(fixture->pristine);

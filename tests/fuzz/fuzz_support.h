@@ -29,9 +29,17 @@ struct FuzzFixtureContext {
   HANDLE printer = nullptr;
   DriverContext *ctx = nullptr;
   SettingsBlock *pristine = nullptr;
+  bool ownFontLists = false;  // the copy holds font lists of its own
 };
 FuzzFixtureContext FuzzOpenFixtureContext(DWORD kindFlags);
-// The context destroyed, the printer closed, the copy freed and the core detached.
+// For the targets whose inputs may load font lists: the copy gets font lists of its own,
+// freed with the fixture.
+void FuzzOwnFixtureFontLists(FuzzFixtureContext *fixture);
+// The context's settings as made (with font lists of their own again when the copy owns
+// some).
+void FuzzRestoreFixtureSettings(FuzzFixtureContext *fixture);
+// The context destroyed, the printer closed, the copy (and its font lists) freed and the
+// core detached.
 void FuzzReleaseFixtureContext(FuzzFixtureContext *fixture);
 // Host path of a Windows path's part below the root ("drives/c/models/A.KPD").
 std::string FuzzHostPath(const std::string &relative);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 TempMachine::TempMachine() {
   const char *prev = std::getenv("KORV_MACHINE");
@@ -29,3 +30,13 @@ TempMachine::~TempMachine() {
 }
 
 std::string BuildPath(const std::string &relative) { return std::string(KORV_BINARY_DIR) + "/" + relative; }
+
+std::vector<std::string> TempMachine::TakeStandInLog(const std::string &module) const {
+  const std::string path = HostPath("drives/c/KorvStandIn/" + module + ".log");
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+  std::filesystem::remove(path);
+  return lines;
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class TempMachine {
  public:
@@ -18,6 +19,9 @@ class TempMachine {
   // Host path of a Windows path inside this machine ("C:\Windows" -> root/drives/c/Windows),
   // without resolving case: for checks from the host side.
   std::string HostPath(const std::string &relative) const { return root_ + "/" + relative; }
+  // The lines a stand-in maker module ("QVZJC64", "QMBIDISS") logged since the last call,
+  // which clears its log.
+  std::vector<std::string> TakeStandInLog(const std::string &module) const;
 
  private:
   std::string root_;

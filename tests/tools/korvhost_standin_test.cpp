@@ -1,8 +1,10 @@
 // korvhost standin and jobcode over the sample printer: the stand-in plug-in installed and
 // scripted, a load that prints the plug-in's calls and the settings read (a secret by its
-// length only), and a module name that is not a stand-in refused.
+// length only), and a module name that is not a stand-in refused; the plug-in lists; the
+// toolbox page among the device sheet's pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host_run.h"
@@ -56,4 +58,24 @@ TEST_F(KorvhostStandIn, PluginsShowsBothCategoriesAndTheAnswers) {
                            "HasToolboxPluginId: TRUE\nGetToolboxPluginPath: TRUE C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QVZTB64.DLL\n",
                            "  541: 0 -> 0\n  542: 0 -> 1\n", "  QVZUC64.DLL: query(2)\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
+TEST_F(KorvhostStandIn, TheDeviceSheetsPicturesTakeInTheToolboxPage) {
+  // Without the plug-in the sheet holds only the driver's pages; with it, its page too.
+  for (bool toolbox : {false, true}) {
+    if (toolbox) {
+      ASSERT_EQ(RunKorvhost("standin install 'KORV Sample Laser' toolbox").code, 0);
+    }
+    const std::string out = machine_.root() + (toolbox ? "/with" : "/without");
+    std::filesystem::create_directories(out);
+    const HostRun run = RunKorvhost("sheet device 'KORV Sample Laser' --png '" + out + "'");
+    ASSERT_EQ(run.code, 0) << run.out;
+    for (int id : {1011, 1015, 1008, 4019})
+      EXPECT_TRUE(std::filesystem::exists(out + "/page-" + std::to_string(id) + ".png")) << id << "\n" << run.out;
+    EXPECT_EQ(std::filesystem::exists(out + "/page-plugin-1.png"), toolbox) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out + "/page-0.png")) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out + "/page-plugin-2.png")) << run.out;
+  }
+  const HostRun log = RunKorvhost("standin log toolbox");
+  EXPECT_NE(log.out.find("createPage"), std::string::npos) << log.out;
 }

@@ -2,9 +2,13 @@
 // every exit, failures included; a conversion for a printer without its store touches
 // nothing, one after an update brings the store up from the driver INI and one of an older
 // major version gives the defaults; a client-named printer's default is stamped in the shared
-// store only; a removed connection's marks in the per-user store are cleared; a printer whose
-// batch installation is recorded in printer data is not initialised again.
+// store only; a configuration server's DEVMODE becomes the driver default by its version and
+// the server's type sets the stamp's level; a removed connection's marks in the per-user
+// store are cleared; a printer whose batch installation is recorded in printer data is not
+// initialised again.
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -166,6 +170,98 @@ TEST_F(ConversionTest, ADriverDefaultOfAClientNamedPrinterStampsOnlyTheSharedSto
     EXPECT_NE(key(u"DrvInstTime"), u"<none>") << c.first;
     EXPECT_EQ(key(u"DrvFirstInstTime") != u"<none>", c.first);
   }
+}
+
+// A terminal server tied to a configuration server (the stand-in module in the system
+// folder, its server's DEVMODE the file "devmode.bin" of the server folder).
+class ServerDefaultTest : public ConversionTest {
+ protected:
+  void SetUp() override {
+    ConversionTest::SetUp();
+    base_ = DriverDefault(printer_);  // made before the link is on: no stamp written
+    ASSERT_TRUE(KorvSetOsVersion(5, 1, 2600, VER_NT_WORKSTATION, VER_SUITE_TERMINAL));
+    Reset();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, u"Software\\TARVO\\Vornex Printer Driver", &key), ERROR_SUCCESS);
+    const DWORD on = 1;
+    RegSetValueExW(key, u"QMBIDI_FLG", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&on), sizeof on);
+    RegCloseKey(key);
+    std::filesystem::copy_file(BuildPath("lib/libconfig_server.so"),
+                               machine_.HostPath("drives/c/Windows/system32/QMBIDISS.dll"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directories(machine_.HostPath("drives/c/KorvServer"));
+    CreateDirectoryW(u"C:\\KorvStandIn", nullptr);
+  }
+  void TearDown() override {
+    KorvSetOsVersion(6, 1, 7601, VER_NT_WORKSTATION, 0);
+    ConversionTest::TearDown();
+  }
+  void ServerType(const char16_t *type) {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Server", u"Type", type, u"C:\\KorvStandIn\\QMBIDISS.ini"));
+  }
+  void ServerDevmode(const std::vector<BYTE> &bytes) {
+    std::ofstream(machine_.HostPath("drives/c/KorvServer/devmode.bin"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // The module's calls since the last look (the log is cleared).
+  std::vector<std::string> Calls() { return machine_.TakeStandInLog("QMBIDISS"); }
+  std::vector<BYTE> base_;
+};
+
+TEST_F(ServerDefaultTest, TheServersDevmodeBecomesTheDriverDefault) {
+  const DWORD current = CurrentDevmodeVersion(nullptr);
+  ASSERT_GT(current % 100, 0u) << "an older minor version of the same major exists";
+  struct Case {
+    const char16_t *type;
+    DWORD version;      // of the server's DEVMODE
+    WORD size;          // its dmSize
+    WORD extra;         // its dmDriverExtra
+    short copies;       // in the driver default
+    bool fetched;       // the DEVMODE asked of the server
+    bool first;         // the stamp of a first installation (level 2) written
+  } cases[] = {
+      {u"18", current, 220, 1016, 7, true, true},      // the same version: taken as it is
+      {u"18", current - 1, 220, 1016, 7, true, true},  // an older one: converted and upgraded
+      {u"18", 200, 220, 1016, 1, true, true},          // an older major: the initialised default stays
+      {u"18", current, 1000, 1016, 1, true, true},     // sizes beyond the bytes fetched: not used
+      {u"18", current - 1, 220, 829, 1, true, true},   // a private part of another size: not used
+      {u"17", current, 220, 1016, 1, false, false},    // a client of the server: no DEVMODE, level 0
+      {u"19", current, 220, 1016, 1, false, true},     // no connection: the default, level 2
+  };
+  for (const Case &c : cases) {
+    std::vector<BYTE> server = base_;
+    DEVMODEW *dm = reinterpret_cast<DEVMODEW *>(server.data());
+    dm->dmCopies = 7;
+    WritePrivateVersion(server.data() + c.size, c.version);  // where the sizes put it
+    dm->dmSize = c.size;
+    dm->dmDriverExtra = c.extra;
+    ServerDevmode(server);
+    ServerType(c.type);
+    WCHAR store[MAX_PATH] = {};
+    WCHAR section[KORV_NAME_CHARS] = {};
+    ASSERT_TRUE(BuildStorePathForPrinter(store, 0, 0, handle_));
+    ASSERT_TRUE(GetStampSection(handle_, nullptr, section));
+    WritePrivateProfileStringW(section, u"DrvFirstInstTime", nullptr, store);
+    Calls();
+
+    std::vector<BYTE> out = DriverDefault(printer_);
+    const DEVMODEW *result = reinterpret_cast<const DEVMODEW *>(out.data());
+    std::string label = std::to_string(c.version);
+    label += " sizes " + std::to_string(c.size) + "+" + std::to_string(c.extra);
+    label += " type " + std::string(c.type, c.type + 2);
+    EXPECT_EQ(result->dmSize, 220u) << label;
+    EXPECT_EQ(result->dmCopies, c.copies) << label;
+    EXPECT_EQ(ReadDevmodeVersion(out.data()), current) << label;
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "QMDevmode(18, 1236)"), c.fetched ? 1 : 0) << label;
+    WCHAR first[32] = {};
+    GetPrivateProfileStringW(section, u"DrvFirstInstTime", u"", first, 32, store);
+    EXPECT_EQ(first[0] != 0, c.first) << label;
+  }
+  // Without the module the default is the initialised one.
+  std::filesystem::remove(machine_.HostPath("drives/c/Windows/system32/QMBIDISS.dll"));
+  ServerType(u"18");
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW *>(DriverDefault(printer_).data())->dmCopies, 1);
 }
 
 TEST_F(PrinterEventTest, ARemovedConnectionClearsItsBatchMarkAndVersionInTheUserStore) {

@@ -263,14 +263,19 @@ bool SelectPage(HWND sheet, long pageId) {
 }
 
 // At the sheet's first idle turn: each page selected in turn and drawn, then the first again.
+// A page the driver's page table does not name is one a plug-in added (the toolbox page):
+// page-plugin-K.png, K counting those pages from 1.
 void ShootPages(void *context, HWND sheet) {
   Script *script = static_cast<Script *>(context);
   int count = 0;
+  int added = 0;
   for (int i = 0; i < 64; ++i, ++count) {
     if (SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0) == 0) break;
     KorvWinPump();
     const long id = PageIdOf(ShownPage(sheet));
-    WritePicture(sheet, std::string(script->png) + "/page-" + std::to_string(id) + ".png");
+    std::string name = id != 0 ? "" : "plugin-";
+    name += std::to_string(id != 0 ? id : ++added);
+    WritePicture(sheet, std::string(script->png) + "/page-" + name + ".png");
   }
   if (count > 0) SendMessageW(sheet, PSM_SETCURSEL, 0, 0);
 }
@@ -518,6 +523,7 @@ KORVHOST_COMMAND(sheet, "sheet", HOST_GROUP_PRINTER,
                  "document|device PRINTER [STEP ...] [--in FILE] [--out FILE] [--png DIR]",
                  "run the document or device sheet; steps at each idle window: ok, cancel, apply, answer "
                  "ok|cancel|yes|no, and on the page shown page ID, pick ITEM ROW, check ITEM, click ITEM, type ITEM "
-                 "TEXT, shot FILE.png; --png DIR writes DIR/page-ID.png of every page at the first idle; prints the "
+                 "TEXT, shot FILE.png; --png DIR writes DIR/page-ID.png of every page at the first idle (a plug-in's page "
+                 "page-plugin-K.png); prints the "
                  "result, host reasons, message boxes and changed settings",
                  2, HOST_ANY_COUNT, RunSheet);

@@ -10,6 +10,7 @@
 #include "context/install_stamps.h"
 #include "context/printer_init.h"
 #include "context/user_check.h"
+#include "devicelink/config_link.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "driver_description.h"
@@ -48,6 +49,7 @@
 #define SAVE_FLAGS_CONVERT 0x80000004u
 #define LOCK_FEATURE_KIND 2u
 #define NOTIFICATION_FEATURE_KIND 1u
+#define CONFIG_LINK_FEATURE_BIT 7u
 
 static HANDLE OpenWith(LPCWSTR name, DWORD rights) {
   PRINTER_DEFAULTSW defaults = {nullptr, nullptr, rights};
@@ -98,6 +100,51 @@ static void CleanupAfterConversion(HANDLE printer, PRINTER_INFO_2W **info) {
   }
 }
 
+// A fetched DEVMODE is used only when its own sizes are those of the driver's full DEVMODE
+// that was fetched: sizes beyond the bytes would be read past them and handed on, and a
+// private part of another size would be converted into the context with its foreign
+// section offsets.
+static bool IsFullFetchedDevmode(const BYTE *devmode) {
+  const DEVMODEW *dm = reinterpret_cast<const DEVMODEW *>(devmode);
+  return dm->dmSize == KORV_DEVMODE_PUBLIC_SIZE && dm->dmDriverExtra == KORV_DEVMODE_PRIVATE_SIZE;
+}
+
+BOOL UseServerDevmode(LPCWSTR name, DriverContext *ctx, const BYTE *server, PDEVMODEW out) {
+  if (ctx == nullptr || server == nullptr || out == nullptr || !IsFullFetchedDevmode(server)) return FALSE;
+  BOOL result = FALSE;
+  const int version = CompareDevmodeVersion(server);
+  if (version == 1) {
+    LONG size = static_cast<LONG>(GetDevmodeTotalSize());
+    if (ConvertDevModeCore(name, server, GetContextDevmode(ctx), &size, CDM_CONVERT) == 1) {
+      UpgradeDevmode(server, ctx);
+      MergeDevmode(ctx, nullptr, CONVERT_MERGE_FLAGS);
+      CopyContextDevmode(ctx, out);
+      result = TRUE;
+    }
+  } else if (version != 2) {
+    std::memcpy(out, server, GetDevmodeTotalSize());
+    result = TRUE;
+  }
+  return result;
+}
+
+// The configuration server's DEVMODE as the driver default (the one the initialisation wrote
+// stays when the server serves none). The server's type is reported whenever the module
+// answered it. FALSE only when no context could be made.
+static BOOL TakeServerDevmode(HANDLE printer, LPCWSTR name, PDEVMODEW out, const PRINTER_INFO_2W *info,
+                              const DRIVER_INFO_3W *driver, DWORD *serverType) {
+  BYTE *server = static_cast<BYTE *>(AllocZero(GetDevmodeTotalSize()));
+  DriverContext *ctx =
+      server != nullptr
+          ? CreateContextOfKind(printer, printer, nullptr, CONVERT_CONTEXT_FLAGS, CTX_MODE_UI, info, driver)
+          : nullptr;
+  if (ctx != nullptr && FetchServerDevmode(ctx, server, serverType)) UseServerDevmode(name, ctx, server, out);
+  const BOOL result = ctx != nullptr ? TRUE : FALSE;
+  if (ctx != nullptr) ReleaseContext(ctx);
+  FreeIfNotNull(server);
+  return result;
+}
+
 // The driver default when a printer is installed or a connection made.
 static BOOL ProduceDriverDefault(LPCWSTR name, PDEVMODEW out) {
   BOOL result = FALSE;
@@ -134,12 +181,12 @@ static BOOL ProduceDriverDefault(LPCWSTR name, PDEVMODEW out) {
       UnlockDriverMutex(nullptr);
       if (initialised) {
         SetContextBusyFlag(0);
-        // Not built yet: the configuration server's DEVMODE (FetchServerDevmode of the
-        // configuration link, which "Device link III" supplies) would replace the default here
-        // when feature bit 7 is set; without it the default is the one the initialisation
-        // wrote, and no server type 17 is known.
-        const DWORD level = std::u16string_view(name).find(u"\\Client") != std::u16string_view::npos ? 0u : 2u;
-        result = WriteInstallStamp(printer, 1, level, info, driver);
+        DWORD serverType = 0;
+        if (!IsFeatureBitSet(CONFIG_LINK_FEATURE_BIT) || TakeServerDevmode(printer, name, out, info, driver, &serverType)) {
+          const bool client = std::u16string_view(name).find(u"\\Client") != std::u16string_view::npos;
+          const DWORD level = client || serverType == CONFIG_SERVER_TYPE_CLIENT ? 0u : 2u;
+          result = WriteInstallStamp(printer, 1, level, info, driver);
+        }
       }
     }
   }

@@ -15,3 +15,8 @@ BOOL IsRemotePrinterByName(LPCWSTR printerName);
 // "SPLUserModePrinterDriver" and "DriverIniFileName" written (TRUE), then "DriverGRFileName"
 // and "DriverEDFileName".
 BOOL WriteDriverFileNames(HANDLE printer, DriverContext *ctx);
+// A configuration server's DEVMODE (the driver's full size) made the driver default in
+// `out`: an older one converted into the context and upgraded there, one of the same version
+// taken as it is; TRUE when `out` was written. A newer one, or one whose own sizes are not
+// the driver's full DEVMODE's, is left out.
+BOOL UseServerDevmode(LPCWSTR printerName, DriverContext *ctx, const BYTE *server, PDEVMODEW out);
