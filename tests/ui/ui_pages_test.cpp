@@ -11,6 +11,7 @@
 #include "extension_module.h"
 #include "model/description_image.h"
 #include "model/description_records.h"
+#include "modules/modules.h"
 #include "pages/option_tables.h"
 #include "pages/page_framework.h"
 #include "pages/page_hook.h"
@@ -167,6 +168,31 @@ TEST_F(PagesTest, SetupBindsEveryControlOnceWithTheBehaviourBitsOfItsDialogItem)
   // Cursors and brushes belong to the context (freed with it).
   EXPECT_NE(ctx_->work->faceBrush, nullptr);
   EXPECT_NE(ctx_->work->whiteBrush, nullptr);
+}
+
+// The page binding allocates the chapter list; the list must still be reachable after it,
+// with room for the limit + 1 entries.
+TEST_F(PagesTest, TheChapterListStaysReachableAfterThePagesAreSetUp) {
+  SetSettingRaw(ctx_, kWdmChapterMax, 4);
+  SetSettingRaw(ctx_, kWdmChapterNum, 2);
+  SetupPageTable(ctx_, nullptr);
+  ASSERT_NE(ctx_->work->chapterArray, nullptr);
+  EXPECT_EQ(ctx_->work->chapterCount, 5u);
+  EXPECT_NE(GetChapterEntry(ctx_, 0), nullptr);
+  EXPECT_NE(GetChapterEntry(ctx_, 1), nullptr);
+  EXPECT_EQ(GetChapterEntry(ctx_, 2), nullptr) << "past the count";
+
+  const struct {
+    ULONGLONG max;
+    DWORD room;
+  } limits[] = {{0, 1}, {0xFFFF, 0x10000}};
+  for (const auto &l : limits) {
+    ctx_->work->chapterArray = FreeIfNotNull(ctx_->work->chapterArray);
+    ctx_->work->chapterCount = 0;
+    SetSettingRaw(ctx_, kWdmChapterMax, l.max);
+    ASSERT_TRUE(EnsureChapterEntries(ctx_)) << l.max;
+    EXPECT_EQ(ctx_->work->chapterCount, l.room) << l.max;
+  }
 }
 
 TEST_F(PagesTest, WithoutAModelEveryControlHasItsItemAndNoFeature) {

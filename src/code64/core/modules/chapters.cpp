@@ -56,16 +56,29 @@ void SetAllCoverMediaTypes(DriverContext *ctx, DWORD settingId) {
   }
 }
 
+// The limit comes from the printer's settings file: a negative one counts as 0 and
+// the room stays within 16 bits of entries.
+#define CHAPTER_MAX_LIMIT 0xFFFF
+
+BOOL EnsureChapterEntries(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr || ctx->settings == nullptr) return FALSE;
+  WorkArea *work = ctx->work;
+  if (work->chapterArray != nullptr) return TRUE;
+  LONG max = static_cast<LONG>(GetSettingRaw(ctx, kWdmChapterMax, nullptr));
+  if (max < 0) max = 0;
+  if (max > CHAPTER_MAX_LIMIT) max = CHAPTER_MAX_LIMIT;
+  const DWORD room = static_cast<DWORD>(max) + 1;
+  work->chapterArray = AllocZero(sizeof(ChapterEntry) * room);
+  if (work->chapterArray == nullptr) return FALSE;
+  work->chapterCount = room;
+  return TRUE;
+}
+
 ChapterEntry *GetChapterEntry(DriverContext *ctx, LONG n) {
   if (ctx == nullptr || ctx->work == nullptr || ctx->settings == nullptr || n < 0) return nullptr;
   if (static_cast<ULONGLONG>(n) >= GetSettingValue(ctx, kWdmChapterNum, nullptr)) return nullptr;
   WorkArea *work = ctx->work;
-  if (work->chapterArray == nullptr) {
-    const DWORD room = static_cast<DWORD>(GetSettingRaw(ctx, kWdmChapterMax, nullptr) & 0xFFFFu) + 1;
-    work->chapterArray = AllocZero(sizeof(ChapterEntry) * room);
-    if (work->chapterArray == nullptr) return nullptr;
-    work->chapterCount = room;
-  }
+  if (!EnsureChapterEntries(ctx)) return nullptr;
   if (static_cast<DWORD>(n) >= work->chapterCount) return nullptr;
   return static_cast<ChapterEntry *>(work->chapterArray) + n;
 }

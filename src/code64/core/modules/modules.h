@@ -63,6 +63,9 @@ struct ChapterEntry {
 static_assert(sizeof(ChapterEntry) == 38, "ChapterEntry is 38 bytes");
 // Entry n of the context's chapter list (room for wdmChapterMax + 1 entries, allocated
 // zero-filled on first use); none for n < 0, n at or past wdmChapterNum or no memory.
+// Allocates the context's chapter list once, with room for wdmChapterMax + 1 entries
+// (chapterCount); FALSE without memory.
+BOOL EnsureChapterEntries(DriverContext *ctx);
 ChapterEntry *GetChapterEntry(DriverContext *ctx, LONG n);
 // The raw value of one cover media type (404, 405, 406, 407 or 409) into the other four.
 void SetAllCoverMediaTypes(DriverContext *ctx, DWORD settingId);

@@ -8,6 +8,7 @@
 
 #include "driver_description.h"
 #include "model/feature_lookup.h"
+#include "modules/modules.h"
 #include "persistence/free_size_slots.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"
@@ -364,11 +365,8 @@ void BindControls(DriverContext *ctx) {
 }
 
 void AllocChapterEntries(DriverContext *ctx) {
-  WorkArea *work = ctx->work;
-  if (work->chapterArray != nullptr) return;
-  LONG max = static_cast<LONG>(GetSettingRaw(ctx, kWdmChapterMax, nullptr));
-  if (max < 0) max = 0;
-  work->chapterArray = AllocZero((static_cast<SIZE_T>(max) + 1) * CHAPTER_ENTRY_BYTES);
+  if (ctx->work->chapterArray != nullptr) return;
+  EnsureChapterEntries(ctx);
   QueryModuleOption(ctx);
 }
 

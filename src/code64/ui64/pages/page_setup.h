@@ -6,9 +6,6 @@
 #include "settings_item.h"
 #include "template_tables.h"
 
-// Bytes of one chapter entry of the chapters module.
-#define CHAPTER_ENTRY_BYTES 38u
-
 // Binds the whole page table once (`page`, else the first page, tells whether it is bound:
 // a control with a rule feature); later calls return at once. 1 when it bound the table.
 INT SetupPageTable(DriverContext *ctx, Page *page);
