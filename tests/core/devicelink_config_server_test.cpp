@@ -284,7 +284,9 @@ uint32_t DataSize(uint64_t, uint32_t, const char *, const char *key, const char 
   *size = g_reportedSize;
   return 0;
 }
+int g_dataReads = 0;
 uint32_t Data(uint64_t, uint32_t, const char *, const char *, const char *, uint32_t size, void *buffer) {
+  ++g_dataReads;
   std::memset(buffer, 0x11, size);
   return 0;
 }
@@ -299,13 +301,16 @@ TEST_F(ConfigServerTest, ServerPrinterDataIsTakenOnlyAtTheExpectedSize) {
     uint32_t reported;
     DWORD expected, registryType;
     BOOL taken;
-  } cases[] = {{4, 4, REG_DWORD, TRUE}, {4, 4, REG_BINARY, TRUE}, {3, 4, REG_BINARY, FALSE}, {8, 4, REG_BINARY, FALSE}};
+  } cases[] = {{4, 4, REG_DWORD, TRUE}, {4, 4, REG_BINARY, TRUE}, {3, 4, REG_BINARY, FALSE}, {8, 4, REG_BINARY, FALSE},
+               {0xFFFFFFF0u, 4, REG_BINARY, FALSE}};
   for (const Case &c : cases) {
     g_reportedSize = c.reported;
+    g_dataReads = 0;
     std::memset(buffer, 0, sizeof buffer);
     DeletePrinterDataW(admin_, u"ServerValue");
     EXPECT_EQ(FetchServerPrinterData(admin_, u"ServerValue", &type, buffer, c.expected, &size, c.registryType, &link),
               c.taken);
+    EXPECT_EQ(g_dataReads, c.taken ? 1 : 0) << "a size other than the expected one is refused before the read";
     DWORD storedType = 0, needed = 0;
     BYTE stored[8] = {};
     const bool kept = GetPrinterDataW(admin_, u"ServerValue", &storedType, stored, 8, &needed) == ERROR_SUCCESS;

@@ -17,14 +17,13 @@ BOOL FetchServerPrinterData(HANDLE printer, LPCWSTR valueName, DWORD *type, BYTE
   uint32_t size = 0;
   if (link->getPrinterDataSize(link->connection, link->serverType, link->serverPrinterAnsi, link->sourceAnsi,
                                link->targetAnsi, &size) != 0 ||
-      size == 0)
+      size == 0 || size != expected)  // the server's size is refused before anything is allocated
     return FALSE;
   BYTE *data = static_cast<BYTE *>(AllocZero(size));
   if (data == nullptr) return FALSE;
   BOOL result = FALSE;
   if (link->getPrinterData(link->connection, link->serverType, link->serverPrinterAnsi, link->sourceAnsi,
-                           link->targetAnsi, size, data) == 0 &&
-      size == expected) {
+                           link->targetAnsi, size, data) == 0) {
     SetPrinterDataW(printer, valueName, registryType, data, size);  // kept locally; its result does not count
     if (type != nullptr) *type = registryType;
     std::memcpy(buffer, data, size);
