@@ -325,6 +325,26 @@ TEST_F(ConfigServerTest, ServerPrinterDataIsTakenOnlyAtTheExpectedSize) {
   EXPECT_FALSE(FetchServerPrinterData(admin_, u"ServerValue", &type, buffer, 4, &size, REG_BINARY, nullptr));
 }
 
+// The printer name is joined into folder paths: what is left must name one folder of its own.
+TEST(PrinterFolderName, DropsPathCharactersAndRefusesDotsOrNothing) {
+  const struct {
+    const char16_t *name, *folder;
+    BOOL taken;
+  } cases[] = {
+      {u"Laser 5", u"Laser 5", TRUE},      {u"a:b", u"ab", TRUE},     {u"\\\\srv\\Laser", u"srvLaser", TRUE},
+      {u"C:..", u"C..", TRUE},  {u":..", u"", FALSE},               {u"..", u"", FALSE},       {u".", u"", FALSE},
+      {u"...", u"", FALSE},                {u"./.", u"", FALSE},      {u"<>|?*", u"", FALSE},
+      {u"", u"", FALSE},                   {u"v1.2", u"v1.2", TRUE},
+  };
+  int row = 0;
+  for (const auto &c : cases) {
+    WCHAR out[MAX_PATH] = {u'x'};
+    EXPECT_EQ(StripPrinterName(c.name, out, MAX_PATH), c.taken) << "row " << row;
+    EXPECT_EQ(std::u16string(out), c.folder) << "row " << row;
+    ++row;
+  }
+}
+
 TEST_F(ConfigServerTest, OnlyPlainListedFileNamesAreFetched) {
   DriverContext *ctx = Full();
   ASSERT_NE(ctx, nullptr);

@@ -78,15 +78,25 @@ static LPCWSTR FileNameOf(LPCWSTR path) {
   return name;
 }
 
-// The printer name without the characters a folder name cannot hold.
-static void StripPrinterName(LPCWSTR name, LPWSTR out, size_t size) {
+BOOL StripPrinterName(LPCWSTR name, LPWSTR out, size_t size) {
+  if (out == nullptr || size == 0) return FALSE;
   size_t at = 0;
+  bool dotsOnly = true;
   for (size_t i = 0; name != nullptr && name[i] != 0 && at + 1 < size; ++i) {
     const WCHAR c = name[i];
-    if (c == u'"' || c == u'*' || c == u'/' || c == u'<' || c == u'>' || c == u'?' || c == u'\\' || c == u'|') continue;
+    if (c == u'"' || c == u'*' || c == u'/' || c == u':' || c == u'<' || c == u'>' || c == u'?' || c == u'\\' ||
+        c == u'|')
+      continue;
+    dotsOnly = dotsOnly && c == u'.';
     out[at++] = c;
   }
   out[at] = 0;
+  // The name is joined into folder paths: nothing left, "." or ".." would name another folder.
+  if (at == 0 || dotsOnly) {
+    out[0] = 0;
+    return FALSE;
+  }
+  return TRUE;
 }
 
 static void Decimal(LPWSTR out, DWORD value) {
@@ -228,7 +238,7 @@ DWORD GetConfigServerLinkState(DriverContext *ctx) {
 
 static LPCWSTR PrinterName(DriverContext *ctx) { return GetPrinterName(ctx); }
 
-static void Stripped(DriverContext *ctx, LPWSTR out) { StripPrinterName(PrinterName(ctx), out, MAX_PATH); }
+static bool Stripped(DriverContext *ctx, LPWSTR out) { return StripPrinterName(PrinterName(ctx), out, MAX_PATH) != FALSE; }
 
 // The shared data folder without a trailing backslash.
 static bool SharedDir(DriverContext *ctx, LPWSTR out, bool forPrinter) {
@@ -242,8 +252,7 @@ static bool SharedDir(DriverContext *ctx, LPWSTR out, bool forPrinter) {
 // The printer's folder in the shared data folder (the stripped name).
 static bool PrinterFolder(DriverContext *ctx, LPWSTR out) {
   WCHAR shared[MAX_PATH], stripped[MAX_PATH];
-  Stripped(ctx, stripped);
-  return SharedDir(ctx, shared, true) && Join(out, PATH_CHARS, {shared, u"\\", stripped});
+  return Stripped(ctx, stripped) && SharedDir(ctx, shared, true) && Join(out, PATH_CHARS, {shared, u"\\", stripped});
 }
 
 static LPCWSTR StoreFileName(DriverContext *ctx) {
@@ -254,15 +263,14 @@ static LPCWSTR StoreFileName(DriverContext *ctx) {
 // The per-printer copy of the user store.
 static bool PrinterStoreCopy(DriverContext *ctx, LPWSTR out) {
   WCHAR shared[MAX_PATH], stripped[MAX_PATH];
-  Stripped(ctx, stripped);
-  return SharedDir(ctx, shared, false) && StoreFileName(ctx)[0] != 0 &&
+  return Stripped(ctx, stripped) && SharedDir(ctx, shared, false) && StoreFileName(ctx)[0] != 0 &&
          Join(out, PATH_CHARS, {shared, u"\\", stripped, u"\\", StoreFileName(ctx)});
 }
 
 // "%SystemDrive%\_korv\" + stripped name (extended) or "korv" (basic) + "\" + file.
 static bool FetchedTarget(DriverContext *ctx, bool basic, LPCWSTR file, LPWSTR out) {
   WCHAR stripped[MAX_PATH];
-  Stripped(ctx, stripped);
+  if (!basic && !Stripped(ctx, stripped)) return false;
   return Join(out, PATH_CHARS, {u"%SystemDrive%\\_korv\\", basic ? u"korv" : stripped, u"\\", file});
 }
 

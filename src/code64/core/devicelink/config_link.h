@@ -18,6 +18,9 @@
 
 // The switch (value 1) and the module file in the system folder; the extended link with
 // feature bit 7, else the basic one with bit 0, else never.
+// The printer name as a folder name: the characters a folder name cannot hold are dropped;
+// FALSE (and `out` empty) when nothing is left or only dots.
+BOOL StripPrinterName(LPCWSTR name, LPWSTR out, size_t size);
 BOOL IsConfigServerEnabled(DriverContext *ctx);
 BOOL IsConfigServerEnabledForMachine(void);
 // A terminal server with the link enabled.
