@@ -14,6 +14,13 @@ void *FreeIfNotNull(void *block) {
   return GlobalFree(block);
 }
 
+void ClearAndFree(void *block, SIZE_T bytes) {
+  if (block == nullptr) return;
+  volatile BYTE *p = static_cast<volatile BYTE *>(block);
+  for (SIZE_T i = 0; i < bytes; ++i) p[i] = 0;
+  GlobalFree(block);
+}
+
 DWORD CountListNodes(const void *head) {
   DWORD count = 0;
   const void *node = head;

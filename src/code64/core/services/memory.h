@@ -13,5 +13,9 @@ void *AllocForCopy(SIZE_T bytes);
 // Frees a block from AllocZero when it is not none; returns GlobalFree's result (none on success).
 void *FreeIfNotNull(void *block);
 
+// Clears `bytes` bytes of a block that may have held a secret (a clear the compiler keeps),
+// then frees it like FreeIfNotNull.
+void ClearAndFree(void *block, SIZE_T bytes);
+
 // Number of nodes of a singly linked list whose first field is the next pointer; 0 for none.
 DWORD CountListNodes(const void *head);

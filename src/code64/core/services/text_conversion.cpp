@@ -91,7 +91,8 @@ LPWSTR ConvertAnsiToWide(LPWSTR wide, LPCSTR ansi, int length) {
     } else {
       MultiByteToWideChar(CP_ACP, 0, ansi, sourceBytes, whole, needed);
       std::memcpy(wide, whole, (size_t)length * sizeof(WCHAR));
-      FreeIfNotNull(whole);
+      // The text may be a password: the whole copy is cleared before it goes back to the heap.
+      ClearAndFree(whole, (SIZE_T)needed * sizeof(WCHAR));
     }
   }
   wide[length - 1] = 0;
@@ -132,7 +133,8 @@ LPSTR ConvertWideToAnsi(LPSTR bytes, LPCWSTR wide, int length) {
     keep += step;
   }
   std::memcpy(bytes, whole, (size_t)keep);
-  FreeIfNotNull(whole);
+  // The text may be a password: the whole copy is cleared before it goes back to the heap.
+  ClearAndFree(whole, (SIZE_T)needed);
   return bytes;
 }
 
