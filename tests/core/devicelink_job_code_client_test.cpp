@@ -128,6 +128,26 @@ TEST_F(JobCodeClientTest, ReadOnceFailsWithoutTouchingTheBuffer) {
   EXPECT_EQ(buffer[0], u'#');
 }
 
+// The plug-in fails the read itself, straight into the buffer or through the temporary one:
+// reported as not read, and everything is closed as after a good read.
+TEST_F(JobCodeClientTest, ReadOnceReportsAFailedReadAsFailure) {
+  const struct {
+    const char16_t *value;
+    std::string read;
+  } cases[] = {{u"12345678", Read(1, 18)}, {u"123456789", Read(1, 20)}};
+  Script(u"QVZJC64", printer_, u"read", u"7");
+  for (const auto &c : cases) {
+    JobCode(u"Item1", c.value);
+    WCHAR buffer[9] = {u'#', 0};
+    EXPECT_FALSE(ReadJobCodeItemOnce(admin_, 1, 1, buffer)) << c.read;
+    EXPECT_EQ(TakeLog(), (Lines{"JCGetInterface(517)", Opened(), Size(1), c.read, "closeSession", "JCDisposeInterface"}))
+        << c.read;
+    EXPECT_EQ(GetModuleHandleW(kJobCodePluginPath), nullptr) << c.read;
+  }
+  Script(u"QVZJC64", printer_, u"read", nullptr);
+  JobCode(u"Item1", nullptr);
+}
+
 // Every allocation of the call fails once in turn: a value that needs the temporary buffer
 // is either read whole or reported as not read, never TRUE with the buffer untouched.
 TEST_F(JobCodeClientTest, ReadOnceReportsAFailedTemporaryBufferAsFailure) {

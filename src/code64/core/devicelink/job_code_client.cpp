@@ -127,21 +127,22 @@ BOOL ReadJobCodeItemOnce(HANDLE printer, DWORD item, DWORD flags, WCHAR *buffer)
     if (sized != JOB_CODE_SIZE_REFUSED && needed != 0) {
       if (needed > capacity) {
         BYTE *scratch = needed <= MAX_ITEM_BYTES ? static_cast<BYTE *>(AllocZero(needed)) : nullptr;
-        if (scratch != nullptr) {
-          pass.table->getItem(session, item, flags, scratch, needed, &needed);
+        // A read the plug-in failed leaves the caller's buffer untouched.
+        const SIZE_T held = needed;
+        if (scratch != nullptr && pass.table->getItem(session, item, flags, scratch, needed, &needed) == 0) {
           std::memcpy(buffer, scratch, capacity);
           buffer[capacity / sizeof(WCHAR) - 1] = 0;
           result = TRUE;
         }
         // The value cannot be read without its buffer: a failure, the caller's buffer untouched.
-        WipeAndFree(scratch, scratch != nullptr ? needed : 0);
+        WipeAndFree(scratch, scratch != nullptr ? held : 0);
       } else {
         const uint32_t size = needed;
-        pass.table->getItem(session, item, flags, buffer, size, &needed);
+        // A read the plug-in failed is a failure, whatever it left in the buffer.
+        result = pass.table->getItem(session, item, flags, buffer, size, &needed) == 0 ? TRUE : FALSE;
         // A value that fills the buffer to its last character may come without its NUL: the
         // last character is always the terminator.
         buffer[capacity / sizeof(WCHAR) - 1] = 0;
-        result = TRUE;
       }
     }
     pass.table->closeSession(session);
