@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "context/context_cache.h"
 #include "context/context_create.h"
 #include "context/process_attach.h"
@@ -46,64 +47,7 @@
 #include "settings_item.h"
 #include "template_tables.h"
 
-// ---- Heap allocations: every allocation of the process is counted ----
-
 namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORV_BENCH_HOOK_NEW 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORV_BENCH_HOOK_NEW 1
-#endif
-#endif
-
-#ifdef KORV_BENCH_HOOK_NEW
-// The sanitizer owns malloc: only the C++ allocations are counted.
-void *operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  void *p = std::malloc(size != 0 ? size : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void *operator new[](std::size_t size) { return operator new(size); }
-// Kept out of line: inlined into a caller, g++ would take the free of a block from
-// operator new for a mismatched pair.
-__attribute__((noinline)) static void ReleaseBlock(void *p) noexcept { std::free(p); }
-void operator delete(void *p) noexcept { ReleaseBlock(p); }
-void operator delete[](void *p) noexcept { ReleaseBlock(p); }
-void operator delete(void *p, std::size_t) noexcept { ReleaseBlock(p); }
-void operator delete[](void *p, std::size_t) noexcept { ReleaseBlock(p); }
-#else
-// The C library's allocator under the program's own malloc family: the platform's heap and
-// operator new both end here, from every library of the process.
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *p, size_t size);
-void __libc_free(void *p);
-
-void *malloc(size_t size) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void *calloc(size_t count, size_t size) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void *realloc(void *p, size_t size) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, size);
-}
-void free(void *p) noexcept { __libc_free(p); }
-}
-#endif
-
-namespace {
-
-unsigned long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 // Allocations per iteration from the count taken before the loop.
 void ReportAllocations(benchmark::State &state, unsigned long long before) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "context/context_cache.h"
 #include "context/context_create.h"
 #include "entry_frame.h"
@@ -23,56 +24,6 @@
 #include "platform_test/machine_setup.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
-
-// ---- Heap allocations: every allocation of the process is counted ----
-
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORV_BENCH_HOOK_NEW 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORV_BENCH_HOOK_NEW 1
-#endif
-#endif
-
-#ifdef KORV_BENCH_HOOK_NEW
-void *operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  void *p = std::malloc(size != 0 ? size : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void *operator new[](std::size_t size) { return operator new(size); }
-__attribute__((noinline)) static void ReleaseBlock(void *p) noexcept { std::free(p); }
-void operator delete(void *p) noexcept { ReleaseBlock(p); }
-void operator delete[](void *p) noexcept { ReleaseBlock(p); }
-void operator delete(void *p, std::size_t) noexcept { ReleaseBlock(p); }
-void operator delete[](void *p, std::size_t) noexcept { ReleaseBlock(p); }
-#else
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *p, size_t size);
-void __libc_free(void *p);
-
-void *malloc(size_t size) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void *calloc(size_t count, size_t size) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void *realloc(void *p, size_t size) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, size);
-}
-void free(void *p) noexcept { __libc_free(p); }
-}
-#endif
 
 namespace {
 
@@ -86,7 +37,6 @@ DriverContext *g_ctx = nullptr;
 Page g_page{};
 std::vector<Control> g_controls(kControls);
 
-unsigned long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 void Refresh(benchmark::State &state, DWORD full) {
   ULONGLONG copies = 1;
