@@ -154,6 +154,34 @@ static void WriteFreeSizeFromFields(DriverContext *ctx) {
 
 // The rendering library's paper branches: a custom size also with a free-size paper value,
 // and every length and width taken turned for landscape.
+// The paper-size field of the caller's DEVMODE: a free size fills its slot's length and width
+// (turned for landscape when `turn`), a listed size is taken, any other one resets to the default.
+static void MergePaperSizeField(DriverContext *ctx, LONG paper, bool shortOver, bool turn) {
+  const DWORD lengthAndWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
+  if (IsFreeSizePaperId((DWORD)paper, ctx)) {
+    SetField(ctx, kDmPaperSize, paper);
+    if (shortOver) {
+      SetFieldsBit(ctx, lengthAndWidth, false);
+    } else {
+      const DWORD slot = FillFreeSizeSlot(ctx, (DWORD)paper);
+      if (ctx->work != nullptr) {
+        SetField(ctx, kDmPaperLength, SlotLengthInTenthMm(ctx->work->freeSizes[slot].length));
+        SetField(ctx, kDmPaperWidth, SlotLengthInTenthMm(ctx->work->freeSizes[slot].width));
+      }
+      SetFieldsBit(ctx, lengthAndWidth, true);
+      if (turn) TurnPaperForLandscape(ctx);
+    }
+  } else if (IsPaperSizeValid(paper, ctx)) {
+    SetField(ctx, kDmPaperSize, paper);
+    SetFieldsBit(ctx, lengthAndWidth, false);
+    if (!shortOver) FillPaperSizeFromModel(ctx);
+  } else {
+    ResetFieldToDefault(ctx, kDmPaperSize, DriverDefault(ctx, DD_PAPER_SIZE));
+    SetFieldsBit(ctx, lengthAndWidth, false);
+  }
+  SetFieldsBit(ctx, DM_PAPERSIZE, true);
+}
+
 static bool MergePaperTurned(DriverContext *ctx, const DEVMODEW &in, DWORD fields) {
   const DWORD lengthAndWidth = DM_PAPERLENGTH | DM_PAPERWIDTH;
   const bool sizeAsked = (fields & DM_PAPERSIZE) != 0;
@@ -168,30 +196,8 @@ static bool MergePaperTurned(DriverContext *ctx, const DEVMODEW &in, DWORD field
     NotifyModules(ctx, 44, GetContextDevmode(ctx));
     WriteFreeSizeFromFields(ctx);
   } else if (sizeAsked) {
-    const LONG paper = in.dmPaperSize;
     const bool shortOver = GetSettingRaw(ctx, kQdmFuncSelectFreeShortOver, nullptr) == 1;
-    if (IsFreeSizePaperId((DWORD)paper, ctx)) {
-      SetField(ctx, kDmPaperSize, paper);
-      if (shortOver) {
-        SetFieldsBit(ctx, lengthAndWidth, false);
-      } else {
-        const DWORD slot = FillFreeSizeSlot(ctx, (DWORD)paper);
-        if (ctx->work != nullptr) {
-          SetField(ctx, kDmPaperLength, SlotLengthInTenthMm(ctx->work->freeSizes[slot].length));
-          SetField(ctx, kDmPaperWidth, SlotLengthInTenthMm(ctx->work->freeSizes[slot].width));
-        }
-        SetFieldsBit(ctx, lengthAndWidth, true);
-        TurnPaperForLandscape(ctx);
-      }
-    } else if (IsPaperSizeValid(paper, ctx)) {
-      SetField(ctx, kDmPaperSize, paper);
-      SetFieldsBit(ctx, lengthAndWidth, false);
-      if (!shortOver) FillPaperSizeFromModel(ctx);
-    } else {
-      ResetFieldToDefault(ctx, kDmPaperSize, DriverDefault(ctx, DD_PAPER_SIZE));
-      SetFieldsBit(ctx, lengthAndWidth, false);
-    }
-    SetFieldsBit(ctx, DM_PAPERSIZE, true);
+    MergePaperSizeField(ctx, in.dmPaperSize, shortOver, true);
   } else if ((fields & DM_ORIENTATION) != 0) {
     const DWORD current = CurrentFields(ctx);
     const DWORD paper = (DWORD)(WORD)FieldValue(ctx, kDmPaperSize);
@@ -227,28 +233,7 @@ static void MergePaper(DriverContext *ctx, const DEVMODEW &in, DWORD fields) {
     SetSettingRaw(ctx, kQdmPaperFreeSizeLength, DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, (DWORD)in.dmPaperLength, 1200));
     SetSettingRaw(ctx, kQdmPaperFreeSizeWidth, DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, (DWORD)in.dmPaperWidth, 1200));
   } else if ((fields & DM_PAPERSIZE) != 0) {
-    const LONG paper = in.dmPaperSize;
-    if (IsFreeSizePaperId((DWORD)paper, ctx)) {
-      SetField(ctx, kDmPaperSize, paper);
-      if (shortOver) {
-        SetFieldsBit(ctx, lengthAndWidth, false);
-      } else {
-        const DWORD slot = FillFreeSizeSlot(ctx, (DWORD)paper);
-        if (ctx->work != nullptr) {
-          SetField(ctx, kDmPaperLength, SlotLengthInTenthMm(ctx->work->freeSizes[slot].length));
-          SetField(ctx, kDmPaperWidth, SlotLengthInTenthMm(ctx->work->freeSizes[slot].width));
-        }
-        SetFieldsBit(ctx, lengthAndWidth, true);
-      }
-    } else if (IsPaperSizeValid(paper, ctx)) {
-      SetField(ctx, kDmPaperSize, paper);
-      SetFieldsBit(ctx, lengthAndWidth, false);
-      if (!shortOver) FillPaperSizeFromModel(ctx);
-    } else {
-      ResetFieldToDefault(ctx, kDmPaperSize, DriverDefault(ctx, DD_PAPER_SIZE));
-      SetFieldsBit(ctx, lengthAndWidth, false);
-    }
-    SetFieldsBit(ctx, DM_PAPERSIZE, true);
+    MergePaperSizeField(ctx, in.dmPaperSize, shortOver, false);
   } else if ((fields & DM_ORIENTATION) != 0) {
     if ((CurrentFields(ctx) & DM_PAPERSIZE) != 0 && !IsFreeSizePaperId((DWORD)FieldValue(ctx, kDmPaperSize), ctx))
       FillPaperSizeFromModel(ctx);
