@@ -1,6 +1,5 @@
 // Stand-ins for the control families' operations until each family is built: each does
-// nothing and answers 0, and the window procedures pass every message on to the
-// procedure the control had before it was subclassed.
+// nothing and answers 0.
 #include "controls/control_families.h"
 
 // Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
@@ -234,22 +233,14 @@ INT OnPagesTreeMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM)
   return 0;
 }
 
-// The previous procedure of the control whose record is the window's user data.
-static LRESULT PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const Control *control = reinterpret_cast<const Control *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (control == nullptr || control->oldWndProc == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return CallWindowProcW(reinterpret_cast<WNDPROC>(control->oldWndProc), hwnd, message, wParam, lParam);
-}
-
-// Not built yet: the issue that builds the control window procedure supplies it.
-LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return PassOn(hwnd, message, wParam, lParam);
-}
-
-// Not built yet: the issue that builds the owner-drawn buttons supplies it.
-LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return PassOn(hwnd, message, wParam, lParam);
-}
-
 // Not built yet: the issue that builds the graphic values and option pictures supplies it.
 void PaintGraphicValue(DriverContext *, Page *, Control *) {}
+
+// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
+void StepSpinTargets(DriverContext *, Page *, Control *) {}
+
+// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
+void PaintScrollBarNormal(DriverContext *, Page *, Control *) {}
+
+// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
+void PaintScrollBarMirrored(DriverContext *, Page *, Control *) {}

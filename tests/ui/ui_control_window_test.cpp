@@ -1,0 +1,414 @@
+// The control window procedure on a small fixture page: hot spots, the decimal key test, the
+// linked control of a picture, keyboard stepping of a number field, the byte limit of text
+// fields, and the spin button's repeat with the ways it ends.
+#include <string>
+#include <vector>
+
+#include "context/context_create.h"
+#include "controls/control_families.h"
+#include "controls/control_types.h"
+#include "controls/control_window.h"
+#include "extension_module.h"
+#include "model/description_records.h"
+#include "pages/page_setup.h"
+#include "platform_test/kernel_controls.h"
+#include "services/resource_libraries.h"
+#include "services/text_conversion.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_item.h"
+#include "ui_fixture.h"
+
+namespace korvtest {
+namespace {
+
+int g_pagePaints = 0;
+std::vector<DWORD> g_events;
+INT_PTR CALLBACK CountingDialog(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_PAINT) ++g_pagePaints;
+  return FALSE;
+}
+int RecordEvents(DriverContext *, DWORD event, void *, void *) {
+  g_events.push_back(event);
+  return 0;
+}
+
+class ControlWindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
+    ASSERT_NE(ctx_, nullptr);
+    SetupPageTable(ctx_, nullptr);
+    g_pagePaints = 0;
+    g_events.clear();
+  }
+  void TearDown() override {
+    KorvWinReset();  // the windows go before the context they point to
+    SetControlTypeTableOverride(nullptr, 0);
+    if (ctx_ != nullptr) {
+      if (ownPages_ != nullptr) ctx_->pages = ownPages_;
+      if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;
+      ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
+    }
+    UiTest::TearDown();
+  }
+  // A page of the given controls (class per control), each subclassed by the procedure.
+  HWND Fixture(std::vector<Control> controls, const std::vector<LPCWSTR> &classes) {
+    ownModules_ = ctx_->work->modules;
+    module_ = ExtensionModule{0, nullptr, nullptr, nullptr, RecordEvents};
+    moduleTable_ = ModuleTable{&module_, 1};
+    ctx_->work->modules = &moduleTable_;
+    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), nullptr, CountingDialog, 0);
+    EXPECT_NE(window, nullptr);
+    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LPARAM>(ctx_));
+    while (HWND child = GetWindow(window, GW_CHILD)) DestroyWindow(child);  // only the fixture's controls
+    ShowWindow(window, SW_SHOW);
+    controls_ = std::move(controls);
+    for (size_t i = 0; i < controls_.size(); ++i) {
+      HWND w = CreateWindowExW(0, classes[i], u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10 + 30 * static_cast<int>(i),
+                               60, 20, window, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controls_[i].dlgItemId)),
+                               nullptr, nullptr);
+      controls_[i].window = w;
+      SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&controls_[i]));
+      controls_[i].oldWndProc = reinterpret_cast<void *>(
+          SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlWindowProc)));
+    }
+    page_ = Page{};
+    page_.pageId = 1003;
+    page_.controls = controls_.data();
+    page_.controlCount = static_cast<SHORT>(controls_.size());
+    page_.window = window;
+    pages_ = PageTable{1, &page_};
+    ownPages_ = ctx_->pages;
+    ctx_->pages = &pages_;
+    return window;
+  }
+  static Control Make(WORD dlgItemId, WORD type) {
+    Control c{};
+    c.dlgItemId = dlgItemId;
+    c.typeCode = type;
+    return c;
+  }
+  int Events(DWORD event) const {
+    int n = 0;
+    for (DWORD e : g_events) n += e == event ? 1 : 0;
+    return n;
+  }
+
+  DriverContext *ctx_ = nullptr;
+  PageTable *ownPages_ = nullptr;
+  ModuleTable *ownModules_ = nullptr;
+  ExtensionModule module_{};
+  ModuleTable moduleTable_{};
+  std::vector<Control> controls_;
+  Page page_{};
+  PageTable pages_{};
+};
+
+TEST_F(ControlWindowTest, HotSpotsCountUnderTheirConditionsMoveByTheirShiftsAndMirrorNegativeX) {
+  const HotspotShift shifts[] = {{static_cast<WORD>(kDmCollate), 100, 0}, {0, 0, 0}};
+  const HotspotEntry table[] = {
+      {0, RECT{0, 0, 10, 10}, static_cast<WORD>(kDmCollate), 1, 0, 0, nullptr},  // only while collate is 1
+      {0, RECT{0, 0, 10, 10}, 0, 2, static_cast<WORD>(kDmCopies), 3, nullptr},    // only with 3 copies
+      {0, RECT{20, 0, 30, 10}, 0, 3, 0, 0, shifts},                                 // moves right with collate
+      {0, RECT{-10, 0, -20, 10}, 0, 4, 0, 0, nullptr},                              // counted from the right edge
+      {0, RECT{}, 0, 0, 0, 0, nullptr}};
+  struct Case {
+    ULONGLONG collate, copies;
+    POINT point;
+    WORD value;  // 0: no spot
+  } cases[] = {
+      {0, 1, {5, 5}, 0},    {1, 1, {5, 5}, 1},    {0, 3, {5, 5}, 2},     {0, 3, {10, 5}, 0},  // right edge is out
+      {0, 1, {20, 5}, 3},   {1, 1, {20, 5}, 0},   {1, 1, {120, 9}, 3},   {1, 1, {120, 10}, 0},
+      {0, 1, {-20, 5}, 4},  {0, 1, {-10, 5}, 0},  {0, 1, {-15, 0}, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.collate << " " << c.copies << " " << c.point.x << "," << c.point.y);
+    SetSettingValue(ctx_, kDmCollate, c.collate);
+    SetSettingValue(ctx_, kDmCopies, c.copies);
+    RECT r{};
+    const HotspotEntry *row = FindHotspotAtPoint(ctx_, &r, c.point, table);
+    EXPECT_EQ(row != nullptr ? row->value : 0, c.value);
+    if (row != nullptr && row->value == 3 && c.collate == 1) {
+      EXPECT_EQ(r.left, 120);
+    }
+  }
+  EXPECT_EQ(FindHotspotAtPoint(ctx_, nullptr, POINT{0, 0}, nullptr), nullptr);
+}
+
+TEST_F(ControlWindowTest, NumberCharactersTakeTheLanguagesDecimalSeparator) {
+  const bool comma = UsesDecimalComma(ctx_) != FALSE;
+  EXPECT_TRUE(IsNumericEditChar(ctx_, '0'));
+  EXPECT_TRUE(IsNumericEditChar(ctx_, '9'));
+  EXPECT_TRUE(IsNumericEditChar(ctx_, 8));
+  EXPECT_FALSE(IsNumericEditChar(ctx_, 'a'));
+  EXPECT_EQ(IsNumericEditChar(ctx_, ',') != FALSE, comma);
+  EXPECT_EQ(IsNumericEditChar(ctx_, '.') != FALSE, !comma);
+  EXPECT_TRUE(IsNumericEditChar(ctx_, 0x1230 | '5'));  // only the low byte is read
+}
+
+// The stepValue of the table override records which control a click reached.
+std::vector<WORD> g_stepped;
+INT RecordStep(DriverContext *, Page *, Control *control, UINT, WPARAM, LPARAM) {
+  g_stepped.push_back(control->dlgItemId);
+  return 1;
+}
+
+TEST_F(ControlWindowTest, APictureClickStepsTheNextUsableRadioMemberWrappingAndAHiddenTargetDoesNothing) {
+  // Three radio buttons of group 30 bound to dmCollate (values 2101..2103 stand for the members).
+  std::vector<Control> cs;
+  for (WORD id = 2101; id <= 2103; ++id) {
+    Control c = Make(id, 41);
+    c.controlId = 30;
+    c.item = FindItemById(ctx_, kDmPaperSize);
+    cs.push_back(c);
+  }
+  Control picture = Make(2110, 3);
+  picture.linkId = 30;
+  cs.push_back(picture);
+  Fixture(cs, {u"Button", u"Button", u"Button", u"Static"});
+  const ControlTypeEntry rows[] = {{41, RecordStep, nullptr, nullptr, nullptr, nullptr, ControlWindowProc},
+                                   {3, nullptr, nullptr, nullptr, nullptr, nullptr, ControlWindowProc}};
+  SetControlTypeTableOverride(rows, 2);
+  struct Case {
+    WORD selected;
+    WORD hiddenMember;  // 0: none
+    WORD clicked;       // 0: no click action
+  } cases[] = {{2101, 0, 2102}, {2103, 0, 2101}, {2101, 2102, 2103}, {2103, 2101, 2102}, {999, 0, 2101}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.selected);
+    for (Control &m : controls_) m.state = 0;
+    if (c.hiddenMember != 0) controls_[c.hiddenMember - 2101].state = 1;
+    ctx_->activePageId = 1003;
+    WriteItemValue(ctx_, controls_[0].item, c.selected);
+    SetSettingValue(ctx_, kDmPaperSize, c.selected);
+    // the members' value is read as their bound item's logical value
+    if (GetControlValue(ctx_, &controls_[0]) != c.selected) GTEST_SKIP() << "the paper size cannot hold the member id";
+    Control *linked = FindLinkedControl(ctx_, 30, TRUE);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->dlgItemId, c.clicked);
+    g_stepped.clear();
+    KorvWinClickCenter(controls_[3].window);
+    ASSERT_EQ(g_stepped.size(), 1u);
+    EXPECT_EQ(g_stepped[0], c.clicked);
+  }
+  // the hover takes the first usable member; a linked dialog item wins over a group
+  controls_[0].state = 0x4;
+  EXPECT_EQ(FindLinkedControl(ctx_, 30, FALSE)->dlgItemId, 2102);
+  EXPECT_EQ(FindLinkedControl(ctx_, 2103, TRUE)->dlgItemId, 2103);
+  // a hidden linked dialog item: nothing happens
+  controls_[3].linkId = 2103;
+  controls_[2].state = 1;
+  g_stepped.clear();
+  KorvWinClickCenter(controls_[3].window);
+  EXPECT_TRUE(g_stepped.empty());
+}
+
+TEST_F(ControlWindowTest, ArrowKeysStepANumberFieldWithinItsLimitsAndSwallowTheKeyAtALimit) {
+  NumericRecord range{};
+  range.minimum = 1;
+  range.maximum = 5;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_NUMERIC;
+  node.payload = &range;
+  Control field = Make(2120, 63);
+  field.item = FindItemById(ctx_, kDmCopies);
+  field.ruleNode = &node;
+  Control passing = field;
+  passing.dlgItemId = 2121;
+  passing.flags = 0x200000;
+  HWND page = Fixture({field, passing}, {u"Edit", u"Edit"});
+  struct Case {
+    ULONGLONG start;
+    WPARAM key;
+    ULONGLONG after;
+    int events;
+  } cases[] = {{4, VK_UP, 5, 1}, {5, VK_UP, 5, 0}, {2, VK_DOWN, 1, 1}, {1, VK_DOWN, 1, 0}, {9, VK_UP, 5, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.start);
+    SetItemValue(ctx_, controls_[0].item, c.start);
+    g_events.clear();
+    g_pagePaints = 0;
+    EXPECT_EQ(SendMessageW(controls_[0].window, WM_KEYDOWN, c.key, 0), 0);
+    EXPECT_EQ(GetItemValue(ctx_, controls_[0].item), c.after);
+    EXPECT_EQ(Events(MODULE_EVENT_NUMBER_KEY_STEP), c.events);
+    MSG m;
+    EXPECT_EQ(PeekMessageW(&m, page, WM_PAINT, WM_PAINT, PM_NOREMOVE) != FALSE, c.events == 1);
+    KorvWinPump();
+  }
+  SetItemValue(ctx_, controls_[1].item, 3);
+  SendMessageW(controls_[1].window, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(GetItemValue(ctx_, controls_[1].item), 3u);  // passed on
+  // a number field swallows letters
+  SetWindowTextW(controls_[0].window, u"");
+  SendMessageW(controls_[0].window, WM_CHAR, 'a', 0);
+  SendMessageW(controls_[0].window, WM_CHAR, '7', 0);
+  WCHAR text[8] = {};
+  GetWindowTextW(controls_[0].window, text, 8);
+  EXPECT_EQ(std::u16string(text), u"7");
+}
+
+TEST_F(ControlWindowTest, ATextFieldRefusesWhatItsSettingCannotHoldInTheAnsiCodePage) {
+  StringRecord text{};
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_STRING;
+  node.payload = &text;
+  SettingItem item{};
+  item.layout = ITEM_LAYOUT(10, 0, 0);
+  Control edit = Make(2130, 61);
+  edit.item = &item;
+  edit.ruleNode = &node;
+  Fixture({edit}, {u"Edit"});
+  HWND w = controls_[0].window;
+  auto typed = [&](WCHAR ch) {
+    SendMessageW(w, WM_CHAR, ch, 0);
+    WCHAR out[32] = {};
+    GetWindowTextW(w, out, 32);
+    return std::u16string(out);
+  };
+  struct Case {
+    UINT codePage;
+    const char16_t *start;
+    WCHAR ch;
+    bool accepted;
+  } cases[] = {
+      {1252, u"abcdefgh", u'i', true},     {1252, u"abcdefghi", u'j', false},   {932, u"abcdefgh", u'\u3042', false},
+      {932, u"abcdefg", u'\u3042', true},  {932, u"abcdefgh", u'i', true},      {1252, u"abcdefghi", 8, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.codePage << " " << static_cast<int>(c.ch));
+    ASSERT_TRUE(KorvSetAnsiCodePage(c.codePage));
+    SetWindowTextW(w, c.start);
+    SendMessageW(w, EM_SETSEL, 100, 100);
+    const std::u16string before = c.start;
+    EXPECT_EQ(typed(c.ch) != before, c.accepted);
+  }
+  // a selection makes room
+  KorvSetAnsiCodePage(1252);
+  SetWindowTextW(w, u"abcdefghi");
+  SendMessageW(w, EM_SETSEL, 0, 1);
+  EXPECT_NE(typed(u'z'), u"abcdefghi");
+  // paste into a full field only over a selection
+  SetWindowTextW(w, u"abcdefghi");
+  SendMessageW(w, EM_SETSEL, 9, 9);
+  EXPECT_EQ(SendMessageW(w, WM_PASTE, 0, 0), 0);
+  // the ASCII class lets only letters and digits through
+  text.charClass = 2;
+  SetWindowTextW(w, u"ab");
+  SendMessageW(w, EM_SETSEL, 2, 2);
+  EXPECT_EQ(typed(u'-'), u"ab");
+  EXPECT_EQ(typed(u'c'), u"abc");
+}
+
+TEST_F(ControlWindowTest, AListShowsTheHandEverywhereAndASliderArrowAtItsEndAnswersAnError) {
+  NumericRecord range{};
+  range.minimum = 1;
+  range.maximum = 5;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_NUMERIC;
+  node.payload = &range;
+  Control list = Make(2150, 50);
+  Control slider = Make(2151, 84);
+  slider.item = FindItemById(ctx_, kDmCopies);
+  slider.ruleNode = &node;
+  Control label = Make(2152, 1);
+  Fixture({list, slider, label}, {u"ListBox", u"ScrollBar", u"Static"});
+  // the sample's language library has no cursors of its own: stock ones stand for them
+  ctx_->work->handCursor = LoadCursorW(nullptr, IDC_HAND);
+  ctx_->work->pressedCursor = LoadCursorW(nullptr, IDC_IBEAM);
+  ASSERT_NE(ctx_->work->handCursor, ctx_->work->pressedCursor);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  RECT r{};
+  GetWindowRect(controls_[0].window, &r);
+  SendMessageW(controls_[0].window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 3, r.top + 3));
+  EXPECT_EQ(GetCursor(), static_cast<HCURSOR>(ctx_->work->handCursor));
+  EXPECT_EQ(ctx_->work->savedCursor, static_cast<HANDLE>(arrow));
+  EXPECT_EQ(SendMessageW(controls_[0].window, WM_SETCURSOR, 0, 0), 1);  // the hand stays
+  // the button held over the list: the pressed hand; let go: the hand again
+  SendMessageW(controls_[0].window, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  EXPECT_EQ(GetCursor(), static_cast<HCURSOR>(ctx_->work->pressedCursor));
+  // a label is no hot spot: the saved cursor comes back, and it answers HTCLIENT
+  GetWindowRect(controls_[2].window, &r);
+  EXPECT_EQ(SendMessageW(controls_[2].window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 3, r.top + 3)), HTCLIENT);
+  EXPECT_EQ(GetCursor(), arrow);
+  EXPECT_EQ(ctx_->work->savedCursor, nullptr);
+  // the slider's minus arrow at the minimum, and its plus arrow below the maximum
+  GetWindowRect(controls_[1].window, &r);
+  SetItemValue(ctx_, controls_[1].item, 1);
+  EXPECT_EQ(SendMessageW(controls_[1].window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + 3)), HTERROR);
+  EXPECT_NE(SendMessageW(controls_[1].window, WM_NCHITTEST, 0, MAKELPARAM(r.right - 1, r.top + 3)), HTERROR);
+  SetItemValue(ctx_, controls_[1].item, 5);
+  EXPECT_EQ(SendMessageW(controls_[1].window, WM_NCHITTEST, 0, MAKELPARAM(r.right - 1, r.top + 3)), HTERROR);
+  EXPECT_NE(SendMessageW(controls_[1].window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + 3)), HTERROR);
+  // a right press with the left button held lets the left one go
+  SendMessageW(controls_[0].window, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(4, 4));
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, controls_[0].window, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE));
+  EXPECT_EQ(m.lParam, MAKELPARAM(4, 4));
+}
+
+// The script of a held spin button: each wait turn moves the clock one tick, and the step
+// given ends the hold.
+struct HoldScript {
+  HWND button = nullptr;
+  int ticks = 0;
+  int ends = 0;  // 0 release on the button, 1 capture taken away, 2 button destroyed, 3 quit
+};
+void Tick(void *context, HWND) {
+  HoldScript *s = static_cast<HoldScript *>(context);
+  (void)s;
+  KorvAdvanceTickCount(100);
+}
+void EndHold(void *context, HWND) {
+  HoldScript *s = static_cast<HoldScript *>(context);
+  switch (s->ends) {
+    case 0: PostMessageW(s->button, WM_LBUTTONUP, 0, 0); break;
+    case 1: ReleaseCapture(); break;
+    case 2: DestroyWindow(s->button); break;
+    default: PostQuitMessage(7); break;
+  }
+}
+
+TEST_F(ControlWindowTest, AHeldSpinButtonStepsAtPressThenFromTheFourthTickAndEveryWayOfLettingGoEndsIt) {
+  static const WORD spinData[] = {5, 2120, 0};
+  Control spin = Make(2140, 21);
+  spin.extra = spinData;
+  for (int ends = 0; ends < 4; ++ends) {
+    SCOPED_TRACE(ends);
+    KorvWinReset();
+    ctx_->pages = ownPages_ != nullptr ? ownPages_ : ctx_->pages;
+    if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;
+    Fixture({spin}, {u"Button"});
+    KorvSetTickCount(1000);
+    HoldScript script;
+    script.button = controls_[0].window;
+    script.ends = ends;
+    for (int i = 0; i < 6; ++i) KorvWinOnModal("wait", Tick, &script);
+    KorvWinOnModal("wait", EndHold, &script);
+    g_pagePaints = 0;
+    SetCapture(script.button);
+    SendMessageW(script.button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, script.button, SPIN_REPEAT_MESSAGE, SPIN_REPEAT_MESSAGE, PM_REMOVE));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>(WM_LBUTTONDOWN));
+    DispatchMessageW(&m);  // runs the repeat until the hold ends
+    EXPECT_EQ(KorvWinPendingSteps(), 0);
+    KorvWinPump();
+    EXPECT_EQ(g_pagePaints, 4);  // the press and ticks 4, 5 and 6
+    if (ends == 3) {  // the quit is left for the loop outside
+      ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+      EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+      EXPECT_EQ(m.wParam, 7u);
+    }
+    // no timer left behind
+    KorvAdvanceTickCount(1000);
+    if (IsWindow(script.button)) {
+      EXPECT_FALSE(PeekMessageW(&m, script.button, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    }
+    EXPECT_EQ(KorvWinFaultCount(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace korvtest
