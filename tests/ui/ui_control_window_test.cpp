@@ -348,6 +348,39 @@ TEST_F(ControlWindowTest, AListShowsTheHandEverywhereAndASliderArrowAtItsEndAnsw
   EXPECT_EQ(m.lParam, MAKELPARAM(4, 4));
 }
 
+TEST_F(ControlWindowTest, ATrayPictureClickSelectsItsSpotsTrayUnlessTheAdministratorLockedAnother) {
+  Control picture = Make(2067, 2);
+  Control source = Make(2007, 43);
+  Fixture({picture, source}, {u"Static", u"ComboBox"});
+  ctx_->work->handCursor = LoadCursorW(nullptr, IDC_HAND);
+  HWND combo = controls_[1].window;
+  MoveWindow(controls_[0].window, 10, 10, 120, 90, TRUE);
+  MoveWindow(combo, 10, 120, 60, 80, TRUE);
+  for (LPARAM v : {2, 3, 4}) {
+    const LRESULT row = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"tray"));
+    SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), v);
+  }
+  SettingItem *sourceItem = FindItemById(ctx_, kDmDefaultSource);
+  ASSERT_NE(sourceItem, nullptr);
+  struct Case {
+    bool locked;
+    POINT at;        // in the picture
+    LRESULT row;     // the combo's selection afterwards, -1 none
+  } cases[] = {{true, {20, 50}, -1}, {true, {20, 66}, 1}, {false, {20, 50}, 0}, {false, {5, 5}, -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.locked << " " << c.at.y);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetSettingValue(ctx_, kQdmLock000InfoBitTray, c.locked ? 1 : 0);
+    SetSettingRaw(ctx_, kWdmLock001Info, ToRawValue(ctx_, sourceItem, 3));  // tray 2 locked
+    KorvWinPump();
+    g_pagePaints = 0;
+    SendMessageW(controls_[0].window, WM_LBUTTONUP, 0, MAKELPARAM(c.at.x, c.at.y));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.row);
+    KorvWinPump();
+    EXPECT_EQ(g_pagePaints, c.row >= 0 ? 1 : 0);
+  }
+}
+
 // The script of a held spin button: each wait turn moves the clock one tick, and the step
 // given ends the hold.
 struct HoldScript {

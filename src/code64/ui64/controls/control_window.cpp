@@ -234,8 +234,9 @@ LRESULT OnHitTest(DriverContext *ctx, Page *page, Control *control, HWND hwnd, L
   return 0;
 }
 
-// The tray pictures' click: select the spot's tray unless the administrator locked another.
-void OnTrayPictureClick(DriverContext *ctx, Page *page, POINT rel) {
+// The tray pictures' click: select the spot's tray unless the administrator locked another
+// (false: the click is left to the old procedure).
+bool OnTrayPictureClick(DriverContext *ctx, Page *page, POINT rel) {
   const DWORD machine = MachineId(ctx);
   RECT spot{};
   if (IsListUsable(ctx, page, kSourceList)) {
@@ -244,7 +245,7 @@ void OnTrayPictureClick(DriverContext *ctx, Page *page, POINT rel) {
       if (IsFeatureKindEnabled(ctx, kTrayLockKind, 0) && GetSettingValue(ctx, kQdmLock000InfoBitTray, nullptr) != 0) {
         const ULONGLONG raw = GetSettingRaw(ctx, kWdmLock001Info, nullptr);
         SettingItem *source = FindItemById(ctx, kDmDefaultSource);
-        if (source != nullptr && row->value != ToLogicalValue(ctx, source, raw)) return;
+        if (source != nullptr && row->value != ToLogicalValue(ctx, source, raw)) return false;
       }
       SelectComboItemByValue(ctx, page, kSourceList, row->value);
       PostMessageW(page->window, WM_PAINT, 0, 0);
@@ -259,6 +260,7 @@ void OnTrayPictureClick(DriverContext *ctx, Page *page, POINT rel) {
       SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
     }
   }
+  return true;
 }
 
 // The click on a picture or label: the linked control (or the control) steps its value.
@@ -296,8 +298,7 @@ LRESULT OnButtonUp(DriverContext *ctx, Page *page, Control *control, HWND hwnd, 
   if (screen.x < r.left || screen.x > r.right || screen.y < r.top || screen.y > r.bottom) return 0;
   if (control->typeCode == kTypeGraphic &&
       (control->dlgItemId == kSourcePicture || control->dlgItemId == kOutputPicture)) {
-    OnTrayPictureClick(ctx, page, RelativePoint(control, screen));
-    *handled = true;
+    *handled = OnTrayPictureClick(ctx, page, RelativePoint(control, screen));
     return 0;
   }
   if (!OnPictureClick(ctx, page, control)) return 0;
