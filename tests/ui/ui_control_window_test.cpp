@@ -204,6 +204,35 @@ TEST_F(ControlWindowTest, APictureClickStepsTheNextUsableRadioMemberWrappingAndA
   EXPECT_TRUE(g_stepped.empty());
 }
 
+int g_oldUps = 0;
+LRESULT CALLBACK CountingOldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONUP) ++g_oldUps;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+INT RefuseStep(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) { return 0; }
+
+TEST_F(ControlWindowTest, AClickThatStepsNothingReachesTheOldProcedureAndAButtonWithoutARecordAnswersZero) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = CountingOldProc;
+  wc.lpszClassName = u"KorvCountingPicture";
+  RegisterClassW(&wc);
+  Fixture({Make(2160, 3)}, {u"KorvCountingPicture"});
+  const ControlTypeEntry rows[] = {{3, RefuseStep, nullptr, nullptr, nullptr, nullptr, ControlWindowProc}};
+  SetControlTypeTableOverride(rows, 1);
+  g_oldUps = 0;
+  SendMessageW(controls_[0].window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(g_oldUps, 1);
+  const ControlTypeEntry stepping[] = {{3, RecordStep, nullptr, nullptr, nullptr, nullptr, ControlWindowProc}};
+  SetControlTypeTableOverride(stepping, 1);
+  g_stepped.clear();
+  SendMessageW(controls_[0].window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(g_oldUps, 1);  // taken: not passed on
+  EXPECT_EQ(g_stepped, std::vector<WORD>{2160});
+  SetWindowLongPtrW(controls_[0].window, GWLP_USERDATA, 0);
+  EXPECT_EQ(ButtonWindowProc(controls_[0].window, WM_LBUTTONUP, 0, 0), 0);
+  EXPECT_EQ(g_oldUps, 1);
+}
+
 TEST_F(ControlWindowTest, ArrowKeysStepANumberFieldWithinItsLimitsAndSwallowTheKeyAtALimit) {
   NumericRecord range{};
   range.minimum = 1;
