@@ -10,6 +10,9 @@
 #include "controls/control_window.h"
 #include "extension_module.h"
 #include "model/description_records.h"
+#include "model/feature_lookup.h"
+#include "pages/page_seams.h"
+#include "settings/resource_strings.h"
 #include "pages/page_setup.h"
 #include "platform_test/kernel_controls.h"
 #include "services/resource_libraries.h"
@@ -433,15 +436,26 @@ void EndHold(void *context, HWND) {
 }
 
 TEST_F(ControlWindowTest, AHeldSpinButtonStepsAtPressThenFromTheFourthTickAndEveryWayOfLettingGoEndsIt) {
-  static const WORD spinData[] = {5, 2120, 0};
+  NumericRecord range{};
+  range.minimum = 1;
+  range.maximum = 12;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_NUMERIC;
+  node.payload = &range;
+  Control field = Make(2120, 63);
+  field.item = FindItemById(ctx_, kDmCopies);
+  field.ruleNode = &node;
+  static const SpinTarget targets[] = {{2120, 0, 1, 0}, {2999, 0, 1, 0}};  // the second is missing
+  static const SpinTargetList spinData = {CONTROL_EXTRA_SPIN_TARGETS, 2, 0, targets};
   Control spin = Make(2140, 21);
-  spin.extra = spinData;
+  spin.extra = reinterpret_cast<const WORD *>(&spinData);
   for (int ends = 0; ends < 4; ++ends) {
     SCOPED_TRACE(ends);
     KorvWinReset();
     ctx_->pages = ownPages_ != nullptr ? ownPages_ : ctx_->pages;
     if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;
-    Fixture({spin}, {u"Button"});
+    Fixture({spin, field}, {u"Button", u"Edit"});
+    SetItemValue(ctx_, controls_[1].item, 10);
     KorvSetTickCount(1000);
     HoldScript script;
     script.button = controls_[0].window;
@@ -458,6 +472,7 @@ TEST_F(ControlWindowTest, AHeldSpinButtonStepsAtPressThenFromTheFourthTickAndEve
     EXPECT_EQ(KorvWinPendingSteps(), 0);
     KorvWinPump();
     EXPECT_EQ(g_pagePaints, 4);  // the press and ticks 4, 5 and 6
+    EXPECT_EQ(GetItemValue(ctx_, controls_[1].item), 12u);  // 11, 12, then kept at the maximum
     if (ends == 3) {  // the quit is left for the loop outside
       ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
       EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
@@ -470,6 +485,128 @@ TEST_F(ControlWindowTest, AHeldSpinButtonStepsAtPressThenFromTheFourthTickAndEve
     }
     EXPECT_EQ(KorvWinFaultCount(), 0);
   }
+}
+
+TEST_F(ControlWindowTest, ASpinStepClampsToTheMaximumAndThenTheMinimum) {
+  NumericRecord range{};
+  range.minimum = 3;
+  range.maximum = 8;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_NUMERIC;
+  node.payload = &range;
+  Control field = Make(2120, 63);
+  field.item = FindItemById(ctx_, kDmCopies);
+  field.ruleNode = &node;
+  Control plain = Make(2121, 63);  // no numeric feature: skipped
+  plain.item = FindItemById(ctx_, kDmCollate);
+  static const SpinTarget targets[] = {{2120, 0, -2, 0}, {2121, 0, 5, 0}};
+  static const SpinTargetList spinData = {CONTROL_EXTRA_SPIN_TARGETS, 2, 0, targets};
+  Control spin = Make(2140, 21);
+  spin.extra = reinterpret_cast<const WORD *>(&spinData);
+  Fixture({spin, field, plain}, {u"Button", u"Edit", u"Edit"});
+  struct Case {
+    ULONGLONG start, after;
+  } cases[] = {{7, 5}, {4, 3}, {3, 3}, {20, 8}, {1, 3}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.start);
+    SetItemValue(ctx_, controls_[1].item, c.start);
+    SetItemValue(ctx_, controls_[2].item, 0);
+    EXPECT_EQ(StepSpinTargets(ctx_, &page_, &controls_[0]), 1);
+    EXPECT_EQ(GetItemValue(ctx_, controls_[1].item), c.after);
+    EXPECT_EQ(GetItemValue(ctx_, controls_[2].item), 0u);
+  }
+}
+
+int g_transacts = 0;
+INT CountTransact(DriverContext *, Page *, const void *, LONG) {
+  ++g_transacts;
+  return 0;
+}
+
+TEST_F(ControlWindowTest, LabelsRadioButtonsCheckBoxesAndPushButtonsFollowTheirSettings) {
+  // a label over two options: the last enabled one with a non-empty string wins
+  constexpr WORD kFirst = 563, kSecond = 10019, kEmpty = 65000;  // 65000 has no string
+  FeatureOption options[3] = {};
+  options[0].optionId = kFirst;
+  options[0].next = &options[1];
+  options[1].optionId = kSecond;
+  options[1].next = &options[2];
+  options[2].optionId = 0;  // ends the walk
+  FeatureNode labelNode{};
+  labelNode.type = FEATURE_TYPE_PICK_ONE;
+  labelNode.payload = &options[0];
+  FeatureOption emptyOption{};
+  emptyOption.optionId = kEmpty;
+  FeatureNode emptyNode{};
+  emptyNode.type = FEATURE_TYPE_PICK_ONE;
+  emptyNode.payload = &emptyOption;
+  Control label = Make(2170, 1);
+  label.ruleNode = &labelNode;
+  label.item = FindItemById(ctx_, kDmCopies);
+  Control keeps = Make(2171, 1);
+  keeps.ruleNode = &emptyNode;
+  Control radio = Make(2172, 41);
+  radio.item = FindItemById(ctx_, kDmPaperSize);
+  Control check = Make(2173, 22);
+  check.item = FindItemById(ctx_, kDmCollate);
+  Control push = Make(2174, 21);
+  push.ruleNode = FindFeatureByIndex(651, ctx_);  // the sample's duplex rule with its media Alert
+  ASSERT_NE(push.ruleNode, nullptr);
+  HWND page = Fixture({label, keeps, radio, check, push}, {u"Static", u"Static", u"Button", u"Button", u"Button"});
+  SetItemValue(ctx_, controls_[0].item, 3);
+  SetWindowTextW(controls_[1].window, u"kept");
+  RefreshFormattedText(ctx_, &page_, &controls_[0]);
+  RefreshFormattedText(ctx_, &page_, &controls_[1]);
+  WCHAR format[KORV_SCRATCH_CHARS] = {}, expected[KORV_SCRATCH_CHARS] = {}, shown[KORV_SCRATCH_CHARS] = {};
+  LoadResString(ctx_, kSecond, format, KORV_SCRATCH_CHARS, TRUE);
+  ASSERT_NE(format[0], 0);
+  wsprintfW(expected, format, 3);
+  GetWindowTextW(controls_[0].window, shown, KORV_SCRATCH_CHARS);
+  EXPECT_EQ(std::u16string(shown), std::u16string(expected));
+  GetWindowTextW(controls_[1].window, shown, KORV_SCRATCH_CHARS);
+  EXPECT_EQ(std::u16string(shown), u"kept");
+  LoadResString(ctx_, kEmpty, format, KORV_SCRATCH_CHARS, TRUE);
+  EXPECT_EQ(format[0], 0);
+  (void)page;
+
+  // a radio button checked while its id is the value: nothing to do; else the value moves
+  Control *r = &controls_[2];
+  SetItemValue(ctx_, r->item, 2172);
+  RefreshRadioButton(ctx_, &page_, r);
+  EXPECT_EQ(SendMessageW(r->window, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(OnRadioButtonClicked(ctx_, &page_, r, 0, 0), 0);
+  SetItemValue(ctx_, r->item, 2999);
+  EXPECT_EQ(OnRadioButtonClicked(ctx_, &page_, r, 0, 0), 1);
+  EXPECT_EQ(GetItemValue(ctx_, r->item), 2172u);
+
+  // a check box: clicked into agreement it answers 0; the step toggles
+  Control *c = &controls_[3];
+  SetItemValue(ctx_, c->item, 0);
+  RefreshCheckBox(ctx_, &page_, c);
+  EXPECT_EQ(SendMessageW(c->window, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(OnCheckBoxClicked(ctx_, &page_, c, 0, 0), 0);
+  SendMessageW(c->window, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(OnCheckBoxClicked(ctx_, &page_, c, 0, 0), 1);
+  EXPECT_EQ(GetItemValue(ctx_, c->item), 1u);
+  EXPECT_EQ(ToggleControlValue(ctx_, &page_, c, 0, 0, 0), 1);
+  EXPECT_EQ(GetItemValue(ctx_, c->item), 0u);
+
+  // a push button runs its Transact unless its Alert fires
+  PageSeams seams{};
+  seams.applyRuleTransact = CountTransact;
+  SetPageSeamsOverride(&seams);
+  g_transacts = 0;
+  SetSettingValue(ctx_, kQdmFuncSelectDuplex, 1);
+  SetSettingValue(ctx_, kQdmMediaType, 10);  // plain: no Alert
+  EXPECT_EQ(OnButtonClicked(ctx_, &page_, &controls_[4], 0, 0), 1);
+  EXPECT_EQ(g_transacts, 1);
+  SetSettingValue(ctx_, kQdmMediaType, 15);  // thick: the Alert asks
+  KorvWinAnswerMessageBox(IDOK);
+  const int boxes = KorvWinMessageBoxCount();
+  EXPECT_EQ(OnButtonClicked(ctx_, &page_, &controls_[4], 0, 0), 1);
+  EXPECT_EQ(KorvWinMessageBoxCount(), boxes + 1);
+  EXPECT_EQ(g_transacts, 1);
+  SetPageSeamsOverride(nullptr);
 }
 
 }  // namespace

@@ -3,54 +3,7 @@
 #include "controls/control_families.h"
 
 // Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-void RefreshFormattedText(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-LONG_PTR AttachButtonLabel(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-LONG_PTR AttachTwoPartCaption(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT OnButtonClicked(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
 INT DrawButton(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT ToggleControlValue(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-void RefreshCheckBox(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT OnCheckBoxClicked(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT SelectRadioValue(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-void RefreshRadioButton(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT OnRadioButtonClicked(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
   return 0;
 }
 
@@ -235,9 +188,6 @@ INT OnPagesTreeMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM)
 
 // Not built yet: the issue that builds the graphic values and option pictures supplies it.
 void PaintGraphicValue(DriverContext *, Page *, Control *) {}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-void StepSpinTargets(DriverContext *, Page *, Control *) {}
 
 // Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
 void PaintScrollBarNormal(DriverContext *, Page *, Control *) {}

@@ -222,7 +222,7 @@ LRESULT OnHitTest(DriverContext *ctx, Page *page, Control *control, HWND hwnd, L
     }
   }
   ScreenToClient(page->window, &tip);
-  HideHoverTip(ctx, control, page->window, tip.x, tip.y);
+  GetPageSeams().hideHoverTip(ctx, control, page->window, tip.x, tip.y);
   if (type == kTypeLabel || type == kTypeGraphic || type == kTypePicture || type == kTypeLabel4) {
     *handled = true;
     return HTCLIENT;
@@ -524,7 +524,7 @@ LRESULT Dispatch(DriverContext *ctx, Page *page, Control *control, HWND hwnd, UI
         if (message != WM_KEYDOWN && NumericOf(control) != nullptr) {
           const POINT screen = ScreenPoint(hwnd, lParam);
           if (IsSliderArrowAtEnd(ctx, control, screen)) return 0;
-          HideHoverTip(ctx, nullptr, page->window, 0, 0);
+          GetPageSeams().hideHoverTip(ctx, nullptr, page->window, 0, 0);
           OnHorizontalScroll(ctx, page, control, WM_LBUTTONDOWN, wParam, lParam);
         }
       }
