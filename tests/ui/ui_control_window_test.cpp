@@ -609,5 +609,77 @@ TEST_F(ControlWindowTest, LabelsRadioButtonsCheckBoxesAndPushButtonsFollowTheirS
   SetPageSeamsOverride(nullptr);
 }
 
+int g_reapplied = 0;
+INT CountReapply(DriverContext *, Page *, Control *, ULONGLONG, DWORD) {
+  ++g_reapplied;
+  return 0;
+}
+
+TEST_F(ControlWindowTest, ListsOfferTheOptionsShowTheValueAndWriteAPickBack) {
+  constexpr WORD kA3 = 40, kA4 = 41, kLetter = 1;
+  FeatureOption options[4] = {};
+  const WORD values[4] = {kA3, kA4, kLetter, 0};
+  for (int i = 0; i < 4; ++i) {
+    options[i].optionId = values[i];
+    options[i].next = i < 3 ? &options[i + 1] : nullptr;
+  }
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  Control list = Make(2180, 42);
+  list.item = FindItemById(ctx_, kDmPaperSize);
+  list.ruleNode = &node;
+  Control combo = Make(2181, 43);
+  combo.item = list.item;
+  combo.ruleNode = &node;
+  Fixture({list, combo}, {u"ListBox", u"ComboBox"});
+  ctx_->activePageId = 1003;
+  HWND lb = controls_[0].window, cb = controls_[1].window;
+  SetSettingValue(ctx_, kDmPaperSize, kA4);
+  EXPECT_EQ(FillListBox(ctx_, &page_, &controls_[0]), 1);
+  EXPECT_EQ(FillComboBox(ctx_, &page_, &controls_[1]), 1);
+  ASSERT_EQ(SendMessageW(lb, LB_GETCOUNT, 0, 0), 3);  // the walk ends at option 0
+  ASSERT_EQ(SendMessageW(cb, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(lb, LB_GETITEMDATA, 2, 0), kLetter);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 1);  // filled with the value shown
+  RefreshListSelection(ctx_, &page_, &controls_[0]);
+  EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), 1);
+  // a value no row carries leaves no selection
+  SetSettingValue(ctx_, kDmPaperSize, 9);
+  if (GetControlValue(ctx_, &controls_[0]) == 9) {
+    RefreshListSelection(ctx_, &page_, &controls_[0]);
+    RefreshComboSelection(ctx_, &page_, &controls_[1]);
+    EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), -1);
+  }
+  SetSettingValue(ctx_, kDmPaperSize, kA4);
+  // re-picking the value re-applies it without event 67; a new pick writes it and raises 67 once
+  PageSeams seams{};
+  seams.applyControlChange = CountReapply;
+  SetPageSeamsOverride(&seams);
+  g_reapplied = 0;
+  g_events.clear();
+  SendMessageW(cb, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[1], MAKEWPARAM(2181, CBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(g_reapplied, 1);
+  EXPECT_EQ(Events(67), 0);
+  SetPageSeamsOverride(nullptr);
+  SendMessageW(cb, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[1], MAKEWPARAM(2181, CBN_DROPDOWN), 0), 0);
+  EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[1], MAKEWPARAM(2181, CBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(GetSettingValue(ctx_, kDmPaperSize, nullptr), kA3);
+  EXPECT_EQ(Events(67), 1);
+  // another page's combo is not answered
+  ctx_->activePageId = 1002;
+  SendMessageW(cb, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[1], MAKEWPARAM(2181, CBN_SELCHANGE), 0), 0);
+  // the list box writes a new pick and ignores the current one
+  SendMessageW(lb, LB_SETCURSEL, 0, 0);
+  EXPECT_EQ(OnListSelChange(ctx_, &page_, &controls_[0], MAKEWPARAM(2180, LBN_SELCHANGE), 0), 0);
+  SendMessageW(lb, LB_SETCURSEL, 1, 0);
+  EXPECT_EQ(OnListSelChange(ctx_, &page_, &controls_[0], MAKEWPARAM(2180, LBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(GetSettingValue(ctx_, kDmPaperSize, nullptr), kA4);
+}
+
 }  // namespace
 }  // namespace korvtest

@@ -21,34 +21,6 @@ void RefreshOptionPicture(DriverContext *, Page *, Control *) {
 }
 
 // Not built yet: the issue that builds the lists and drop-down lists supplies it.
-LONG_PTR FillListBox(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-void RefreshListSelection(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT OnListSelChange(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-LONG_PTR FillComboBox(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-void RefreshComboSelection(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT OnComboSelChange(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
 LONG_PTR FillOwnerDrawnList(DriverContext *, Page *, Control *) {
   return 0;
 }
