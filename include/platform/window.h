@@ -774,6 +774,10 @@ KORVAPI BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last, UI
 // Waits (runs idle turns) until a message comes; 0 for WM_QUIT, -1 for a bad window.
 // A wait that the script can never end ends with a fault and a WM_QUIT of exit code -1.
 KORVAPI BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last);
+// Waits (runs idle turns) until a message or a timer is due, leaving it in the queue, or
+// until a script step ("wait") has run; FALSE when the script can never end the wait (a
+// fault is recorded and the capture cancelled).
+KORVAPI BOOL WINAPI WaitMessage(void);
 KORVAPI LRESULT WINAPI DispatchMessageW(const MSG *msg);
 KORVAPI BOOL WINAPI TranslateMessage(const MSG *msg);
 KORVAPI BOOL WINAPI IsDialogMessageW(HWND dialog, LPMSG msg);

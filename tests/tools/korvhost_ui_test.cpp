@@ -84,6 +84,17 @@ TEST_F(KorvhostUi, PngWritesEveryPageAndPageStepsActOnThePageShown) {
   EXPECT_TRUE(Has(missing, "PrinterProperties: FALSE")) << "cancelled: " << missing.out;
 }
 
+TEST_F(KorvhostUi, APickInADropDownListAndACheckBoxClickWriteTheirSettings) {
+  HostRun plain = RunKorvhost("sheet document 'KORV Sample Laser' ok");
+  ASSERT_EQ(plain.code, 0) << plain.out;
+  EXPECT_FALSE(Has(plain, "qdmMediaType")) << plain.out;
+  EXPECT_FALSE(Has(plain, "dmDuplex")) << plain.out;
+  HostRun run = RunKorvhost("sheet document 'KORV Sample Laser' page 1001 pick 3303 1 page 1003 check 3396 ok");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_TRUE(Has(run, "qdmMediaType 260")) << run.out;
+  EXPECT_TRUE(Has(run, "dmDuplex 2")) << run.out;
+}
+
 TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
   const std::string missing = machine_.root() + "/missing.dm";
   const std::string shortFile = machine_.root() + "/short.dm";

@@ -225,6 +225,26 @@ TEST_F(QueueTest, GetMessageThatCanNeverEndRecordsAFault) {
   EXPECT_EQ(faults[0], "modal wait 0 waiting");
 }
 
+TEST_F(QueueTest, WaitMessageReturnsForADueMessageOrAScriptStepAndLeavesTheMessageQueued) {
+  KorvWinPump();
+  MSG m;
+  PostMessageW(top_, WM_APP + 1, 0, 0);
+  EXPECT_TRUE(WaitMessage());
+  EXPECT_TRUE(PeekMessageW(&m, top_, WM_APP + 1, WM_APP + 1, PM_REMOVE));  // still there
+  SetTimer(top_, 2, 100, nullptr);
+  OnModal("wait", [&](HWND) { KorvAdvanceTickCount(100); });
+  EXPECT_TRUE(WaitMessage());  // the step ran
+  EXPECT_TRUE(PeekMessageW(&m, top_, WM_TIMER, WM_TIMER, PM_REMOVE));
+  KillTimer(top_, 2);
+  KorvWinSetIdleCaps(50, 5000);
+  SetCapture(top_);
+  EXPECT_FALSE(WaitMessage());  // nothing can ever come
+  std::vector<std::string> faults = TakeFaults();
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0], "wait message waiting");
+  EXPECT_EQ(GetCapture(), nullptr);  // cancelled
+}
+
 using QueueDeathTest = QueueTest;
 
 TEST_F(QueueDeathTest, EndlessPeekLoopExitsWithStatus4) {

@@ -133,6 +133,21 @@ bool RunModalLoopRaw(const char *kind, int id, HWND window, const std::function<
   return ended;
 }
 
+bool WaitForMessageOrStep() {
+  LoopState &s = Loops();
+  for (DWORD idle = 0;;) {
+    MSG m;
+    if (FetchMessage(&m, nullptr, 0, 0, false)) return true;
+    if (RunStep("wait", 0, nullptr)) return true;
+    CountIdle();
+    if (++idle >= s.firstCap) {
+      RecordFault("wait message waiting");
+      CancelCapture();
+      return false;
+    }
+  }
+}
+
 bool RunWaitLoop(const char *kind, int id, HWND window, const std::function<bool()> &work) {
   return RunModalLoopRaw(kind, id, window, [&]() { return work() ? Turn::kDone : Turn::kIdle; });
 }

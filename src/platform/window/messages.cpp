@@ -230,6 +230,8 @@ KORVAPI BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT first, UINT last) {
   return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
+KORVAPI BOOL WINAPI WaitMessage(void) { return korvplat::WaitForMessageOrStep() ? TRUE : FALSE; }
+
 KORVAPI LRESULT WINAPI DispatchMessageW(const MSG *msg) {
   if (msg == nullptr) return 0;
   if (msg->message == WM_TIMER && msg->lParam != 0) {

@@ -103,6 +103,9 @@ bool FetchMessage(MSG *msg, HWND filter, UINT first, UINT last, bool remove);
 // One idle turn of a loop of `kind` (e.g. "dialog") and `id`: runs the script's next
 // matching step (true), or counts the turn (false).
 bool IdleTurn(const char *kind, int id, HWND window);
+// WaitMessage's wait: true once a message is due or a script step ran; false (a fault
+// recorded, the capture cancelled) when the idle cap passes with neither.
+bool WaitForMessageOrStep();
 // Runs messages until done() or the idle cap; false when the cap ended it (the fault is
 // recorded and the capture holder got WM_CANCELMODE).
 bool RunModalLoop(const char *kind, int id, HWND window, const std::function<bool()> &done);

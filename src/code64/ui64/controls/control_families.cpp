@@ -1,57 +1,9 @@
 // Stand-ins for the control families' operations until each family is built: each does
-// nothing and answers 0, and the window procedures pass every message on to the
-// procedure the control had before it was subclassed.
+// nothing and answers 0.
 #include "controls/control_families.h"
 
 // Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-void RefreshFormattedText(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-LONG_PTR AttachButtonLabel(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-LONG_PTR AttachTwoPartCaption(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT OnButtonClicked(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
 INT DrawButton(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT ToggleControlValue(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-void RefreshCheckBox(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT OnCheckBoxClicked(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT SelectRadioValue(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-void RefreshRadioButton(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT OnRadioButtonClicked(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
   return 0;
 }
 
@@ -66,34 +18,6 @@ void InvalidateGraphic(DriverContext *, Page *, Control *) {
 
 // Not built yet: the issue that builds the graphic values and option pictures supplies it.
 void RefreshOptionPicture(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-LONG_PTR FillListBox(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-void RefreshListSelection(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT OnListSelChange(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-LONG_PTR FillComboBox(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-void RefreshComboSelection(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT OnComboSelChange(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
 }
 
 // Not built yet: the issue that builds the lists and drop-down lists supplies it.
@@ -234,22 +158,11 @@ INT OnPagesTreeMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM)
   return 0;
 }
 
-// The previous procedure of the control whose record is the window's user data.
-static LRESULT PassOn(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const Control *control = reinterpret_cast<const Control *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (control == nullptr || control->oldWndProc == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return CallWindowProcW(reinterpret_cast<WNDPROC>(control->oldWndProc), hwnd, message, wParam, lParam);
-}
-
-// Not built yet: the issue that builds the control window procedure supplies it.
-LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return PassOn(hwnd, message, wParam, lParam);
-}
-
-// Not built yet: the issue that builds the owner-drawn buttons supplies it.
-LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return PassOn(hwnd, message, wParam, lParam);
-}
-
 // Not built yet: the issue that builds the graphic values and option pictures supplies it.
 void PaintGraphicValue(DriverContext *, Page *, Control *) {}
+
+// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
+void PaintScrollBarNormal(DriverContext *, Page *, Control *) {}
+
+// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
+void PaintScrollBarMirrored(DriverContext *, Page *, Control *) {}

@@ -73,3 +73,8 @@ LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 // The painter of a graphic value's composed pictures.
 void PaintGraphicValue(DriverContext *ctx, Page *page, Control *control);
+// One step of every target of a spin button (1).
+INT StepSpinTargets(DriverContext *ctx, Page *page, Control *control);
+// The slider bar drawn into the work area's paint DC, plain or mirrored.
+void PaintScrollBarNormal(DriverContext *ctx, Page *page, Control *control);
+void PaintScrollBarMirrored(DriverContext *ctx, Page *page, Control *control);

@@ -1,0 +1,144 @@
+// The list box and drop-down list that offer a list feature's options: filled with the options
+// that are not disabled, the bound value shown as the selection, and a pick written back
+// (a hidden pick refused with its information text).
+#include "controls/control_families.h"
+#include "controls/control_types.h"
+#include "model/description_records.h"
+#include "model/feature_lookup.h"
+#include "model/judge_eval.h"
+#include "pages/page_seams.h"
+#include "pages/value_change.h"
+#include "settings/resource_strings.h"
+#include "settings/module_dispatch.h"
+#include "settings_item.h"
+
+namespace {
+
+constexpr DWORD kEventListPicked = 67;
+
+// The list or combo messages a family uses.
+struct ListMessages {
+  UINT reset, add, setData, getData, getCount, getSel, setSel;
+};
+constexpr ListMessages kListBox{LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_GETITEMDATA,
+                                LB_GETCOUNT, LB_GETCURSEL, LB_SETCURSEL};
+constexpr ListMessages kComboBox{CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_GETITEMDATA,
+                                 CB_GETCOUNT, CB_GETCURSEL, CB_SETCURSEL};
+
+const FeatureNode *ListFeature(const Control *c) {
+  const FeatureNode *node = static_cast<const FeatureNode *>(c->ruleNode);
+  if (node == nullptr || node->payload == nullptr) return nullptr;
+  const WORD kind = static_cast<WORD>(GetFeatureNodeTypeWord(node) & 0xFFu);
+  return kind == FEATURE_TYPE_PICK_ONE || kind == FEATURE_TYPE_PICK_MANY ? node : nullptr;
+}
+
+LONG_PTR Fill(DriverContext *ctx, Control *control, const ListMessages &m) {
+  const FeatureNode *node = ListFeature(control);
+  if (ctx == nullptr || node == nullptr || control->item == nullptr || control->window == nullptr) return 0;
+  SendMessageW(control->window, m.reset, 0, 0);
+  WCHAR name[KORV_SCRATCH_CHARS];
+  for (const FeatureOption *o = static_cast<const FeatureOption *>(node->payload); o != nullptr; o = o->next) {
+    const WORD option = static_cast<WORD>(o->optionId & 0xFFFFu);
+    if (option == 0) break;
+    if (node->ruleRow != nullptr && IsOptionDisabled(node, option, ctx)) continue;
+    LoadResString(ctx, option, name, KORV_SCRATCH_CHARS, TRUE);
+    const LRESULT row = SendMessageW(control->window, m.add, 0, reinterpret_cast<LPARAM>(name));
+    if (row < 0) continue;
+    SendMessageW(control->window, m.setData, static_cast<WPARAM>(row), option);
+  }
+  return 1;
+}
+
+// The first row carrying the value, -1 when none.
+LRESULT FindRow(HWND window, const ListMessages &m, ULONGLONG value, bool sixteenBits) {
+  const LRESULT count = SendMessageW(window, m.getCount, 0, 0);
+  for (LRESULT row = 0; row < count; ++row) {
+    ULONGLONG data = static_cast<ULONGLONG>(SendMessageW(window, m.getData, static_cast<WPARAM>(row), 0));
+    ULONGLONG wanted = value;
+    if (sixteenBits) {
+      data &= 0xFFFFu;
+      wanted &= 0xFFFFu;
+    }
+    if (data == wanted) return row;
+  }
+  return -1;
+}
+
+void ShowSelection(DriverContext *ctx, Control *control, const ListMessages &m, bool sixteenBits) {
+  if (ctx == nullptr || control->item == nullptr || control->window == nullptr) return;
+  const LRESULT row = FindRow(control->window, m, GetControlValue(ctx, control), sixteenBits);
+  if (row >= 0 && SendMessageW(control->window, m.getSel, 0, 0) == row) return;
+  SendMessageW(control->window, m.setSel, static_cast<WPARAM>(row), 0);
+}
+
+bool IsSixteenBit(const Control *control) {
+  const DWORD type = ITEM_TYPE(control->item);
+  return type == ITEM_TYPE_INT16 || type == ITEM_TYPE_UINT16;
+}
+
+// A hidden pick refused with the control's information text: true when it was.
+bool RefuseHiddenPick(DriverContext *ctx, Page *page, Control *control, const ListMessages &m, ULONGLONG picked,
+                      ULONGLONG old) {
+  const FeatureNode *node = ListFeature(control);
+  const WORD *info = GetControlExtraData(control, CONTROL_EXTRA_HIDDEN_OPTION);
+  if (node == nullptr || info == nullptr || info[2] == 0 || control->infoId == 0) return false;
+  if (node->ruleRow == nullptr || !IsOptionHidden(node, static_cast<WORD>(picked), ctx)) return false;
+  WCHAR text[KORV_SCRATCH_CHARS];
+  LoadResString(ctx, control->infoId, text, KORV_SCRATCH_CHARS, TRUE);
+  MessageBoxW(page->window, text, u"Information", MB_OK | MB_ICONINFORMATION);
+  SendMessageW(control->window, m.setSel, static_cast<WPARAM>(FindRow(control->window, m, old, false)), 0);
+  return true;
+}
+
+}  // namespace
+
+LONG_PTR FillListBox(DriverContext *ctx, Page *, Control *control) {
+  return control != nullptr ? Fill(ctx, control, kListBox) : 0;
+}
+
+LONG_PTR FillComboBox(DriverContext *ctx, Page *page, Control *control) {
+  if (control == nullptr || Fill(ctx, control, kComboBox) == 0) return 0;
+  RefreshComboSelection(ctx, page, control);
+  return 1;
+}
+
+void RefreshListSelection(DriverContext *ctx, Page *, Control *control) {
+  if (control != nullptr) ShowSelection(ctx, control, kListBox, false);
+}
+
+void RefreshComboSelection(DriverContext *ctx, Page *, Control *control) {
+  if (control != nullptr && control->item != nullptr) ShowSelection(ctx, control, kComboBox, IsSixteenBit(control));
+}
+
+INT OnComboSelChange(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM) {
+  if (ctx == nullptr || page == nullptr || control == nullptr || control->window == nullptr) return 0;
+  if (GetHighWord(static_cast<DWORD>(wParam)) != CBN_SELCHANGE || page->pageId != ctx->activePageId) return 0;
+  const LRESULT row = SendMessageW(control->window, CB_GETCURSEL, 0, 0);
+  if (row < 0) return 0;
+  const ULONGLONG old = GetControlValue(ctx, control);
+  const ULONGLONG picked = static_cast<ULONGLONG>(SendMessageW(control->window, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+  if (RefuseHiddenPick(ctx, page, control, kComboBox, picked, old)) return 1;
+  if (picked == old) {
+    GetPageSeams().applyControlChange(ctx, page, control, 0, 0);
+    return 1;
+  }
+  ChangeControlValue(ctx, page, control, picked);
+  if (GetControlValue(ctx, control) != old) {
+    Control *event = control;
+    NotifyModules(ctx, kEventListPicked, &event);
+  }
+  return 1;
+}
+
+INT OnListSelChange(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM) {
+  if (ctx == nullptr || page == nullptr || control == nullptr || control->window == nullptr) return 0;
+  if (GetHighWord(static_cast<DWORD>(wParam)) != LBN_SELCHANGE) return 0;
+  const LRESULT row = SendMessageW(control->window, LB_GETCURSEL, 0, 0);
+  if (row < 0) return 0;
+  const ULONGLONG old = GetControlValue(ctx, control);
+  const ULONGLONG picked = static_cast<ULONGLONG>(SendMessageW(control->window, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+  if (picked == old) return 0;
+  if (RefuseHiddenPick(ctx, page, control, kListBox, picked, old)) return 1;
+  ChangeControlValue(ctx, page, control, picked);
+  return 1;
+}

@@ -1,0 +1,685 @@
+// The control window procedure on a small fixture page: hot spots, the decimal key test, the
+// linked control of a picture, keyboard stepping of a number field, the byte limit of text
+// fields, and the spin button's repeat with the ways it ends.
+#include <string>
+#include <vector>
+
+#include "context/context_create.h"
+#include "controls/control_families.h"
+#include "controls/control_types.h"
+#include "controls/control_window.h"
+#include "extension_module.h"
+#include "model/description_records.h"
+#include "model/feature_lookup.h"
+#include "pages/page_seams.h"
+#include "settings/resource_strings.h"
+#include "pages/page_setup.h"
+#include "platform_test/kernel_controls.h"
+#include "services/resource_libraries.h"
+#include "services/text_conversion.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_item.h"
+#include "ui_fixture.h"
+
+namespace korvtest {
+namespace {
+
+int g_pagePaints = 0;
+std::vector<DWORD> g_events;
+INT_PTR CALLBACK CountingDialog(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_PAINT) ++g_pagePaints;
+  return FALSE;
+}
+int RecordEvents(DriverContext *, DWORD event, void *, void *) {
+  g_events.push_back(event);
+  return 0;
+}
+
+class ControlWindowTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
+    ASSERT_NE(ctx_, nullptr);
+    SetupPageTable(ctx_, nullptr);
+    g_pagePaints = 0;
+    g_events.clear();
+  }
+  void TearDown() override {
+    KorvWinReset();  // the windows go before the context they point to
+    SetControlTypeTableOverride(nullptr, 0);
+    if (ctx_ != nullptr) {
+      if (ownPages_ != nullptr) ctx_->pages = ownPages_;
+      if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;
+      ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
+    }
+    UiTest::TearDown();
+  }
+  // A page of the given controls (class per control), each subclassed by the procedure.
+  HWND Fixture(std::vector<Control> controls, const std::vector<LPCWSTR> &classes) {
+    ownModules_ = ctx_->work->modules;
+    module_ = ExtensionModule{0, nullptr, nullptr, nullptr, RecordEvents};
+    moduleTable_ = ModuleTable{&module_, 1};
+    ctx_->work->modules = &moduleTable_;
+    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), nullptr, CountingDialog, 0);
+    EXPECT_NE(window, nullptr);
+    SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LPARAM>(ctx_));
+    while (HWND child = GetWindow(window, GW_CHILD)) DestroyWindow(child);  // only the fixture's controls
+    ShowWindow(window, SW_SHOW);
+    controls_ = std::move(controls);
+    for (size_t i = 0; i < controls_.size(); ++i) {
+      HWND w = CreateWindowExW(0, classes[i], u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 10 + 30 * static_cast<int>(i),
+                               60, 20, window, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controls_[i].dlgItemId)),
+                               nullptr, nullptr);
+      controls_[i].window = w;
+      SetWindowLongPtrW(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&controls_[i]));
+      controls_[i].oldWndProc = reinterpret_cast<void *>(
+          SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlWindowProc)));
+    }
+    page_ = Page{};
+    page_.pageId = 1003;
+    page_.controls = controls_.data();
+    page_.controlCount = static_cast<SHORT>(controls_.size());
+    page_.window = window;
+    pages_ = PageTable{1, &page_};
+    ownPages_ = ctx_->pages;
+    ctx_->pages = &pages_;
+    return window;
+  }
+  static Control Make(WORD dlgItemId, WORD type) {
+    Control c{};
+    c.dlgItemId = dlgItemId;
+    c.typeCode = type;
+    return c;
+  }
+  int Events(DWORD event) const {
+    int n = 0;
+    for (DWORD e : g_events) n += e == event ? 1 : 0;
+    return n;
+  }
+
+  DriverContext *ctx_ = nullptr;
+  PageTable *ownPages_ = nullptr;
+  ModuleTable *ownModules_ = nullptr;
+  ExtensionModule module_{};
+  ModuleTable moduleTable_{};
+  std::vector<Control> controls_;
+  Page page_{};
+  PageTable pages_{};
+};
+
+TEST_F(ControlWindowTest, HotSpotsCountUnderTheirConditionsMoveByTheirShiftsAndMirrorNegativeX) {
+  const HotspotShift shifts[] = {{static_cast<WORD>(kDmCollate), 100, 0}, {0, 0, 0}};
+  const HotspotEntry table[] = {
+      {0, RECT{0, 0, 10, 10}, static_cast<WORD>(kDmCollate), 1, 0, 0, nullptr},  // only while collate is 1
+      {0, RECT{0, 0, 10, 10}, 0, 2, static_cast<WORD>(kDmCopies), 3, nullptr},    // only with 3 copies
+      {0, RECT{20, 0, 30, 10}, 0, 3, 0, 0, shifts},                                 // moves right with collate
+      {0, RECT{-10, 0, -20, 10}, 0, 4, 0, 0, nullptr},                              // counted from the right edge
+      {0, RECT{}, 0, 0, 0, 0, nullptr}};
+  struct Case {
+    ULONGLONG collate, copies;
+    POINT point;
+    WORD value;  // 0: no spot
+  } cases[] = {
+      {0, 1, {5, 5}, 0},    {1, 1, {5, 5}, 1},    {0, 3, {5, 5}, 2},     {0, 3, {10, 5}, 0},  // right edge is out
+      {0, 1, {20, 5}, 3},   {1, 1, {20, 5}, 0},   {1, 1, {120, 9}, 3},   {1, 1, {120, 10}, 0},
+      {0, 1, {-20, 5}, 4},  {0, 1, {-10, 5}, 0},  {0, 1, {-15, 0}, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.collate << " " << c.copies << " " << c.point.x << "," << c.point.y);
+    SetSettingValue(ctx_, kDmCollate, c.collate);
+    SetSettingValue(ctx_, kDmCopies, c.copies);
+    RECT r{};
+    const HotspotEntry *row = FindHotspotAtPoint(ctx_, &r, c.point, table);
+    EXPECT_EQ(row != nullptr ? row->value : 0, c.value);
+    if (row != nullptr && row->value == 3 && c.collate == 1) {
+      EXPECT_EQ(r.left, 120);
+    }
+  }
+  EXPECT_EQ(FindHotspotAtPoint(ctx_, nullptr, POINT{0, 0}, nullptr), nullptr);
+}
+
+TEST_F(ControlWindowTest, NumberCharactersTakeTheLanguagesDecimalSeparator) {
+  const bool comma = UsesDecimalComma(ctx_) != FALSE;
+  EXPECT_TRUE(IsNumericEditChar(ctx_, '0'));
+  EXPECT_TRUE(IsNumericEditChar(ctx_, '9'));
+  EXPECT_TRUE(IsNumericEditChar(ctx_, 8));
+  EXPECT_FALSE(IsNumericEditChar(ctx_, 'a'));
+  EXPECT_EQ(IsNumericEditChar(ctx_, ',') != FALSE, comma);
+  EXPECT_EQ(IsNumericEditChar(ctx_, '.') != FALSE, !comma);
+  EXPECT_TRUE(IsNumericEditChar(ctx_, 0x1230 | '5'));  // only the low byte is read
+}
+
+// The stepValue of the table override records which control a click reached.
+std::vector<WORD> g_stepped;
+INT RecordStep(DriverContext *, Page *, Control *control, UINT, WPARAM, LPARAM) {
+  g_stepped.push_back(control->dlgItemId);
+  return 1;
+}
+
+TEST_F(ControlWindowTest, APictureClickStepsTheNextUsableRadioMemberWrappingAndAHiddenTargetDoesNothing) {
+  // Three radio buttons of group 30 bound to dmCollate (values 2101..2103 stand for the members).
+  std::vector<Control> cs;
+  for (WORD id = 2101; id <= 2103; ++id) {
+    Control c = Make(id, 41);
+    c.controlId = 30;
+    c.item = FindItemById(ctx_, kDmPaperSize);
+    cs.push_back(c);
+  }
+  Control picture = Make(2110, 3);
+  picture.linkId = 30;
+  cs.push_back(picture);
+  Fixture(cs, {u"Button", u"Button", u"Button", u"Static"});
+  const ControlTypeEntry rows[] = {{41, RecordStep, nullptr, nullptr, nullptr, nullptr, ControlWindowProc},
+                                   {3, nullptr, nullptr, nullptr, nullptr, nullptr, ControlWindowProc}};
+  SetControlTypeTableOverride(rows, 2);
+  struct Case {
+    WORD selected;
+    WORD hiddenMember;  // 0: none
+    WORD clicked;       // 0: no click action
+  } cases[] = {{2101, 0, 2102}, {2103, 0, 2101}, {2101, 2102, 2103}, {2103, 2101, 2102}, {999, 0, 2101}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.selected);
+    for (Control &m : controls_) m.state = 0;
+    if (c.hiddenMember != 0) controls_[c.hiddenMember - 2101].state = 1;
+    ctx_->activePageId = 1003;
+    WriteItemValue(ctx_, controls_[0].item, c.selected);
+    SetSettingValue(ctx_, kDmPaperSize, c.selected);
+    // the members' value is read as their bound item's logical value
+    if (GetControlValue(ctx_, &controls_[0]) != c.selected) GTEST_SKIP() << "the paper size cannot hold the member id";
+    Control *linked = FindLinkedControl(ctx_, 30, TRUE);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->dlgItemId, c.clicked);
+    g_stepped.clear();
+    KorvWinClickCenter(controls_[3].window);
+    ASSERT_EQ(g_stepped.size(), 1u);
+    EXPECT_EQ(g_stepped[0], c.clicked);
+  }
+  // the hover takes the first usable member; a linked dialog item wins over a group
+  controls_[0].state = 0x4;
+  EXPECT_EQ(FindLinkedControl(ctx_, 30, FALSE)->dlgItemId, 2102);
+  EXPECT_EQ(FindLinkedControl(ctx_, 2103, TRUE)->dlgItemId, 2103);
+  // a hidden linked dialog item: nothing happens
+  controls_[3].linkId = 2103;
+  controls_[2].state = 1;
+  g_stepped.clear();
+  KorvWinClickCenter(controls_[3].window);
+  EXPECT_TRUE(g_stepped.empty());
+}
+
+int g_oldUps = 0;
+LRESULT CALLBACK CountingOldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONUP) ++g_oldUps;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+INT RefuseStep(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) { return 0; }
+
+TEST_F(ControlWindowTest, AClickThatStepsNothingReachesTheOldProcedureAndAButtonWithoutARecordAnswersZero) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = CountingOldProc;
+  wc.lpszClassName = u"KorvCountingPicture";
+  RegisterClassW(&wc);
+  Fixture({Make(2160, 3)}, {u"KorvCountingPicture"});
+  const ControlTypeEntry rows[] = {{3, RefuseStep, nullptr, nullptr, nullptr, nullptr, ControlWindowProc}};
+  SetControlTypeTableOverride(rows, 1);
+  g_oldUps = 0;
+  SendMessageW(controls_[0].window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(g_oldUps, 1);
+  const ControlTypeEntry stepping[] = {{3, RecordStep, nullptr, nullptr, nullptr, nullptr, ControlWindowProc}};
+  SetControlTypeTableOverride(stepping, 1);
+  g_stepped.clear();
+  SendMessageW(controls_[0].window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(g_oldUps, 1);  // taken: not passed on
+  EXPECT_EQ(g_stepped, std::vector<WORD>{2160});
+  SetWindowLongPtrW(controls_[0].window, GWLP_USERDATA, 0);
+  EXPECT_EQ(ButtonWindowProc(controls_[0].window, WM_LBUTTONUP, 0, 0), 0);
+  EXPECT_EQ(g_oldUps, 1);
+}
+
+TEST_F(ControlWindowTest, ArrowKeysStepANumberFieldWithinItsLimitsAndSwallowTheKeyAtALimit) {
+  NumericRecord range{};
+  range.minimum = 1;
+  range.maximum = 5;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_NUMERIC;
+  node.payload = &range;
+  Control field = Make(2120, 63);
+  field.item = FindItemById(ctx_, kDmCopies);
+  field.ruleNode = &node;
+  Control passing = field;
+  passing.dlgItemId = 2121;
+  passing.flags = 0x200000;
+  HWND page = Fixture({field, passing}, {u"Edit", u"Edit"});
+  struct Case {
+    ULONGLONG start;
+    WPARAM key;
+    ULONGLONG after;
+    int events;
+  } cases[] = {{4, VK_UP, 5, 1}, {5, VK_UP, 5, 0}, {2, VK_DOWN, 1, 1}, {1, VK_DOWN, 1, 0}, {9, VK_UP, 5, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.start);
+    SetItemValue(ctx_, controls_[0].item, c.start);
+    g_events.clear();
+    g_pagePaints = 0;
+    EXPECT_EQ(SendMessageW(controls_[0].window, WM_KEYDOWN, c.key, 0), 0);
+    EXPECT_EQ(GetItemValue(ctx_, controls_[0].item), c.after);
+    EXPECT_EQ(Events(MODULE_EVENT_NUMBER_KEY_STEP), c.events);
+    MSG m;
+    EXPECT_EQ(PeekMessageW(&m, page, WM_PAINT, WM_PAINT, PM_NOREMOVE) != FALSE, c.events == 1);
+    KorvWinPump();
+  }
+  SetItemValue(ctx_, controls_[1].item, 3);
+  SendMessageW(controls_[1].window, WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(GetItemValue(ctx_, controls_[1].item), 3u);  // passed on
+  // a number field swallows letters
+  SetWindowTextW(controls_[0].window, u"");
+  SendMessageW(controls_[0].window, WM_CHAR, 'a', 0);
+  SendMessageW(controls_[0].window, WM_CHAR, '7', 0);
+  WCHAR text[8] = {};
+  GetWindowTextW(controls_[0].window, text, 8);
+  EXPECT_EQ(std::u16string(text), u"7");
+}
+
+TEST_F(ControlWindowTest, ATextFieldRefusesWhatItsSettingCannotHoldInTheAnsiCodePage) {
+  StringRecord text{};
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_STRING;
+  node.payload = &text;
+  SettingItem item{};
+  item.layout = ITEM_LAYOUT(10, 0, 0);
+  Control edit = Make(2130, 61);
+  edit.item = &item;
+  edit.ruleNode = &node;
+  Fixture({edit}, {u"Edit"});
+  HWND w = controls_[0].window;
+  auto typed = [&](WCHAR ch) {
+    SendMessageW(w, WM_CHAR, ch, 0);
+    WCHAR out[32] = {};
+    GetWindowTextW(w, out, 32);
+    return std::u16string(out);
+  };
+  struct Case {
+    UINT codePage;
+    const char16_t *start;
+    WCHAR ch;
+    bool accepted;
+  } cases[] = {
+      {1252, u"abcdefgh", u'i', true},     {1252, u"abcdefghi", u'j', false},   {932, u"abcdefgh", u'\u3042', false},
+      {932, u"abcdefg", u'\u3042', true},  {932, u"abcdefgh", u'i', true},      {1252, u"abcdefghi", 8, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.codePage << " " << static_cast<int>(c.ch));
+    ASSERT_TRUE(KorvSetAnsiCodePage(c.codePage));
+    SetWindowTextW(w, c.start);
+    SendMessageW(w, EM_SETSEL, 100, 100);
+    const std::u16string before = c.start;
+    EXPECT_EQ(typed(c.ch) != before, c.accepted);
+  }
+  // a selection makes room
+  KorvSetAnsiCodePage(1252);
+  SetWindowTextW(w, u"abcdefghi");
+  SendMessageW(w, EM_SETSEL, 0, 1);
+  EXPECT_NE(typed(u'z'), u"abcdefghi");
+  // paste into a full field only over a selection
+  SetWindowTextW(w, u"abcdefghi");
+  SendMessageW(w, EM_SETSEL, 9, 9);
+  EXPECT_EQ(SendMessageW(w, WM_PASTE, 0, 0), 0);
+  // the ASCII class lets only letters and digits through
+  text.charClass = 2;
+  SetWindowTextW(w, u"ab");
+  SendMessageW(w, EM_SETSEL, 2, 2);
+  EXPECT_EQ(typed(u'-'), u"ab");
+  EXPECT_EQ(typed(u'c'), u"abc");
+}
+
+TEST_F(ControlWindowTest, AListShowsTheHandEverywhereAndASliderArrowAtItsEndAnswersAnError) {
+  NumericRecord range{};
+  range.minimum = 1;
+  range.maximum = 5;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_NUMERIC;
+  node.payload = &range;
+  Control list = Make(2150, 50);
+  Control slider = Make(2151, 84);
+  slider.item = FindItemById(ctx_, kDmCopies);
+  slider.ruleNode = &node;
+  Control label = Make(2152, 1);
+  Fixture({list, slider, label}, {u"ListBox", u"ScrollBar", u"Static"});
+  // the sample's language library has no cursors of its own: stock ones stand for them
+  ctx_->work->handCursor = LoadCursorW(nullptr, IDC_HAND);
+  ctx_->work->pressedCursor = LoadCursorW(nullptr, IDC_IBEAM);
+  ASSERT_NE(ctx_->work->handCursor, ctx_->work->pressedCursor);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  SetCursor(arrow);
+  RECT r{};
+  GetWindowRect(controls_[0].window, &r);
+  SendMessageW(controls_[0].window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 3, r.top + 3));
+  EXPECT_EQ(GetCursor(), static_cast<HCURSOR>(ctx_->work->handCursor));
+  EXPECT_EQ(ctx_->work->savedCursor, static_cast<HANDLE>(arrow));
+  EXPECT_EQ(SendMessageW(controls_[0].window, WM_SETCURSOR, 0, 0), 1);  // the hand stays
+  // the button held over the list: the pressed hand; let go: the hand again
+  SendMessageW(controls_[0].window, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  EXPECT_EQ(GetCursor(), static_cast<HCURSOR>(ctx_->work->pressedCursor));
+  // a label is no hot spot: the saved cursor comes back, and it answers HTCLIENT
+  GetWindowRect(controls_[2].window, &r);
+  EXPECT_EQ(SendMessageW(controls_[2].window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 3, r.top + 3)), HTCLIENT);
+  EXPECT_EQ(GetCursor(), arrow);
+  EXPECT_EQ(ctx_->work->savedCursor, nullptr);
+  // the slider's minus arrow at the minimum, and its plus arrow below the maximum
+  GetWindowRect(controls_[1].window, &r);
+  SetItemValue(ctx_, controls_[1].item, 1);
+  EXPECT_EQ(SendMessageW(controls_[1].window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + 3)), HTERROR);
+  EXPECT_NE(SendMessageW(controls_[1].window, WM_NCHITTEST, 0, MAKELPARAM(r.right - 1, r.top + 3)), HTERROR);
+  SetItemValue(ctx_, controls_[1].item, 5);
+  EXPECT_EQ(SendMessageW(controls_[1].window, WM_NCHITTEST, 0, MAKELPARAM(r.right - 1, r.top + 3)), HTERROR);
+  EXPECT_NE(SendMessageW(controls_[1].window, WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, r.top + 3)), HTERROR);
+  // a right press with the left button held lets the left one go
+  SendMessageW(controls_[0].window, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(4, 4));
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, controls_[0].window, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE));
+  EXPECT_EQ(m.lParam, MAKELPARAM(4, 4));
+}
+
+TEST_F(ControlWindowTest, ATrayPictureClickSelectsItsSpotsTrayUnlessTheAdministratorLockedAnother) {
+  Control picture = Make(2067, 2);
+  Control source = Make(2007, 43);
+  Fixture({picture, source}, {u"Static", u"ComboBox"});
+  ctx_->work->handCursor = LoadCursorW(nullptr, IDC_HAND);
+  HWND combo = controls_[1].window;
+  MoveWindow(controls_[0].window, 10, 10, 120, 90, TRUE);
+  MoveWindow(combo, 10, 120, 60, 80, TRUE);
+  for (LPARAM v : {2, 3, 4}) {
+    const LRESULT row = SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"tray"));
+    SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(row), v);
+  }
+  SettingItem *sourceItem = FindItemById(ctx_, kDmDefaultSource);
+  ASSERT_NE(sourceItem, nullptr);
+  struct Case {
+    bool locked;
+    POINT at;        // in the picture
+    LRESULT row;     // the combo's selection afterwards, -1 none
+  } cases[] = {{true, {20, 50}, -1}, {true, {20, 66}, 1}, {false, {20, 50}, 0}, {false, {5, 5}, -1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.locked << " " << c.at.y);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetSettingValue(ctx_, kQdmLock000InfoBitTray, c.locked ? 1 : 0);
+    SetSettingRaw(ctx_, kWdmLock001Info, ToRawValue(ctx_, sourceItem, 3));  // tray 2 locked
+    KorvWinPump();
+    g_pagePaints = 0;
+    SendMessageW(controls_[0].window, WM_LBUTTONUP, 0, MAKELPARAM(c.at.x, c.at.y));
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), c.row);
+    KorvWinPump();
+    EXPECT_EQ(g_pagePaints, c.row >= 0 ? 1 : 0);
+  }
+}
+
+// The script of a held spin button: each wait turn moves the clock one tick, and the step
+// given ends the hold.
+struct HoldScript {
+  HWND button = nullptr;
+  int ticks = 0;
+  int ends = 0;  // 0 release on the button, 1 capture taken away, 2 button destroyed, 3 quit
+};
+void Tick(void *context, HWND) {
+  HoldScript *s = static_cast<HoldScript *>(context);
+  (void)s;
+  KorvAdvanceTickCount(100);
+}
+void EndHold(void *context, HWND) {
+  HoldScript *s = static_cast<HoldScript *>(context);
+  switch (s->ends) {
+    case 0: PostMessageW(s->button, WM_LBUTTONUP, 0, 0); break;
+    case 1: ReleaseCapture(); break;
+    case 2: DestroyWindow(s->button); break;
+    default: PostQuitMessage(7); break;
+  }
+}
+
+TEST_F(ControlWindowTest, AHeldSpinButtonStepsAtPressThenFromTheFourthTickAndEveryWayOfLettingGoEndsIt) {
+  NumericRecord range{};
+  range.minimum = 1;
+  range.maximum = 12;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_NUMERIC;
+  node.payload = &range;
+  Control field = Make(2120, 63);
+  field.item = FindItemById(ctx_, kDmCopies);
+  field.ruleNode = &node;
+  static const SpinTarget targets[] = {{2120, 0, 1, 0}, {2999, 0, 1, 0}};  // the second is missing
+  static const SpinTargetList spinData = {CONTROL_EXTRA_SPIN_TARGETS, 2, 0, targets};
+  Control spin = Make(2140, 21);
+  spin.extra = reinterpret_cast<const WORD *>(&spinData);
+  for (int ends = 0; ends < 4; ++ends) {
+    SCOPED_TRACE(ends);
+    KorvWinReset();
+    ctx_->pages = ownPages_ != nullptr ? ownPages_ : ctx_->pages;
+    if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;
+    Fixture({spin, field}, {u"Button", u"Edit"});
+    SetItemValue(ctx_, controls_[1].item, 10);
+    KorvSetTickCount(1000);
+    HoldScript script;
+    script.button = controls_[0].window;
+    script.ends = ends;
+    for (int i = 0; i < 6; ++i) KorvWinOnModal("wait", Tick, &script);
+    KorvWinOnModal("wait", EndHold, &script);
+    g_pagePaints = 0;
+    SetCapture(script.button);
+    SendMessageW(script.button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, script.button, SPIN_REPEAT_MESSAGE, SPIN_REPEAT_MESSAGE, PM_REMOVE));
+    EXPECT_EQ(m.wParam, static_cast<WPARAM>(WM_LBUTTONDOWN));
+    DispatchMessageW(&m);  // runs the repeat until the hold ends
+    EXPECT_EQ(KorvWinPendingSteps(), 0);
+    KorvWinPump();
+    EXPECT_EQ(g_pagePaints, 4);  // the press and ticks 4, 5 and 6
+    EXPECT_EQ(GetItemValue(ctx_, controls_[1].item), 12u);  // 11, 12, then kept at the maximum
+    if (ends == 3) {  // the quit is left for the loop outside
+      ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+      EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+      EXPECT_EQ(m.wParam, 7u);
+    }
+    // no timer left behind
+    KorvAdvanceTickCount(1000);
+    if (IsWindow(script.button)) {
+      EXPECT_FALSE(PeekMessageW(&m, script.button, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    }
+    EXPECT_EQ(KorvWinFaultCount(), 0);
+  }
+}
+
+TEST_F(ControlWindowTest, ASpinStepClampsToTheMaximumAndThenTheMinimum) {
+  NumericRecord range{};
+  range.minimum = 3;
+  range.maximum = 8;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_NUMERIC;
+  node.payload = &range;
+  Control field = Make(2120, 63);
+  field.item = FindItemById(ctx_, kDmCopies);
+  field.ruleNode = &node;
+  Control plain = Make(2121, 63);  // no numeric feature: skipped
+  plain.item = FindItemById(ctx_, kDmCollate);
+  static const SpinTarget targets[] = {{2120, 0, -2, 0}, {2121, 0, 5, 0}};
+  static const SpinTargetList spinData = {CONTROL_EXTRA_SPIN_TARGETS, 2, 0, targets};
+  Control spin = Make(2140, 21);
+  spin.extra = reinterpret_cast<const WORD *>(&spinData);
+  Fixture({spin, field, plain}, {u"Button", u"Edit", u"Edit"});
+  struct Case {
+    ULONGLONG start, after;
+  } cases[] = {{7, 5}, {4, 3}, {3, 3}, {20, 8}, {1, 3}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.start);
+    SetItemValue(ctx_, controls_[1].item, c.start);
+    SetItemValue(ctx_, controls_[2].item, 0);
+    EXPECT_EQ(StepSpinTargets(ctx_, &page_, &controls_[0]), 1);
+    EXPECT_EQ(GetItemValue(ctx_, controls_[1].item), c.after);
+    EXPECT_EQ(GetItemValue(ctx_, controls_[2].item), 0u);
+  }
+}
+
+int g_transacts = 0;
+INT CountTransact(DriverContext *, Page *, const void *, LONG) {
+  ++g_transacts;
+  return 0;
+}
+
+TEST_F(ControlWindowTest, LabelsRadioButtonsCheckBoxesAndPushButtonsFollowTheirSettings) {
+  // a label over two options: the last enabled one with a non-empty string wins
+  constexpr WORD kFirst = 563, kSecond = 10019, kEmpty = 65000;  // 65000 has no string
+  FeatureOption options[3] = {};
+  options[0].optionId = kFirst;
+  options[0].next = &options[1];
+  options[1].optionId = kSecond;
+  options[1].next = &options[2];
+  options[2].optionId = 0;  // ends the walk
+  FeatureNode labelNode{};
+  labelNode.type = FEATURE_TYPE_PICK_ONE;
+  labelNode.payload = &options[0];
+  FeatureOption emptyOption{};
+  emptyOption.optionId = kEmpty;
+  FeatureNode emptyNode{};
+  emptyNode.type = FEATURE_TYPE_PICK_ONE;
+  emptyNode.payload = &emptyOption;
+  Control label = Make(2170, 1);
+  label.ruleNode = &labelNode;
+  label.item = FindItemById(ctx_, kDmCopies);
+  Control keeps = Make(2171, 1);
+  keeps.ruleNode = &emptyNode;
+  Control radio = Make(2172, 41);
+  radio.item = FindItemById(ctx_, kDmPaperSize);
+  Control check = Make(2173, 22);
+  check.item = FindItemById(ctx_, kDmCollate);
+  Control push = Make(2174, 21);
+  push.ruleNode = FindFeatureByIndex(651, ctx_);  // the sample's duplex rule with its media Alert
+  ASSERT_NE(push.ruleNode, nullptr);
+  HWND page = Fixture({label, keeps, radio, check, push}, {u"Static", u"Static", u"Button", u"Button", u"Button"});
+  SetItemValue(ctx_, controls_[0].item, 3);
+  SetWindowTextW(controls_[1].window, u"kept");
+  RefreshFormattedText(ctx_, &page_, &controls_[0]);
+  RefreshFormattedText(ctx_, &page_, &controls_[1]);
+  WCHAR format[KORV_SCRATCH_CHARS] = {}, expected[KORV_SCRATCH_CHARS] = {}, shown[KORV_SCRATCH_CHARS] = {};
+  LoadResString(ctx_, kSecond, format, KORV_SCRATCH_CHARS, TRUE);
+  ASSERT_NE(format[0], 0);
+  wsprintfW(expected, format, 3);
+  GetWindowTextW(controls_[0].window, shown, KORV_SCRATCH_CHARS);
+  EXPECT_EQ(std::u16string(shown), std::u16string(expected));
+  GetWindowTextW(controls_[1].window, shown, KORV_SCRATCH_CHARS);
+  EXPECT_EQ(std::u16string(shown), u"kept");
+  LoadResString(ctx_, kEmpty, format, KORV_SCRATCH_CHARS, TRUE);
+  EXPECT_EQ(format[0], 0);
+  (void)page;
+
+  // a radio button checked while its id is the value: nothing to do; else the value moves
+  Control *r = &controls_[2];
+  SetItemValue(ctx_, r->item, 2172);
+  RefreshRadioButton(ctx_, &page_, r);
+  EXPECT_EQ(SendMessageW(r->window, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(OnRadioButtonClicked(ctx_, &page_, r, 0, 0), 0);
+  SetItemValue(ctx_, r->item, 2999);
+  EXPECT_EQ(OnRadioButtonClicked(ctx_, &page_, r, 0, 0), 1);
+  EXPECT_EQ(GetItemValue(ctx_, r->item), 2172u);
+
+  // a check box: clicked into agreement it answers 0; the step toggles
+  Control *c = &controls_[3];
+  SetItemValue(ctx_, c->item, 0);
+  RefreshCheckBox(ctx_, &page_, c);
+  EXPECT_EQ(SendMessageW(c->window, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(OnCheckBoxClicked(ctx_, &page_, c, 0, 0), 0);
+  SendMessageW(c->window, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(OnCheckBoxClicked(ctx_, &page_, c, 0, 0), 1);
+  EXPECT_EQ(GetItemValue(ctx_, c->item), 1u);
+  EXPECT_EQ(ToggleControlValue(ctx_, &page_, c, 0, 0, 0), 1);
+  EXPECT_EQ(GetItemValue(ctx_, c->item), 0u);
+
+  // a push button runs its Transact unless its Alert fires
+  PageSeams seams{};
+  seams.applyRuleTransact = CountTransact;
+  SetPageSeamsOverride(&seams);
+  g_transacts = 0;
+  SetSettingValue(ctx_, kQdmFuncSelectDuplex, 1);
+  SetSettingValue(ctx_, kQdmMediaType, 10);  // plain: no Alert
+  EXPECT_EQ(OnButtonClicked(ctx_, &page_, &controls_[4], 0, 0), 1);
+  EXPECT_EQ(g_transacts, 1);
+  SetSettingValue(ctx_, kQdmMediaType, 15);  // thick: the Alert asks
+  KorvWinAnswerMessageBox(IDOK);
+  const int boxes = KorvWinMessageBoxCount();
+  EXPECT_EQ(OnButtonClicked(ctx_, &page_, &controls_[4], 0, 0), 1);
+  EXPECT_EQ(KorvWinMessageBoxCount(), boxes + 1);
+  EXPECT_EQ(g_transacts, 1);
+  SetPageSeamsOverride(nullptr);
+}
+
+int g_reapplied = 0;
+INT CountReapply(DriverContext *, Page *, Control *, ULONGLONG, DWORD) {
+  ++g_reapplied;
+  return 0;
+}
+
+TEST_F(ControlWindowTest, ListsOfferTheOptionsShowTheValueAndWriteAPickBack) {
+  constexpr WORD kA3 = 40, kA4 = 41, kLetter = 1;
+  FeatureOption options[4] = {};
+  const WORD values[4] = {kA3, kA4, kLetter, 0};
+  for (int i = 0; i < 4; ++i) {
+    options[i].optionId = values[i];
+    options[i].next = i < 3 ? &options[i + 1] : nullptr;
+  }
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  Control list = Make(2180, 42);
+  list.item = FindItemById(ctx_, kDmPaperSize);
+  list.ruleNode = &node;
+  Control combo = Make(2181, 43);
+  combo.item = list.item;
+  combo.ruleNode = &node;
+  Fixture({list, combo}, {u"ListBox", u"ComboBox"});
+  ctx_->activePageId = 1003;
+  HWND lb = controls_[0].window, cb = controls_[1].window;
+  SetSettingValue(ctx_, kDmPaperSize, kA4);
+  EXPECT_EQ(FillListBox(ctx_, &page_, &controls_[0]), 1);
+  EXPECT_EQ(FillComboBox(ctx_, &page_, &controls_[1]), 1);
+  ASSERT_EQ(SendMessageW(lb, LB_GETCOUNT, 0, 0), 3);  // the walk ends at option 0
+  ASSERT_EQ(SendMessageW(cb, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(lb, LB_GETITEMDATA, 2, 0), kLetter);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 1);  // filled with the value shown
+  RefreshListSelection(ctx_, &page_, &controls_[0]);
+  EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), 1);
+  // a value no row carries leaves no selection
+  SetSettingValue(ctx_, kDmPaperSize, 9);
+  if (GetControlValue(ctx_, &controls_[0]) == 9) {
+    RefreshListSelection(ctx_, &page_, &controls_[0]);
+    RefreshComboSelection(ctx_, &page_, &controls_[1]);
+    EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), -1);
+    EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), -1);
+  }
+  SetSettingValue(ctx_, kDmPaperSize, kA4);
+  // re-picking the value re-applies it without event 67; a new pick writes it and raises 67 once
+  PageSeams seams{};
+  seams.applyControlChange = CountReapply;
+  SetPageSeamsOverride(&seams);
+  g_reapplied = 0;
+  g_events.clear();
+  SendMessageW(cb, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[1], MAKEWPARAM(2181, CBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(g_reapplied, 1);
+  EXPECT_EQ(Events(67), 0);
+  SetPageSeamsOverride(nullptr);
+  SendMessageW(cb, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[1], MAKEWPARAM(2181, CBN_DROPDOWN), 0), 0);
+  EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[1], MAKEWPARAM(2181, CBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(GetSettingValue(ctx_, kDmPaperSize, nullptr), kA3);
+  EXPECT_EQ(Events(67), 1);
+  // another page's combo is not answered
+  ctx_->activePageId = 1002;
+  SendMessageW(cb, CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[1], MAKEWPARAM(2181, CBN_SELCHANGE), 0), 0);
+  // the list box writes a new pick and ignores the current one
+  SendMessageW(lb, LB_SETCURSEL, 0, 0);
+  EXPECT_EQ(OnListSelChange(ctx_, &page_, &controls_[0], MAKEWPARAM(2180, LBN_SELCHANGE), 0), 0);
+  SendMessageW(lb, LB_SETCURSEL, 1, 0);
+  EXPECT_EQ(OnListSelChange(ctx_, &page_, &controls_[0], MAKEWPARAM(2180, LBN_SELCHANGE), 0), 1);
+  EXPECT_EQ(GetSettingValue(ctx_, kDmPaperSize, nullptr), kA4);
+}
+
+}  // namespace
+}  // namespace korvtest
