@@ -67,9 +67,9 @@ static void PrintContext(DriverContext *ctx) {
   else
     std::printf("description:    none (light kind)\n");
   std::printf("settings block: %s\n", ctx->settings != nullptr ? "yes" : "none");
-  // Outside the user interface's build: whether the context shares the template's pages.
-  if (GetCoreBuild() != CORE_BUILD_UI)
-  {
+  // Outside the user interface's build: whether the context shares the template's pages, and
+  // the device-query cache it read.
+  if (GetCoreBuild() != CORE_BUILD_UI) {
     std::printf("page table:     %s\n", ctx->pages == GetTemplateContext()->pages ? "the template's (shared)" : "its own copy");
     PrintCacheItems(ctx);
   }
