@@ -134,11 +134,49 @@ TEST_F(KorvhostDevice, BadArgumentsAreRefused) {
       {"device attach 'KORV Sample Laser' 127.0.0.1:70000", 2, "is not HOST:PORT"},
       {"device attach 'KORV Sample Laser' 127.0.0.1:9 --timeout 0", 2, "--timeout MS"},
       {"device serve '" + script + "'", 1, "line 2: not a number: one"},
-      {"device probe 'KORV Sample Laser'", 2, "is not serve, attach, query or show"},
+      {"device probe 'KORV Sample Laser'", 2, "is not serve, attach, query, show or refresh"},
+      {"device refresh 'KORV Sample Laser' --now", 2, "\"--now\" is not --query"},
   };
   for (const Case &c : cases) {
     const HostRun run = RunKorvhost(c.args);
     EXPECT_EQ(run.code, c.code) << c.args;
     EXPECT_TRUE(Has(run.out, c.says)) << c.args << "\n" << run.out;
   }
+}
+
+// The settings API's refresh: with nothing retrieved it clears the mark unless asked to query;
+// a query the device refuses leaves the mapped code in the handle and fails; one it answers
+// sets 1223, and the next refresh takes that state without asking.
+TEST_F(KorvhostDevice, TheRefreshPrintsItsStepTheMarkAndTheRecordedCode) {
+  HostRun run = RunKorvhost("device refresh 'KORV Sample Laser'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"build: exc\n", "step: the retrieved mark cleared", "answer: 0\n", "  1223 retrieved: 0\n",
+                           "recorded code: none\n"})
+    EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
+
+  standin_device::DeviceScript script;
+  std::string error;
+  ASSERT_TRUE(standin_device::ParseScript(std::string(kScript) + "begin fail 14\n", &script, &error)) << error;
+  ASSERT_TRUE(device_.Start(script));
+  const uint16_t port = device_.Port();
+  ASSERT_EQ(RunKorvhost("device attach 'KORV Sample Laser' 127.0.0.1:" + std::to_string(port)).code, 0);
+  run = RunKorvhost("device refresh 'KORV Sample Laser' --query");
+  EXPECT_EQ(run.code, 1) << run.out;
+  for (const char *line : {"step: a query of the device, without a window\n", "answer: 0\n", "  1223 retrieved: 0\n",
+                           "recorded code: 201\n"})
+    EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
+
+  device_.Stop();
+  ASSERT_TRUE(standin_device::ParseScript(kScript, &script, &error)) << error;
+  ASSERT_TRUE(device_.Start(script, port));
+  run = RunKorvhost("device refresh 'KORV Sample Laser' --query");
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"step: a query of the device, without a window\n", "answer: 1\n", "  1223 retrieved: 1\n",
+                           "recorded code: none\n"})
+    EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
+  run = RunKorvhost("device refresh 'KORV Sample Laser'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"step: the cached state", "answer: 1\n", "  1223 retrieved: 1\n"})
+    EXPECT_TRUE(Has(run.out, line)) << line << "\n" << run.out;
+  EXPECT_FALSE(Has(run.out, "beginQuery")) << "the cached state asks nothing\n" << run.out;
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host_run.h"
@@ -57,6 +58,26 @@ TEST_F(KorvhostModel, ContextShowsThePageTableOfEachLibrary) {
     EXPECT_NE(run.out.find("language:       us\n"), std::string::npos) << run.out;
   }
   EXPECT_EQ(RunKorvhost("context 'KORV Sample Laser' 0").out.find("page table:"), std::string::npos);
+}
+
+// The printer's device-query cache items as each library's context leaves them: the rendering
+// library's only reads them, the settings API's moves them into printer data for an
+// administrator (after which the cache is empty).
+TEST_F(KorvhostModel, ContextListsTheDeviceCacheItemsEachLibraryLeaves) {
+  ASSERT_EQ(RunKorvhost("init-printer 'KORV Sample Laser' 0").code, 0);
+  const std::filesystem::path folder = machine_.HostPath("drives/c/_korv");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "QV0BI171.ini", std::ios::binary) << "[KORV Sample Laser]\r\nBidiFlag=1\r\nqdmPrinterMemory=262144\r\n";
+  const char kItems[] = "device cache:   C:\\_korv\\QV0BI171.ini [KORV Sample Laser]\n  BidiFlag=1\n  qdmPrinterMemory=262144\n";
+  for (int i = 0; i < 2; ++i) {
+    const HostRun gr = RunKorvhost("context 'KORV Sample Laser' 0 --build gr");
+    ASSERT_EQ(gr.code, 0) << gr.out;
+    EXPECT_NE(gr.out.find(kItems), std::string::npos) << "the cache stays under gr\n" << gr.out;
+  }
+  const HostRun exc = RunKorvhost("context 'KORV Sample Laser' 0 --build exc");
+  ASSERT_EQ(exc.code, 0) << exc.out;
+  EXPECT_NE(exc.out.find("device cache:   C:\\_korv\\QV0BI171.ini [KORV Sample Laser] none\n"), std::string::npos) << exc.out;
+  EXPECT_NE(RunKorvhost("device show 'KORV Sample Laser'").out.find("printer data: BidiFlag 1,"), std::string::npos);
 }
 
 // The rule commands over the sample's rules: a fresh block takes the model defaults, with

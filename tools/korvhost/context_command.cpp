@@ -2,6 +2,7 @@
 // shows what it holds (names, kind and mode, the model description, the feature modules).
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "driver_description.h"
 #include "extension_module.h"
@@ -11,6 +12,7 @@
 #include "host_values.h"
 #include "platform/windows.h"
 #include "context/context_create.h"
+#include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/store_paths.h"
 #include "context/process_attach.h"
@@ -26,6 +28,23 @@ static const char *const kModuleNames[KORV_MODULE_COUNT] = {
 // creation flags that may go with them.
 #define HOST_LAST_KIND 4u
 #define HOST_KIND_FLAGS (CTX_FLAG_NO_LOCK | CTX_FLAG_AS_ADMIN | CTX_FLAG_LOAD_DEVICE | CTX_FLAG_REUSE | CTX_FLAG_ANY_HANDLE)
+
+// The device-query cache's items for the printer as the context left them (the settings
+// API's context moves them into printer data for an administrator; the rendering library's
+// only reads them).
+static void PrintCacheItems(DriverContext *ctx) {
+  WCHAR path[MAX_PATH] = {};
+  BuildPathInDataDir(path, MAX_PATH, BIDI_CACHE_FILE_NAME, ctx);
+  const std::u16string section = ctx->work->printerName;
+  std::vector<WCHAR> keys(32768, 0);
+  const DWORD n = GetPrivateProfileStringW(section.c_str(), nullptr, u"", keys.data(), static_cast<DWORD>(keys.size()), path);
+  std::printf("device cache:   %s [%s]%s\n", HostUtf8(path).c_str(), HostUtf8(section).c_str(), n == 0 ? " none" : "");
+  for (const WCHAR *key = keys.data(); *key != 0; key += std::char_traits<char16_t>::length(key) + 1) {
+    WCHAR value[512] = {};
+    GetPrivateProfileStringW(section.c_str(), key, u"", value, 512, path);
+    std::printf("  %s=%s\n", HostUtf8(key).c_str(), HostUtf8(value).c_str());
+  }
+}
 
 static void PrintContext(DriverContext *ctx) {
   const WorkArea *work = ctx->work;
@@ -48,9 +67,12 @@ static void PrintContext(DriverContext *ctx) {
   else
     std::printf("description:    none (light kind)\n");
   std::printf("settings block: %s\n", ctx->settings != nullptr ? "yes" : "none");
-  // Outside the user interface's build: whether the context shares the template's pages.
-  if (GetCoreBuild() != CORE_BUILD_UI)
+  // Outside the user interface's build: whether the context shares the template's pages, and
+  // the device-query cache it read.
+  if (GetCoreBuild() != CORE_BUILD_UI) {
     std::printf("page table:     %s\n", ctx->pages == GetTemplateContext()->pages ? "the template's (shared)" : "its own copy");
+    PrintCacheItems(ctx);
+  }
   const ModuleTable *modules = work->modules;
   int count = modules != nullptr && modules->modules != nullptr ? modules->count : 0;
   std::printf("modules:        %d\n", count);

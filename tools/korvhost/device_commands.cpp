@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "devicelink/api_device_link.h"
 #include "devicelink/bidi_query.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
@@ -24,6 +25,7 @@
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
 #include "plugin_interfaces.h"
+#include "services/core_build.h"
 #include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/printer_names.h"
@@ -355,6 +357,52 @@ int Show(int, char **argv) {
   });
 }
 
+// ---- refresh ----
+
+// The settings API's refresh: the step it takes (the cached state, a query of the device
+// without a window, or the retrieved mark cleared), its answer, status byte 1223 and the
+// code it leaves in the handle's last-error word.
+int Refresh(int argc, char **argv) {
+  bool query = false;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--query") != 0) return HostUsageError("device", "\"%s\" is not --query", argv[i]);
+    query = true;
+  }
+  if (!HostNeedMachine()) return 1;
+  // The build is chosen before any context exists.
+  SelectCoreBuild(CORE_BUILD_SETTINGS_API);
+  std::printf("build: exc\n");
+  DeleteFileW(kModuleLog);
+  return WithPrinterContext("device", argv[2], 0, nullptr, true, [&](HANDLE, DriverContext *ctx) {
+    DWORD lastError = 0;
+    ctx->work->apiLastError = &lastError;
+    const bool fromCache = GetDmServerPrinterFlag(ctx) != 1 && HasBidiCacheFlag(ctx);
+    const bool retrieved = fromCache ? IsBidiCacheFlagSet(ctx) != FALSE : IsPrinterBidiFlagSet(ctx) != FALSE;
+    const char *step = retrieved ? (fromCache ? "the cached state (the cache's BidiFlag is set)"
+                                              : "the cached state (printer data BidiFlag is set)")
+                                 : query ? "a query of the device, without a window"
+                                         : "the retrieved mark cleared (nothing retrieved, no query asked for)";
+    const int answer = RefreshDeviceConfiguration(ctx, query ? TRUE : FALSE);
+    ctx->work->apiLastError = nullptr;
+    std::printf("step: %s\n", step);
+    std::printf("answer: %d\n", answer);
+    std::string log;
+    if (ReadMachineFile(kModuleLog, &log) && !log.empty()) {
+      std::printf("what the device reported (the module's calls):\n");
+      std::istringstream lines(log);
+      for (std::string line; std::getline(lines, line);) std::printf("  %s\n", line.c_str());
+    }
+    DeleteFileW(kModuleLog);
+    std::printf("  1223 retrieved: %u\n", static_cast<unsigned>(GetDmBidiRetrievedFlag(ctx)));
+    if (lastError == 0)
+      std::printf("recorded code: none\n");
+    else
+      std::printf("recorded code: %u\n", static_cast<unsigned>(lastError));
+    // Only a query that failed is a failure; a cleared mark is the answer for a device never asked.
+    return !retrieved && query && answer == 0 ? 1 : 0;
+  });
+}
+
 int RunDevice(int argc, char **argv) {
   const std::string verb = argv[1];
   if (verb == "serve") return Serve(argc, argv);
@@ -367,15 +415,20 @@ int RunDevice(int argc, char **argv) {
     if (argc != 3) return HostUsageError("device", "show takes one PRINTER");
     return Show(argc, argv);
   }
-  return HostUsageError("device", "\"%s\" is not serve, attach, query or show", argv[1]);
+  if (verb == "refresh") {
+    if (argc < 3) return HostUsageError("device", "refresh needs a PRINTER");
+    return Refresh(argc, argv);
+  }
+  return HostUsageError("device", "\"%s\" is not serve, attach, query, show or refresh", argv[1]);
 }
 
 }  // namespace
 
 KORVHOST_COMMAND(device, "device", HOST_GROUP_PRINTER,
-                 "serve|attach|query|show ARGS",
+                 "serve|attach|query|show|refresh ARGS",
                  "the stand-in device: serve SCRIPT [--port N] runs it from a script; attach PRINTER HOST:PORT "
                  "[--timeout MS] points an initialised printer at it; query PRINTER [--versions] [--as-user USER] runs the "
                  "driver's configuration query (what the device reported, what the driver concluded, what was "
-                 "kept); show PRINTER prints the stored configuration",
+                 "kept); show PRINTER prints the stored configuration; refresh PRINTER [--query] runs the "
+                 "settings API's refresh (the step taken, 1223 and the code left in the handle)",
                  2, HOST_ANY_COUNT, RunDevice);

@@ -25,7 +25,8 @@ const HostCommand *FindHostCommand(const char *name) {
 
 // The commands that make a context take --build: which library's behaviour the core has.
 static const char *const kBuildCommands[] = {"context", "defaults", "devmode", "merge",
-                                             "geometry", "caps", "conditions", "settings-file"};
+                                             "geometry", "caps", "conditions", "settings-file",
+                                             "preset"};
 static const char kBuildOption[] = " [--build ui|exc|gr]";
 
 static bool TakesBuild(const char *name) {

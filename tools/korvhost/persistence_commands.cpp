@@ -17,6 +17,7 @@
 #include "persistence/settings_files.h"
 #include "persistence/user_store.h"
 #include "platform/windows.h"
+#include "services/core_build.h"
 #include "services/file_locations.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
@@ -69,9 +70,20 @@ static const char16_t *KeyName(const SettingItem *item) {
 
 // ---- settings-file ----
 
+static int g_messages = 0;
+static PersistenceSeamTable g_builtIn = {};
+static long long g_adjustInMerge = -1;
+
 static int PrintMessage(DriverContext *, HWND, DWORD id, LPCWSTR text) {
+  ++g_messages;
   std::printf("message %u: %s\n", static_cast<unsigned>(id), HostUtf8(text).c_str());
   return IDOK;
+}
+
+// The built-in merge, with the adjust mode it ran under noted.
+static void NotedMerge(DriverContext *ctx, DWORD mergeFlags) {
+  g_adjustInMerge = static_cast<long long>(GetSettingRaw(ctx, kQdmAdjustMode, nullptr));
+  g_builtIn.mergeContextDevmode(ctx, mergeFlags);
 }
 
 // What the context's code after a settings-file transfer says.
@@ -97,8 +109,10 @@ static int RunSettingsFile(int argc, char **argv) {
   HostContext host;
   if (!host.Open("settings-file", argv[2])) return 1;
   DriverContext *ctx = host.ctx;
+  g_builtIn = GetPersistenceSeams();
   PersistenceSeamTable seams = {};
   seams.showWarningMessageWithText = PrintMessage;
+  seams.mergeContextDevmode = NotedMerge;
   SetPersistenceSeamOverride(&seams);
   std::vector<BYTE> before(reinterpret_cast<BYTE *>(ctx->settings),
                            reinterpret_cast<BYTE *>(ctx->settings) + sizeof(SettingsBlock));
@@ -108,6 +122,14 @@ static int RunSettingsFile(int argc, char **argv) {
   SetPersistenceSeamOverride(nullptr);
   const DWORD code = GetContextLastError(ctx);
   std::printf("result: %s\nerror code: %u (%s)\n", ok ? "TRUE" : "FALSE", static_cast<unsigned>(code), TransferCodeText(code));
+  // Outside the user interface's build: the message boxes (none there) and the adjust mode
+  // the closing merge of a load ran under (the settings API's turns it off meanwhile).
+  if (GetCoreBuild() != CORE_BUILD_UI) {
+    std::printf("message boxes: %d\n", g_messages);
+    if (g_adjustInMerge >= 0)
+      std::printf("adjust mode (128) during the merge: %lld, after: %llu\n", g_adjustInMerge,
+                  static_cast<unsigned long long>(GetSettingRaw(ctx, kQdmAdjustMode, nullptr)));
+  }
   std::printf("settings changed:\n");
   SettingsBlock *old = reinterpret_cast<SettingsBlock *>(before.data());
   for (DWORD i = 0; i < ctx->items->count; ++i) {
