@@ -938,3 +938,13 @@ BOOL SaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *
   LowerCustomMediaGuard(ctx, &guard);
   return result;
 }
+
+BOOL SaveSettingsFileForModel(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx) {
+  if (!Usable(ctx)) return FALSE;
+  BorrowedName realName;
+  Lend(ctx, &realName);
+  PutName(ctx, GetModelName(ctx));
+  const BOOL result = SaveSettingsFile(printer, path, flags, ctx);
+  GiveBack(ctx, &realName);
+  return result;
+}
