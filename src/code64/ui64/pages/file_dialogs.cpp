@@ -34,7 +34,6 @@ namespace {
 constexpr WORD kOpenPage = 4001;
 constexpr WORD kOpenSavePage = 4002;
 constexpr WORD kOverlayListPage = 4007;
-constexpr WORD kExportPage = 4009;
 constexpr WORD kSpoolFolderPage = 4015;
 constexpr WORD kOverlayDialogPage = 1037;
 constexpr WORD kStampFileControl = 2341;
