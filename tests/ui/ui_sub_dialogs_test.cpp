@@ -10,6 +10,7 @@
 #include "pages/page_seams.h"
 #include "pages/page_setup.h"
 #include "pages/sub_dialogs.h"
+#include "persistence/preset_refresh.h"
 #include "platform/comctl.h"
 #include "services/file_locations.h"
 #include "services/printer_names.h"
@@ -270,6 +271,33 @@ TEST_F(SubDialogTest, NestedSheetsTakeThePagesOfTheirKind) {
   EXPECT_EQ(seen.active, 1003u);
   EXPECT_EQ(seen.caption, std::u16string(GetPrinterName(ctx_)));
   EXPECT_EQ(g_heard, (std::vector<std::string>{"event 34 page 1003"}));
+}
+
+// The first use of a printer asks for its options: page 1011 runs as a modal dialog, and its
+// OK goes on to the preset refresh.
+TEST_F(SubDialogTest, TheFirstUseOptionsPageRunsAsAModalDialog) {
+  struct Seen {
+    DriverContext *ctx;
+    DWORD firstUse = 0;
+    bool ran = false;
+  };
+  Seen seen{ctx_};
+  KorvWinOnModal(
+      "dialog 1011",
+      [](void *context, HWND dialog) {
+        Seen *s = static_cast<Seen *>(context);
+        s->ran = true;
+        s->firstUse = s->ctx->work->firstUseDialog;
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+      },
+      &seen);
+  ctx_->activePageId = 0;
+  ApplyDefaultPresetsOnce(ctx_, 0);
+  EXPECT_TRUE(seen.ran);
+  EXPECT_EQ(seen.firstUse, 1u);
+  EXPECT_EQ(ctx_->work->okPressed, 1u);
+  EXPECT_EQ(ctx_->work->firstUseDialog, 0u);
+  EXPECT_EQ(g_heard, (std::vector<std::string>{"event 35 page 1011"}));
 }
 
 }  // namespace
