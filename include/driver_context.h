@@ -21,7 +21,7 @@ struct SettingItem;
 #define KORV_PATH_CHARS 261
 #define KORV_SCRATCH_CHARS 1025
 #define KORV_LANGUAGE_SUFFIX_CHARS 8
-#define KORV_SNAPSHOT_LEVELS 3
+#define KORV_SNAPSHOT_LEVELS 8
 // Item references kept by the computed conditions' setting readers.
 #define KORV_CONDITION_READERS 128
 // Slots of the preset cache, one per preset number.
@@ -234,6 +234,15 @@ struct WorkArea {
   // The last-error word of the settings-API handle the context serves, where a failed
   // device-module call leaves its mapped code; none for a context without such a handle.
   DWORD *apiLastError;
+  // The snapshot stack: levels in use (snapshots[depth - 1] is the newest) and pushes
+  // refused on a full stack whose pops are still to come.
+  DWORD snapshotDepth;
+  DWORD snapshotRefused;
+  // The settings-file dialogs: what the hook chose (0, 5001 new or save, 5002 read, 5003
+  // delete) and the last chosen file with the offset of its name.
+  DWORD fileDialogResult;
+  WCHAR chosenFile[KORV_SCRATCH_CHARS];
+  WORD chosenFileNameOffset;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

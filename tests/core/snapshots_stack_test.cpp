@@ -76,17 +76,32 @@ TEST_F(SnapshotsTest, PopWithoutRestoreKeepsTheChange) {
   EXPECT_EQ(GetSettingRaw(ctx_, kScale, nullptr), 100u);
 }
 
-TEST_F(SnapshotsTest, FourthPushLosesTheOldestLevel) {
-  for (DWORD value = 1; value <= 4; ++value) {
+// Nested sub-dialogs with a temporary push inside each reach more levels than three: none
+// may fall off, and a push past the last level is refused without its pop taking another's.
+TEST_F(SnapshotsTest, EveryLevelSurvivesAndAFullStackRefusesThePush) {
+  for (DWORD value = 1; value <= KORV_SNAPSHOT_LEVELS; ++value) {
     SetSettingRaw(ctx_, kScale, value);
-    PushSettingsSnapshot(ctx_);
+    ctx_->work->changeClass = value << 16;
+    EXPECT_TRUE(PushSettingsSnapshot(ctx_)) << value;
   }
-  SetSettingRaw(ctx_, kScale, 9);
-  const ULONGLONG expected[] = {4, 3, 2, 2};  // 1 fell off; level 2 keeps its content
-  for (ULONGLONG value : expected) {
+  EXPECT_EQ(GetSnapshotDepth(ctx_), static_cast<DWORD>(KORV_SNAPSHOT_LEVELS));
+  SetSettingRaw(ctx_, kScale, 90);
+  EXPECT_FALSE(PushSettingsSnapshot(ctx_));
+  SetSettingRaw(ctx_, kScale, 91);
+  PopSettingsSnapshot(ctx_, TRUE);  // takes the refusal back, pops nothing
+  EXPECT_EQ(GetSettingRaw(ctx_, kScale, nullptr), 91u);
+  EXPECT_EQ(GetSnapshotDepth(ctx_), static_cast<DWORD>(KORV_SNAPSHOT_LEVELS));
+  for (DWORD value = KORV_SNAPSHOT_LEVELS; value >= 1; --value) {
+    SetSettingRaw(ctx_, kScale, 99);
     PopSettingsSnapshot(ctx_, TRUE);
     EXPECT_EQ(GetSettingRaw(ctx_, kScale, nullptr), value);
+    EXPECT_EQ(ctx_->work->changeClass, value << 16);
   }
+  EXPECT_EQ(GetSnapshotDepth(ctx_), 0u);
+  SetSettingRaw(ctx_, kScale, 99);
+  PopSettingsSnapshot(ctx_, TRUE);  // an empty stack brings back the last level dropped
+  EXPECT_EQ(GetSettingRaw(ctx_, kScale, nullptr), 1u);
+  EXPECT_TRUE(PushSettingsSnapshot(ctx_));
 }
 
 TEST_F(SnapshotsTest, ReplacedSubstitutionListsAreFreedOnceAndTheOldOneReturns) {
@@ -115,7 +130,7 @@ TEST_F(SnapshotsTest, ListsFreedInTheBlockStayValidInEverySnapshot) {
   PopSettingsSnapshot(ctx_, TRUE);
   ASSERT_NE(CurrentSubstitutions(), nullptr);
   EXPECT_EQ(CurrentSubstitutions()[0].deviceFontName[1], u'a');
-  PopSettingsSnapshot(ctx_, TRUE);  // level 2 kept its content with a list of its own
+  PopSettingsSnapshot(ctx_, TRUE);  // the bottom level kept its content with a list of its own
   ASSERT_NE(CurrentSubstitutions(), nullptr);
   EXPECT_EQ(CurrentSubstitutions()[0].deviceFontName[1], u'a');
 }

@@ -1,5 +1,5 @@
 // Bytes as a settings file, loaded into a full context with the flag words of the dialog's
-// open, a preset and a quality list.
+// open, a preset and a quality list, and test-loaded under a snapshot as the file dialogs do.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,12 +7,16 @@
 
 #include "fuzz_support.h"
 #include "fuzz_support_files.h"
+#include "context/context_cache.h"
+#include "context/context_create.h"
 #include "persistence/settings_files.h"
 #include "platform/windows.h"
 #include "services/core_build.h"
 #include "services/file_locations.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/snapshots.h"
+#include "settings_block.h"
 #include "settings_item.h"
 
 namespace {
@@ -57,17 +61,62 @@ State *Setup() {
   return s;
 }
 
+// The settings block's bytes with the font-list slots blanked: a restore brings back the
+// snapshot's own copies of the lists, equal in content at other addresses.
+std::string BlockBytes(DriverContext *ctx) {
+  std::string bytes(reinterpret_cast<const char *>(ctx->settings), GetSettingsBlockSize());
+  for (DWORD list : {kQdmFontTable, kQdmDeviceFont, kQdmOptionFont, kQdmInstOptionFont}) {
+    const BYTE *slot = GetDevmodeListSlot(ctx->settings, list);
+    if (slot == nullptr) continue;
+    const size_t at = static_cast<size_t>(slot - reinterpret_cast<const BYTE *>(ctx->settings));
+    if (at + sizeof(void *) <= bytes.size()) std::memset(&bytes[at], 0, sizeof(void *));
+  }
+  return bytes;
+}
+
+// The file dialogs' test load: whatever the store error, the settings and the change-class
+// word are as before.
+void CheckTestLoad(State *s) {
+  s->snapshot.Restore(s->ctx);
+  const std::string before = BlockBytes(s->ctx);
+  const DWORD changeClass = s->ctx->work->changeClass;
+  if (!PushSettingsSnapshot(s->ctx)) FuzzFail("the test load's snapshot was refused");
+  SetContextLastError(s->ctx, 0);
+  LoadSettingsFile(korvfuzz::FilesFixture().admin, kFile, 0x20004, s->ctx);
+  PopSettingsSnapshot(s->ctx, TRUE);
+  if (BlockBytes(s->ctx) != before) FuzzFail("a test load under a snapshot changed the settings block");
+  if (s->ctx->work->changeClass != changeClass) FuzzFail("a test load under a snapshot changed the change classes");
+}
+
+// The state of the build asked for. The build never changes under a live context, so a
+// change of build ends the context of the last one and makes the next one's under the new
+// build (the store is set up again and the same).
+State *StateFor(DWORD build) {
+  static State *s = nullptr;
+  static DWORD current = CORE_BUILD_COUNT;
+  if (s != nullptr && current == build) return s;
+  if (s != nullptr) {
+    ReleaseContextEx(s->ctx, CTX_RELEASE_DESTROY);
+    PurgeContextCache(TRUE);
+    delete s;
+    s = nullptr;
+  }
+  if (!SelectCoreBuild(build)) FuzzFail("the build was refused with no context alive");
+  current = build;
+  s = Setup();
+  return s;
+}
+
 }  // namespace
 
 // A load changes neither the file nor another printer's sections of the store, and keeps
 // the context's layout, lists and printer name.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static State *s = Setup();
-  if (!korvfuzz::WriteMachineFile(kFile, data, size)) FuzzFail("cannot write the settings file");
-  const std::string input(reinterpret_cast<const char *>(data), size);
   // The last byte also picks the library whose loads run (the user interface's, the settings
   // API's or the rendering library's); the file is the whole input.
-  SelectCoreBuild(size > 0 ? data[size - 1] % CORE_BUILD_COUNT : CORE_BUILD_UI);
+  State *s = StateFor(size > 0 ? data[size - 1] % CORE_BUILD_COUNT : CORE_BUILD_UI);
+  if (!korvfuzz::WriteMachineFile(kFile, data, size)) FuzzFail("cannot write the settings file");
+  const std::string input(reinterpret_cast<const char *>(data), size);
   static const DWORD kFlags[] = {0, SETTINGS_FILE_PRESET, SETTINGS_FILE_QUALITY};
   for (DWORD flags : kFlags) {
     s->snapshot.Restore(s->ctx);
@@ -79,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                            Section(u"Other Printer.DefaultSection", s->store.c_str());
     if (other != s->otherSection) FuzzFail("a settings-file load changed another printer's store sections");
   }
-  SelectCoreBuild(CORE_BUILD_UI);
+  CheckTestLoad(s);
   s->snapshot.Restore(s->ctx);
   std::string store;
   if (!korvfuzz::ReadMachineFile(s->store.c_str(), &store) || store != s->storeBytes)

@@ -256,7 +256,10 @@ TEST_F(SheetTest, DocumentInitSetsTheUserDefaultByte_BySystemModeAndShell) {
     std::vector<BYTE> out(KORV_DEVMODE_TOTAL_SIZE);
     Sheet sheet;
     StartDocumentSheet(&sheet, handle_, c.mode, reinterpret_cast<PDEVMODEW>(out.data()));
+    // The first use of a printer asks for its options on page 1011; the user cancels it.
+    KorvWinOnModal("dialog 1011", [](void *, HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }, nullptr);
     ASSERT_EQ(Call(DrvDocumentPropertySheetsBody, &sheet, PROPSHEETUI_REASON_INIT), 1);
+    KorvWinReset();
     DriverContext *ctx = ContextOf(sheet);
     EXPECT_EQ(GetDmUserDefaultFlag(ctx), c.userDefault);
     EXPECT_EQ(GetDmOsClass(ctx), c.osClass);

@@ -5,7 +5,9 @@
 #include "context/process_attach.h"
 #include "context/user_check.h"
 #include "pages/page_hook.h"
+#include "pages/sub_dialogs.h"
 #include "persistence/csr_cleanup.h"
+#include "persistence/preset_refresh.h"
 #include "services/core_build.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
@@ -14,6 +16,12 @@
 
 static HINSTANCE g_module = nullptr;
 
+// The installation-time dialogs of the preset refresh, run with no opener.
+static void RunPresetSubDialog(DriverContext *ctx, DWORD kind, DWORD pageId, LPARAM parameter) {
+  (void)parameter;
+  RunSubDialog(ctx, kind, static_cast<WORD>(pageId), nullptr);
+}
+
 BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   (void)reserved;
   if (reason == DLL_PROCESS_ATTACH) {
@@ -21,7 +29,9 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SelectCoreBuild(CORE_BUILD_UI);
     CoreProcessAttach();
     SetBuiltInPageHook(RunBuiltInPageHook);
+    SetPresetSubDialogRunner(RunPresetSubDialog);
   } else if (reason == DLL_PROCESS_DETACH) {
+    SetPresetSubDialogRunner(nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }

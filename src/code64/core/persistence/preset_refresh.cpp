@@ -46,12 +46,21 @@
 
 // ---- Steps of other subsystems ----
 
-// Not built yet: the property pages run a page as a sub-dialog. Until they do, the
-// dialog counts as closed without OK.
-static void SubDialogNotBuilt(DriverContext *ctx, DWORD, DWORD, LPARAM) {
+// The user-interface library registers its sub-dialog launcher; without it (the renderer
+// or the settings API alone) no dialog can be shown, and it counts as closed without OK.
+static std::atomic<PresetSubDialogRunner> g_subDialogRunner{nullptr};
+
+void SetPresetSubDialogRunner(PresetSubDialogRunner runner) { g_subDialogRunner.store(runner); }
+
+static void RunRegisteredSubDialog(DriverContext *ctx, DWORD kind, DWORD pageId, LPARAM parameter) {
+  PresetSubDialogRunner runner = g_subDialogRunner.load();
+  if (runner != nullptr) {
+    runner(ctx, kind, pageId, parameter);
+    return;
+  }
   if (ctx != nullptr && ctx->work != nullptr) ctx->work->okPressed = 0;
 }
-static const PresetRefreshSteps kBuiltInSteps = {SubDialogNotBuilt, ReadLockDefaultData, WriteLockDefaultData};
+static const PresetRefreshSteps kBuiltInSteps = {RunRegisteredSubDialog, ReadLockDefaultData, WriteLockDefaultData};
 static std::atomic<const PresetRefreshSteps *> g_steps{nullptr};
 
 void SetPresetRefreshStepsOverride(const PresetRefreshSteps *steps) { g_steps.store(steps); }

@@ -49,6 +49,10 @@ struct PresetRefreshSteps {
   BOOL (*writeLockDefaultData)(HANDLE printer, DriverContext *ctx);
 };
 void SetPresetRefreshStepsOverride(const PresetRefreshSteps *steps);
+// The built-in sub-dialog step: the runner the user-interface library registers (none
+// removes it); without one the dialog counts as closed without OK.
+typedef void (*PresetSubDialogRunner)(DriverContext *ctx, DWORD kind, DWORD pageId, LPARAM parameter);
+void SetPresetSubDialogRunner(PresetSubDialogRunner runner);
 
 // Modes 0 and 2 copy the driver INI's keys and "PresetRefresh", then save the document
 // settings to the printer; modes 1, 3, 4 write `value` (none deletes) under that class.

@@ -985,3 +985,13 @@ BOOL ReadLogFileNameValue(LPWSTR buffer, DWORD bytes, DriverContext *ctx) {
   if (buffer == nullptr || bytes == 0 || ctx == nullptr || ctx->printer == nullptr) return FALSE;
   return GetPrinterDataValue(ctx->printer, buffer, bytes, u"LogFileName");
 }
+
+BOOL SaveSettingsFileForModel(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx) {
+  if (!Usable(ctx)) return FALSE;
+  BorrowedName realName;
+  Lend(ctx, &realName);
+  PutName(ctx, GetModelName(ctx));
+  const BOOL result = SaveSettingsFile(printer, path, flags, ctx);
+  GiveBack(ctx, &realName);
+  return result;
+}

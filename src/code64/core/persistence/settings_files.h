@@ -82,6 +82,8 @@ BOOL IsAbsolutePath(LPCWSTR path);
 BOOL ReadLogFileNameValue(LPWSTR buffer, DWORD bytes, DriverContext *ctx);
 // Saves the settings into the file; TRUE when the writes succeeded.
 BOOL SaveSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx);
+// The same save with the printer's name lent the model's name for the call.
+BOOL SaveSettingsFileForModel(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx);
 
 // The document-settings pass (flags carry READ or WRITE); sets the context error code.
 BOOL TransferDocumentItems(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx);

@@ -44,25 +44,30 @@ void FreeSnapshotBlocks(DriverContext *ctx) {
   }
 }
 
-void PushSettingsSnapshot(DriverContext *ctx) {
-  if (ctx == nullptr || ctx->work == nullptr) return;
+BOOL PushSettingsSnapshot(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return FALSE;
   WorkArea *work = ctx->work;
-  // Level 2 falls off; its buffer takes the new level 0.
-  SettingsBlock *reused = work->snapshots[2];
-  work->snapshots[2] = work->snapshots[1];
-  work->snapshots[1] = work->snapshots[0];
-  work->snapshots[0] = reused;
-  work->snapshotChangeClass[2] = work->snapshotChangeClass[1];
-  work->snapshotChangeClass[1] = work->snapshotChangeClass[0];
-  work->snapshotChangeClass[0] = work->changeClass;
-  if (ctx->settings != nullptr) CopyBlockOwningLists(ctx, reused, ctx->settings);
+  SettingsBlock *level = work->snapshotDepth < KORV_SNAPSHOT_LEVELS ? work->snapshots[work->snapshotDepth] : nullptr;
+  if (level == nullptr) {
+    ++work->snapshotRefused;
+    return FALSE;
+  }
+  work->snapshotChangeClass[work->snapshotDepth] = work->changeClass;
+  if (ctx->settings != nullptr) CopyBlockOwningLists(ctx, level, ctx->settings);
+  ++work->snapshotDepth;
   NotifyModules(ctx, MODULE_EVENT_SNAPSHOT_PUSH, nullptr);
+  return TRUE;
 }
 
 void PopSettingsSnapshot(DriverContext *ctx, BOOL restore) {
   if (ctx == nullptr || ctx->work == nullptr) return;
   WorkArea *work = ctx->work;
-  SettingsBlock *newest = work->snapshots[0];
+  if (work->snapshotRefused > 0) {
+    --work->snapshotRefused;
+    return;
+  }
+  const DWORD index = work->snapshotDepth > 0 ? work->snapshotDepth - 1 : 0;
+  SettingsBlock *newest = work->snapshots[index];
   // The kept-aside substitution list is referred to by nothing else: a restore
   // brings back the snapshot's own copy, and without restore the change stays.
   ForgetKeptAsideList(work);
@@ -70,23 +75,22 @@ void PopSettingsSnapshot(DriverContext *ctx, BOOL restore) {
     if (ctx->settings != nullptr && newest != nullptr) {
       FreeBlockFontLists(ctx, ctx->settings);
       std::memcpy(ctx->settings, newest, sizeof(SettingsBlock));
-      DetachBlockFontLists(ctx, newest);  // the current block owns them now
+      // The current block owns the lists now; the level keeps copies of its own, so
+      // a restore from the empty stack's bottom buffer still finds them.
+      DuplicateBlockFontLists(ctx, newest);
     }
-    work->changeClass = work->snapshotChangeClass[0];
+    work->changeClass = work->snapshotChangeClass[index];
     work->dirty = 0;
     if (ctx->items != nullptr && ctx->items->items != nullptr) {
       for (WORD i = 0; i < ctx->items->count; ++i) ctx->items->items[i].marks &= ~static_cast<ULONGLONG>(ITEM_MARK_CHANGED_MASK);
     }
     NotifyModules(ctx, MODULE_EVENT_SNAPSHOT_RESTORE, nullptr);
   }
-  // Drop level 0: level 1 moves to 0, level 2 to 1, and level 2 keeps its content
-  // (in the dropped buffer, with lists of its own).
-  work->snapshots[0] = work->snapshots[1];
-  work->snapshots[1] = work->snapshots[2];
-  work->snapshots[2] = newest;
-  CopyBlockOwningLists(ctx, newest, work->snapshots[1]);
-  work->snapshotChangeClass[0] = work->snapshotChangeClass[1];
-  work->snapshotChangeClass[1] = work->snapshotChangeClass[2];
+  if (work->snapshotDepth > 0) --work->snapshotDepth;
+}
+
+DWORD GetSnapshotDepth(const DriverContext *ctx) {
+  return ctx != nullptr && ctx->work != nullptr ? ctx->work->snapshotDepth : 0;
 }
 
 SettingItemTable *SaveItemTable(DriverContext *ctx) {

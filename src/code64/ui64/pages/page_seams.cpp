@@ -2,6 +2,7 @@
 #include "pages/page_seams.h"
 
 #include "pages/sheet_commit.h"
+#include "pages/sub_dialogs.h"
 #include "pages/value_change.h"
 
 static const PageSeams *g_override = nullptr;
@@ -20,7 +21,7 @@ INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from) {
 static const PageSeams kBuiltIn = {
     RefreshPage,  HasChangedSettings, ApplyControlChange, ApplyRuleTransact,
     ShowConflictMessage, ClearTransactGuard, FitSheetButtons,    RunPresetSavingOk,
-    OnSheetApply, HideHoverTip,       NotifyDuplicatePresetName, OpenSubDialog,
+    OnSheetApply, HideHoverTip,       NotifyDuplicatePresetName, RunSubDialog,
 };
 
 void SetPageSeamsOverride(const PageSeams *seams) { g_override = seams; }

@@ -29,8 +29,6 @@ INT OnSheetApply(DriverContext *ctx, Page *page, HWND pageWindow);
 void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y);
 // The later slot of the first two presets with one name, -1 when none.
 INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from);
-// The dialog a rule names, run over the owner: the button that ended it (kind 4: from a rule).
-INT OpenSubDialog(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
 
 struct PageSeams {
   void (*refreshPage)(DriverContext *ctx, Page *page, DWORD full);

@@ -177,10 +177,3 @@ void ClearTransactGuard(DriverContext *ctx) {
   ctx->work->transactGuardOn = 0;
   ctx->work->transactGuardFeature = nullptr;
 }
-
-INT OpenSubDialog(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner) {
-  // Not built yet: the sub-dialogs come with the dialogs the rules open; until then every
-  // such dialog answers as cancelled and leaves the settings.
-  (void)ctx, (void)kind, (void)dialogId, (void)owner;
-  return IDCANCEL;
-}

@@ -1,0 +1,317 @@
+// The settings-file dialogs on the sample printer's full context: the record each kind gets,
+// the extension test, the save dialog writing its file, the hook's refusals and questions
+// through the stand-in dialog, the registered-preset marks and the spool folder.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "context/context_create.h"
+#include "modules/modules.h"
+#include "pages/file_dialogs.h"
+#include "pages/page_seams.h"
+#include "pages/page_setup.h"
+#include "pages/sub_dialogs.h"
+#include "persistence/settings_files.h"
+#include "persistence/user_store.h"
+#include "services/file_locations.h"
+#include "services/ini_access.h"
+#include "services/printer_data.h"
+#include "services/printer_names.h"
+#include "services/resource_libraries.h"
+#include "services/store_paths.h"
+#include "settings/generated/setting_ids.h"
+#include "settings/resource_strings.h"
+#include "settings_item.h"
+#include "ui_fixture.h"
+
+namespace korvtest {
+namespace {
+
+const char kFileItems[] =
+    "CONTROL 1152 Edit 0x50810080 0 6 6 180 14 \n"
+    "CONTROL 1120 ListBox 0x50A00001 0 6 24 90 120 \n"
+    "CONTROL 1121 ListBox 0x50A00001 0 100 24 90 120 \n"
+    "CONTROL 1136 ComboBox 0x50200003 0 6 150 180 60 \n"
+    "CONTROL 1 Button 0x50010001 0 200 6 60 20 OK\n"
+    "CONTROL 2 Button 0x50010000 0 200 30 60 20 Cancel\n";
+const char kFileButtons[] =
+    "CONTROL 5001 Button 0x50010000 0 200 60 60 20 New\n"
+    "CONTROL 5002 Button 0x50010000 0 200 84 60 20 Read\n"
+    "CONTROL 5003 Button 0x50010000 0 200 108 60 20 Delete\n";
+constexpr UINT kMessages[] = {374, 375, 10023, 10024, 10025, 10026, 10027, 10028, 10043, 10049, 10060};
+
+INT_PTR CALLBACK PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A file-dialog step: the name typed, then the button pressed.
+struct Typing {
+  std::u16string text;
+  WORD button;
+};
+void TypeAndPress(void *context, HWND dialog) {
+  const Typing *t = static_cast<const Typing *>(context);
+  SetDlgItemTextW(dialog, KORV_FILE_NAME_EDIT, t->text.c_str());
+  PostMessageW(dialog, WM_COMMAND, t->button, 0);
+}
+void Cancel(void *, HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); }
+
+class SettingsFileDialogTest : public UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
+    ASSERT_NE(ctx_, nullptr);
+    // The sample's library with a text for each message the hook may show.
+    std::u16string sample = GetLanguageResourcePath(ctx_);
+    std::string library = ReadHostFile(std::string(sample.begin(), sample.end()));
+    ASSERT_FALSE(library.empty());
+    for (UINT id : kMessages) library += "STRING " + std::to_string(id) + " message " + std::to_string(id) + "\n";
+    // The file pages with the old-style dialog's working items in place of the sample's labels.
+    for (int id : {4001, 4002, 4009, 4015}) {
+      const std::string head = "DIALOG " + std::to_string(id) + " ";
+      const size_t at = library.find(head);
+      ASSERT_NE(at, std::string::npos) << id;
+      library.erase(at, library.find("END\n", at) + 4 - at);
+      library += head + "0 0 300 260 0x80C80080\nCAPTION file\n" + kFileItems;
+      if (id == 4002) library += kFileButtons;
+      if (id == 4015) library += "CONTROL 2897 Button 0x50010003 0 6 190 120 14 All\nCONTROL 2887 Button 0x50010000 0 140 190 80 14 Default\n";
+      library += "END\n";
+    }
+    const std::u16string copy = sample.substr(0, sample.rfind(u'\\')) + u"\\messages.dll";
+    WriteHostFile(std::string(copy.begin(), copy.end()), library);
+    FreeLibrary(GetLanguageResourceDll(ctx_));
+    ctx_->languageResDll = LoadLibraryW(copy.c_str());
+    ASSERT_NE(ctx_->languageResDll, nullptr);
+    SetupPageTable(ctx_, nullptr);
+    sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    opener_ = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), sheet_, PlainDialog, 0);
+    ASSERT_NE(opener_, nullptr);
+    FindPageById(ctx_, 1003)->window = opener_;
+    ctx_->activePageId = 1003;
+    store_ = GetUserStorePath(ctx_);
+    printer_name_ = GetPrinterName(ctx_);
+    CreateDirectoryW(store_.substr(0, store_.rfind(u'\\')).c_str(), nullptr);
+    WriteIniString(printer_name_.c_str(), u"SaveFilePath", u"C:\\kept", store_.c_str());
+    WriteIniString(printer_name_.c_str(), u"OpenFilePath", u"C:\\kept", store_.c_str());
+    WriteIniString(printer_name_.c_str(), u"QstSavePath", u"C:\\kept", store_.c_str());
+    CreateDirectoryW(u"C:\\kept", nullptr);
+  }
+  void TearDown() override {
+    SetPageSeamsOverride(nullptr);
+    KorvWinReset();  // the pages' windows go before the context they point to
+    if (ctx_ != nullptr) ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
+    UiTest::TearDown();
+  }
+  std::u16string String(UINT id) {
+    WCHAR text[KORV_SCRATCH_CHARS] = {};
+    LoadResString(ctx_, id, text, KORV_SCRATCH_CHARS, TRUE);
+    return text;
+  }
+  // The message ids shown since the last call, found by their texts.
+  std::vector<UINT> Shown() {
+    std::vector<UINT> ids;
+    for (int i = seen_; i < KorvWinMessageBoxCount(); ++i) {
+      KorvMessageBoxRecord r{};
+      KorvWinGetMessageBox(i, &r);
+      UINT id = 0;
+      for (UINT candidate : kMessages)
+        if (String(candidate) == r.text) id = candidate;
+      ids.push_back(id);
+    }
+    seen_ = KorvWinMessageBoxCount();
+    return ids;
+  }
+  // Runs the page's dialog with `typing` as the user's first act; a dialog still open after
+  // it is cancelled. Returns the launcher's result; `stayed` tells whether it stayed open.
+  INT Run(WORD page, const Typing &typing, bool *stayed) {
+    KorvWinOnModal("filedialog", TypeAndPress, const_cast<Typing *>(&typing));
+    KorvWinOnModal("filedialog", Cancel, nullptr);
+    const INT result = RunSubDialog(ctx_, SUB_DIALOG_MODAL, page, opener_);
+    *stayed = KorvWinPendingSteps() == 0;
+    shown_ = Shown();
+    KorvWinReset();
+    seen_ = 0;
+    opener_ = nullptr;
+    FindPageById(ctx_, 1003)->window = nullptr;
+    return result;
+  }
+  void WriteSettingsFile(LPCWSTR path) { ASSERT_TRUE(SaveSettingsFile(ctx_->printer, path, 0, ctx_)); }
+
+  DriverContext *ctx_ = nullptr;
+  HWND sheet_ = nullptr, opener_ = nullptr;
+  std::u16string store_, printer_name_;
+  int seen_ = 0;
+  std::vector<UINT> shown_;  // the messages of the last Run
+};
+
+TEST_F(SettingsFileDialogTest, EachKindGetsItsFlagsFilterNameAndFolder) {
+  WCHAR documents[MAX_PATH] = {};
+  if (!IsVistaOrLater() || SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents) != 0)
+    GetSystemDirectoryW(documents, MAX_PATH);
+  WriteHostFile("C:\\pics\\a.bmp", "BM");
+  struct Case {
+    const char *label;
+    WORD page;
+    LPCWSTR control2341;
+    DWORD flags;
+    UINT filterText;
+    std::u16string name;
+    std::u16string folder;
+  };
+  const Case cases[] = {
+      {"open: multi-select, remembered folder", 4001, nullptr, 0x40264, 376, u"*.qst", u"C:\\kept"},
+      {"open and save", 4002, nullptr, 0x64, 376, u"*.qst", u"C:\\kept"},
+      {"stamp picture that opens: its folder", 4003, u"C:\\pics\\a.bmp", 0x64, 377, u"C:\\pics\\a.bmp", u"C:\\pics"},
+      {"stamp picture at a drive root keeps the root", 4003, u"C:\\a.bmp", 0x64, 377, u"C:\\a.bmp", documents},
+      {"stamp picture missing: documents", 4003, u"C:\\gone\\b.bmp", 0x64, 377, u"C:\\gone\\b.bmp", documents},
+      {"export", 4009, nullptr, 0x64, 376, u"*.qst", u"C:\\kept"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.control2341 != nullptr) SetControlString(ctx_, 2341, c.control2341);
+    std::vector<WCHAR> buffers(4 * FILE_DIALOG_CHARS);
+    OPENFILENAMEW ofn{};
+    ofn.lpstrFile = buffers.data();
+    ofn.lpstrInitialDir = buffers.data() + FILE_DIALOG_CHARS;
+    ofn.lpstrTitle = buffers.data() + 2 * FILE_DIALOG_CHARS;
+    ofn.lpstrFilter = buffers.data() + 3 * FILE_DIALOG_CHARS;
+    PrepareFileDialog(ctx_, FindPageById(ctx_, c.page), &ofn);
+    EXPECT_EQ(ofn.Flags, c.flags);
+    const std::u16string description = ofn.lpstrFilter;
+    EXPECT_EQ(description, String(c.filterText));
+    EXPECT_EQ(std::u16string(ofn.lpstrFilter + description.size() + 1), c.page == 4003 ? u"*.bmp" : (c.page == 4008 ? u"*.qpy" : u"*.qst"));
+    EXPECT_EQ(std::u16string(ofn.lpstrFile), c.name);
+    EXPECT_EQ(std::u16string(ofn.lpstrInitialDir), c.folder);
+  }
+  WCHAR folder[FILE_DIALOG_CHARS];
+  FolderOfPath(u"C:\\x.qst", folder);
+  EXPECT_EQ(std::u16string(folder), u"C:\\");
+}
+
+TEST_F(SettingsFileDialogTest, TheExtensionTestFollowsThePagesPattern) {
+  struct Case {
+    WORD page;
+    LPCWSTR text;
+    BOOL matches;
+  };
+  const Case cases[] = {{4002, u"x.qst", TRUE}, {4002, u"x.QST", TRUE}, {4002, u"x.qsx", FALSE}, {4002, u"qst", FALSE},
+                        {4002, u"xqst", FALSE}, {4003, u"p.BMP", TRUE}, {4003, u"p.qst", FALSE}, {4008, u"o.qpy", TRUE},
+                        {1037, u"o.Qpy", TRUE}};
+  for (const Case &c : cases) EXPECT_EQ(IsExtensionOfPattern(FindPageById(ctx_, c.page), c.text, nullptr), c.matches) << c.page;
+  Page anything{};
+  anything.flags = FILE_KIND_PROFILE;
+  EXPECT_FALSE(IsExtensionOfPattern(&anything, u"p.bmp", nullptr)) << "*.qcm without a dialog";
+  EXPECT_TRUE(IsFileDialogPage(FindPageById(ctx_, 4015)));
+  EXPECT_FALSE(IsFileDialogPage(&anything)) << "the colour-profile kind is not one";
+}
+
+TEST_F(SettingsFileDialogTest, OkOnTheSavePageActsAsNewAndWritesTheFile) {
+  bool stayed = true;
+  EXPECT_EQ(Run(4002, Typing{u"abc", IDOK}, &stayed), 1);
+  EXPECT_FALSE(stayed);
+  EXPECT_EQ(ctx_->work->fileDialogResult, FILE_RESULT_NEW);
+  EXPECT_EQ(std::u16string(ctx_->work->chosenFile), u"C:\\kept\\abc.qst");
+  EXPECT_EQ(GetChosenFileNameOffset(ctx_), 8);
+  EXPECT_NE(GetFileAttributesW(u"C:\\kept\\abc.qst"), INVALID_FILE_ATTRIBUTES);
+  const std::u16string model = GetModelName(ctx_);
+  EXPECT_NE(ReadHostFile("C:\\kept\\abc.qst").find("[" + std::string(model.begin(), model.end()) + "]"), std::string::npos);
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(SettingsFileDialogTest, TheHookRefusesOrAsksAndKeepsTheDialogOpen) {
+  WriteSettingsFile(u"C:\\kept\\have.qst");
+  WriteSettingsFile(u"C:\\kept\\locked.qst");
+  WriteIniString(GetStoreSectionName(ctx_), u"Readonly", u"1", u"C:\\kept\\locked.qst");
+  WriteSettingsFile(u"C:\\kept\\listed.qst");
+  AppendPresetEntry(ctx_, u"C:\\kept\\listed.qst", u"Listed", u"");
+  WriteHostFile("C:\\kept\\junk.qst", "not a settings file");
+  struct Case {
+    const char *label;
+    WORD page;
+    Typing typing;
+    std::vector<int> answers;
+    std::vector<UINT> shown;
+  };
+  const Case cases[] = {
+      {"Read of a missing file", 4002, {u"gone.qst", FILE_RESULT_READ}, {}, {10023}},
+      {"Delete of a missing file", 4002, {u"gone.qst", FILE_RESULT_DELETE}, {}, {10027}},
+      {"Delete of a registered preset", 4002, {u"listed.qst", FILE_RESULT_DELETE}, {}, {375}},
+      {"a read-only file", 4002, {u"locked.qst", FILE_RESULT_NEW}, {}, {374}},
+      {"New over a file, not confirmed", 4002, {u"have.qst", FILE_RESULT_NEW}, {IDCANCEL}, {10026}},
+      {"a name that is no settings file (the load reports it)", 4001, {u"junk.qst", IDOK}, {}, {10023}},
+      {"export over an existing file, not confirmed", 4009, {u"have.qst", IDOK}, {IDCANCEL}, {10026}},
+      {"export under another extension, not confirmed", 4009, {u"new.txt", IDOK}, {IDCANCEL}, {10025}},
+      {"a bad name for New", 4002, {u".qst", FILE_RESULT_NEW}, {}, {10024}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    SetSettingRaw(ctx_, kDmScale, 100);
+    for (int answer : c.answers) KorvWinAnswerMessageBox(answer);
+    bool stayed = false;
+    Run(c.page, c.typing, &stayed);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(GetSettingRaw(ctx_, kDmScale, nullptr), 100u);
+  }
+  EXPECT_NE(GetFileAttributesW(u"C:\\kept\\listed.qst"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(SettingsFileDialogTest, SeveralNamesOnTheOpenPageCountAgainstTheSixteenPresets) {
+  while (GetPresetCount(ctx_) < 10) AppendPresetEntry(ctx_, u"", u"Filler", u"");
+  bool stayed = false;
+  Run(4001, Typing{u"a b c d e f g", IDOK}, &stayed);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(shown_, std::vector<UINT>{10049});
+  SetSettingRaw(ctx_, kDmScale, 100);
+  Run(4001, Typing{u"a b c d e f", IDOK}, &stayed);
+  EXPECT_EQ(std::count(shown_.begin(), shown_.end(), 10049u), 0) << "five spaces pass the count";
+  EXPECT_EQ(GetSettingRaw(ctx_, kDmScale, nullptr), 100u) << "the names are only test-loaded";
+}
+
+TEST_F(SettingsFileDialogTest, RegisteredFilesAreFoundUnderAnySpellingAndTheirMarksCleared) {
+  WriteSettingsFile(u"C:\\kept\\one.qst");
+  WriteSettingsFile(u"C:\\kept\\two.qst");
+  AppendPresetEntry(ctx_, u"C:\\kept\\one.qst", u"One", u"");
+  WriteHostFile("C:\\kept\\other.qst", "[x]\r\n");
+  EXPECT_TRUE(IsRegisteredPresetFile(ctx_, u"c:\\KEPT\\One.qst"));
+  EXPECT_FALSE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\two.qst"));
+  EXPECT_FALSE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\other.qst"));
+  EXPECT_EQ(ReadIniInt(u"KORV", u"USED", 7, u"C:\\kept\\one.qst"), 0u);
+}
+
+TEST_F(SettingsFileDialogTest, TheSpoolFolderIsStoredWhereTheBoxSays) {
+  WCHAR windows[MAX_PATH] = {};
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::u16string temp = std::u16string(windows) + u"\\temp";
+  CreateDirectoryW(temp.c_str(), nullptr);
+  for (ULONGLONG all : {0ull, 1ull}) {
+    SCOPED_TRACE(all);
+    KorvWinOnModal(
+        "filedialog",
+        [](void *context, HWND dialog) {
+          const ULONGLONG *all = static_cast<const ULONGLONG *>(context);
+          CheckDlgButton(dialog, 2897, *all == 1 ? BST_CHECKED : BST_UNCHECKED);
+          SendMessageW(dialog, WM_COMMAND, 2897, 0);
+          SetDlgItemTextW(dialog, KORV_FILE_NAME_EDIT, u"");
+          PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        },
+        const_cast<ULONGLONG *>(&all));
+    // The folder shown is the stored one when it exists, else the Windows directory; the
+    // user goes to the temp folder first.
+    WriteDriverRegValue(u"SpoolDirectory", temp.c_str(), static_cast<DWORD>((temp.size() + 1) * 2));
+    RunSubDialog(ctx_, SUB_DIALOG_MODAL, 4015, opener_);
+    WCHAR stored[MAX_PATH] = {u'?'};
+    if (all == 1) {
+      ASSERT_TRUE(ReadDriverRegValue(u"SpoolDirectory", stored, sizeof(stored)));
+      EXPECT_EQ(std::u16string(stored), u"") << "the temp folder is stored as empty";
+    } else {
+      DWORD type = 0, needed = 0;
+      ASSERT_EQ(GetPrinterDataW(ctx_->printer, u"SpoolDirectory", &type, reinterpret_cast<LPBYTE>(stored), sizeof(stored), &needed),
+                static_cast<DWORD>(ERROR_SUCCESS));
+      EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+      EXPECT_EQ(std::u16string(stored), u"");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvtest
