@@ -140,6 +140,7 @@ TEST_F(JobCodeClientTest, ReadOnceReportsAFailedReadAsFailure) {
     JobCode(u"Item1", c.value);
     WCHAR buffer[9] = {u'#', 0};
     EXPECT_FALSE(ReadJobCodeItemOnce(admin_, 1, 1, buffer)) << c.read;
+    EXPECT_EQ(std::u16string(buffer), u"#") << "a failed read leaves the buffer as it was: " << c.read;
     EXPECT_EQ(TakeLog(), (Lines{"JCGetInterface(517)", Opened(), Size(1), c.read, "closeSession", "JCDisposeInterface"}))
         << c.read;
     EXPECT_EQ(GetModuleHandleW(kJobCodePluginPath), nullptr) << c.read;

@@ -100,6 +100,9 @@ static void ReleasePlugin(PluginPass *pass) {
 
 // ---- The settings API's one-shot read ----
 
+// The largest capacity of a one-shot read (item 6).
+#define ONCE_MAX_CAPACITY 130u
+
 DWORD JobCodeOnceCapacity(DWORD item) {
   switch (item) {
     case 1: case 3: case 4: case 7: case 8: return 18;
@@ -137,12 +140,18 @@ BOOL ReadJobCodeItemOnce(HANDLE printer, DWORD item, DWORD flags, WCHAR *buffer)
         // The value cannot be read without its buffer: a failure, the caller's buffer untouched.
         WipeAndFree(scratch, scratch != nullptr ? held : 0);
       } else {
+        // Read into a room of the item's capacity and taken only when the plug-in reports
+        // success, so a failed read leaves the caller's buffer as it was, as above.
+        BYTE local[ONCE_MAX_CAPACITY] = {};
         const uint32_t size = needed;
-        // A read the plug-in failed is a failure, whatever it left in the buffer.
-        result = pass.table->getItem(session, item, flags, buffer, size, &needed) == 0 ? TRUE : FALSE;
-        // A value that fills the buffer to its last character may come without its NUL: the
-        // last character is always the terminator.
-        buffer[capacity / sizeof(WCHAR) - 1] = 0;
+        if (pass.table->getItem(session, item, flags, local, size, &needed) == 0) {
+          std::memcpy(buffer, local, capacity);
+          // A value that fills the buffer to its last character may come without its NUL:
+          // the last character is always the terminator.
+          buffer[capacity / sizeof(WCHAR) - 1] = 0;
+          result = TRUE;
+        }
+        Wipe(local, sizeof(local));
       }
     }
     pass.table->closeSession(session);
