@@ -681,5 +681,61 @@ TEST_F(ControlWindowTest, ListsOfferTheOptionsShowTheValueAndWriteAPickBack) {
   EXPECT_EQ(GetSettingValue(ctx_, kDmPaperSize, nullptr), kA4);
 }
 
+
+TEST_F(ControlWindowTest, AnOwnerDrawnDropDownFollowsOnlyAChangedValueAndPaintsItsRowsByState) {
+  FeatureOption options[3] = {};
+  options[0].optionId = 40;
+  options[0].next = &options[1];
+  options[1].optionId = 41;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  Control combo = Make(2064, 48);
+  combo.item = FindItemById(ctx_, kDmPaperSize);
+  combo.ruleNode = &node;
+  Fixture({combo}, {u"ComboBox"});
+  Control &c = controls_[0];
+  HWND cb = c.window;
+  ASSERT_NE(c.item, nullptr);
+  SetSettingValue(ctx_, kDmPaperSize, 41);
+  c.item->marks = 0;
+  EXPECT_EQ(FillComboBox(ctx_, &page_, &c), 1);
+  ASSERT_EQ(SendMessageW(cb, CB_GETCOUNT, 0, 0), 2);
+  SendMessageW(cb, CB_SETCURSEL, 0, 0);
+  // Without a change mark the selection stays; with one it follows the value, unless no row matches.
+  RefreshOwnerDrawnCombo(ctx_, &page_, &c);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 0);
+  c.item->marks = ITEM_MARK_CHANGED;
+  RefreshOwnerDrawnCombo(ctx_, &page_, &c);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 1);
+  SetSettingValue(ctx_, kDmPaperSize, 9);
+  c.item->marks = ITEM_MARK_CHANGED;
+  RefreshOwnerDrawnCombo(ctx_, &page_, &c);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 1);
+
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 60, 20);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  struct Case {
+    UINT state;
+    WORD greyed;
+    int colour;
+  } cases[] = {{0, 0, COLOR_WINDOW}, {ODS_SELECTED, 0, COLOR_HIGHLIGHT}, {ODS_SELECTED, 0x4, COLOR_BTNFACE}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.colour);
+    c.state = k.greyed;
+    DRAWITEMSTRUCT draw{ODT_COMBOBOX, 2064, 1, ODA_DRAWENTIRE, k.state, cb, dc, {0, 0, 60, 20}, 41};
+    EXPECT_EQ(DrawComboItem(ctx_, &page_, &c, WM_DRAWITEM, 2064, reinterpret_cast<LPARAM>(&draw)), 1);
+    EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(k.colour));  // the row filled with its background
+    EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_MENUTEXT));
+  }
+  DRAWITEMSTRUCT other{ODT_COMBOBOX, 2065, 0, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, 60, 20}, 40};
+  EXPECT_EQ(DrawComboItem(ctx_, &page_, &c, WM_DRAWITEM, 2065, reinterpret_cast<LPARAM>(&other)), 0);
+  EXPECT_EQ(DrawComboItem(ctx_, &page_, &c, WM_MEASUREITEM, 2064, 0), 0);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 }  // namespace
 }  // namespace korvtest

@@ -31,15 +31,6 @@ INT DrawListItem(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
 }
 
 // Not built yet: the issue that builds the lists and drop-down lists supplies it.
-void RefreshOwnerDrawnCombo(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT DrawComboItem(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
 INT OnCheckListMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
   return 0;
 }

@@ -3,6 +3,7 @@
 // (a hidden pick refused with its information text).
 #include "controls/control_families.h"
 #include "controls/control_types.h"
+#include "drawing/pictures.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
@@ -90,6 +91,38 @@ bool RefuseHiddenPick(DriverContext *ctx, Page *page, Control *control, const Li
   return true;
 }
 
+constexpr WORD kGreyedMask = 0x000Cu;  // the control's greyed state bits
+
+bool IsGreyed(const Control *control) { return (control->state & kGreyedMask) != 0; }
+
+// The hidden-option image of an owner-drawn row: the info record's image when the option is
+// hidden and the record asks for the information, else 0.
+WORD HiddenRowImage(DriverContext *ctx, const Control *control, WORD option) {
+  const FeatureNode *node = ListFeature(control);
+  const WORD *info = GetControlExtraData(control, CONTROL_EXTRA_HIDDEN_OPTION);
+  if (node == nullptr || info == nullptr || info[2] == 0 || info[4] == 0 || node->ruleRow == nullptr) return 0;
+  return IsOptionHidden(node, option, ctx) ? info[4] : 0;
+}
+
+// The row's text at x, vertically centred, clipped to the row and filling it with the
+// background colour.
+void DrawRowText(HDC dc, const RECT &row, LONG x, const WCHAR *text, int length) {
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, length, &size);
+  const LONG y = row.top + (row.bottom - row.top - size.cy) / 2;
+  ExtTextOutW(dc, x, y, ETO_CLIPPED | ETO_OPAQUE, &row, text, static_cast<UINT>(length), nullptr);
+}
+
+// An image drawn into the row's left square through the paint DC.
+void DrawRowImage(DriverContext *ctx, Page *page, Control *control, HDC dc, const RECT &row, WORD image) {
+  if (ctx->work == nullptr) return;
+  const RECT square{row.left, row.top, row.left + (row.bottom - row.top), row.bottom};
+  HDC saved = ctx->work->paintDc;
+  ctx->work->paintDc = dc;
+  DrawPreviewBitmap(ctx, page, control, nullptr, &square, MAKEINTRESOURCEW(image), 1, FALSE);
+  ctx->work->paintDc = saved;
+}
+
 }  // namespace
 
 LONG_PTR FillListBox(DriverContext *ctx, Page *, Control *control) {
@@ -140,5 +173,49 @@ INT OnListSelChange(DriverContext *ctx, Page *page, Control *control, WPARAM wPa
   if (picked == old) return 0;
   if (RefuseHiddenPick(ctx, page, control, kListBox, picked, old)) return 1;
   ChangeControlValue(ctx, page, control, picked);
+  return 1;
+}
+
+void RefreshOwnerDrawnCombo(DriverContext *ctx, Page *, Control *control) {
+  if (ctx == nullptr || control == nullptr || control->item == nullptr || control->window == nullptr) return;
+  if ((control->item->marks & ITEM_MARK_CHANGED_MASK) == 0) return;
+  const LRESULT row = FindRow(control->window, kComboBox, GetControlValue(ctx, control), IsSixteenBit(control));
+  if (row < 0 || SendMessageW(control->window, CB_GETCURSEL, 0, 0) == row) return;
+  SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_DRAWITEM || ctx == nullptr || control == nullptr || lParam == 0) return 0;
+  const DRAWITEMSTRUCT *draw = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+  if (draw->hDC == nullptr || (control->window != nullptr && draw->hwndItem != control->window)) return 0;
+  HDC dc = draw->hDC;
+  const bool greyed = IsGreyed(control);
+  const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+  COLORREF oldBack = CLR_INVALID;
+  if ((draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0 && draw->itemID != static_cast<UINT>(-1)) {
+    oldBack = SetBkColor(dc, GetSysColor(greyed ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    WCHAR text[KORV_SCRATCH_CHARS] = {};
+    const LRESULT length = SendMessageW(draw->hwndItem, CB_GETLBTEXTLEN, draw->itemID, 0);
+    if (length >= 0 && length < KORV_SCRATCH_CHARS)
+      SendMessageW(draw->hwndItem, CB_GETLBTEXT, draw->itemID, reinterpret_cast<LPARAM>(text));
+    int count = 0;
+    while (count < KORV_SCRATCH_CHARS - 1 && text[count] != 0) ++count;
+    const RECT &row = draw->rcItem;
+    const LONG height = row.bottom - row.top;
+    const WORD hiddenImage = HiddenRowImage(ctx, control, static_cast<WORD>(draw->itemData & 0xFFFFu));
+    if (hiddenImage != 0) {
+      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+      DrawRowText(dc, row, row.left + height, text, count);
+      DrawRowImage(ctx, page, control, dc, row, hiddenImage);
+    } else {
+      // Not built yet: the option images of a drop-down list's rows come with the graphic values
+      // and option pictures; until then the text starts at the left edge.
+      SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      DrawRowText(dc, row, row.left, text, count);
+    }
+  }
+  SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+  if (oldBack != CLR_INVALID) SetBkColor(dc, oldBack);
+  if ((draw->itemAction & ODA_FOCUS) != 0 || (draw->itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &draw->rcItem);
   return 1;
 }
