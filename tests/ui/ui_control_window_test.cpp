@@ -737,5 +737,81 @@ TEST_F(ControlWindowTest, AnOwnerDrawnDropDownFollowsOnlyAChangedValueAndPaintsI
   DeleteDC(dc);
 }
 
+
+TEST_F(ControlWindowTest, TheCheckListTogglesItsRowsSettingAndTheOwnerDrawnListsAnswerTheirColours) {
+  FeatureOption options[3] = {};
+  options[0].optionId = 40;
+  options[0].next = &options[1];
+  options[1].optionId = 41;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  static const WORD kRows[] = {static_cast<WORD>(kQdmFuncSelectNup), static_cast<WORD>(kQdmFuncSelectDuplex), 0};
+  Control check = Make(2190, 49);
+  check.item = FindItemById(ctx_, kDmPaperSize);
+  check.ruleNode = &node;
+  check.extra = kRows;
+  Control owner = Make(2191, 47);
+  owner.item = check.item;
+  owner.ruleNode = &node;
+  Fixture({check, owner}, {u"ListBox", u"ListBox"});
+  Control &c = controls_[0];
+  SetSettingValue(ctx_, kDmPaperSize, 41);
+  EXPECT_EQ(FillOwnerDrawnList(ctx_, &page_, &c), 1);
+  EXPECT_EQ(FillOwnerDrawnList(ctx_, &page_, &controls_[1]), 1);
+  ASSERT_EQ(SendMessageW(c.window, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(controls_[1].window, LB_GETCURSEL, 0, 0), 1);  // filled with the value shown
+  // Space toggles the selected row's setting: 0 becomes 1, anything else 0.
+  struct Case {
+    int row;
+    DWORD setting;
+    ULONGLONG before, after;
+    WORD greyed;
+  } cases[] = {{0, kQdmFuncSelectNup, 0, 1, 0}, {1, kQdmFuncSelectDuplex, 1, 0, 0}, {0, kQdmFuncSelectNup, 1, 1, 0x4}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.row);
+    c.state = k.greyed;
+    SetSettingValue(ctx_, k.setting, k.before);
+    SendMessageW(c.window, LB_SETCURSEL, static_cast<WPARAM>(k.row), 0);
+    EXPECT_EQ(OnCheckListMessage(ctx_, &page_, &c, WM_CHAR, VK_SPACE, 0), 0);
+    EXPECT_EQ(GetSettingValue(ctx_, k.setting, nullptr), k.after);
+  }
+  c.state = 0;
+  SetSettingValue(ctx_, kQdmFuncSelectNup, 0);
+  SendMessageW(c.window, LB_SETCURSEL, 0, 0);
+  EXPECT_EQ(OnCheckListMessage(ctx_, &page_, &c, WM_CHAR, 'x', 0), 0);
+  EXPECT_EQ(GetSettingValue(ctx_, kQdmFuncSelectNup, nullptr), 0u);
+  // The colour messages answer through the page's result slot, white unless greyed.
+  for (WORD greyed : {WORD{0}, WORD{0x4}}) {
+    for (size_t i = 0; i < 2; ++i) {
+      controls_[i].state = greyed;
+      SetWindowLongPtrW(page_.window, DWLP_MSGRESULT, 0);
+      const INT answer = i == 0 ? OnCheckListMessage(ctx_, &page_, &controls_[i], WM_CTLCOLORLISTBOX, 0,
+                                                     reinterpret_cast<LPARAM>(controls_[i].window))
+                                : DrawListItem(ctx_, &page_, &controls_[i], WM_CTLCOLORLISTBOX, 0,
+                                               reinterpret_cast<LPARAM>(controls_[i].window));
+      EXPECT_EQ(answer, 1);
+      EXPECT_EQ(reinterpret_cast<HANDLE>(GetWindowLongPtrW(page_.window, DWLP_MSGRESULT)),
+                greyed != 0 ? ctx_->work->faceBrush : ctx_->work->whiteBrush);
+    }
+  }
+  // Rows are painted with their background: the check list's by the row, the list's by state.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 60, 20);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  controls_[0].state = controls_[1].state = 0;
+  DRAWITEMSTRUCT draw{ODT_LISTBOX, 2190, 1, ODA_DRAWENTIRE, ODS_SELECTED, c.window, dc, {0, 0, 60, 20}, 41};
+  EXPECT_EQ(OnCheckListMessage(ctx_, &page_, &c, WM_DRAWITEM, 2190, reinterpret_cast<LPARAM>(&draw)), 1);
+  EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(COLOR_WINDOW));
+  draw.hwndItem = controls_[1].window;
+  EXPECT_EQ(DrawListItem(ctx_, &page_, &controls_[1], WM_DRAWITEM, 2191, reinterpret_cast<LPARAM>(&draw)), 1);
+  EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(COLOR_HIGHLIGHT));
+  draw.itemID = 5;  // past the check list's settings: drawn unset, nothing read past the end
+  EXPECT_EQ(OnCheckListMessage(ctx_, &page_, &c, WM_DRAWITEM, 2190, reinterpret_cast<LPARAM>(&draw)), 1);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 }  // namespace
 }  // namespace korvtest

@@ -21,21 +21,6 @@ void RefreshOptionPicture(DriverContext *, Page *, Control *) {
 }
 
 // Not built yet: the issue that builds the lists and drop-down lists supplies it.
-LONG_PTR FillOwnerDrawnList(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT DrawListItem(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT OnCheckListMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
 LONG_PTR FillPresetList(DriverContext *, Page *, Control *) {
   return 0;
 }

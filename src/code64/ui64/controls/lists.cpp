@@ -4,6 +4,7 @@
 #include "controls/control_families.h"
 #include "controls/control_types.h"
 #include "drawing/pictures.h"
+#include "platform/comctl.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
@@ -33,7 +34,7 @@ const FeatureNode *ListFeature(const Control *c) {
   return kind == FEATURE_TYPE_PICK_ONE || kind == FEATURE_TYPE_PICK_MANY ? node : nullptr;
 }
 
-LONG_PTR Fill(DriverContext *ctx, Control *control, const ListMessages &m) {
+LONG_PTR Fill(DriverContext *ctx, Control *control, const ListMessages &m, bool ownerDrawn = false) {
   const FeatureNode *node = ListFeature(control);
   if (ctx == nullptr || node == nullptr || control->item == nullptr || control->window == nullptr) return 0;
   SendMessageW(control->window, m.reset, 0, 0);
@@ -42,7 +43,8 @@ LONG_PTR Fill(DriverContext *ctx, Control *control, const ListMessages &m) {
     const WORD option = static_cast<WORD>(o->optionId & 0xFFFFu);
     if (option == 0) break;
     if (node->ruleRow != nullptr && IsOptionDisabled(node, option, ctx)) continue;
-    LoadResString(ctx, option, name, KORV_SCRATCH_CHARS, TRUE);
+    name[0] = 0;
+    if (!ownerDrawn) LoadResString(ctx, option, name, KORV_SCRATCH_CHARS, TRUE);
     const LRESULT row = SendMessageW(control->window, m.add, 0, reinterpret_cast<LPARAM>(name));
     if (row < 0) continue;
     SendMessageW(control->window, m.setData, static_cast<WPARAM>(row), option);
@@ -121,6 +123,32 @@ void DrawRowImage(DriverContext *ctx, Page *page, Control *control, HDC dc, cons
   ctx->work->paintDc = dc;
   DrawPreviewBitmap(ctx, page, control, nullptr, &square, MAKEINTRESOURCEW(image), 1, FALSE);
   ctx->work->paintDc = saved;
+}
+
+// The brush a list's WM_CTLCOLORLISTBOX answers with, through the page's result slot.
+INT AnswerListColour(DriverContext *ctx, Page *page, Control *control, LPARAM lParam) {
+  if (ctx->work == nullptr || page == nullptr || reinterpret_cast<HWND>(lParam) != control->window) return 0;
+  HANDLE brush = IsGreyed(control) ? ctx->work->faceBrush : ctx->work->whiteBrush;
+  SetWindowLongPtrW(page->window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(brush));
+  return 1;
+}
+
+// The check list's setting of a row, 0 past the end of its list.
+WORD CheckRowSetting(const Control *control, UINT row) {
+  if (control->extra == nullptr) return 0;
+  for (UINT i = 0; control->extra[i] != 0; ++i)
+    if (i == row) return control->extra[i];
+  return 0;
+}
+
+void FillRow(HDC dc, const RECT &row, COLORREF colour) {
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &row, brush);
+  DeleteObject(brush);
+}
+
+void FocusRow(HDC dc, const DRAWITEMSTRUCT *draw) {
+  if ((draw->itemAction & ODA_FOCUS) != 0 || (draw->itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &draw->rcItem);
 }
 
 }  // namespace
@@ -217,5 +245,95 @@ INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message
   SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
   if (oldBack != CLR_INVALID) SetBkColor(dc, oldBack);
   if ((draw->itemAction & ODA_FOCUS) != 0 || (draw->itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &draw->rcItem);
+  return 1;
+}
+
+LONG_PTR FillOwnerDrawnList(DriverContext *ctx, Page *page, Control *control) {
+  if (control == nullptr || Fill(ctx, control, kListBox, true) == 0) return 0;
+  RefreshListSelection(ctx, page, control);
+  return 1;
+}
+
+INT DrawListItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM, LPARAM lParam) {
+  if (ctx == nullptr || control == nullptr || lParam == 0) return 0;
+  if (message == WM_CTLCOLORLISTBOX) return AnswerListColour(ctx, page, control, lParam);
+  if (message != WM_DRAWITEM) return 0;
+  const DRAWITEMSTRUCT *draw = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+  if (draw->hDC == nullptr || draw->itemID == static_cast<UINT>(-1)) return 0;
+  HDC dc = draw->hDC;
+  const RECT &row = draw->rcItem;
+  const bool greyed = IsGreyed(control);
+  const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+  const COLORREF back = GetSysColor(greyed ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  FillRow(dc, row, back);
+  const WORD option = static_cast<WORD>(draw->itemData & 0xFFFFu);
+  if ((control->flags & 0x8000000u) != 0 && ctx->work != nullptr) {
+    const COLORREF saved = ctx->work->pictureBackColor;
+    ctx->work->pictureBackColor = back;
+    DrawBitmapThemed(ctx, page, control, dc, &row, 0, 0, MAKEINTRESOURCEW(option), 9, FALSE);
+    ctx->work->pictureBackColor = saved;
+  } else {
+    WCHAR text[KORV_SCRATCH_CHARS] = {};
+    const LRESULT length = SendMessageW(draw->hwndItem, LB_GETTEXTLEN, draw->itemID, 0);
+    if (length >= 0 && length < KORV_SCRATCH_CHARS)
+      SendMessageW(draw->hwndItem, LB_GETTEXT, draw->itemID, reinterpret_cast<LPARAM>(text));
+    int count = 0;
+    while (count < KORV_SCRATCH_CHARS - 1 && text[count] != 0) ++count;
+    const COLORREF oldBack = SetBkColor(dc, back);
+    const WORD hiddenImage = HiddenRowImage(ctx, control, option);
+    if (hiddenImage != 0) {
+      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+      DrawRowText(dc, row, row.left + (row.bottom - row.top), text, count);
+      DrawRowImage(ctx, page, control, dc, row, hiddenImage);
+    } else {
+      SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      DrawRowText(dc, row, row.left, text, count);
+    }
+    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    SetBkColor(dc, oldBack);
+  }
+  FocusRow(dc, draw);
+  return 1;
+}
+
+INT OnCheckListMessage(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (ctx == nullptr || page == nullptr || control == nullptr) return 0;
+  if (message == WM_CTLCOLORLISTBOX) return AnswerListColour(ctx, page, control, lParam);
+  if ((message == WM_CHAR && wParam == VK_SPACE) || message == WM_LBUTTONUP) {
+    if (IsGreyed(control) || control->window == nullptr) return 0;
+    const LRESULT row = SendMessageW(control->window, LB_GETCURSEL, 0, 0);
+    const WORD setting = row >= 0 ? CheckRowSetting(control, static_cast<UINT>(row)) : 0;
+    if (setting == 0) return 0;
+    SetSettingValue(ctx, setting, GetSettingValue(ctx, setting, nullptr) == 0 ? 1 : 0);
+    InvalidateRect(control->window, nullptr, TRUE);
+    SendMessageW(GetParent(page->window), PSM_CHANGED, reinterpret_cast<WPARAM>(page->window), 0);
+    return 0;
+  }
+  if (message != WM_DRAWITEM || lParam == 0) return 0;
+  const DRAWITEMSTRUCT *draw = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+  if (draw->hDC == nullptr || draw->itemID == static_cast<UINT>(-1)) return 0;
+  HDC dc = draw->hDC;
+  const RECT &row = draw->rcItem;
+  const WORD setting = CheckRowSetting(control, draw->itemID);
+  const bool set = setting != 0 && GetSettingValue(ctx, setting, nullptr) != 0;
+  const WORD option = static_cast<WORD>(draw->itemData & 0xFFFFu);
+  const FeatureNode *node = ListFeature(control);
+  const bool dim = IsGreyed(control) || (node != nullptr && node->ruleRow != nullptr && IsOptionHidden(node, option, ctx));
+  const COLORREF back = GetSysColor(dim ? COLOR_BTNFACE : COLOR_WINDOW);
+  FillRow(dc, row, back);
+  WCHAR name[KORV_SCRATCH_CHARS];
+  LoadResString(ctx, option, name, KORV_SCRATCH_CHARS, TRUE);
+  int count = 0;
+  while (count < KORV_SCRATCH_CHARS - 1 && name[count] != 0) ++count;
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const COLORREF oldBack = SetBkColor(dc, back);
+  const COLORREF oldText = SetTextColor(dc, GetSysColor(dim ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT));
+  DrawRowText(dc, row, row.left + 2 * metrics.tmHeight, name, count);
+  SetTextColor(dc, oldText);
+  SetBkColor(dc, oldBack);
+  const WORD image = dim ? (set ? 7004 : 7002) : (set ? 7003 : 7001);
+  DrawBitmapThemed(ctx, page, control, dc, &row, row.left, row.top, MAKEINTRESOURCEW(image), 1, FALSE);
+  FocusRow(dc, draw);
   return 1;
 }
