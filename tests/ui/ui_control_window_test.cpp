@@ -11,6 +11,12 @@
 #include "extension_module.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
+#include "modules/modules.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
+#include "services/ini_access.h"
+#include "services/store_paths.h"
+#include "settings_block.h"
 #include "pages/page_seams.h"
 #include "settings/resource_strings.h"
 #include "pages/page_setup.h"
@@ -811,6 +817,97 @@ TEST_F(ControlWindowTest, TheCheckListTogglesItsRowsSettingAndTheOwnerDrawnLists
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+}
+
+
+int g_refused = 0;
+INT RefuseChange(DriverContext *, Page *, Control *, ULONGLONG, DWORD) {
+  ++g_refused;
+  return 1;
+}
+void NoRefresh(DriverContext *, Page *, DWORD) {}
+
+TEST_F(ControlWindowTest, APresetListHoldsAtMostThePresetCountAndARefusedPresetRestoresTheSettings) {
+  const std::u16string store = GetUserStorePath(ctx_);
+  CreateDirectoryW(store.substr(0, store.rfind(u'\\')).c_str(), nullptr);
+  ResetPresetCount(ctx_);
+  AppendPresetEntry(ctx_, u"", u"Standard", u"");
+  AppendPresetEntry(ctx_, u"", u"Draft", u"");
+  ASSERT_EQ(GetPresetCount(ctx_), 2u);
+  FeatureOption options[5] = {};
+  const WORD values[5] = {40, 41, 1, 9, 0};
+  for (int i = 0; i < 5; ++i) {
+    options[i].optionId = values[i];
+    options[i].next = i < 4 ? &options[i + 1] : nullptr;
+  }
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  Control presets = Make(2001, 50);
+  presets.item = FindItemById(ctx_, kDmPaperSize);
+  presets.ruleNode = &node;
+  Fixture({presets}, {u"ListBox"});
+  Control &c = controls_[0];
+  SetSettingValue(ctx_, kDmPaperSize, 41);
+  EXPECT_EQ(FillPresetList(ctx_, &page_, &c), 1);
+  EXPECT_EQ(SendMessageW(c.window, LB_GETCOUNT, 0, 0), 2) << "no more rows than presets";
+  EXPECT_EQ(SendMessageW(c.window, LB_GETCURSEL, 0, 0), 1);
+
+  // A row's name and comment: its text with "Name" or "Comment", from the printer's section.
+  const LRESULT row = SendMessageW(c.window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"TestRow"));
+  WriteIniString(GetStoreSectionName(ctx_), u"TestRowName", u"Evening", store.c_str());
+  WCHAR text[PRESET_PATH_CHARS];
+  ReadPresetListItemText(ctx_, &c, static_cast<INT>(row), 1, text, PRESET_PATH_CHARS);
+  EXPECT_EQ(std::u16string(text), u"Evening");
+  ReadPresetListItemText(ctx_, &c, static_cast<INT>(row), 2, text, PRESET_PATH_CHARS);
+  EXPECT_EQ(std::u16string(text), u"") << "absent: empty";
+  ReadPresetListItemText(ctx_, &c, 99, 1, text, PRESET_PATH_CHARS);
+  EXPECT_EQ(std::u16string(text), u"");
+  SendMessageW(c.window, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+
+  // Drawing a row leaves the settings block as it was.
+  SettingsBlock before = *ctx_->settings;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 60, 40);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT draw{ODT_LISTBOX, 2001, 0, ODA_DRAWENTIRE, ODS_SELECTED, c.window, dc, {0, 0, 60, 40}, 40};
+  EXPECT_EQ(DrawPresetListItem(ctx_, &page_, &c, WM_DRAWITEM, 2001, reinterpret_cast<LPARAM>(&draw)), 1);
+  // (the font lists are copied by the snapshot, so their pointers move: the values are compared,
+  // texts by their characters)
+  int moved = 0;
+  for (WORD i = 0; i < ctx_->items->count; ++i) {
+    const SettingItem *item = &ctx_->items->items[i];
+    const DWORD type = ITEM_TYPE(item);
+    const ULONGLONG was = ReadItemValueInBlock(&before, item), now = ReadItemValueInBlock(ctx_->settings, item);
+    if (type == ITEM_TYPE_WIDE_TEXT)
+      moved += std::u16string(reinterpret_cast<const char16_t *>(was)) != reinterpret_cast<const char16_t *>(now);
+    else if (type == ITEM_TYPE_ANSI_TEXT)
+      moved += std::string(reinterpret_cast<const char *>(was)) != reinterpret_cast<const char *>(now);
+    else if ((type < ITEM_TYPE_ANSI || type > ITEM_TYPE_TEXT15) && item->id != 10005 && item->id != 10007 &&
+             item->id != 10009)  // the three font lists, held by pointer
+      moved += was != now ? 1 : 0;
+  }
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(COLOR_HIGHLIGHT));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+
+  // A preset the rules refuse: the settings come back and the first row is selected.
+  PageSeams seams{};
+  seams.applyControlChange = RefuseChange;
+  seams.refreshPage = NoRefresh;
+  SetPageSeamsOverride(&seams);
+  g_refused = 0;
+  SetSettingValue(ctx_, kDmCopies, 3);
+  SendMessageW(c.window, LB_SETCURSEL, 1, 0);
+  EXPECT_EQ(OnPresetListSelChange(ctx_, &page_, &c, MAKEWPARAM(2001, LBN_SELCHANGE), 0), 1);
+  SetPageSeamsOverride(nullptr);
+  EXPECT_EQ(g_refused, 1);
+  EXPECT_EQ(GetSettingValue(ctx_, kDmCopies, nullptr), 3u);
+  EXPECT_EQ(SendMessageW(c.window, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(GetControlValue(ctx_, &c), 40u) << "the first row's value";
+  EXPECT_EQ(OnPresetListSelChange(ctx_, &page_, &c, MAKEWPARAM(2001, LBN_DBLCLK), 0), 0);
 }
 
 }  // namespace

@@ -10,7 +10,13 @@
 #include "model/judge_eval.h"
 #include "pages/page_seams.h"
 #include "pages/value_change.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
+#include "services/ini_access.h"
+#include "services/store_paths.h"
 #include "settings/resource_strings.h"
+#include "settings/generated/setting_ids.h"
+#include "settings/snapshots.h"
 #include "settings/module_dispatch.h"
 #include "settings_item.h"
 
@@ -334,6 +340,131 @@ INT OnCheckListMessage(DriverContext *ctx, Page *page, Control *control, UINT me
   SetBkColor(dc, oldBack);
   const WORD image = dim ? (set ? 7004 : 7002) : (set ? 7003 : 7001);
   DrawBitmapThemed(ctx, page, control, dc, &row, row.left, row.top, MAKEINTRESOURCEW(image), 1, FALSE);
+  FocusRow(dc, draw);
+  return 1;
+}
+
+LONG_PTR FillPresetList(DriverContext *ctx, Page *page, Control *control) {
+  const FeatureNode *node = control != nullptr ? ListFeature(control) : nullptr;
+  if (ctx == nullptr || node == nullptr || control->item == nullptr || control->window == nullptr) return 0;
+  SendMessageW(control->window, LB_RESETCONTENT, 0, 0);
+  const LRESULT presets = static_cast<LRESULT>(GetPresetCount(ctx));
+  WCHAR key[KORV_SCRATCH_CHARS];
+  for (const FeatureOption *o = static_cast<const FeatureOption *>(node->payload); o != nullptr; o = o->next) {
+    if (SendMessageW(control->window, LB_GETCOUNT, 0, 0) >= presets) break;
+    const WORD option = static_cast<WORD>(o->optionId & 0xFFFFu);
+    if (option == 0) break;
+    if (node->ruleRow != nullptr && IsOptionDisabled(node, option, ctx)) continue;
+    LoadResString(ctx, option, key, KORV_SCRATCH_CHARS, FALSE);
+    const LRESULT row = SendMessageW(control->window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key));
+    if (row < 0) continue;
+    SendMessageW(control->window, LB_SETITEMDATA, static_cast<WPARAM>(row), option);
+  }
+  RefreshListSelection(ctx, page, control);
+  return 1;
+}
+
+void ReadPresetListItemText(DriverContext *ctx, const Control *list, INT row, DWORD kind, LPWSTR buffer,
+                            DWORD capacity) {
+  if (buffer == nullptr || capacity == 0) return;
+  buffer[0] = 0;
+  if (capacity > PRESET_PATH_CHARS) capacity = PRESET_PATH_CHARS;
+  if (ctx == nullptr || list == nullptr || list->window == nullptr || row < 0 || (kind != 1 && kind != 2)) return;
+  WCHAR key[KORV_SCRATCH_CHARS + 8] = {};
+  const LRESULT length = SendMessageW(list->window, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+  if (length <= 0 || length >= KORV_SCRATCH_CHARS) return;
+  SendMessageW(list->window, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(key));
+  const char16_t *suffix = kind == 1 ? u"Name" : u"Comment";
+  size_t at = 0;
+  while (at < KORV_SCRATCH_CHARS && key[at] != 0) ++at;
+  for (size_t i = 0; suffix[i] != 0 && at + 1 < sizeof(key) / sizeof(key[0]); ++i) key[at++] = suffix[i];
+  key[at] = 0;
+  LPCWSTR store = GetUserStorePath(ctx);
+  LPCWSTR section = GetStoreSectionName(ctx);
+  if (store == nullptr || store[0] == 0 || section == nullptr || section[0] == 0) return;
+  ReadIniString(section, key, u"", buffer, capacity, store);
+}
+
+INT OnPresetListSelChange(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM) {
+  if (ctx == nullptr || page == nullptr || control == nullptr || control->window == nullptr || control->item == nullptr)
+    return 0;
+  if (GetHighWord(static_cast<DWORD>(wParam)) != LBN_SELCHANGE) return 0;
+  HWND list = control->window;
+  const LRESULT row = SendMessageW(list, LB_GETCURSEL, 0, 0);
+  if (row < 0) return 0;
+  WCHAR key[KORV_SCRATCH_CHARS] = {};
+  const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+  if (length >= 0 && length < KORV_SCRATCH_CHARS)
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(key));
+  SyncPresetCache(ctx, nullptr, PRESET_CACHE_FREE);
+  PushSettingsSnapshot(ctx);
+  ApplyPresetByKey(ctx, key);
+  SetControlValue(ctx, control, static_cast<ULONGLONG>(SendMessageW(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0)));
+  if (GetPageSeams().applyControlChange(ctx, page, control, 0, 0) != 0) {
+    PopSettingsSnapshot(ctx, TRUE);
+    MessageBeep(0xFFFFFFFFu);
+    WCHAR first[KORV_SCRATCH_CHARS] = {};
+    const LRESULT firstLength = SendMessageW(list, LB_GETTEXTLEN, 0, 0);
+    if (firstLength >= 0 && firstLength < KORV_SCRATCH_CHARS)
+      SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    ApplyPresetByKey(ctx, first);
+    SetControlValue(ctx, control, static_cast<ULONGLONG>(SendMessageW(list, LB_GETITEMDATA, 0, 0)));
+    if (GetSettingValue(ctx, kQdmHiddenFunc13, nullptr) != 0 || GetSettingValue(ctx, kQdmHiddenFunc14, nullptr) != 0)
+      GetPageSeams().applyRuleTransact(ctx, page, control->ruleNode, control->builtInFunc);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+  } else {
+    PopSettingsSnapshot(ctx, FALSE);
+  }
+  GetPageSeams().refreshPage(ctx, page, 1);
+  return 1;
+}
+
+INT DrawPresetListItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_DRAWITEM || ctx == nullptr || ctx->work == nullptr || control == nullptr || lParam == 0) return 0;
+  const DRAWITEMSTRUCT *draw = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
+  if (draw->hDC == nullptr) return 0;
+  HDC dc = draw->hDC;
+  if ((draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0 && draw->itemID != static_cast<UINT>(-1)) {
+    const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+    PushSettingsSnapshot(ctx);
+    WCHAR key[KORV_SCRATCH_CHARS] = {};
+    const LRESULT length = SendMessageW(draw->hwndItem, LB_GETTEXTLEN, draw->itemID, 0);
+    if (length >= 0 && length < KORV_SCRATCH_CHARS)
+      SendMessageW(draw->hwndItem, LB_GETTEXT, draw->itemID, reinterpret_cast<LPARAM>(key));
+    static const DWORD kKept[] = {kDmDefaultSource, kQdmMediaType, kQdmOutputTrayID, kDmColor};
+    ULONGLONG kept[4];
+    for (int i = 0; i < 4; ++i) kept[i] = GetSettingValue(ctx, kKept[i], nullptr);
+    ApplyPresetByKey(ctx, key);
+    if (selected && (draw->itemAction & ODA_SELECT) == 0)
+      for (int i = 0; i < 4; ++i) SetSettingValue(ctx, kKept[i], kept[i]);
+    GetPageSeams().applyRuleTransact(ctx, page, control->ruleNode, control->builtInFunc);
+    if (draw->itemData != 0) {
+      const bool greyed = IsGreyed(control);
+      const COLORREF back = greyed ? GetSysColor(COLOR_BTNFACE) : selected ? GetSysColor(COLOR_HIGHLIGHT) : RGB(255, 255, 255);
+      const DWORD savedBack = ctx->work->pictureBackColor;
+      ctx->work->pictureBackColor = back;
+      WCHAR *name = ctx->work->scratchText;
+      ReadPresetListItemText(ctx, control, static_cast<INT>(draw->itemID), 1, name, KORV_SCRATCH_CHARS);
+      const COLORREF text = greyed ? GetSysColor(COLOR_GRAYTEXT) : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0);
+      HGDIOBJ font = page != nullptr ? reinterpret_cast<HGDIOBJ>(SendMessageW(page->window, WM_GETFONT, 0, 0)) : nullptr;
+      HGDIOBJ oldFont = font != nullptr ? SelectObject(dc, font) : nullptr;
+      FillRow(dc, draw->rcItem, back);
+      TEXTMETRICW metrics{};
+      GetTextMetricsW(dc, &metrics);
+      RECT band = draw->rcItem;
+      band.top = band.bottom - (metrics.tmHeight + 4);
+      const COLORREF oldText = SetTextColor(dc, text);
+      const COLORREF oldBack = SetBkColor(dc, back);
+      DrawTextW(dc, name, -1, &band, DT_END_ELLIPSIS | DT_NOPREFIX | DT_CENTER);
+      SetBkColor(dc, oldBack);
+      SetTextColor(dc, oldText);
+      if (oldFont != nullptr) SelectObject(dc, oldFont);
+      // Not built yet: the preview of the preset's settings in the rest of the row comes with the
+      // graphic values; until then the row shows its background and the name.
+      ctx->work->pictureBackColor = savedBack;
+    }
+    PopSettingsSnapshot(ctx, TRUE);
+  }
   FocusRow(dc, draw);
   return 1;
 }
