@@ -826,6 +826,10 @@ INT RefuseChange(DriverContext *, Page *, Control *, ULONGLONG, DWORD) {
   return 1;
 }
 void NoRefresh(DriverContext *, Page *, DWORD) {}
+INT TransactSetsCopies(DriverContext *ctx, Page *, const void *, LONG) {
+  SetSettingValue(ctx, kDmCopies, 7);
+  return 0;
+}
 
 TEST_F(ControlWindowTest, APresetListHoldsAtMostThePresetCountAndARefusedPresetRestoresTheSettings) {
   const std::u16string store = GetUserStorePath(ctx_);
@@ -865,7 +869,10 @@ TEST_F(ControlWindowTest, APresetListHoldsAtMostThePresetCountAndARefusedPresetR
   EXPECT_EQ(std::u16string(text), u"");
   SendMessageW(c.window, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
 
-  // Drawing a row leaves the settings block as it was.
+  // Drawing a row leaves the settings block as it was, whatever the preset and its Transact set.
+  PageSeams transact{};
+  transact.applyRuleTransact = TransactSetsCopies;
+  SetPageSeamsOverride(&transact);
   SettingsBlock before = *ctx_->settings;
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, 60, 40);
@@ -887,6 +894,7 @@ TEST_F(ControlWindowTest, APresetListHoldsAtMostThePresetCountAndARefusedPresetR
              item->id != 10009)  // the three font lists, held by pointer
       moved += was != now ? 1 : 0;
   }
+  SetPageSeamsOverride(nullptr);
   EXPECT_EQ(moved, 0);
   EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(COLOR_HIGHLIGHT));
   SelectObject(dc, old);
