@@ -95,6 +95,30 @@ TEST_F(KorvhostUi, APickInADropDownListAndACheckBoxClickWriteTheirSettings) {
   EXPECT_TRUE(Has(run, "dmDuplex 2")) << run.out;
 }
 
+TEST_F(KorvhostUi, ThickMediaThenDuplexOnShowsTheConflictAndCancelKeepsDuplexOff) {
+  // Row 2 of the media list is thick paper; the answer is queued before the click that asks.
+  const std::string box = "message box: caption \"KORV Sample Laser\", text \"Duplex printing is not available";
+  struct Case {
+    const char *answer;
+    const char *shown;
+    bool duplexOn;
+  } cases[] = {{"cancel", "style 0x31, answer 2\n", false}, {"ok", "style 0x31, answer 1\n", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.answer);
+    HostRun run = RunKorvhost(std::string("sheet document 'KORV Sample Laser' page 1001 pick 3303 2 page 1003 answer ") +
+                              c.answer + " check 3396 ok");
+    ASSERT_EQ(run.code, 0) << run.out;
+    const size_t at = run.out.find(box);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.shown, at), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(box, at + 1), std::string::npos) << "one box: " << run.out;
+    EXPECT_EQ(Has(run, "qdmFuncSelectDuplex 1"), c.duplexOn) << run.out;
+    EXPECT_EQ(Has(run, "dmDuplex 2"), c.duplexOn) << run.out;
+    // Cancel keeps the thick paper (raw 257); OK changes it back to plain, the default.
+    EXPECT_EQ(Has(run, "qdmMediaType 257"), !c.duplexOn) << run.out;
+  }
+}
+
 TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
   const std::string missing = machine_.root() + "/missing.dm";
   const std::string shortFile = machine_.root() + "/short.dm";

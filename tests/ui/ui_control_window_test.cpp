@@ -11,6 +11,12 @@
 #include "extension_module.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
+#include "modules/modules.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
+#include "services/ini_access.h"
+#include "services/store_paths.h"
+#include "settings_block.h"
 #include "pages/page_seams.h"
 #include "settings/resource_strings.h"
 #include "pages/page_setup.h"
@@ -679,6 +685,237 @@ TEST_F(ControlWindowTest, ListsOfferTheOptionsShowTheValueAndWriteAPickBack) {
   SendMessageW(lb, LB_SETCURSEL, 1, 0);
   EXPECT_EQ(OnListSelChange(ctx_, &page_, &controls_[0], MAKEWPARAM(2180, LBN_SELCHANGE), 0), 1);
   EXPECT_EQ(GetSettingValue(ctx_, kDmPaperSize, nullptr), kA4);
+}
+
+
+TEST_F(ControlWindowTest, AnOwnerDrawnDropDownFollowsOnlyAChangedValueAndPaintsItsRowsByState) {
+  FeatureOption options[3] = {};
+  options[0].optionId = 40;
+  options[0].next = &options[1];
+  options[1].optionId = 41;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  Control combo = Make(2064, 48);
+  combo.item = FindItemById(ctx_, kDmPaperSize);
+  combo.ruleNode = &node;
+  Fixture({combo}, {u"ComboBox"});
+  Control &c = controls_[0];
+  HWND cb = c.window;
+  ASSERT_NE(c.item, nullptr);
+  SetSettingValue(ctx_, kDmPaperSize, 41);
+  c.item->marks = 0;
+  EXPECT_EQ(FillComboBox(ctx_, &page_, &c), 1);
+  ASSERT_EQ(SendMessageW(cb, CB_GETCOUNT, 0, 0), 2);
+  SendMessageW(cb, CB_SETCURSEL, 0, 0);
+  // Without a change mark the selection stays; with one it follows the value, unless no row matches.
+  RefreshOwnerDrawnCombo(ctx_, &page_, &c);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 0);
+  c.item->marks = ITEM_MARK_CHANGED;
+  RefreshOwnerDrawnCombo(ctx_, &page_, &c);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 1);
+  SetSettingValue(ctx_, kDmPaperSize, 9);
+  c.item->marks = ITEM_MARK_CHANGED;
+  RefreshOwnerDrawnCombo(ctx_, &page_, &c);
+  EXPECT_EQ(SendMessageW(cb, CB_GETCURSEL, 0, 0), 1);
+
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 60, 20);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  struct Case {
+    UINT state;
+    WORD greyed;
+    int colour;
+  } cases[] = {{0, 0, COLOR_WINDOW}, {ODS_SELECTED, 0, COLOR_HIGHLIGHT}, {ODS_SELECTED, 0x4, COLOR_BTNFACE}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.colour);
+    c.state = k.greyed;
+    DRAWITEMSTRUCT draw{ODT_COMBOBOX, 2064, 1, ODA_DRAWENTIRE, k.state, cb, dc, {0, 0, 60, 20}, 41};
+    EXPECT_EQ(DrawComboItem(ctx_, &page_, &c, WM_DRAWITEM, 2064, reinterpret_cast<LPARAM>(&draw)), 1);
+    EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(k.colour));  // the row filled with its background
+    EXPECT_EQ(GetTextColor(dc), GetSysColor(COLOR_MENUTEXT));
+  }
+  DRAWITEMSTRUCT other{ODT_COMBOBOX, 2065, 0, ODA_DRAWENTIRE, 0, nullptr, dc, {0, 0, 60, 20}, 40};
+  EXPECT_EQ(DrawComboItem(ctx_, &page_, &c, WM_DRAWITEM, 2065, reinterpret_cast<LPARAM>(&other)), 0);
+  EXPECT_EQ(DrawComboItem(ctx_, &page_, &c, WM_MEASUREITEM, 2064, 0), 0);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+
+TEST_F(ControlWindowTest, TheCheckListTogglesItsRowsSettingAndTheOwnerDrawnListsAnswerTheirColours) {
+  FeatureOption options[3] = {};
+  options[0].optionId = 40;
+  options[0].next = &options[1];
+  options[1].optionId = 41;
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  static const WORD kRows[] = {static_cast<WORD>(kQdmFuncSelectNup), static_cast<WORD>(kQdmFuncSelectDuplex), 0};
+  Control check = Make(2190, 49);
+  check.item = FindItemById(ctx_, kDmPaperSize);
+  check.ruleNode = &node;
+  check.extra = kRows;
+  Control owner = Make(2191, 47);
+  owner.item = check.item;
+  owner.ruleNode = &node;
+  Fixture({check, owner}, {u"ListBox", u"ListBox"});
+  Control &c = controls_[0];
+  SetSettingValue(ctx_, kDmPaperSize, 41);
+  EXPECT_EQ(FillOwnerDrawnList(ctx_, &page_, &c), 1);
+  EXPECT_EQ(FillOwnerDrawnList(ctx_, &page_, &controls_[1]), 1);
+  ASSERT_EQ(SendMessageW(c.window, LB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(controls_[1].window, LB_GETCURSEL, 0, 0), 1);  // filled with the value shown
+  // Space toggles the selected row's setting: 0 becomes 1, anything else 0.
+  struct Case {
+    int row;
+    DWORD setting;
+    ULONGLONG before, after;
+    WORD greyed;
+  } cases[] = {{0, kQdmFuncSelectNup, 0, 1, 0}, {1, kQdmFuncSelectDuplex, 1, 0, 0}, {0, kQdmFuncSelectNup, 1, 1, 0x4}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.row);
+    c.state = k.greyed;
+    SetSettingValue(ctx_, k.setting, k.before);
+    SendMessageW(c.window, LB_SETCURSEL, static_cast<WPARAM>(k.row), 0);
+    EXPECT_EQ(OnCheckListMessage(ctx_, &page_, &c, WM_CHAR, VK_SPACE, 0), 0);
+    EXPECT_EQ(GetSettingValue(ctx_, k.setting, nullptr), k.after);
+  }
+  c.state = 0;
+  SetSettingValue(ctx_, kQdmFuncSelectNup, 0);
+  SendMessageW(c.window, LB_SETCURSEL, 0, 0);
+  EXPECT_EQ(OnCheckListMessage(ctx_, &page_, &c, WM_CHAR, 'x', 0), 0);
+  EXPECT_EQ(GetSettingValue(ctx_, kQdmFuncSelectNup, nullptr), 0u);
+  // The colour messages answer through the page's result slot, white unless greyed.
+  for (WORD greyed : {WORD{0}, WORD{0x4}}) {
+    for (size_t i = 0; i < 2; ++i) {
+      controls_[i].state = greyed;
+      SetWindowLongPtrW(page_.window, DWLP_MSGRESULT, 0);
+      const INT answer = i == 0 ? OnCheckListMessage(ctx_, &page_, &controls_[i], WM_CTLCOLORLISTBOX, 0,
+                                                     reinterpret_cast<LPARAM>(controls_[i].window))
+                                : DrawListItem(ctx_, &page_, &controls_[i], WM_CTLCOLORLISTBOX, 0,
+                                               reinterpret_cast<LPARAM>(controls_[i].window));
+      EXPECT_EQ(answer, 1);
+      EXPECT_EQ(reinterpret_cast<HANDLE>(GetWindowLongPtrW(page_.window, DWLP_MSGRESULT)),
+                greyed != 0 ? ctx_->work->faceBrush : ctx_->work->whiteBrush);
+    }
+  }
+  // Rows are painted with their background: the check list's by the row, the list's by state.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 60, 20);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  controls_[0].state = controls_[1].state = 0;
+  DRAWITEMSTRUCT draw{ODT_LISTBOX, 2190, 1, ODA_DRAWENTIRE, ODS_SELECTED, c.window, dc, {0, 0, 60, 20}, 41};
+  EXPECT_EQ(OnCheckListMessage(ctx_, &page_, &c, WM_DRAWITEM, 2190, reinterpret_cast<LPARAM>(&draw)), 1);
+  EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(COLOR_WINDOW));
+  draw.hwndItem = controls_[1].window;
+  EXPECT_EQ(DrawListItem(ctx_, &page_, &controls_[1], WM_DRAWITEM, 2191, reinterpret_cast<LPARAM>(&draw)), 1);
+  EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(COLOR_HIGHLIGHT));
+  draw.itemID = 5;  // past the check list's settings: drawn unset, nothing read past the end
+  EXPECT_EQ(OnCheckListMessage(ctx_, &page_, &c, WM_DRAWITEM, 2190, reinterpret_cast<LPARAM>(&draw)), 1);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
+
+int g_refused = 0;
+INT RefuseChange(DriverContext *, Page *, Control *, ULONGLONG, DWORD) {
+  ++g_refused;
+  return 1;
+}
+void NoRefresh(DriverContext *, Page *, DWORD) {}
+INT TransactSetsCopies(DriverContext *ctx, Page *, const void *, LONG) {
+  SetSettingValue(ctx, kDmCopies, 7);
+  return 0;
+}
+
+TEST_F(ControlWindowTest, APresetListHoldsAtMostThePresetCountAndARefusedPresetRestoresTheSettings) {
+  const std::u16string store = GetUserStorePath(ctx_);
+  CreateDirectoryW(store.substr(0, store.rfind(u'\\')).c_str(), nullptr);
+  ResetPresetCount(ctx_);
+  AppendPresetEntry(ctx_, u"", u"Standard", u"");
+  AppendPresetEntry(ctx_, u"", u"Draft", u"");
+  ASSERT_EQ(GetPresetCount(ctx_), 2u);
+  FeatureOption options[5] = {};
+  const WORD values[5] = {40, 41, 1, 9, 0};
+  for (int i = 0; i < 5; ++i) {
+    options[i].optionId = values[i];
+    options[i].next = i < 4 ? &options[i + 1] : nullptr;
+  }
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  Control presets = Make(2001, 50);
+  presets.item = FindItemById(ctx_, kDmPaperSize);
+  presets.ruleNode = &node;
+  Fixture({presets}, {u"ListBox"});
+  Control &c = controls_[0];
+  SetSettingValue(ctx_, kDmPaperSize, 41);
+  EXPECT_EQ(FillPresetList(ctx_, &page_, &c), 1);
+  EXPECT_EQ(SendMessageW(c.window, LB_GETCOUNT, 0, 0), 2) << "no more rows than presets";
+  EXPECT_EQ(SendMessageW(c.window, LB_GETCURSEL, 0, 0), 1);
+
+  // A row's name and comment: its text with "Name" or "Comment", from the printer's section.
+  const LRESULT row = SendMessageW(c.window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"TestRow"));
+  WriteIniString(GetStoreSectionName(ctx_), u"TestRowName", u"Evening", store.c_str());
+  WCHAR text[PRESET_PATH_CHARS];
+  ReadPresetListItemText(ctx_, &c, static_cast<INT>(row), 1, text, PRESET_PATH_CHARS);
+  EXPECT_EQ(std::u16string(text), u"Evening");
+  ReadPresetListItemText(ctx_, &c, static_cast<INT>(row), 2, text, PRESET_PATH_CHARS);
+  EXPECT_EQ(std::u16string(text), u"") << "absent: empty";
+  ReadPresetListItemText(ctx_, &c, 99, 1, text, PRESET_PATH_CHARS);
+  EXPECT_EQ(std::u16string(text), u"");
+  SendMessageW(c.window, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
+
+  // Drawing a row leaves the settings block as it was, whatever the preset and its Transact set.
+  PageSeams transact{};
+  transact.applyRuleTransact = TransactSetsCopies;
+  SetPageSeamsOverride(&transact);
+  SettingsBlock before = *ctx_->settings;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 60, 40);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT draw{ODT_LISTBOX, 2001, 0, ODA_DRAWENTIRE, ODS_SELECTED, c.window, dc, {0, 0, 60, 40}, 40};
+  EXPECT_EQ(DrawPresetListItem(ctx_, &page_, &c, WM_DRAWITEM, 2001, reinterpret_cast<LPARAM>(&draw)), 1);
+  // (the font lists are copied by the snapshot, so their pointers move: the values are compared,
+  // texts by their characters)
+  int moved = 0;
+  for (WORD i = 0; i < ctx_->items->count; ++i) {
+    const SettingItem *item = &ctx_->items->items[i];
+    const DWORD type = ITEM_TYPE(item);
+    const ULONGLONG was = ReadItemValueInBlock(&before, item), now = ReadItemValueInBlock(ctx_->settings, item);
+    if (type == ITEM_TYPE_WIDE_TEXT)
+      moved += std::u16string(reinterpret_cast<const char16_t *>(was)) != reinterpret_cast<const char16_t *>(now);
+    else if (type == ITEM_TYPE_ANSI_TEXT)
+      moved += std::string(reinterpret_cast<const char *>(was)) != reinterpret_cast<const char *>(now);
+    else if ((type < ITEM_TYPE_ANSI || type > ITEM_TYPE_TEXT15) && item->id != 10005 && item->id != 10007 &&
+             item->id != 10009)  // the three font lists, held by pointer
+      moved += was != now ? 1 : 0;
+  }
+  SetPageSeamsOverride(nullptr);
+  EXPECT_EQ(moved, 0);
+  EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(COLOR_HIGHLIGHT));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+
+  // A preset the rules refuse: the settings come back and the first row is selected.
+  PageSeams seams{};
+  seams.applyControlChange = RefuseChange;
+  seams.refreshPage = NoRefresh;
+  SetPageSeamsOverride(&seams);
+  g_refused = 0;
+  SetSettingValue(ctx_, kDmCopies, 3);
+  SendMessageW(c.window, LB_SETCURSEL, 1, 0);
+  EXPECT_EQ(OnPresetListSelChange(ctx_, &page_, &c, MAKEWPARAM(2001, LBN_SELCHANGE), 0), 1);
+  SetPageSeamsOverride(nullptr);
+  EXPECT_EQ(g_refused, 1);
+  EXPECT_EQ(GetSettingValue(ctx_, kDmCopies, nullptr), 3u);
+  EXPECT_EQ(SendMessageW(c.window, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(GetControlValue(ctx_, &c), 40u) << "the first row's value";
+  EXPECT_EQ(OnPresetListSelChange(ctx_, &page_, &c, MAKEWPARAM(2001, LBN_DBLCLK), 0), 0);
 }
 
 }  // namespace

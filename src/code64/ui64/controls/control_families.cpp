@@ -20,45 +20,6 @@ void InvalidateGraphic(DriverContext *, Page *, Control *) {
 void RefreshOptionPicture(DriverContext *, Page *, Control *) {
 }
 
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-LONG_PTR FillOwnerDrawnList(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT DrawListItem(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-void RefreshOwnerDrawnCombo(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT DrawComboItem(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT OnCheckListMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-LONG_PTR FillPresetList(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT OnPresetListSelChange(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the lists and drop-down lists supplies it.
-INT DrawPresetListItem(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
 // Not built yet: the issue that builds the text and numeric edits supplies it.
 LONG_PTR AttachTextEdit(DriverContext *, Page *, Control *) {
   return 0;

@@ -39,6 +39,11 @@ INT OnCheckListMessage(DriverContext *ctx, Page *page, Control *control, UINT me
 LONG_PTR FillPresetList(DriverContext *ctx, Page *page, Control *control);
 INT OnPresetListSelChange(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
 INT DrawPresetListItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+// The preset row's name (kind 1) or comment (kind 2): the row's text (a slot key) with "Name" or
+// "Comment" appended, read from the printer's section of the per-user store; at most
+// capacity (up to 1025) characters, empty when absent.
+void ReadPresetListItemText(DriverContext *ctx, const Control *list, INT row, DWORD kind, LPWSTR buffer,
+                            DWORD capacity);
 
 // The text and numeric edits
 LONG_PTR AttachTextEdit(DriverContext *ctx, Page *page, Control *control);
