@@ -25,7 +25,7 @@
 #include "services/text_conversion.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
-#include "ui_fixture.h"
+#include "ui_context_fixture.h"
 
 namespace korvtest {
 namespace {
@@ -41,32 +41,21 @@ int RecordEvents(DriverContext *, DWORD event, void *, void *) {
   return 0;
 }
 
-class ControlWindowTest : public UiTest {
+class ControlWindowTest : public UiContextTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
-    ASSERT_NE(ctx_, nullptr);
-    SetupPageTable(ctx_, nullptr);
+    UiContextTest::SetUp();
+    if (HasFatalFailure()) return;
     g_pagePaints = 0;
     g_events.clear();
   }
   void TearDown() override {
-    KorvWinReset();  // the windows go before the context they point to
+    UiContextTest::TearDown();  // the windows go before the type table they were made by
     SetControlTypeTableOverride(nullptr, 0);
-    if (ctx_ != nullptr) {
-      if (ownPages_ != nullptr) ctx_->pages = ownPages_;
-      if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;
-      ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
-    }
-    UiTest::TearDown();
   }
   // A page of the given controls (class per control), each subclassed by the procedure.
   HWND Fixture(std::vector<Control> controls, const std::vector<LPCWSTR> &classes) {
-    ownModules_ = ctx_->work->modules;
-    module_ = ExtensionModule{0, nullptr, nullptr, nullptr, RecordEvents};
-    moduleTable_ = ModuleTable{&module_, 1};
-    ctx_->work->modules = &moduleTable_;
+    HearFirst(ExtensionModule{0, nullptr, nullptr, nullptr, RecordEvents}, false);
     HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), nullptr, CountingDialog, 0);
     EXPECT_NE(window, nullptr);
     SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LPARAM>(ctx_));
@@ -82,14 +71,7 @@ class ControlWindowTest : public UiTest {
       controls_[i].oldWndProc = reinterpret_cast<void *>(
           SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlWindowProc)));
     }
-    page_ = Page{};
-    page_.pageId = 1003;
-    page_.controls = controls_.data();
-    page_.controlCount = static_cast<SHORT>(controls_.size());
-    page_.window = window;
-    pages_ = PageTable{1, &page_};
-    ownPages_ = ctx_->pages;
-    ctx_->pages = &pages_;
+    UseOnlyPage(1003, window);
     return window;
   }
   static Control Make(WORD dlgItemId, WORD type) {
@@ -104,14 +86,6 @@ class ControlWindowTest : public UiTest {
     return n;
   }
 
-  DriverContext *ctx_ = nullptr;
-  PageTable *ownPages_ = nullptr;
-  ModuleTable *ownModules_ = nullptr;
-  ExtensionModule module_{};
-  ModuleTable moduleTable_{};
-  std::vector<Control> controls_;
-  Page page_{};
-  PageTable pages_{};
 };
 
 TEST_F(ControlWindowTest, HotSpotsCountUnderTheirConditionsMoveByTheirShiftsAndMirrorNegativeX) {
@@ -458,8 +432,7 @@ TEST_F(ControlWindowTest, AHeldSpinButtonStepsAtPressThenFromTheFourthTickAndEve
   for (int ends = 0; ends < 4; ++ends) {
     SCOPED_TRACE(ends);
     KorvWinReset();
-    ctx_->pages = ownPages_ != nullptr ? ownPages_ : ctx_->pages;
-    if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;
+    GiveBack();
     Fixture({spin, field}, {u"Button", u"Edit"});
     SetItemValue(ctx_, controls_[1].item, 10);
     KorvSetTickCount(1000);

@@ -21,7 +21,7 @@
 #include "settings/generated/setting_ids.h"
 #include "settings/resource_strings.h"
 #include "settings_item.h"
-#include "ui_fixture.h"
+#include "ui_context_fixture.h"
 
 namespace korvtest {
 namespace {
@@ -45,23 +45,12 @@ int GreyByModule(DriverContext *, DWORD event, void *parameter, void *) {
 
 INT_PTR CALLBACK PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-class PageRefreshTest : public UiTest {
+class PageRefreshTest : public UiContextTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
-    ASSERT_NE(ctx_, nullptr);
-    SetupPageTable(ctx_, nullptr);
+    UiContextTest::SetUp();
+    if (HasFatalFailure()) return;
     g_greyed.clear();
-  }
-  void TearDown() override {
-    KorvWinReset();  // the pages' windows go before the context they point to
-    if (ctx_ != nullptr) {
-      if (ownPages_ != nullptr) ctx_->pages = ownPages_;
-      if (ownModules_ != nullptr) ctx_->work->modules = ownModules_;
-      ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
-    }
-    UiTest::TearDown();
   }
   HWND OpenPage(WORD pageId) {
     ctx_->activePageId = pageId;
@@ -72,10 +61,7 @@ class PageRefreshTest : public UiTest {
   }
   // The fixture page: a plain dialog holding the given child windows, the context's only page.
   HWND Fixture(WORD pageId, std::vector<Control> controls, const std::vector<RECT> &places) {
-    ownModules_ = ctx_->work->modules;
-    module_ = ExtensionModule{0, nullptr, nullptr, nullptr, GreyByModule};
-    moduleTable_ = ModuleTable{&module_, 1};
-    ctx_->work->modules = &moduleTable_;
+    HearFirst(ExtensionModule{0, nullptr, nullptr, nullptr, GreyByModule}, false);
     HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), nullptr, PlainDialog, 0);
     EXPECT_NE(window, nullptr);
     SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LPARAM>(ctx_));
@@ -88,14 +74,7 @@ class PageRefreshTest : public UiTest {
                                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(controls_[i].dlgItemId)),
                                             nullptr, nullptr);
     }
-    page_ = Page{};
-    page_.pageId = pageId;
-    page_.controls = controls_.data();
-    page_.controlCount = static_cast<SHORT>(controls_.size());
-    page_.window = window;
-    pages_ = PageTable{1, &page_};
-    ownPages_ = ctx_->pages;
-    ctx_->pages = &pages_;
+    UseOnlyPage(pageId, window);
     return window;
   }
   static Control Item(WORD dlgItemId, const void *feature = nullptr) {
@@ -112,14 +91,6 @@ class PageRefreshTest : public UiTest {
     return text;
   }
 
-  DriverContext *ctx_ = nullptr;
-  PageTable *ownPages_ = nullptr;
-  ModuleTable *ownModules_ = nullptr;
-  ExtensionModule module_{};
-  ModuleTable moduleTable_{};
-  std::vector<Control> controls_;
-  Page page_{};
-  PageTable pages_{};
 };
 
 TEST_F(PageRefreshTest, ACopiesChangeAloneLeavesThePresetListCleanAndEveryRefreshClearsTheMarks) {

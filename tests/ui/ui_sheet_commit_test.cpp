@@ -19,7 +19,7 @@
 #include "settings/generated/setting_ids.h"
 #include "settings/resource_strings.h"
 #include "settings_item.h"
-#include "ui_fixture.h"
+#include "ui_context_fixture.h"
 
 namespace korvtest {
 namespace {
@@ -41,18 +41,12 @@ int HearEvent(DriverContext *ctx, DWORD event, void *, void *) {
 
 INT_PTR CALLBACK PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
-class SheetCommitTest : public UiTest {
+class SheetCommitTest : public UiContextTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
-    ASSERT_NE(ctx_, nullptr);
-    SetupPageTable(ctx_, nullptr);
-    own_ = ctx_->work->modules;
-    modules_.push_back(ExtensionModule{0, nullptr, HearRequest, HearCommand, HearEvent});
-    for (INT i = 0; own_ != nullptr && i < own_->count; ++i) modules_.push_back(own_->modules[i]);
-    table_ = ModuleTable{modules_.data(), static_cast<INT>(modules_.size())};
-    ctx_->work->modules = &table_;
+    UiContextTest::SetUp();
+    if (HasFatalFailure()) return;
+    HearFirst(ExtensionModule{0, nullptr, HearRequest, HearCommand, HearEvent}, true);
     g_heard.clear();
     // A sheet of the host's shape: OK and Cancel at its bottom, one page inside.
     sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
@@ -63,15 +57,6 @@ class SheetCommitTest : public UiTest {
     page_.pageId = 1003;
     page_.flags = 0x0001;
     page_.window = window_;
-  }
-  void TearDown() override {
-    SetPageSeamsOverride(nullptr);
-    KorvWinReset();  // the pages' windows go before the context they point to
-    if (ctx_ != nullptr) {
-      ctx_->work->modules = own_;
-      ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
-    }
-    UiTest::TearDown();
   }
   HWND Button(WORD id, int x, int y, DWORD style) {
     return CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | style, x, y, 75, 23, sheet_,
@@ -100,12 +85,7 @@ class SheetCommitTest : public UiTest {
     return ids;
   }
 
-  DriverContext *ctx_ = nullptr;
-  ModuleTable *own_ = nullptr;
-  std::vector<ExtensionModule> modules_;
-  ModuleTable table_{};
   HWND sheet_ = nullptr, ok_ = nullptr, cancel_ = nullptr, window_ = nullptr;
-  Page page_{};
 };
 
 TEST_F(SheetCommitTest, ThePresetEditingSheetGetsItsSaveButtons) {

@@ -18,7 +18,7 @@
 #include "settings/generated/setting_ids.h"
 #include "settings/snapshots.h"
 #include "settings_item.h"
-#include "ui_fixture.h"
+#include "ui_context_fixture.h"
 
 namespace korvtest {
 namespace {
@@ -81,18 +81,12 @@ void RunScripted(void *context, HWND dialog) {
   PostMessageW(dialog, WM_COMMAND, s->button, 0);
 }
 
-class SubDialogTest : public UiTest {
+class SubDialogTest : public UiContextTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
-    ASSERT_NE(ctx_, nullptr);
-    SetupPageTable(ctx_, nullptr);
-    own_ = ctx_->work->modules;
-    modules_.push_back(ExtensionModule{0, nullptr, nullptr, nullptr, HearEvent});
-    for (INT i = 0; own_ != nullptr && i < own_->count; ++i) modules_.push_back(own_->modules[i]);
-    table_ = ModuleTable{modules_.data(), static_cast<INT>(modules_.size())};
-    ctx_->work->modules = &table_;
+    UiContextTest::SetUp();
+    if (HasFatalFailure()) return;
+    HearFirst(ExtensionModule{0, nullptr, nullptr, nullptr, HearEvent}, true);
     g_heard.clear();
     g_refreshed = 0;
     seams_.refreshPage = CountRefresh;
@@ -109,20 +103,7 @@ class SubDialogTest : public UiTest {
     SetSettingRaw(ctx_, kDmScale, 100);
     ctx_->work->changeClass = 0x10;
   }
-  void TearDown() override {
-    SetPageSeamsOverride(nullptr);
-    KorvWinReset();  // the pages' windows go before the context they point to
-    if (ctx_ != nullptr) {
-      ctx_->work->modules = own_;
-      ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
-    }
-    UiTest::TearDown();
-  }
 
-  DriverContext *ctx_ = nullptr;
-  ModuleTable *own_ = nullptr;
-  std::vector<ExtensionModule> modules_;
-  ModuleTable table_{};
   PageSeams seams_{};
   HWND sheet_ = nullptr, opener_ = nullptr;
 };

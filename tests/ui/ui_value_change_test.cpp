@@ -18,7 +18,7 @@
 #include "services/resource_libraries.h"
 #include "settings/module_dispatch.h"
 #include "settings_item.h"
-#include "ui_fixture.h"
+#include "ui_context_fixture.h"
 
 namespace korvtest {
 namespace {
@@ -53,33 +53,18 @@ INT CountSubDialog(DriverContext *, DWORD, WORD, HWND) {
   return IDCANCEL;
 }
 
-class ValueChangeTest : public UiTest {
+class ValueChangeTest : public UiContextTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    ctx_ = CreateContextFromDriverInfo(handle_, handle_, nullptr, CTX_MODE_UI, nullptr, nullptr);
-    ASSERT_NE(ctx_, nullptr);
-    SetupPageTable(ctx_, nullptr);
-    own_ = ctx_->work->modules;
-    modules_.push_back(ExtensionModule{0, nullptr, nullptr, HearCommand, HearEvent});
-    for (INT i = 0; own_ != nullptr && i < own_->count; ++i) modules_.push_back(own_->modules[i]);
-    table_ = ModuleTable{modules_.data(), static_cast<INT>(modules_.size())};
-    ctx_->work->modules = &table_;
+    UiContextTest::SetUp();
+    if (HasFatalFailure()) return;
+    HearFirst(ExtensionModule{0, nullptr, nullptr, HearCommand, HearEvent}, true);
     g_heard = Heard();
     g_subDialogs = 0;
     window_ = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
     page_.pageId = 1003;
     page_.window = window_;
     duplex_ = Bound(kDuplexFeature, 2500);
-  }
-  void TearDown() override {
-    SetPageSeamsOverride(nullptr);
-    KorvWinReset();  // the pages' windows go before the context they point to
-    if (ctx_ != nullptr) {
-      ctx_->work->modules = own_;
-      ReleaseContextWithMode(ctx_, CTX_RELEASE_DESTROY);
-    }
-    UiTest::TearDown();
   }
   // A hand-made control bound to the rule feature and its setting.
   Control Bound(DWORD featureIndex, WORD dlgItemId) {
@@ -97,12 +82,7 @@ class ValueChangeTest : public UiTest {
     return box;
   }
 
-  DriverContext *ctx_ = nullptr;
-  ModuleTable *own_ = nullptr;
-  std::vector<ExtensionModule> modules_;
-  ModuleTable table_{};
   HWND window_ = nullptr;
-  Page page_{};
   Control duplex_{};
 };
 
