@@ -80,12 +80,28 @@ class ControlWindowTest : public UiContextTest {
     c.typeCode = type;
     return c;
   }
+  // A control of the copies setting under a numeric feature of these limits (one per test).
+  Control CopiesField(WORD dlgItemId, WORD type, LONG minimum, LONG maximum) {
+    range_ = NumericRecord{};
+    range_.minimum = minimum;
+    range_.maximum = maximum;
+    numeric_ = FeatureNode{};
+    numeric_.type = FEATURE_TYPE_NUMERIC;
+    numeric_.payload = &range_;
+    Control c = Make(dlgItemId, type);
+    c.item = FindItemById(ctx_, kDmCopies);
+    c.ruleNode = &numeric_;
+    return c;
+  }
   int Events(DWORD event) const {
     int n = 0;
     for (DWORD e : g_events) n += e == event ? 1 : 0;
     return n;
   }
 
+
+  NumericRecord range_{};
+  FeatureNode numeric_{};
 };
 
 TEST_F(ControlWindowTest, HotSpotsCountUnderTheirConditionsMoveByTheirShiftsAndMirrorNegativeX) {
@@ -217,15 +233,7 @@ TEST_F(ControlWindowTest, AClickThatStepsNothingReachesTheOldProcedureAndAButton
 }
 
 TEST_F(ControlWindowTest, ArrowKeysStepANumberFieldWithinItsLimitsAndSwallowTheKeyAtALimit) {
-  NumericRecord range{};
-  range.minimum = 1;
-  range.maximum = 5;
-  FeatureNode node{};
-  node.type = FEATURE_TYPE_NUMERIC;
-  node.payload = &range;
-  Control field = Make(2120, 63);
-  field.item = FindItemById(ctx_, kDmCopies);
-  field.ruleNode = &node;
+  Control field = CopiesField(2120, 63, 1, 5);
   Control passing = field;
   passing.dlgItemId = 2121;
   passing.flags = 0x200000;
@@ -313,16 +321,8 @@ TEST_F(ControlWindowTest, ATextFieldRefusesWhatItsSettingCannotHoldInTheAnsiCode
 }
 
 TEST_F(ControlWindowTest, AListShowsTheHandEverywhereAndASliderArrowAtItsEndAnswersAnError) {
-  NumericRecord range{};
-  range.minimum = 1;
-  range.maximum = 5;
-  FeatureNode node{};
-  node.type = FEATURE_TYPE_NUMERIC;
-  node.payload = &range;
   Control list = Make(2150, 50);
-  Control slider = Make(2151, 84);
-  slider.item = FindItemById(ctx_, kDmCopies);
-  slider.ruleNode = &node;
+  Control slider = CopiesField(2151, 84, 1, 5);
   Control label = Make(2152, 1);
   Fixture({list, slider, label}, {u"ListBox", u"ScrollBar", u"Static"});
   // the sample's language library has no cursors of its own: stock ones stand for them
@@ -416,15 +416,7 @@ void EndHold(void *context, HWND) {
 }
 
 TEST_F(ControlWindowTest, AHeldSpinButtonStepsAtPressThenFromTheFourthTickAndEveryWayOfLettingGoEndsIt) {
-  NumericRecord range{};
-  range.minimum = 1;
-  range.maximum = 12;
-  FeatureNode node{};
-  node.type = FEATURE_TYPE_NUMERIC;
-  node.payload = &range;
-  Control field = Make(2120, 63);
-  field.item = FindItemById(ctx_, kDmCopies);
-  field.ruleNode = &node;
+  Control field = CopiesField(2120, 63, 1, 12);
   static const SpinTarget targets[] = {{2120, 0, 1, 0}, {2999, 0, 1, 0}};  // the second is missing
   static const SpinTargetList spinData = {CONTROL_EXTRA_SPIN_TARGETS, 2, 0, targets};
   Control spin = Make(2140, 21);
@@ -467,15 +459,7 @@ TEST_F(ControlWindowTest, AHeldSpinButtonStepsAtPressThenFromTheFourthTickAndEve
 }
 
 TEST_F(ControlWindowTest, ASpinStepClampsToTheMaximumAndThenTheMinimum) {
-  NumericRecord range{};
-  range.minimum = 3;
-  range.maximum = 8;
-  FeatureNode node{};
-  node.type = FEATURE_TYPE_NUMERIC;
-  node.payload = &range;
-  Control field = Make(2120, 63);
-  field.item = FindItemById(ctx_, kDmCopies);
-  field.ruleNode = &node;
+  Control field = CopiesField(2120, 63, 3, 8);
   Control plain = Make(2121, 63);  // no numeric feature: skipped
   plain.item = FindItemById(ctx_, kDmCollate);
   static const SpinTarget targets[] = {{2120, 0, -2, 0}, {2121, 0, 5, 0}};
