@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "alloc_count.h"
+#include "bench_machine.h"
 #include "context/context_cache.h"
 #include "context/context_create.h"
 #include "entry_frame.h"
@@ -111,11 +112,8 @@ BENCHMARK(FullRefresh);
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char pattern[] = "/tmp/korv-page-bench-XXXXXX";
-  const char *dir = mkdtemp(pattern);
-  if (dir == nullptr) return 1;
-  const std::string root = dir;
-  setenv("KORV_MACHINE", root.c_str(), 1);
+  const std::string root = MakeBenchMachine("page-bench");
+  if (root.empty()) return 1;
   int module = 0;
   korvsetup::InstallResult installed;
   std::string error;
@@ -143,7 +141,6 @@ int main(int argc, char **argv) {
   if (printer != nullptr) ClosePrinter(printer);
   if (printer != nullptr) UiDllMain(reinterpret_cast<HINSTANCE>(&module), DLL_PROCESS_DETACH, nullptr);
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  RemoveBenchMachine(root);
   return status;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_machine.h"
 #include "context/context_cache.h"
 #include "context/context_create.h"
 #include "context/process_attach.h"
@@ -96,11 +97,8 @@ BENCHMARK(BareUserCheck);
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  char pattern[] = "/tmp/korv-ui-bench-XXXXXX";
-  const char *dir = mkdtemp(pattern);
-  if (dir == nullptr) return 1;
-  const std::string root = dir;
-  setenv("KORV_MACHINE", root.c_str(), 1);
+  const std::string root = MakeBenchMachine("ui-bench");
+  if (root.empty()) return 1;
   korvsetup::InstallResult installed;
   std::string error;
   bool ready = korvsetup::InstallSamplePrinter(KORV_SAMPLE_DIR, KORV_LIB_DIR, &installed, &error);
@@ -137,7 +135,6 @@ int main(int argc, char **argv) {
   if (g_printer != nullptr) ClosePrinter(g_printer);
   CoreProcessDetach();
   benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
+  RemoveBenchMachine(root);
   return status;
 }
