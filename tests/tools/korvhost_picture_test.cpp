@@ -9,36 +9,12 @@
 #include <vector>
 
 #include "host_run.h"
+#include "png_file.h"
 #include "temp_machine.h"
 
 namespace {
 
 const char kPrinter[] = "'KORV Sample Laser'";
-
-struct Png {
-  bool ok = false;
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  // The pixel as r << 16 | g << 8 | b.
-  uint32_t At(uint32_t x, uint32_t y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return (static_cast<uint32_t>(rgb[i]) << 16) | (static_cast<uint32_t>(rgb[i + 1]) << 8) | rgb[i + 2];
-  }
-};
-
-Png ReadPng(const std::string &path) {
-  Png png;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
-  image.format = PNG_FORMAT_RGB;
-  png.rgb.resize(PNG_IMAGE_SIZE(image));
-  png.ok = png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) != 0;
-  png.width = image.width;
-  png.height = image.height;
-  return png;
-}
 
 // Colours of the sample's 108 x 91 option picture (6001): a two-pixel black frame, a ring of
 // the key colour, then a checker of these two blues.

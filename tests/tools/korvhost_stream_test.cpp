@@ -12,6 +12,7 @@
 
 #include "stream_writer.h"
 #include "host_run.h"
+#include "png_file.h"
 #include "temp_machine.h"
 
 namespace {
@@ -21,26 +22,6 @@ std::string Args(std::initializer_list<std::string> parts) {
   std::string out;
   for (const std::string &p : parts) out.append(p);
   return out;
-}
-
-struct Png {
-  bool ok = false;
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-Png ReadPng(const std::string &path) {
-  Png png;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
-  image.format = PNG_FORMAT_RGB;
-  png.rgb.resize(PNG_IMAGE_SIZE(image));
-  png.ok = png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr) != 0;
-  png.width = image.width;
-  png.height = image.height;
-  return png;
 }
 
 class KorvhostStreamTest : public MachineTest {
