@@ -20,6 +20,7 @@
 #include "host_command.h"
 #include "host_context.h"
 #include "host_errors.h"
+#include "host_files.h"
 #include "host_text.h"
 #include "host_values.h"
 #include "platform/windows.h"
@@ -40,25 +41,6 @@ const char16_t kModuleLog[] = u"C:\\KorvStandIn\\qv7man64.log";
 const DWORD kFirstDeviceSetting = 10001;
 const DWORD kLastDeviceSetting = 10434;
 const DWORD kBidiAttribute = 0x800;
-
-std::filesystem::path BuildFolder() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return std::filesystem::path();
-  exe[n] = 0;
-  return std::filesystem::path(exe).parent_path().parent_path();
-}
-
-bool ReadMachineFile(const std::u16string &path, std::string *bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  char chunk[4096];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes->append(chunk, read);
-  CloseHandle(file);
-  return true;
-}
 
 // ---- serve ----
 
@@ -121,13 +103,13 @@ bool StoreHoldsSwitch(DriverContext *ctx) {
 // ---- attach ----
 
 bool CopyModule(HANDLE printer) {
-  const std::filesystem::path built = BuildFolder() / "lib" / "libbidi_module.so";
+  const std::filesystem::path built = HostBuildFolder() / "lib" / "libbidi_module.so";
   std::ifstream in(built, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   if (!in || bytes.str().empty()) {
     std::fprintf(stderr, "korvhost device: %s is not built (cmake --build %s --target bidi_module)\n", built.c_str(),
-                 BuildFolder().c_str());
+                 HostBuildFolder().c_str());
     return false;
   }
   WCHAR target[MAX_PATH] = {};
@@ -315,7 +297,7 @@ int Query(int argc, char **argv) {
     std::printf("%s: %s\n", versions ? "version query" : "option query", ok ? "TRUE" : "FALSE");
     std::string log;
     std::printf("what the device reported (the module's calls):\n");
-    if (!ReadMachineFile(kModuleLog, &log) || log.empty()) {
+    if (!HostReadMachineFile(kModuleLog, &log) || log.empty()) {
       std::printf("  nothing was asked\n");
     } else {
       std::istringstream lines(log);
@@ -387,7 +369,7 @@ int Refresh(int argc, char **argv) {
     std::printf("step: %s\n", step);
     std::printf("answer: %d\n", answer);
     std::string log;
-    if (ReadMachineFile(kModuleLog, &log) && !log.empty()) {
+    if (HostReadMachineFile(kModuleLog, &log) && !log.empty()) {
       std::printf("what the device reported (the module's calls):\n");
       std::istringstream lines(log);
       for (std::string line; std::getline(lines, line);) std::printf("  %s\n", line.c_str());

@@ -1,5 +1,9 @@
-// DEVMODE files read whole for korvhost, with what is wrong with one named.
+// Files read whole for korvhost (DEVMODE files with what is wrong with one named, files of
+// the machine) and the build folder it runs from.
 #include "host_files.h"
+
+#include <limits.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -37,4 +41,23 @@ bool HostReadDevmodeFile(const char *path, size_t minimum, std::vector<BYTE> *by
     return false;
   }
   return true;
+}
+
+bool HostReadMachineFile(const std::u16string &path, std::string *bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char chunk[4096];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes->append(chunk, read);
+  CloseHandle(file);
+  return true;
+}
+
+std::filesystem::path HostBuildFolder() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return std::filesystem::path();
+  exe[n] = 0;
+  return std::filesystem::path(exe).parent_path().parent_path();
 }

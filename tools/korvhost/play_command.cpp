@@ -13,22 +13,14 @@
 #include <string>
 
 #include "host_command.h"
+#include "host_files.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_engine.h"
 
 namespace {
 
-// The build folder korvhost runs from (bin/..).
-std::filesystem::path BuildFolder() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return std::filesystem::path();
-  exe[n] = 0;
-  return std::filesystem::path(exe).parent_path().parent_path();
-}
-
 // The probe driver of that build.
-std::string ProbeLibrary() { return (BuildFolder() / "lib" / "libprobe_driver.so").string(); }
+std::string ProbeLibrary() { return (HostBuildFolder() / "lib" / "libprobe_driver.so").string(); }
 
 bool UsesProbe(const std::vector<korvengine::SceneLine> &lines) {
   for (const korvengine::SceneLine &l : lines)
@@ -67,7 +59,7 @@ int RunPlay(int argc, char **argv) {
   std::error_code ec;
   if (UsesProbe(lines) && !std::filesystem::exists(ProbeLibrary(), ec)) {
     std::fprintf(stderr, "korvhost play: the probe driver %s is not built (cmake --build %s --target probe_driver)\n",
-                 ProbeLibrary().c_str(), BuildFolder().string().c_str());
+                 ProbeLibrary().c_str(), HostBuildFolder().string().c_str());
     return 1;
   }
   korvengine::ClearCapture();

@@ -18,6 +18,7 @@
 #include "host_command.h"
 #include "host_context.h"
 #include "host_errors.h"
+#include "host_files.h"
 #include "host_text.h"
 #include "host_values.h"
 #include "persistence/first_run.h"
@@ -101,35 +102,15 @@ const StandIn *FindStandIn(const char *module) {
   return nullptr;
 }
 
-std::filesystem::path BuildFolder() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return std::filesystem::path();
-  exe[n] = 0;
-  return std::filesystem::path(exe).parent_path().parent_path();
-}
-
 std::u16string ScriptPath(const StandIn &s, const char16_t *extension) {
   return std::u16string(u"C:\\KorvStandIn\\") + s.script + extension;
-}
-
-// The whole file at a Windows path of the machine; false when it cannot be read.
-bool ReadMachineFile(const std::u16string &path, std::string *bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  char chunk[4096];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes->append(chunk, read);
-  CloseHandle(file);
-  return true;
 }
 
 // Prints the stand-in's call log and clears it.
 void PrintAndClearLog(const StandIn &s) {
   std::string log;
   const std::u16string path = ScriptPath(s, u".log");
-  if (!ReadMachineFile(path, &log) || log.empty()) {
+  if (!HostReadMachineFile(path, &log) || log.empty()) {
     std::printf("%s calls: none\n", s.module);
     return;
   }
@@ -156,13 +137,13 @@ int RunStandIn(int argc, char **argv) {
     int rc = 0;
     for (int i = 3; i < argc && rc == 0; ++i) {
       const StandIn &s = *FindStandIn(argv[i]);
-      const std::filesystem::path built = BuildFolder() / "lib" / (std::string("lib") + s.library + ".so");
+      const std::filesystem::path built = HostBuildFolder() / "lib" / (std::string("lib") + s.library + ".so");
       std::ifstream in(built, std::ios::binary);
       std::stringstream bytes;
       bytes << in.rdbuf();
       if (!in || bytes.str().empty()) {
         std::fprintf(stderr, "korvhost standin: %s is not built (cmake --build %s --target %s)\n", built.c_str(),
-                     BuildFolder().c_str(), s.library);
+                     HostBuildFolder().c_str(), s.library);
         rc = 1;
         break;
       }
