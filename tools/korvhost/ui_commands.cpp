@@ -197,7 +197,7 @@ int RunEntry(int argc, char **argv) {
 // ---- sheet ----
 
 enum StepKind { STEP_OK, STEP_CANCEL, STEP_APPLY, STEP_ANSWER, STEP_PAGE, STEP_PICK, STEP_CHECK, STEP_CLICK,
-                STEP_TYPE, STEP_SHOT };
+                STEP_TYPE, STEP_DRAG, STEP_SCROLL, STEP_SHOT };
 
 struct Step {
   StepKind kind = STEP_OK;
@@ -205,7 +205,7 @@ struct Step {
   std::string text;  // as given, for the report
   bool taken = false;
   long number = 0;    // STEP_PAGE the page id; the other page steps the dialog item id
-  long row = 0;       // STEP_PICK
+  long row = 0;       // STEP_PICK the row, STEP_DRAG the position, STEP_SCROLL the bar's part
   std::string value;  // STEP_TYPE the text, STEP_SHOT the file
 };
 
@@ -314,6 +314,13 @@ bool RunPageStep(Script *script, Step &step, HWND window, size_t number) {
       KorvWinType(text.c_str());
       break;
     }
+    case STEP_DRAG:
+    case STEP_SCROLL: {
+      const int part = step.kind == STEP_DRAG ? SB_THUMBTRACK : static_cast<int>(step.row);
+      if (!KorvWinScroll(item, part, static_cast<int>(step.kind == STEP_DRAG ? step.row : 0)))
+        std::printf("step %zu: item %ld cannot be scrolled so\n", number, step.number);
+      break;
+    }
     default: KorvWinClickCenter(item); break;
   }
   (void)script;
@@ -396,6 +403,22 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
         }
         step.value = words[++i];
       }
+    } else if (word == "drag" || word == "scroll") {
+      step.kind = word == "drag" ? STEP_DRAG : STEP_SCROLL;
+      if (!StepNumber(words, &i, word.c_str(), &step.number)) return false;
+      if (step.kind == STEP_DRAG && !StepNumber(words, &i, "drag ITEM", &step.row)) return false;
+      if (step.kind == STEP_SCROLL) {
+        static const char *const kParts[] = {"left", "right", "pageleft", "pageright", "up", "down"};
+        static const int kCodes[] = {SB_LINELEFT, SB_LINERIGHT, SB_PAGELEFT, SB_PAGERIGHT, SB_LINEUP, SB_LINEDOWN};
+        const std::string part = i + 1 < words.size() ? words[++i] : "";
+        step.row = -1;
+        for (size_t k = 0; k < 6; ++k)
+          if (part == kParts[k]) step.row = kCodes[k];
+        if (step.row < 0) {
+          HostUsageError("sheet", "scroll ITEM needs left, right, pageleft, pageright, up or down");
+          return false;
+        }
+      }
     } else if (word == "shot") {
       if (i + 1 >= words.size()) {
         HostUsageError("sheet", "shot needs a file name");
@@ -406,7 +429,7 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
     } else {
       HostUsageError("sheet",
                      "unknown step \"%s\" (ok, cancel, apply, answer ANSWER, page ID, pick ITEM ROW, check ITEM, "
-                     "click ITEM, type ITEM TEXT, shot FILE.png)",
+                     "click ITEM, type ITEM TEXT, drag ITEM POS, scroll ITEM PART, shot FILE.png)",
                      word.c_str());
       return false;
     }
@@ -523,7 +546,7 @@ KORVHOST_COMMAND(sheet, "sheet", HOST_GROUP_PRINTER,
                  "document|device PRINTER [STEP ...] [--in FILE] [--out FILE] [--png DIR]",
                  "run the document or device sheet; steps at each idle window: ok, cancel, apply, answer "
                  "ok|cancel|yes|no, and on the page shown page ID, pick ITEM ROW, check ITEM, click ITEM, type ITEM "
-                 "TEXT, shot FILE.png; --png DIR writes DIR/page-ID.png of every page at the first idle (a plug-in's page "
+                 "TEXT, drag ITEM POS, scroll ITEM left|right|pageleft|pageright|up|down, shot FILE.png; --png DIR writes DIR/page-ID.png of every page at the first idle (a plug-in's page "
                  "page-plugin-K.png); prints the "
                  "result, host reasons, message boxes and changed settings",
                  2, HOST_ANY_COUNT, RunSheet);

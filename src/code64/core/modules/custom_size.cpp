@@ -2,7 +2,9 @@
 // paper of an inch free size for the paper geometry.
 #include "modules/modules.h"
 
+#include "model/description_records.h"
 #include "settings/free_size_limits.h"
+#include "settings/length_units.h"
 #include "settings_item.h"
 #include "static_tables.h"
 #include "template_tables.h"
@@ -47,6 +49,24 @@ BOOL GetFreeSizeControlLimits(DriverContext *ctx, const Control *control, LONG *
   DWORD tray = static_cast<DWORD>(GetSettingRaw(ctx, trayId, nullptr));
   DWORD orientation = static_cast<DWORD>(GetSettingRaw(ctx, orientId, nullptr));
   return GetFreeSizeLimits(ctx, tray, orientation, maximum, minimum, lengthFlag);
+}
+
+BOOL GetControlRange(DriverContext *ctx, const Control *control, LONG *minimum, LONG *maximum) {
+  if (ctx == nullptr || control == nullptr || minimum == nullptr || maximum == nullptr) return FALSE;
+  LONG low = 0, high = 0;
+  if (!GetFreeSizeControlLimits(ctx, control, &high, &low)) {
+    const FeatureNode *node = static_cast<const FeatureNode *>(control->ruleNode);
+    if (node == nullptr || node->payload == nullptr || (node->type & 0xFFu) != FEATURE_TYPE_NUMERIC) return FALSE;
+    low = static_cast<const NumericRecord *>(node->payload)->minimum;
+    high = static_cast<const NumericRecord *>(node->payload)->maximum;
+  }
+  LONG shownLow = GetLengthForDisplay(ctx, 0, low);
+  if (SetLengthFromDisplay(ctx, 0, shownLow) < low) ++shownLow;
+  LONG shownHigh = GetLengthForDisplay(ctx, 0, high);
+  if (shownHigh > 0 && SetLengthFromDisplay(ctx, 0, shownHigh) > high) --shownHigh;
+  *minimum = shownLow;
+  *maximum = shownHigh;
+  return TRUE;
 }
 
 int OnFreeSizeRequest(DriverContext *, WORD, void *) { return 0; }

@@ -147,3 +147,7 @@ INT FindPresetIndexByName(DriverContext *ctx, const WCHAR *name, INT preferred);
 // The limits of a custom-size edit control on the custom-size page (1017) or the
 // custom-size input page (1041), the active page; FALSE for any other page or control.
 BOOL GetFreeSizeControlLimits(DriverContext *ctx, const Control *control, LONG *maximum, LONG *minimum);
+// The range of a length control in display units, the minimum rounded up and the maximum
+// rounded down: the custom-size limits where they apply, else the numeric feature's minimum
+// and maximum. FALSE, with both left alone, without either.
+BOOL GetControlRange(DriverContext *ctx, const Control *control, LONG *minimum, LONG *maximum);

@@ -20,85 +20,6 @@ void InvalidateGraphic(DriverContext *, Page *, Control *) {
 void RefreshOptionPicture(DriverContext *, Page *, Control *) {
 }
 
-// Not built yet: the issue that builds the text and numeric edits supplies it.
-LONG_PTR AttachTextEdit(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the text and numeric edits supplies it.
-void RefreshTextEdit(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the text and numeric edits supplies it.
-INT OnTextEditCommand(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the text and numeric edits supplies it.
-LONG_PTR AttachNumericEdit(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the text and numeric edits supplies it.
-void RefreshNumericEdit(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the text and numeric edits supplies it.
-INT OnNumericEditCommand(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the text and numeric edits supplies it.
-INT OnNumericEditMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-LONG_PTR AttachVerticalScroll(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-void RefreshVerticalScroll(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-INT OnVerticalScroll(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-LONG_PTR AttachHorizontalScroll(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-void RefreshHorizontalScroll(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-INT OnHorizontalScroll(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-void RefreshSliderBar(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-LONG_PTR AttachTrackbar(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-void RefreshTrackbar(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-INT OnTrackbarScroll(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
 // Not built yet: the issue that builds the tab control and the tree of pages supplies it.
 LONG_PTR FillTabControl(DriverContext *, Page *, Control *) {
   return 0;
@@ -121,9 +42,3 @@ INT OnPagesTreeMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM)
 
 // Not built yet: the issue that builds the graphic values and option pictures supplies it.
 void PaintGraphicValue(DriverContext *, Page *, Control *) {}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-void PaintScrollBarNormal(DriverContext *, Page *, Control *) {}
-
-// Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
-void PaintScrollBarMirrored(DriverContext *, Page *, Control *) {}

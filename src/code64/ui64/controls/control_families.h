@@ -60,6 +60,8 @@ void RefreshVerticalScroll(DriverContext *ctx, Page *page, Control *control);
 INT OnVerticalScroll(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
 LONG_PTR AttachHorizontalScroll(DriverContext *ctx, Page *page, Control *control);
 void RefreshHorizontalScroll(DriverContext *ctx, Page *page, Control *control);
+// For WM_LBUTTONDOWN on a slider bar wParam points at the holder of the pressed-button overlay,
+// which the caller destroys once the bar has tracked the press.
 INT OnHorizontalScroll(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
 void RefreshSliderBar(DriverContext *ctx, Page *page, Control *control);
 LONG_PTR AttachTrackbar(DriverContext *ctx, Page *page, Control *control);

@@ -469,6 +469,8 @@ void OnPaint(DriverContext *ctx, Page *page, Control *control, HWND hwnd) {
   EndPaint(hwnd, &ps);
 }
 
+LRESULT PassOn(const Control *control, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
 LRESULT Dispatch(DriverContext *ctx, Page *page, Control *control, HWND hwnd, UINT message, WPARAM wParam,
                  LPARAM lParam, bool *handled) {
   *handled = true;
@@ -525,7 +527,13 @@ LRESULT Dispatch(DriverContext *ctx, Page *page, Control *control, HWND hwnd, UI
           const POINT screen = ScreenPoint(hwnd, lParam);
           if (IsSliderArrowAtEnd(ctx, control, screen)) return 0;
           GetPageSeams().hideHoverTip(ctx, nullptr, page->window, 0, 0);
-          OnHorizontalScroll(ctx, page, control, WM_LBUTTONDOWN, wParam, lParam);
+          HWND overlay = nullptr;
+          OnHorizontalScroll(ctx, page, control, WM_LBUTTONDOWN, reinterpret_cast<WPARAM>(&overlay), lParam);
+          if (overlay != nullptr) {  // the pressed face stays while the bar tracks the press
+            const LRESULT tracked = PassOn(control, hwnd, message, wParam, lParam);
+            DestroyWindow(overlay);
+            return tracked;
+          }
         }
       }
       break;
