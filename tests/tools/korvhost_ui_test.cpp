@@ -95,6 +95,22 @@ TEST_F(KorvhostUi, APickInADropDownListAndACheckBoxClickWriteTheirSettings) {
   EXPECT_TRUE(Has(run, "dmDuplex 2")) << run.out;
 }
 
+TEST_F(KorvhostUi, ScrollStepsMoveTheCopiesSpinnerWithinItsRange) {
+  struct Case {
+    const char *steps;
+    const char *copies;  // none: the default of 1 stays
+  } cases[] = {{"scroll 3320 up scroll 3320 up", "dmCopies 3"}, {"scroll 3320 down", nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.steps);
+    HostRun run = RunKorvhost(std::string("sheet document 'KORV Sample Laser' page 1001 ") + c.steps + " ok");
+    ASSERT_EQ(run.code, 0) << run.out;
+    if (c.copies != nullptr) EXPECT_TRUE(Has(run, c.copies)) << run.out;
+    else EXPECT_FALSE(Has(run, "dmCopies")) << run.out;
+  }
+  EXPECT_EQ(RunKorvhost("sheet document 'KORV Sample Laser' page 1001 scroll 3320 sideways ok").code, 2);
+  EXPECT_EQ(RunKorvhost("sheet document 'KORV Sample Laser' page 1001 drag 3320 ok").code, 2);
+}
+
 TEST_F(KorvhostUi, ThickMediaThenDuplexOnShowsTheConflictAndCancelKeepsDuplexOff) {
   // Row 2 of the media list is thick paper; the answer is queued before the click that asks.
   const std::string box = "message box: caption \"KORV Sample Laser\", text \"Duplex printing is not available";

@@ -37,6 +37,7 @@ std::vector<Seen> g_events;
 LONGLONG g_supply = 0;        // what the module answers to events 38 and 40 (0: nothing)
 LONGLONG g_mirror = 0;        // what it answers to event 58
 std::vector<DWORD> g_applied;  // setFirst of each ApplyControlChange
+ULONGLONG g_appliedValue = 0;  // the value of the last one
 int g_refreshes = 0;
 int g_sheetChanged = 0;
 int g_fieldPaints = 0;
@@ -52,8 +53,9 @@ int AnswerEvents(DriverContext *, DWORD event, void *parameter, void *) {
   if (event != MODULE_EVENT_SPIN_RANGE) g_events.push_back(Seen{event, record->value});
   return 0;
 }
-INT RecordApply(DriverContext *, Page *, Control *, ULONGLONG, DWORD setFirst) {
+INT RecordApply(DriverContext *, Page *, Control *, ULONGLONG value, DWORD setFirst) {
   g_applied.push_back(setFirst);
+  g_appliedValue = value;
   return 0;
 }
 void CountRefresh(DriverContext *, Page *, DWORD) { ++g_refreshes; }
@@ -206,6 +208,8 @@ TEST_F(EditsScrollsTest, DecimalTextReadsTheLanguagesSeparatorDropsExtraDigitsAn
       {u"99999999999", 1, false, INT_MAX},    {u"-99999999999", 1, false, INT_MIN},
       {u"99999999999.5", 100, false, INT_MAX}, {u"21474836.47", 100, false, INT_MAX},
       {u"-21474836.48", 100, false, INT_MIN},  {u"0.05", 0, false, 0},
+      {u"123456789012345678901234567890", 1, false, INT_MAX},  // past 64 bits as well
+      {u"-123456789012345678901234567890.5", 10, false, INT_MIN},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
@@ -438,8 +442,16 @@ TEST_F(EditsScrollsTest, BarsStepByTheirRecordsClampToTheirRangeAndCommitThrough
     SetSettingValue(ctx_, kDmCopies, 1);
     EXPECT_EQ(Scroll(c, WM_HSCROLL, k.code, k.thumb), 1);
     EXPECT_EQ(g_applied, std::vector<DWORD>{1});  // the value goes through the rules
+    EXPECT_EQ(g_appliedValue, static_cast<ULONGLONG>(k.to));
     EXPECT_EQ(g_refreshes, 1);
   }
+  // a mirrored bar's position runs from its maximum
+  g_mirror = 1;
+  c.extra = plain;
+  SendMessageW(c.window, SBM_SETPOS, 50, FALSE);
+  Scroll(c, WM_HSCROLL, SB_LINERIGHT);
+  EXPECT_EQ(g_appliedValue, 149u);
+  g_mirror = 0;
   // a disabled bar and another window's scroll do nothing
   c.state = 0x4;
   EXPECT_EQ(Scroll(c, WM_HSCROLL, SB_LINERIGHT), 0);
