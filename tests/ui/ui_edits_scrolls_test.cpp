@@ -22,6 +22,7 @@
 #include "services/text_conversion.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/length_units.h"
+#include "settings/resource_strings.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "ui_context_fixture.h"
@@ -343,9 +344,16 @@ TEST_F(EditsScrollsTest, AnInchFieldErasesImpossibleTypingAndStoresAPossibleNumb
 TEST_F(EditsScrollsTest, AnEmptiedLengthFieldWithoutFocusShowsTheNearestLimitAndStoresIt) {
   Control field = Make(2101, 63, kWdmFreeSizeLength, Numeric(1200, 6000));
   field.flags = 0x80000000u;
-  range_.lead = 0;
+  WCHAR unitText[17] = {};
+  for (WORD id = 1; id < 30000 && unitText[0] == 0; ++id) {  // any short string stands for the unit
+    LoadResString(ctx_, id, unitText, 17, TRUE);
+    if (std::char_traits<char16_t>::length(unitText) > 8) unitText[0] = 0;
+    range_.lead = id;
+  }
   Fixture({{field, u"Edit", 0}});
   Control &c = controls_[0];
+  const std::u16string unit = unitText;
+  ASSERT_FALSE(unit.empty());
   struct Case {
     LONG stored, kept;
     const char16_t *shown;
@@ -357,7 +365,7 @@ TEST_F(EditsScrollsTest, AnEmptiedLengthFieldWithoutFocusShowsTheNearestLimitAnd
     SetFocus(nullptr);
     RefreshNumericEdit(ctx_, &page_, &c);
     EXPECT_EQ(static_cast<LONG>(GetItemValue(ctx_, c.item)), k.kept);
-    EXPECT_EQ(TextOf(c.window), k.shown);
+    EXPECT_EQ(TextOf(c.window), k.shown + unit);
   }
   // a text that already reads the value stays, a module's value is shown in display units
   SetWindowTextW(c.window, u"2.0");
@@ -366,7 +374,7 @@ TEST_F(EditsScrollsTest, AnEmptiedLengthFieldWithoutFocusShowsTheNearestLimitAnd
   EXPECT_EQ(TextOf(c.window), u"2.0");
   g_supply = 300;
   RefreshNumericEdit(ctx_, &page_, &c);
-  EXPECT_EQ(TextOf(c.window), u"3.00");
+  EXPECT_EQ(TextOf(c.window), u"3.00" + unit);
 }
 
 TEST_F(EditsScrollsTest, LeavingANumberFieldStoresItRunsTheRulesAndClampsCustomSizesToTheirRange) {
