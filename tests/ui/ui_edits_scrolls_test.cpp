@@ -507,6 +507,33 @@ TEST_F(EditsScrollsTest, ASpinnerStoresWithoutTheRulesPaintsItsFieldAndTellsTheS
   EXPECT_TRUE(g_applied.empty());
 }
 
+TEST_F(EditsScrollsTest, ALengthSpinnersRangeIsItsFeaturesLimitsInDisplayUnitsRoundedInwards) {
+  struct Case {
+    LONG minimum, maximum;  // 1/1200 inch
+    LONG low, high;         // hundredths of an inch
+  } cases[] = {{1200, 6000, 100, 500}, {1201, 5999, 101, 499}, {0, 11, 0, 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << k.minimum << ".." << k.maximum);
+    Control spin = Make(2101, 81, kWdmFreeSizeLength, Numeric(k.minimum, k.maximum));
+    spin.flags = 0x80000000u;
+    SetItemValue(ctx_, spin.item, 3000);
+    Fixture({{spin, u"ScrollBar", SBS_VERT}});
+    LONG low = -1, high = -1;
+    ASSERT_TRUE(GetControlRange(ctx_, &controls_[0], &low, &high));
+    EXPECT_EQ(low, k.low);
+    EXPECT_EQ(high, k.high);
+    INT barLow = -1, barHigh = -1;
+    SendMessageW(controls_[0].window, SBM_GETRANGE, reinterpret_cast<WPARAM>(&barLow), reinterpret_cast<LPARAM>(&barHigh));
+    EXPECT_EQ(barLow, k.low);
+    EXPECT_EQ(barHigh, k.high);
+    KorvWinReset();
+  }
+  Control plain = Make(2101, 81, kWdmFreeSizeLength, nullptr);
+  LONG low = 7, high = 7;
+  EXPECT_FALSE(GetControlRange(ctx_, &plain, &low, &high));
+  EXPECT_EQ(low, 7);
+}
+
 // The slider bar painted into a memory DC filled with a colour nothing else draws.
 class SliderPaintTest : public EditsScrollsTest {
  protected:
