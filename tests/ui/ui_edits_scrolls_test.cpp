@@ -375,6 +375,13 @@ TEST_F(EditsScrollsTest, AnEmptiedLengthFieldWithoutFocusShowsTheNearestLimitAnd
   g_supply = 300;
   RefreshNumericEdit(ctx_, &page_, &c);
   EXPECT_EQ(TextOf(c.window), u"3.00" + unit);
+  // the limit takes the unit's length only while the text ends with the unit
+  range_.first = 8;
+  EXPECT_EQ(Command(c, EN_UPDATE), 0);
+  EXPECT_EQ(SendMessageW(c.window, EM_GETLIMITTEXT, 0, 0), static_cast<LRESULT>(8 + unit.size()));
+  SetWindowTextW(c.window, u"3.00");
+  Command(c, EN_UPDATE);
+  EXPECT_EQ(SendMessageW(c.window, EM_GETLIMITTEXT, 0, 0), 8);
 }
 
 TEST_F(EditsScrollsTest, LeavingANumberFieldStoresItRunsTheRulesAndClampsCustomSizesToTheirRange) {
