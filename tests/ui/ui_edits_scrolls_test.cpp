@@ -533,6 +533,15 @@ TEST_F(EditsScrollsTest, ALengthSpinnersRangeIsItsFeaturesLimitsInDisplayUnitsRo
     SendMessageW(controls_[0].window, SBM_GETRANGE, reinterpret_cast<WPARAM>(&barLow), reinterpret_cast<LPARAM>(&barHigh));
     EXPECT_EQ(barLow, k.low);
     EXPECT_EQ(barHigh, k.high);
+    // a step moves the shown length; a module hears the position, the length is stored
+    if (k.high > k.low) {
+      g_events.clear();
+      SendMessageW(controls_[0].window, SBM_SETPOS, static_cast<WPARAM>(k.low), FALSE);
+      EXPECT_EQ(Scroll(controls_[0], WM_VSCROLL, SB_LINEUP), 1);
+      ASSERT_EQ(Events(MODULE_EVENT_SPIN_POSITION), 1);
+      EXPECT_EQ(g_events[0].value, k.low + 1);
+      EXPECT_EQ(static_cast<LONG>(GetItemValue(ctx_, controls_[0].item)), SetLengthFromDisplay(ctx_, 0, k.low + 1));
+    }
     KorvWinReset();
   }
   Control plain = Make(2101, 81, kWdmFreeSizeLength, nullptr);
