@@ -1285,5 +1285,45 @@ TEST_F(ControlWindowTest, AnOwnerDrawnDropDownRowShowsItsOptionPictureAndADroppe
   EXPECT_EQ(g_tips[0].y, corner.y + 20);
 }
 
+TEST_F(ControlWindowTest, AnOptionPictureIsHotOnlyOverTheImagesItsDescriptorRowsPlace) {
+  // Two options placed by the descriptor table: 6495 at (65, 60) 24 x 11, 6801 at (104, 23) 13 x 13.
+  FeatureOption options[3] = {};
+  options[0].optionId = 6495;
+  options[0].next = &options[1];
+  options[1].optionId = 6801;
+  options[1].next = &options[2];
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  Control picture = Make(2160, 3);
+  picture.ruleNode = &node;
+  picture.linkId = 2161;
+  Control preview = picture;  // the preset preview is never hot
+  preview.dlgItemId = 2039;
+  Fixture({picture, preview}, {u"Static", u"Static"});
+  MoveWindow(controls_[0].window, 10, 10, 130, 80, TRUE);
+  MoveWindow(controls_[1].window, 10, 100, 130, 80, TRUE);
+  ctx_->work->handCursor = LoadCursorW(nullptr, IDC_HAND);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  struct Case {
+    size_t control;
+    POINT at;
+    bool hot;
+  } cases[] = {
+      {0, {104, 23}, true}, {0, {116, 35}, true}, {0, {117, 23}, false}, {0, {104, 36}, false},
+      {0, {103, 23}, false}, {0, {65, 60}, true}, {0, {88, 70}, true}, {0, {89, 60}, false},
+      {0, {5, 5}, false},   {1, {104, 23}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.control << " " << c.at.x << "," << c.at.y);
+    ctx_->work->savedCursor = nullptr;
+    SetCursor(arrow);
+    POINT screen = c.at;
+    ClientToScreen(controls_[c.control].window, &screen);
+    EXPECT_EQ(SendMessageW(controls_[c.control].window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTCLIENT);
+    EXPECT_EQ(GetCursor() == static_cast<HCURSOR>(ctx_->work->handCursor), c.hot);
+  }
+}
+
 }  // namespace
 }  // namespace korvtest
