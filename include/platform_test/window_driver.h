@@ -101,6 +101,8 @@ KORVAPI void KorvWinAnswerMessageBox(int answer);
 KORVAPI int KorvWinMessageBoxCount(void);
 KORVAPI BOOL KorvWinGetMessageBox(int index, KorvMessageBoxRecord *record);
 KORVAPI int KorvWinBeepCount(void);
+// The sound type MessageBeep was given by the index-th beep; FALSE past the last one.
+KORVAPI BOOL KorvWinGetBeep(int index, UINT *type);
 typedef struct KorvHelpRecord {
   HWND hwnd;
   WCHAR file[260];

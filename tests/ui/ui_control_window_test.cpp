@@ -1,6 +1,8 @@
 // The control window procedure on a small fixture page: hot spots, the decimal key test, the
 // linked control of a picture, keyboard stepping of a number field, the byte limit of text
-// fields, and the spin button's repeat with the ways it ends.
+// fields, the spin button's repeat with the ways it ends, and the faces and rows the
+// control families paint.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "extension_module.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
+#include "model/judge_eval.h"
 #include "modules/modules.h"
 #include "persistence/user_presets.h"
 #include "persistence/user_store.h"
@@ -866,13 +869,460 @@ TEST_F(ControlWindowTest, APresetListHoldsAtMostThePresetCountAndARefusedPresetR
   g_refused = 0;
   SetSettingValue(ctx_, kDmCopies, 3);
   SendMessageW(c.window, LB_SETCURSEL, 1, 0);
+  const int beeps = KorvWinBeepCount();
   EXPECT_EQ(OnPresetListSelChange(ctx_, &page_, &c, MAKEWPARAM(2001, LBN_SELCHANGE), 0), 1);
   SetPageSeamsOverride(nullptr);
   EXPECT_EQ(g_refused, 1);
+  UINT beep = 0;
+  ASSERT_EQ(KorvWinBeepCount(), beeps + 1);
+  ASSERT_TRUE(KorvWinGetBeep(beeps, &beep));
+  EXPECT_EQ(beep, 0xFFFFFFFFu) << "the plain beep";
   EXPECT_EQ(GetSettingValue(ctx_, kDmCopies, nullptr), 3u);
   EXPECT_EQ(SendMessageW(c.window, LB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(GetControlValue(ctx_, &c), 40u) << "the first row's value";
   EXPECT_EQ(OnPresetListSelChange(ctx_, &page_, &c, MAKEWPARAM(2001, LBN_DBLCLK), 0), 0);
+}
+
+
+// A memory picture to draw into.
+struct Canvas {
+  Canvas(int width, int height) {
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateCompatibleBitmap(dc, width, height);
+    old = SelectObject(dc, bitmap);
+    all = RECT{0, 0, width, height};
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  void Fill(COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+  }
+  // The box around the pixels of one colour inside the region; empty when there are none.
+  RECT Box(const RECT &region, COLORREF colour) const {
+    RECT box{};
+    bool any = false;
+    for (LONG y = region.top; y < region.bottom; ++y)
+      for (LONG x = region.left; x < region.right; ++x) {
+        if (GetPixel(dc, x, y) != colour) continue;
+        if (!any) box = RECT{x, y, x + 1, y + 1};
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+        any = true;
+      }
+    return box;
+  }
+  int Count(const RECT &region, COLORREF colour) const {
+    int n = 0;
+    for (LONG y = region.top; y < region.bottom; ++y)
+      for (LONG x = region.left; x < region.right; ++x) n += GetPixel(dc, x, y) == colour ? 1 : 0;
+    return n;
+  }
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  RECT all;
+};
+
+bool SameRect(const RECT &a, const RECT &b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+std::string Show(const RECT &r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+constexpr COLORREF kBlack = RGB(0, 0, 0), kWhite = RGB(255, 255, 255), kRed = RGB(255, 0, 0);
+
+TEST_F(ControlWindowTest, ButtonFacesPlaceTheirPicturesAndCaptionsAndEmbossThemWhenDisabled) {
+  FeatureOption picture[2] = {};
+  picture[0].optionId = 6801;  // a 13 x 13 picture framed in black, its inside transparent
+  picture[0].next = &picture[1];
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &picture[0];
+  static const WORD kCaption[] = {9, 2, 3, 0, 1, 0};  // "Tray 1" over "Tray 2", a line between
+  Control captioned = Make(2180, 24);
+  captioned.extra = kCaption;
+  captioned.ruleNode = &node;
+  Control bare = Make(2181, 24);  // a caption without a feature: no picture
+  bare.extra = kCaption;
+  Control unlabelled = Make(2037, 21);  // its label is none
+  unlabelled.ruleNode = &node;
+  Control dots = Make(2005, 21);  // no row in the label table: "..."
+  dots.ruleNode = &node;
+  Fixture({captioned, bare, unlabelled, dots}, {u"Button", u"Button", u"Button", u"Button"});
+  MoveWindow(controls_[0].window, 10, 10, 160, 48, TRUE);
+  MEASUREITEMSTRUCT measure{};
+  EXPECT_EQ(DrawButton(ctx_, &page_, &controls_[0], WM_MEASUREITEM, 2180, reinterpret_cast<LPARAM>(&measure)), 1);
+  EXPECT_EQ(measure.itemWidth, 160u);
+  EXPECT_EQ(measure.itemHeight, 48u);
+
+  Canvas canvas(160, 48);
+  auto draw = [&](Control &button, UINT action) {
+    canvas.Fill(kRed);
+    DRAWITEMSTRUCT d{ODT_BUTTON, button.dlgItemId, 0, action, 0, button.window, canvas.dc, {0, 0, 160, 48}, 0};
+    return DrawButton(ctx_, &page_, &button, WM_DRAWITEM, button.dlgItemId, reinterpret_cast<LPARAM>(&d));
+  };
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(canvas.dc, &metrics);
+  const LONG line = 8 + metrics.tmHeight + 7 - 4;  // above the body, which starts 7 below the title
+  const RECT room{2, 2, 46, 46}, text{48, 8, 152, 40};
+
+  // The captioned face: the picture centred in the square at the left, the line between the texts.
+  ASSERT_EQ(draw(controls_[0], ODA_DRAWENTIRE), 1);
+  EXPECT_TRUE(SameRect(canvas.Box(room, kBlack), RECT{18, 18, 31, 31})) << Show(canvas.Box(room, kBlack));
+  EXPECT_EQ(GetPixel(canvas.dc, 148, line), kBlack);
+  EXPECT_NE(GetPixel(canvas.dc, 148, line - 1), kBlack);
+  EXPECT_NE(GetPixel(canvas.dc, 148, line + 1), kBlack);
+  EXPECT_GT(canvas.Count(text, kBlack), 20) << "the two texts";
+  EXPECT_EQ(canvas.Count(text, kWhite), 0);
+  ASSERT_EQ(draw(controls_[1], ODA_DRAWENTIRE), 1);
+  EXPECT_EQ(canvas.Count(room, kBlack), 0) << "no feature, no picture";
+  // Disabled: the texts embossed in white and grey, the line grey.
+  EnableWindow(controls_[0].window, FALSE);
+  ASSERT_EQ(draw(controls_[0], ODA_DRAWENTIRE), 1);
+  EXPECT_GT(canvas.Count(text, kWhite), 10);
+  EXPECT_GT(canvas.Count(text, GetSysColor(COLOR_GRAYTEXT)), 10);
+  EXPECT_EQ(GetPixel(canvas.dc, 148, line), GetSysColor(COLOR_GRAYTEXT));
+  EnableWindow(controls_[0].window, TRUE);
+
+  // The small faces: the picture from y 2, centred without a label, else left of the label.
+  SIZE dotsSize{};
+  GetTextExtentPoint32W(canvas.dc, u"...", 3, &dotsSize);
+  struct Case {
+    size_t button;
+    LONG left;
+  } cases[] = {{2, 80 - 24}, {3, 80 - dotsSize.cx / 2 - 48}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button);
+    ctx_->work->buttonLabelId = 77;
+    ASSERT_EQ(draw(controls_[c.button], ODA_SELECT), 1);
+    const RECT beside{2, 2, 80 - dotsSize.cx / 2 - 1, 46};  // left of any label
+    EXPECT_TRUE(SameRect(canvas.Box(beside, kBlack), RECT{c.left, 2, c.left + 13, 15})) << Show(canvas.Box(beside, kBlack));
+    EXPECT_EQ(ctx_->work->buttonLabelId, 0) << "the label slot is cleared after painting";
+  }
+  // Nothing to draw for another action; other messages are not answered.
+  EXPECT_EQ(draw(controls_[0], 0), 1);
+  EXPECT_EQ(GetPixel(canvas.dc, 80, 24), kRed);
+  EXPECT_EQ(DrawButton(ctx_, &page_, &controls_[0], WM_CHAR, 0, 1), 0);
+}
+
+TEST_F(ControlWindowTest, ButtonCaptionsComeFromTheLabelTableOrFromTheTitleAndBody) {
+  static const WORD kCaption[] = {9, 2, 3, 0, 0, 0};
+  Control twoPart = Make(2182, 24);
+  twoPart.extra = kCaption;
+  Fixture({Make(2140, 21), Make(2037, 21), Make(2005, 21), twoPart, Make(2183, 24)},
+          {u"Button", u"Button", u"Button", u"Button", u"Button"});
+  struct Case {
+    size_t button;
+    bool twoPart;
+    const char16_t *text;
+  } cases[] = {
+      {0, false, u"Delete"},         // the table's string
+      {1, false, u"kept"},           // the table says none
+      {2, false, u"kept"},           // no row
+      {3, true, u"Tray 1 Tray 2"},  // title, one blank, body
+      {4, true, u"kept"},            // no caption record
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button);
+    Control *button = &controls_[c.button];
+    SetWindowTextW(button->window, u"kept");
+    ctx_->work->buttonLabelId = 77;
+    const LONG_PTR answer =
+        c.twoPart ? AttachTwoPartCaption(ctx_, &page_, button) : AttachButtonLabel(ctx_, &page_, button);
+    EXPECT_EQ(answer, 1);
+    WCHAR shown[64] = {};
+    GetWindowTextW(button->window, shown, 64);
+    EXPECT_EQ(std::u16string(shown), c.text);
+    if (!c.twoPart) {
+      EXPECT_EQ(ctx_->work->buttonLabelId, 0);
+    }
+  }
+}
+
+TEST_F(ControlWindowTest, AHiddenPickShowsItsInformationKeepsTheSettingAndSelectsTheOldRowAgain) {
+  constexpr DWORD kSourceFeature = 534, kManualTrayFitted = 10021;
+  constexpr WORD kAuto = 1, kTray1 = 2, kBypass = 4, kInfoText = 10038;
+  static const WORD kInfo[] = {4, 0, 1, 0, 7005};
+  static const WORD kNoInfo[] = {4, 0, 0, 0, 7005};
+  Control combo = Make(2007, 43);
+  combo.item = FindItemById(ctx_, kDmDefaultSource);
+  combo.ruleNode = FindFeatureByIndex(kSourceFeature, ctx_);
+  combo.extra = kInfo;
+  combo.infoId = kInfoText;
+  ASSERT_NE(combo.ruleNode, nullptr);
+  Control list = combo;
+  list.dlgItemId = 2008;
+  list.typeCode = 42;
+  Fixture({combo, list}, {u"ComboBox", u"ListBox"});
+  ctx_->activePageId = 1003;
+  SetSettingValue(ctx_, kManualTrayFitted, 0);  // no bypass tray fitted: its option is hidden
+  ASSERT_TRUE(IsOptionHidden(static_cast<const FeatureNode *>(combo.ruleNode), kBypass, ctx_));
+  for (WORD value : {kAuto, kTray1, kBypass}) {
+    LRESULT row = SendMessageW(controls_[0].window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"tray"));
+    SendMessageW(controls_[0].window, CB_SETITEMDATA, static_cast<WPARAM>(row), value);
+    row = SendMessageW(controls_[1].window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"tray"));
+    SendMessageW(controls_[1].window, LB_SETITEMDATA, static_cast<WPARAM>(row), value);
+  }
+  WCHAR info[KORV_SCRATCH_CHARS] = {};
+  LoadResString(ctx_, kInfoText, info, KORV_SCRATCH_CHARS, TRUE);
+  ASSERT_NE(info[0], 0);
+  auto informationBoxes = [](int from) {
+    int n = 0;
+    KorvMessageBoxRecord box{};
+    for (int i = from; KorvWinGetMessageBox(i, &box); ++i) n += std::u16string(box.caption) == u"Information";
+    return n;
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    Control *c = &controls_[i];
+    SetSettingValue(ctx_, kDmDefaultSource, kTray1);
+    ASSERT_EQ(GetControlValue(ctx_, c), kTray1);
+    const bool isCombo = i == 0;
+    SendMessageW(c->window, isCombo ? CB_SETCURSEL : LB_SETCURSEL, 2, 0);  // the bypass tray
+    const int boxes = KorvWinMessageBoxCount();
+    const INT answer = isCombo ? OnComboSelChange(ctx_, &page_, c, MAKEWPARAM(2007, CBN_SELCHANGE), 0)
+                               : OnListSelChange(ctx_, &page_, c, MAKEWPARAM(2008, LBN_SELCHANGE), 0);
+    EXPECT_EQ(answer, 1);
+    ASSERT_EQ(KorvWinMessageBoxCount(), boxes + 1);
+    KorvMessageBoxRecord box{};
+    ASSERT_TRUE(KorvWinGetMessageBox(boxes, &box));
+    EXPECT_EQ(std::u16string(box.caption), u"Information");
+    EXPECT_EQ(std::u16string(box.text), std::u16string(info));
+    EXPECT_EQ(box.style & 0xF0u, static_cast<UINT>(MB_ICONINFORMATION));
+    EXPECT_EQ(GetControlValue(ctx_, c), kTray1) << "the setting is kept";
+    EXPECT_EQ(SendMessageW(c->window, isCombo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0), 1) << "the old row again";
+  }
+  // Without the flag, or without an information text, the pick is not refused with the box.
+  for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant);
+    controls_[0].extra = variant == 0 ? kNoInfo : kInfo;
+    controls_[0].infoId = variant == 0 ? kInfoText : 0;
+    SetSettingValue(ctx_, kDmDefaultSource, kTray1);
+    SendMessageW(controls_[0].window, CB_SETCURSEL, 2, 0);
+    const int boxes = KorvWinMessageBoxCount();
+    EXPECT_EQ(OnComboSelChange(ctx_, &page_, &controls_[0], MAKEWPARAM(2007, CBN_SELCHANGE), 0), 1);
+    EXPECT_EQ(informationBoxes(boxes), 0);
+  }
+}
+
+int g_mirrorEvents = 0;
+bool g_paintDcDuringEvent = false;
+int WatchMirrorEvent(DriverContext *ctx, DWORD event, void *, void *) {
+  if (event != MODULE_EVENT_SLIDER_MIRROR) return 0;
+  ++g_mirrorEvents;
+  g_paintDcDuringEvent = ctx->work->paintDc != nullptr;
+  return 0;
+}
+
+TEST_F(ControlWindowTest, PaintingLeavesOutTheWindowsAboveThatDoNotHoldTheControlAndAsksModulesAboutTheBar) {
+  Control bar = CopiesField(2120, 84, 1, 5);
+  HWND page = Fixture({Make(2125, 3), bar, Make(2126, 2)}, {u"Static", u"ScrollBar", u"Static"});
+  HWND own = controls_[0].window;  // at (10, 10), 60 x 20 in the page
+  auto sibling = [&](int x, int y, int w, int h, bool above, bool shown) {
+    HWND s = CreateWindowExW(0, u"Static", u"", WS_CHILD | (shown ? WS_VISIBLE : 0), x, y, w, h, page, nullptr,
+                             nullptr, nullptr);
+    if (above) SetWindowPos(s, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return s;
+  };
+  sibling(40, 0, 100, 25, true, true);    // over the right half, down to y 25: left out
+  sibling(0, 0, 200, 100, true, true);    // holds the whole control: painted under
+  sibling(10, 10, 20, 20, false, true);   // below the control: no matter
+  sibling(10, 26, 10, 4, true, false);    // hidden: no matter
+  Canvas canvas(60, 20);
+  canvas.Fill(kWhite);
+  {  // drawn through a DC of its own: pixels outside a clip cannot be read back
+    HDC clipped = CreateCompatibleDC(nullptr);
+    SelectObject(canvas.dc, canvas.old);
+    HGDIOBJ old = SelectObject(clipped, canvas.bitmap);
+    ExcludeWindowsAbove(own, clipped);
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(clipped, &canvas.all, red);
+    DeleteObject(red);
+    SelectObject(clipped, old);
+    DeleteDC(clipped);
+    SelectObject(canvas.dc, canvas.bitmap);
+  }
+  EXPECT_EQ(canvas.Count(canvas.all, kWhite), 30 * 15) << "x 30..59, y 0..14 stay as they were";
+  EXPECT_TRUE(SameRect(canvas.Box(canvas.all, kWhite), RECT{30, 0, 60, 15})) << Show(canvas.Box(canvas.all, kWhite));
+
+  // The bar asks the modules whether to draw mirrored, with no paint DC shown to them; the
+  // graphic control does not; no paint DC is left behind.
+  HearFirst(ExtensionModule{0, nullptr, nullptr, nullptr, WatchMirrorEvent}, false);
+  g_mirrorEvents = 0;
+  g_paintDcDuringEvent = true;
+  InvalidateRect(controls_[1].window, nullptr, FALSE);
+  EXPECT_EQ(SendMessageW(controls_[1].window, WM_PAINT, 0, 0), 0);
+  EXPECT_EQ(g_mirrorEvents, 1);
+  EXPECT_FALSE(g_paintDcDuringEvent);
+  EXPECT_EQ(ctx_->work->paintDc, nullptr);
+  InvalidateRect(controls_[2].window, nullptr, FALSE);
+  EXPECT_EQ(SendMessageW(controls_[2].window, WM_PAINT, 0, 0), 0);
+  EXPECT_EQ(g_mirrorEvents, 1);
+  EXPECT_EQ(ctx_->work->paintDc, nullptr);
+}
+
+TEST_F(ControlWindowTest, TheOwnerDrawnListsAndThePreviewPictureEraseWithTheirBrushes) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpszClassName = u"KorvPlainControl";
+  RegisterClassW(&wc);
+  Fixture({Make(2191, 47), Make(2001, 50), Make(2039, 2), Make(2040, 2), Make(2192, 42)},
+          std::vector<LPCWSTR>(5, u"KorvPlainControl"));
+  struct Case {
+    size_t control;
+    WORD state;
+    LRESULT answer;
+    COLORREF colour;
+  } cases[] = {
+      {0, 0, 1, kWhite},   {0, 0x4, 1, GetSysColor(COLOR_BTNFACE)}, {1, 0, 1, kWhite},
+      {1, 0x8, 1, GetSysColor(COLOR_BTNFACE)},  {2, 0x4, 1, GetSysColor(COLOR_BTNFACE)}, {2, 0, 1, kWhite},
+      {3, 0x4, 0, kRed},   // another picture: the old procedure's (nothing to erase with)
+      {4, 0x4, 0, kRed},   // a plain list box likewise
+  };
+  Canvas canvas(60, 20);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.control << " " << c.state);
+    controls_[c.control].state = c.state;
+    canvas.Fill(kRed);
+    EXPECT_EQ(SendMessageW(controls_[c.control].window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(canvas.dc), 0),
+              c.answer);
+    EXPECT_EQ(canvas.Count(canvas.all, c.colour), 60 * 20);
+  }
+}
+
+struct TipCall {
+  Control *control;
+  LONG x, y;
+  INT item;
+};
+std::vector<TipCall> g_tips;
+void RecordHideTip(DriverContext *, Control *control, HWND, LONG x, LONG y) { g_tips.push_back({control, x, y, -1}); }
+void RecordShowTip(DriverContext *, Control *control, HWND, LONG x, LONG y, INT item) {
+  g_tips.push_back({control, x, y, item});
+}
+
+TEST_F(ControlWindowTest, TheTipPointOfAPresetListSnapsToTheItemUnderThePointerInTheFirstRow) {
+  // The preset list's items are 107 wide and 108 high; other controls point below their left edge.
+  Fixture({Make(2001, 50), Make(2191, 47)}, {u"ListBox", u"ListBox"});
+  MoveWindow(controls_[0].window, 10, 10, 330, 250, TRUE);
+  MoveWindow(controls_[1].window, 10, 300, 60, 20, TRUE);
+  PageSeams seams{};
+  seams.hideHoverTip = RecordHideTip;
+  SetPageSeamsOverride(&seams);
+  struct Case {
+    size_t control;
+    POINT at;     // in the control
+    POINT tip;    // in the page
+  } cases[] = {
+      {0, {150, 30}, {10 + 107 + 53, 10 + 54}},   // first row, second item: its centre
+      {0, {5, 107}, {10 + 53, 10 + 54}},          // the first row's last line, first item
+      {0, {150, 108}, {10 + 150, 10 + 108}},      // below the first row: the pointer itself
+      {1, {30, 10}, {10, 300 + 20 + 4}},          // another list: below its left edge
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.control << " " << c.at.x << "," << c.at.y);
+    g_tips.clear();
+    POINT screen = c.at;
+    ClientToScreen(controls_[c.control].window, &screen);
+    SendMessageW(controls_[c.control].window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+    ASSERT_EQ(g_tips.size(), 1u);
+    EXPECT_EQ(g_tips[0].control, &controls_[c.control]);
+    EXPECT_EQ(g_tips[0].x, c.tip.x);
+    EXPECT_EQ(g_tips[0].y, c.tip.y);
+  }
+}
+
+TEST_F(ControlWindowTest, AnOwnerDrawnDropDownRowShowsItsOptionPictureAndADroppedSelectedRowArmsItsTip) {
+  Control pictured = Make(2937, 48);  // its options have pictures in the option-picture table
+  Control plain = Make(2938, 48);
+  Fixture({pictured, plain}, {u"ComboBox", u"ComboBox"});
+  for (Control &c : controls_) {
+    SendMessageW(c.window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"WWWW"));
+    SendMessageW(c.window, CB_SETITEMDATA, 0, 13139);
+  }
+  g_tips.clear();
+  PageSeams seams{};
+  seams.showHoverTip = RecordShowTip;
+  SetPageSeamsOverride(&seams);
+  Canvas canvas(120, 20);
+  auto draw = [&](Control &c, UINT state) {
+    canvas.Fill(kRed);
+    DRAWITEMSTRUCT d{ODT_COMBOBOX, c.dlgItemId, 0, ODA_DRAWENTIRE, state, c.window, canvas.dc, {0, 0, 120, 20}, 13139};
+    return DrawComboItem(ctx_, &page_, &c, WM_DRAWITEM, c.dlgItemId, reinterpret_cast<LPARAM>(&d));
+  };
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT), back = GetSysColor(COLOR_WINDOW);
+  const RECT square{0, 0, 20, 20};
+  ASSERT_EQ(draw(controls_[1], 0), 1);
+  EXPECT_LT(canvas.Box(canvas.all, text).left, 5) << "no picture: the text at the left edge";
+  EXPECT_EQ(canvas.Count(square, back) + canvas.Count(square, text), 20 * 20);
+  ASSERT_EQ(draw(controls_[0], 0), 1);
+  const RECT after{20, 0, 120, 20};
+  EXPECT_GE(canvas.Box(after, text).left, 20) << "the text after the picture's square";
+  EXPECT_GT(20 * 20 - canvas.Count(square, back), 0) << "the picture in the square";
+  EXPECT_TRUE(g_tips.empty()) << "a closed list arms no tip";
+  // Dropped down: the selected row arms its tip at the list's right edge, a row's height below it.
+  SendMessageW(controls_[0].window, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_EQ(draw(controls_[0], 0), 1);
+  EXPECT_TRUE(g_tips.empty()) << "only the selected row";
+  ASSERT_EQ(draw(controls_[0], ODS_SELECTED), 1);
+  ASSERT_EQ(g_tips.size(), 1u);
+  EXPECT_EQ(g_tips[0].control, &controls_[0]);
+  EXPECT_EQ(g_tips[0].item, 0);
+  RECT list{};
+  GetWindowRect(controls_[0].window, &list);
+  POINT corner{list.right, list.bottom};
+  ScreenToClient(page_.window, &corner);
+  EXPECT_EQ(g_tips[0].x, corner.x);
+  EXPECT_EQ(g_tips[0].y, corner.y + 20);
+}
+
+TEST_F(ControlWindowTest, AnOptionPictureIsHotOnlyOverTheImagesItsDescriptorRowsPlace) {
+  // Two options placed by the descriptor table: 6495 at (65, 60) 24 x 11, 6801 at (104, 23) 13 x 13.
+  FeatureOption options[3] = {};
+  options[0].optionId = 6495;
+  options[0].next = &options[1];
+  options[1].optionId = 6801;
+  options[1].next = &options[2];
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  Control picture = Make(2160, 3);
+  picture.ruleNode = &node;
+  picture.linkId = 2161;
+  Control preview = picture;  // the preset preview is never hot
+  preview.dlgItemId = 2039;
+  Fixture({picture, preview}, {u"Static", u"Static"});
+  MoveWindow(controls_[0].window, 10, 10, 130, 80, TRUE);
+  MoveWindow(controls_[1].window, 10, 100, 130, 80, TRUE);
+  ctx_->work->handCursor = LoadCursorW(nullptr, IDC_HAND);
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  struct Case {
+    size_t control;
+    POINT at;
+    bool hot;
+  } cases[] = {
+      {0, {104, 23}, true}, {0, {116, 35}, true}, {0, {117, 23}, false}, {0, {104, 36}, false},
+      {0, {103, 23}, false}, {0, {65, 60}, true}, {0, {88, 70}, true}, {0, {89, 60}, false},
+      {0, {5, 5}, false},   {1, {104, 23}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.control << " " << c.at.x << "," << c.at.y);
+    ctx_->work->savedCursor = nullptr;
+    SetCursor(arrow);
+    POINT screen = c.at;
+    ClientToScreen(controls_[c.control].window, &screen);
+    EXPECT_EQ(SendMessageW(controls_[c.control].window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTCLIENT);
+    EXPECT_EQ(GetCursor() == static_cast<HCURSOR>(ctx_->work->handCursor), c.hot);
+  }
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ INT RecConflict(DriverContext *, const RuleAlertEntry *alert, HWND) {
   return IDOK;
 }
 const PageSeams kRecordingSeams = {RecRefresh, nullptr, nullptr, nullptr, RecConflict, nullptr,
-                                   nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 INT RecHook(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (control == nullptr) {

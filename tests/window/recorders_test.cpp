@@ -52,7 +52,15 @@ TEST_F(RecorderTest, HelpCallsKeepTheirIdPairs) {
   EXPECT_EQ(r.data, 77u);
   EXPECT_EQ(r.pairCount, 0);
   MessageBeep(MB_ICONWARNING);
-  EXPECT_EQ(KorvWinBeepCount(), 1);
+  MessageBeep(0xFFFFFFFFu);
+  EXPECT_EQ(KorvWinBeepCount(), 2);
+  UINT type = 0;
+  ASSERT_TRUE(KorvWinGetBeep(0, &type));
+  EXPECT_EQ(type, static_cast<UINT>(MB_ICONWARNING));
+  ASSERT_TRUE(KorvWinGetBeep(1, &type));
+  EXPECT_EQ(type, 0xFFFFFFFFu);
+  EXPECT_FALSE(KorvWinGetBeep(2, &type));
+  EXPECT_FALSE(KorvWinGetBeep(-1, &type));
 }
 
 TEST_F(RecorderTest, ClipboardTextInBothFormats) {

@@ -18,7 +18,7 @@ namespace {
 struct Recorders {
   std::deque<int> answers;
   std::vector<KorvMessageBoxRecord> boxes;
-  int beeps = 0;
+  std::vector<UINT> beeps;  // each beep's sound type
   std::vector<KorvHelpRecord> help;
   std::u16string clipboard;
   bool hasClipboard = false;
@@ -81,7 +81,7 @@ void ResetRecorders() {
   Recorders &r = Rec();
   r.answers.clear();
   r.boxes.clear();
-  r.beeps = 0;
+  r.beeps.clear();
   r.help.clear();
   r.clipboard.clear();
   r.hasClipboard = false;
@@ -112,8 +112,8 @@ KORVAPI int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT t
   return record.answer;
 }
 
-KORVAPI BOOL WINAPI MessageBeep(UINT) {
-  ++Rec().beeps;
+KORVAPI BOOL WINAPI MessageBeep(UINT type) {
+  Rec().beeps.push_back(type);
   return TRUE;
 }
 
@@ -276,7 +276,14 @@ KORVAPI BOOL KorvWinGetMessageBox(int index, KorvMessageBoxRecord *record) {
   return TRUE;
 }
 
-KORVAPI int KorvWinBeepCount(void) { return Rec().beeps; }
+KORVAPI int KorvWinBeepCount(void) { return static_cast<int>(Rec().beeps.size()); }
+
+KORVAPI BOOL KorvWinGetBeep(int index, UINT *type) {
+  const std::vector<UINT> &beeps = Rec().beeps;
+  if (index < 0 || static_cast<size_t>(index) >= beeps.size() || type == nullptr) return FALSE;
+  *type = beeps[static_cast<size_t>(index)];
+  return TRUE;
+}
 
 KORVAPI int KorvWinHelpCount(void) { return static_cast<int>(Rec().help.size()); }
 

@@ -2,11 +2,6 @@
 // nothing and answers 0.
 #include "controls/control_families.h"
 
-// Not built yet: the issue that builds the labels, buttons, check boxes and radio buttons supplies it.
-INT DrawButton(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
 // Not built yet: the issue that builds the graphic values and option pictures supplies it.
 INT StepToNextAllowedValue(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
   return 0;

@@ -443,17 +443,7 @@ bool RefusePaste(const Control *control, HWND hwnd) {
 void OnPaint(DriverContext *ctx, Page *page, Control *control, HWND hwnd) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  RECT own{};
-  GetWindowRect(hwnd, &own);
-  for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
-    RECT r{};
-    if (!IsWindowVisible(above) || !GetWindowRect(above, &r)) continue;
-    if (r.left <= own.left && r.top <= own.top && r.right >= own.right && r.bottom >= own.bottom) continue;
-    POINT a{r.left, r.top}, b{r.right, r.bottom};
-    ScreenToClient(hwnd, &a);
-    ScreenToClient(hwnd, &b);
-    ExcludeClipRect(dc, a.x, a.y, b.x, b.y);
-  }
+  ExcludeWindowsAbove(hwnd, dc);
   ctx->work->paintDc = dc;
   if (control->typeCode == kTypeGraphic) {
     PaintGraphicValue(ctx, page, control);
@@ -598,6 +588,20 @@ const HotspotEntry *FindHotspotAtPoint(DriverContext *ctx, RECT *rect, POINT poi
     return row;
   }
   return nullptr;
+}
+
+void ExcludeWindowsAbove(HWND hwnd, HDC dc) {
+  RECT own{};
+  if (dc == nullptr || !GetWindowRect(hwnd, &own)) return;
+  for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above != nullptr; above = GetWindow(above, GW_HWNDPREV)) {
+    RECT r{};
+    if (!IsWindowVisible(above) || !GetWindowRect(above, &r)) continue;
+    if (r.left <= own.left && r.top <= own.top && r.right >= own.right && r.bottom >= own.bottom) continue;
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ScreenToClient(hwnd, &a);
+    ScreenToClient(hwnd, &b);
+    ExcludeClipRect(dc, a.x, a.y, b.x, b.y);
+  }
 }
 
 BOOL IsNumericEditChar(DriverContext *ctx, WPARAM character) {

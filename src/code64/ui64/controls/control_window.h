@@ -34,3 +34,6 @@ BOOL IsNumericEditChar(DriverContext *ctx, WPARAM character);
 // with that controlId (for the hover the first usable member, for a click the member after
 // the selected one, wrapping). None when nothing usable is found.
 Control *FindLinkedControl(DriverContext *ctx, SHORT linkId, BOOL forClick);
+// Leaves out of the DC's clip region each shown window above the control in z-order that does
+// not wholly contain it (the painters of the graphic control and the slider bar draw under it).
+void ExcludeWindowsAbove(HWND hwnd, HDC dc);

@@ -8,6 +8,7 @@
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "pages/option_tables.h"
 #include "pages/page_seams.h"
 #include "pages/value_change.h"
 #include "persistence/user_presets.h"
@@ -153,6 +154,16 @@ void FillRow(HDC dc, const RECT &row, COLORREF colour) {
   DeleteObject(brush);
 }
 
+// The tip of a dropped list's selected row, at the list's right edge and one row's height
+// below its bottom.
+void ShowDroppedRowTip(DriverContext *ctx, Page *page, Control *control, const DRAWITEMSTRUCT *draw) {
+  RECT list{};
+  if (!GetWindowRect(draw->hwndItem, &list)) return;
+  POINT at{list.right, list.bottom + (draw->rcItem.bottom - draw->rcItem.top)};
+  ScreenToClient(page->window, &at);
+  GetPageSeams().showHoverTip(ctx, control, page->window, at.x, at.y, static_cast<INT>(draw->itemID));
+}
+
 void FocusRow(HDC dc, const DRAWITEMSTRUCT *draw) {
   if ((draw->itemAction & ODA_FOCUS) != 0 || (draw->itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &draw->rcItem);
 }
@@ -242,11 +253,13 @@ INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message
       DrawRowText(dc, row, row.left + height, text, count);
       DrawRowImage(ctx, page, control, dc, row, hiddenImage);
     } else {
-      // Not built yet: the option images of a drop-down list's rows come with the graphic values
-      // and option pictures; until then the text starts at the left edge.
+      const WORD image = GetOptionPicture(control, static_cast<DWORD>(draw->itemData & 0xFFFFu));
       SetTextColor(dc, GetSysColor(greyed ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-      DrawRowText(dc, row, row.left, text, count);
+      DrawRowText(dc, row, image != 0 ? row.left + height : row.left, text, count);
+      if (image != 0) DrawRowImage(ctx, page, control, dc, row, image);
     }
+    if (selected && page != nullptr && SendMessageW(draw->hwndItem, CB_GETDROPPEDSTATE, 0, 0) != 0)
+      ShowDroppedRowTip(ctx, page, control, draw);
   }
   SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
   if (oldBack != CLR_INVALID) SetBkColor(dc, oldBack);

@@ -12,6 +12,11 @@ void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x,
   (void)ctx, (void)control, (void)pageWindow, (void)x, (void)y;
 }
 
+void ShowHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y, INT item) {
+  // Not built yet: the hover tip and its timer come with the hover tips; nothing shows.
+  (void)ctx, (void)control, (void)pageWindow, (void)x, (void)y, (void)item;
+}
+
 INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from) {
   // Not built yet: the duplicate preset-name check comes with the preset management page.
   (void)ctx, (void)pageWindow, (void)from;
@@ -22,6 +27,7 @@ static const PageSeams kBuiltIn = {
     RefreshPage,  HasChangedSettings, ApplyControlChange, ApplyRuleTransact,
     ShowConflictMessage, ClearTransactGuard, FitSheetButtons,    RunPresetSavingOk,
     OnSheetApply, HideHoverTip,       NotifyDuplicatePresetName, RunSubDialog,
+    ShowHoverTip,
 };
 
 void SetPageSeamsOverride(const PageSeams *seams) { g_override = seams; }
@@ -45,5 +51,6 @@ PageSeams GetPageSeams(void) {
   TAKE(hideHoverTip);
   TAKE(notifyDuplicatePresetName);
   TAKE(runSubDialog);
+  TAKE(showHoverTip);
   return seams;
 }

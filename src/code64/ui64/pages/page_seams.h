@@ -27,6 +27,9 @@ void RunPresetSavingOk(DriverContext *ctx, Page *page, HWND pageWindow, WORD pre
 // 1 when the dialog procedure must answer TRUE with its result already in DWLP_MSGRESULT.
 INT OnSheetApply(DriverContext *ctx, Page *page, HWND pageWindow);
 void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y);
+// Arms the control's tip at the page-client point; item: the list row of a drop-down list
+// (negative: none).
+void ShowHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y, INT item);
 // The later slot of the first two presets with one name, -1 when none.
 INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from);
 
@@ -43,6 +46,7 @@ struct PageSeams {
   void (*hideHoverTip)(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y);
   INT (*notifyDuplicatePresetName)(DriverContext *ctx, HWND pageWindow, INT from);
   INT (*runSubDialog)(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
+  void (*showHoverTip)(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y, INT item);
 };
 
 // The entries in force: each the override's when it has one, else the built-in one.
