@@ -7,19 +7,6 @@ INT DrawButton(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
   return 0;
 }
 
-// Not built yet: the issue that builds the graphic values and option pictures supplies it.
-INT StepToNextAllowedValue(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the graphic values and option pictures supplies it.
-void InvalidateGraphic(DriverContext *, Page *, Control *) {
-}
-
-// Not built yet: the issue that builds the graphic values and option pictures supplies it.
-void RefreshOptionPicture(DriverContext *, Page *, Control *) {
-}
-
 // Not built yet: the issue that builds the text and numeric edits supplies it.
 LONG_PTR AttachTextEdit(DriverContext *, Page *, Control *) {
   return 0;
@@ -98,29 +85,6 @@ void RefreshTrackbar(DriverContext *, Page *, Control *) {
 INT OnTrackbarScroll(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
   return 0;
 }
-
-// Not built yet: the issue that builds the tab control and the tree of pages supplies it.
-LONG_PTR FillTabControl(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the tab control and the tree of pages supplies it.
-INT OnTabSelChange(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the tab control and the tree of pages supplies it.
-LONG_PTR FillPagesTree(DriverContext *, Page *, Control *) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the tab control and the tree of pages supplies it.
-INT OnPagesTreeMessage(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM) {
-  return 0;
-}
-
-// Not built yet: the issue that builds the graphic values and option pictures supplies it.
-void PaintGraphicValue(DriverContext *, Page *, Control *) {}
 
 // Not built yet: the issue that builds the scroll bars, slider bars and trackbars supplies it.
 void PaintScrollBarNormal(DriverContext *, Page *, Control *) {}

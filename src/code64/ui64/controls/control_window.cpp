@@ -456,7 +456,7 @@ void OnPaint(DriverContext *ctx, Page *page, Control *control, HWND hwnd) {
   }
   ctx->work->paintDc = dc;
   if (control->typeCode == kTypeGraphic) {
-    PaintGraphicValue(ctx, page, control);
+    PaintGraphicValue(ctx, page, control, nullptr, nullptr);
   } else {
     ctx->work->paintDc = nullptr;
     SliderMirrorEvent event{control, 0};
