@@ -283,6 +283,19 @@ TEST_F(GraphicsTabsTest, ThePicturesComposeWithTheirFlagsColourSourcesAndModuleA
     EXPECT_EQ(Events(MODULE_EVENT_GRAPHIC_ADJUST), c.kind == FEATURE_TYPE_PICK_ONE ? 1 : 2);
     g_events.clear();
   }
+  // A module's adjustment for an option that is then skipped as disabled is not left for
+  // the next picture.
+  const SourceTrays trays = ReadSourceTrays(ctx_);
+  ASSERT_EQ(trays.values.size(), 4u);
+  SetSettingValue(ctx_, kQdmSourceOptionTypeManual, 0);
+  Control skipped = Make(3001, 2, Feature(FEATURE_TYPE_PICK_MANY, {trays.values[3]}, trays.node->ruleRow));
+  g_adjustment = 50;
+  RECT all = {0, 0, 4, 2};
+  PaintGraphicValue(ctx_, nullptr, &skipped, dc_, &all);
+  EXPECT_EQ(Events(MODULE_EVENT_GRAPHIC_ADJUST), 1);
+  EXPECT_EQ(ctx_->work->colorAdjustOnce, 0u);
+  EXPECT_EQ(ctx_->work->colorAdjust[0], 50u);
+  g_events.clear();
   // Nothing without options, nor without a DC's rectangle.
   Control bare = Make(3001, 2, nullptr);
   PaintGraphicValue(ctx_, nullptr, &bare, dc_, nullptr);
