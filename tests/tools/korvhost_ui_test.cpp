@@ -167,3 +167,11 @@ TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
     EXPECT_FALSE(Has(run, "PrinterProperties:")) << command;
   }
 }
+
+TEST_F(KorvhostUi, ThePagesTreeListsEveryPageAndEachControlWithItsValue) {
+  HostRun run = RunKorvhost("pages-tree 'KORV Sample Laser'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.rfind("QPD_IDD_PRESET\n  QPD_IDC_PRESET_ICONLIST\xEF\xBC\x9A", 0), 0u) << run.out.substr(0, 200);
+  EXPECT_TRUE(Has(run, "\n  QPD_IDC_PRESET_CHOICE_PAPERSIZE\xEF\xBC\x9A")) << run.out.substr(0, 2000);
+  EXPECT_TRUE(Has(run, "\n79 pages, 1397 controls\n")) << run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0);
+}

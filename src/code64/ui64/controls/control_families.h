@@ -71,6 +71,8 @@ INT OnTrackbarScroll(DriverContext *ctx, Page *page, Control *control, UINT mess
 // The tab control and the tree of pages
 LONG_PTR FillTabControl(DriverContext *ctx, Page *page, Control *control);
 INT OnTabSelChange(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
+// Hides the dialog items of every tab group but `index`, then shows that group's items.
+void ShowTabGroup(Page *page, Control *control, LRESULT index);
 LONG_PTR FillPagesTree(DriverContext *ctx, Page *page, Control *control);
 INT OnPagesTreeMessage(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -78,8 +80,9 @@ INT OnPagesTreeMessage(DriverContext *ctx, Page *page, Control *control, UINT me
 LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The painter of a graphic value's composed pictures.
-void PaintGraphicValue(DriverContext *ctx, Page *page, Control *control);
+// The painter of a graphic value's composed pictures: into the control's own window (no DC),
+// or into a caller's DC and rectangle.
+void PaintGraphicValue(DriverContext *ctx, Page *page, Control *control, HDC hdc, const RECT *rect);
 // One step of every target of a spin button (1).
 INT StepSpinTargets(DriverContext *ctx, Page *page, Control *control);
 // The slider bar drawn into the work area's paint DC, plain or mirrored.

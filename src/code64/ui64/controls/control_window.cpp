@@ -446,7 +446,7 @@ void OnPaint(DriverContext *ctx, Page *page, Control *control, HWND hwnd) {
   ExcludeWindowsAbove(hwnd, dc);
   ctx->work->paintDc = dc;
   if (control->typeCode == kTypeGraphic) {
-    PaintGraphicValue(ctx, page, control);
+    PaintGraphicValue(ctx, page, control, nullptr, nullptr);
   } else {
     ctx->work->paintDc = nullptr;
     SliderMirrorEvent event{control, 0};

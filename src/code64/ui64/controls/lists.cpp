@@ -472,8 +472,13 @@ INT DrawPresetListItem(DriverContext *ctx, Page *page, Control *control, UINT me
       SetBkColor(dc, oldBack);
       SetTextColor(dc, oldText);
       if (oldFont != nullptr) SelectObject(dc, oldFont);
-      // Not built yet: the preview of the preset's settings in the rest of the row comes with the
-      // graphic values; until then the row shows its background and the name.
+      // The preset's settings as the linked picture shows them, above the name.
+      Control *preview = control->linkId != 0
+                             ? FindControlByDlgItem(ctx, nullptr, static_cast<DWORD>(static_cast<WORD>(control->linkId)))
+                             : nullptr;
+      RECT rest = draw->rcItem;
+      rest.bottom = band.top;
+      if (preview != nullptr && rest.bottom > rest.top) PaintGraphicValue(ctx, page, preview, dc, &rest);
       ctx->work->pictureBackColor = savedBack;
     }
     PopSettingsSnapshot(ctx, TRUE);
