@@ -8,6 +8,7 @@
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "pages/hover_tip.h"
 #include "pages/page_seams.h"
 #include "pages/value_change.h"
 #include "persistence/user_presets.h"
@@ -218,6 +219,19 @@ void RefreshOwnerDrawnCombo(DriverContext *ctx, Page *, Control *control) {
   SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
+// The highlighted row of a dropped list arms its tip, placed at the list's right edge one row
+// below its bottom.
+static void ShowDroppedItemTip(DriverContext *ctx, Page *page, Control *control, const DRAWITEMSTRUCT *draw) {
+  if (page == nullptr || page->window == nullptr || (draw->itemState & ODS_COMBOBOXEDIT) != 0 ||
+      SendMessageW(draw->hwndItem, CB_GETDROPPEDSTATE, 0, 0) == 0)
+    return;
+  RECT list{};
+  if (SendMessageW(draw->hwndItem, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list)) == 0) return;
+  POINT at{list.right, list.bottom + (draw->rcItem.bottom - draw->rcItem.top)};
+  ScreenToClient(page->window, &at);
+  ShowHoverTip(ctx, control, page->window, at.x, at.y, static_cast<INT>(draw->itemID));
+}
+
 INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_DRAWITEM || ctx == nullptr || control == nullptr || lParam == 0) return 0;
   const DRAWITEMSTRUCT *draw = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
@@ -228,6 +242,7 @@ INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message
   COLORREF oldBack = CLR_INVALID;
   if ((draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0 && draw->itemID != static_cast<UINT>(-1)) {
     oldBack = SetBkColor(dc, GetSysColor(greyed ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (selected) ShowDroppedItemTip(ctx, page, control, draw);
     WCHAR text[KORV_SCRATCH_CHARS] = {};
     const LRESULT length = SendMessageW(draw->hwndItem, CB_GETLBTEXTLEN, draw->itemID, 0);
     if (length >= 0 && length < KORV_SCRATCH_CHARS)
