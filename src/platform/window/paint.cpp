@@ -199,6 +199,23 @@ void PaintTree(HWND hwnd, int depth) {
   }
 }
 
+// Whether `w` is `root` or lies below it.
+bool IsWithin(const Window *w, const Window *root) {
+  for (; w != nullptr; w = w->parent)
+    if (w == root) return true;
+  return false;
+}
+
+// The visible top-level windows owned by `root` or by a window below it (a tip), bottom of
+// the z-order first.
+std::vector<HWND> OwnedPopups(const Window *root) {
+  std::vector<HWND> popups;
+  std::vector<Window *> top = korvplat::TopLevelWindows();
+  for (auto it = top.rbegin(); it != top.rend(); ++it)
+    if (*it != root && ((*it)->style & WS_VISIBLE) != 0 && IsWithin((*it)->owner, root)) popups.push_back((*it)->handle);
+  return popups;
+}
+
 }  // namespace
 
 KORVAPI BOOL KorvComposeWindow(HWND hwnd, KorvSurface *surface) {
@@ -214,6 +231,9 @@ KORVAPI BOOL KorvComposeWindow(HWND hwnd, KorvSurface *surface) {
   ws.paintTarget = surface;
   ws.paintShift = POINT{-r.left, -r.top};
   PaintTree(hwnd, 0);
+  w = FindWindowRecord(hwnd);
+  if (w != nullptr)
+    for (HWND popup : OwnedPopups(w)) PaintTree(popup, 0);
   ws.paintTarget = oldTarget;
   ws.paintShift = oldShift;
   return TRUE;
