@@ -303,6 +303,28 @@ TEST_F(HoverTipTest, ADroppedListsRowsArmTheirOwnTipsAndAnotherArmingOrAHideRemo
   EXPECT_EQ(Work().tipWindow, nullptr);
 }
 
+TEST_F(HoverTipTest, AMoveOverThePageKeepsAShownTipOverItsOwnControlAndRemovesItElsewhere) {
+  // A disabled control's moves reach the page, which finds the control under the pointer.
+  HWND page = Fixture({Make(2101, 1, kMultiLineTip)}, {{u"Static", WS_DISABLED, {10, 10, 60, 20}}});
+  Control &label = controls_[0];
+  auto moveTo = [&](LONG x, LONG y) {
+    PointAt(page, x, y);
+    PageDialogProc(page, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  };
+  PointAt(page, 20, 20);
+  SetFocus(page);
+  HWND focus = CreateWindowExW(0, u"Edit", u"", WS_CHILD | WS_VISIBLE, 200, 200, 50, 20, page, nullptr, nullptr,
+                               nullptr);
+  SetFocus(focus);
+  HideHoverTip(ctx_, &label, page, 10, 34);
+  KorvWinAdvanceClock(HOVER_TIP_DELAY_MS);
+  ASSERT_TRUE(Shown());
+  moveTo(30, 20);
+  EXPECT_TRUE(Shown()) << "over its own control";
+  moveTo(150, 150);
+  EXPECT_EQ(Work().tipWindow, nullptr) << "over the page";
+}
+
 TEST_F(HoverTipTest, APresetRowsCommentIsItsTipAndReadingItLeavesTheSettingsAsTheyWere) {
   const std::u16string store = GetUserStorePath(ctx_);
   CreateDirectoryW(store.substr(0, store.rfind(u'\\')).c_str(), nullptr);
