@@ -243,6 +243,14 @@ struct WorkArea {
   DWORD fileDialogResult;
   WCHAR chosenFile[KORV_SCRATCH_CHARS];
   WORD chosenFileNameOffset;
+  // The hover tip, one per context: its window (none when no tip), the dialog item and the
+  // part of the control it belongs to, its pending timer (0 when none) and the control window
+  // the pointer must still be over when the timer fires.
+  HWND tipWindow;
+  WORD tipControlItem;
+  LONG tipKey;
+  UINT_PTR tipTimer;
+  HWND tipAnchor;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

@@ -83,7 +83,9 @@ typedef struct KorvSurface KorvSurface;  // platform_test/gdi_controls.h
 // Paints `hwnd` and its visible descendants into `surface`, the window's top-left corner
 // at the surface's (0, 0): each window in turn, parents before children and the bottom of
 // the z-order first, gets WM_ERASEBKGND and WM_PAINT with its whole client area invalid,
-// its contexts clipped to its own rectangle and its parents'. FALSE for a bad window.
+// its contexts clipped to its own rectangle and its parents'. The visible top-level windows
+// it or a window below it owns (a tip) go over it at their places, bottom of the z-order
+// first, as they were drawn just before the tree. FALSE for a bad window.
 KORVAPI BOOL KorvComposeWindow(HWND hwnd, KorvSurface *surface);
 
 // ---- Recorders ----

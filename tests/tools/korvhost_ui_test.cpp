@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host_run.h"
+#include "png_file.h"
 #include "temp_machine.h"
 
 namespace {
@@ -174,4 +175,38 @@ TEST_F(KorvhostUi, ThePagesTreeListsEveryPageAndEachControlWithItsValue) {
   EXPECT_EQ(run.out.rfind("QPD_IDD_PRESET\n  QPD_IDC_PRESET_ICONLIST\xEF\xBC\x9A", 0), 0u) << run.out.substr(0, 200);
   EXPECT_TRUE(Has(run, "\n  QPD_IDC_PRESET_CHOICE_PAPERSIZE\xEF\xBC\x9A")) << run.out.substr(0, 2000);
   EXPECT_TRUE(Has(run, "\n79 pages, 1397 controls\n")) << run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0);
+}
+
+TEST_F(KorvhostUi, ATipStepRestsThePointerAndAfterTheWaitTheShotShowsTheTipOverThePage) {
+  // The media list shows its current row's text as its tip, on the pale-yellow face.
+  auto tipPixels = [](const std::string &path) {
+    const Png png = ReadPng(path);
+    int n = 0;
+    for (uint32_t y = 0; png.ok && y < png.height; ++y)
+      for (uint32_t x = 0; x < png.width; ++x) n += png.At(x, y) == 0xFFFFD8u ? 1 : 0;
+    return png.ok ? n : -1;
+  };
+  struct Case {
+    const char *steps;
+    bool shown;
+  } cases[] = {
+      {"tip 3303 wait 1000", true},
+      {"tip 3303 wait 999", false},
+      {"wait 1000", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.steps);
+    const std::string shot = machine_.root() + "/tip.png";
+    std::filesystem::remove(shot);
+    HostRun run = RunKorvhost(std::string("sheet document 'KORV Sample Laser' ") + c.steps + " shot '" + shot + "' cancel");
+    ASSERT_EQ(run.code, 0) << run.out;
+    const int pixels = tipPixels(shot);
+    ASSERT_GE(pixels, 0) << run.out;
+    if (c.shown) EXPECT_GT(pixels, 100);
+    else EXPECT_EQ(pixels, 0);
+  }
+  HostRun noRow = RunKorvhost("sheet document 'KORV Sample Laser' page 1002 tip 2064 0 cancel");
+  EXPECT_TRUE(Has(noRow, "step 2: item 2064 has no row 0")) << noRow.out;
+  HostRun bad = RunKorvhost("sheet document 'KORV Sample Laser' wait soon");
+  EXPECT_EQ(bad.code, 2) << bad.out;
 }

@@ -181,6 +181,43 @@ TEST_F(WindowPaintTest, ContextsAreClippedToTheClientAreaAndTheParents) {
   UnregisterClassW(u"PlainPaint", nullptr);
 }
 
+TEST_F(WindowPaintTest, ComposingAWindowPaintsTheVisiblePopupsItsTreeOwnsOverIt) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = GreenChildProc;
+  wc.lpszClassName = u"GreenPaint";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = u"PlainPaint";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  HWND top = CreateWindowExW(0, u"PlainPaint", u"", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND child = CreateWindowExW(0, u"PlainPaint", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, nullptr,
+                               nullptr);
+  // Owned by the child, shown: painted at its place; hidden or owned by nobody: not.
+  HWND owned = CreateWindowExW(0, u"GreenPaint", u"", WS_POPUP | WS_VISIBLE, 30, 20, 10, 10, child, nullptr,
+                               nullptr, nullptr);
+  HWND hidden = CreateWindowExW(0, u"GreenPaint", u"", WS_POPUP, 60, 20, 10, 10, top, nullptr, nullptr, nullptr);
+  HWND stranger = CreateWindowExW(0, u"GreenPaint", u"", WS_POPUP | WS_VISIBLE, 60, 50, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+  ASSERT_NE(owned, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  ASSERT_NE(stranger, nullptr);
+  KorvSurface *s = KorvCreateSurface(100, 80, RGB(1, 2, 3));
+  ASSERT_TRUE(KorvComposeWindow(top, s));
+  EXPECT_EQ(KorvGetSurfacePixel(s, 20, 10), RGB(0, 255, 0));
+  EXPECT_EQ(KorvGetSurfacePixel(s, 29, 19), RGB(0, 255, 0));
+  EXPECT_EQ(KorvGetSurfacePixel(s, 30, 20), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(KorvGetSurfacePixel(s, 55, 15), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(KorvGetSurfacePixel(s, 55, 45), GetSysColor(COLOR_WINDOW));
+  KorvDestroySurface(s);
+  DestroyWindow(stranger);
+  DestroyWindow(top);
+  EXPECT_FALSE(IsWindow(owned));  // owned windows go with their owner
+  UnregisterClassW(u"GreenPaint", nullptr);
+  UnregisterClassW(u"PlainPaint", nullptr);
+}
+
 TEST_F(WindowPaintTest, LoadBitmapTakesGoodBitmapsAndRefusesBadHeaders) {
   HBITMAP good = LoadBitmapW(bundle_, MAKEINTRESOURCEW(200));
   ASSERT_NE(good, nullptr);

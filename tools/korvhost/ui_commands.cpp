@@ -2,6 +2,7 @@
 // printer's configuration file through LoadLibraryW, entry points through GetProcAddress),
 // one export called (entry), or a sheet run with scripted steps at each idle window (sheet);
 // the result, the host's callback reasons, the message boxes and the settings changed.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -197,7 +198,7 @@ int RunEntry(int argc, char **argv) {
 // ---- sheet ----
 
 enum StepKind { STEP_OK, STEP_CANCEL, STEP_APPLY, STEP_ANSWER, STEP_PAGE, STEP_PICK, STEP_CHECK, STEP_CLICK,
-                STEP_TYPE, STEP_DRAG, STEP_SCROLL, STEP_SHOT };
+                STEP_TYPE, STEP_DRAG, STEP_SCROLL, STEP_SHOT, STEP_TIP, STEP_WAIT };
 
 struct Step {
   StepKind kind = STEP_OK;
@@ -205,7 +206,8 @@ struct Step {
   std::string text;  // as given, for the report
   bool taken = false;
   long number = 0;    // STEP_PAGE the page id; the other page steps the dialog item id
-  long row = 0;       // STEP_PICK the row, STEP_DRAG the position, STEP_SCROLL the bar's part
+  long row = 0;       // STEP_PICK the row, STEP_DRAG the position, STEP_SCROLL the bar's part,
+                      // STEP_TIP the dropped list's row (-1 none), STEP_WAIT the milliseconds
   std::string value;  // STEP_TYPE the text, STEP_SHOT the file
 };
 
@@ -286,6 +288,31 @@ void CancelWindow(HWND window) {
   if (button != nullptr) KorvWinClickCenter(button);
 }
 
+// The pointer comes to rest on the item's middle, or with a row on that row of its dropped
+// list (one of the rows it shows); the focus is put on the item unless a control of the page
+// has it. FALSE for a row the item's list lacks or does not show.
+bool RestPointer(HWND page, HWND item, long row) {
+  if (GetParent(GetFocus()) != page) SetFocus(item);
+  if (row < 0) {
+    RECT r{};
+    GetClientRect(item, &r);
+    KorvWinHover(item, r.right / 2, r.bottom / 2, 0);
+    return true;
+  }
+  if (row >= SendMessageW(item, CB_GETCOUNT, 0, 0)) return false;
+  if (SendMessageW(item, CB_GETDROPPEDSTATE, 0, 0) == 0) SendMessageW(item, CB_SHOWDROPDOWN, TRUE, 0);
+  KorvWinPump();
+  RECT field{}, drop{};
+  GetWindowRect(item, &field);
+  SendMessageW(item, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&drop));
+  const LRESULT height = SendMessageW(item, CB_GETITEMHEIGHT, 0, 0);
+  if (height <= 0) return false;
+  const long y = field.bottom + row * static_cast<long>(height) + static_cast<long>(height) / 2;
+  if (y >= drop.bottom) return false;  // a row the dropped list does not show
+  KorvWinHover(nullptr, (drop.left + drop.right) / 2, static_cast<int>(y), 0);
+  return true;
+}
+
 // A page step on the page the idle window shows; FALSE when the page lacks its item.
 bool RunPageStep(Script *script, Step &step, HWND window, size_t number) {
   HWND page = ShownPage(window);
@@ -296,6 +323,10 @@ bool RunPageStep(Script *script, Step &step, HWND window, size_t number) {
   }
   if (step.kind == STEP_SHOT) {
     if (!WritePicture(window, step.value)) std::printf("step %zu: %s not written\n", number, step.value.c_str());
+    return true;
+  }
+  if (step.kind == STEP_WAIT) {
+    KorvWinAdvanceClock(static_cast<DWORD>(step.row));
     return true;
   }
   HWND item = GetDlgItem(page, static_cast<int>(step.number));
@@ -321,6 +352,9 @@ bool RunPageStep(Script *script, Step &step, HWND window, size_t number) {
         std::printf("step %zu: item %ld cannot be scrolled so\n", number, step.number);
       break;
     }
+    case STEP_TIP:
+      if (!RestPointer(page, item, step.row)) std::printf("step %zu: item %ld has no row %ld\n", number, step.number, step.row);
+      break;
     default: KorvWinClickCenter(item); break;
   }
   (void)script;
@@ -419,6 +453,16 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
           return false;
         }
       }
+    } else if (word == "tip") {
+      step.kind = STEP_TIP;
+      step.row = -1;
+      if (!StepNumber(words, &i, "tip", &step.number)) return false;
+      if (i + 1 < words.size() && std::isdigit(static_cast<unsigned char>(words[i + 1][0])) &&
+          !StepNumber(words, &i, "tip ITEM", &step.row))
+        return false;
+    } else if (word == "wait") {
+      step.kind = STEP_WAIT;
+      if (!StepNumber(words, &i, "wait", &step.row)) return false;
     } else if (word == "shot") {
       if (i + 1 >= words.size()) {
         HostUsageError("sheet", "shot needs a file name");
@@ -429,7 +473,8 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
     } else {
       HostUsageError("sheet",
                      "unknown step \"%s\" (ok, cancel, apply, answer ANSWER, page ID, pick ITEM ROW, check ITEM, "
-                     "click ITEM, type ITEM TEXT, drag ITEM POS, scroll ITEM PART, shot FILE.png)",
+                     "click ITEM, type ITEM TEXT, drag ITEM POS, scroll ITEM PART, tip ITEM [ROW], wait MS, "
+                     "shot FILE.png)",
                      word.c_str());
       return false;
     }

@@ -6,6 +6,7 @@
 
 #include "gdi/gdi_internal.h"
 #include "platform/kernel.h"
+#include "platform_test/gdi_controls.h"
 #include "platform_test/window_driver.h"
 #include "window/window_internal.h"
 #include "window/window_state.h"
@@ -199,6 +200,23 @@ void PaintTree(HWND hwnd, int depth) {
   }
 }
 
+// Whether `w` is `root` or lies below it.
+bool IsWithin(const Window *w, const Window *root) {
+  for (; w != nullptr; w = w->parent)
+    if (w == root) return true;
+  return false;
+}
+
+// The visible top-level windows owned by `root` or by a window below it (a tip), bottom of
+// the z-order first.
+std::vector<HWND> OwnedPopups(const Window *root) {
+  std::vector<HWND> popups;
+  std::vector<Window *> top = korvplat::TopLevelWindows();
+  for (auto it = top.rbegin(); it != top.rend(); ++it)
+    if (*it != root && ((*it)->style & WS_VISIBLE) != 0 && IsWithin((*it)->owner, root)) popups.push_back((*it)->handle);
+  return popups;
+}
+
 }  // namespace
 
 KORVAPI BOOL KorvComposeWindow(HWND hwnd, KorvSurface *surface) {
@@ -211,9 +229,35 @@ KORVAPI BOOL KorvComposeWindow(HWND hwnd, KorvSurface *surface) {
   KorvSurface *oldTarget = ws.paintTarget;
   POINT oldShift = ws.paintShift;
   RECT r = korvplat::ScreenRect(w);
+  // The popups are drawn first, as they are now: painting the tree may take them away (a
+  // page's erase removes its tip); then they go over the tree at their places.
+  struct Popup {
+    RECT rect;
+    KorvSurface *picture;
+  };
+  std::vector<Popup> popups;
+  for (HWND popup : OwnedPopups(w)) {
+    RECT pr = korvplat::ScreenRect(FindWindowRecord(popup));
+    KorvSurface *picture = KorvCreateSurface(std::max(1, static_cast<int>(pr.right - pr.left)),
+                                             std::max(1, static_cast<int>(pr.bottom - pr.top)), RGB(0, 0, 0));
+    if (picture == nullptr) continue;
+    ws.paintTarget = picture;
+    ws.paintShift = POINT{-pr.left, -pr.top};
+    PaintTree(popup, 0);
+    popups.push_back(Popup{pr, picture});
+  }
   ws.paintTarget = surface;
   ws.paintShift = POINT{-r.left, -r.top};
   PaintTree(hwnd, 0);
+  for (const Popup &p : popups) {
+    HDC to = KorvCreateSurfaceDC(surface, 0, 0, nullptr);
+    HDC from = KorvCreateSurfaceDC(p.picture, 0, 0, nullptr);
+    BitBlt(to, p.rect.left - r.left, p.rect.top - r.top, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top, from,
+           0, 0, SRCCOPY);
+    DeleteDC(from);
+    DeleteDC(to);
+    KorvDestroySurface(p.picture);
+  }
   ws.paintTarget = oldTarget;
   ws.paintShift = oldShift;
   return TRUE;

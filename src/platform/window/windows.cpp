@@ -297,10 +297,15 @@ KORVAPI BOOL WINAPI DestroyWindow(HWND hwnd) {
   Window *w = Live(hwnd);
   if (w == nullptr) return FALSE;
   if (w->destroying) return TRUE;
-  // Owned top-level windows go first.
+  // Top-level windows owned by it or by a window below it go first (an owner is always
+  // taken as its top-level window).
   std::vector<Window *> owned;
   for (Window *t : Ws().topLevel)
-    if (t->owner == w) owned.push_back(t);
+    for (const Window *o = t->owner; o != nullptr; o = o->parent)
+      if (o == w) {
+        owned.push_back(t);
+        break;
+      }
   for (Window *o : owned)
     if (FindWindowRecord(o->handle) != nullptr) DestroyWindow(o->handle);
   if ((w->style & WS_VISIBLE) != 0) SendShow(w, false);

@@ -9,6 +9,7 @@
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "pages/option_tables.h"
+#include "pages/hover_tip.h"
 #include "pages/page_seams.h"
 #include "pages/value_change.h"
 #include "persistence/user_presets.h"
@@ -154,16 +155,6 @@ void FillRow(HDC dc, const RECT &row, COLORREF colour) {
   DeleteObject(brush);
 }
 
-// The tip of a dropped list's selected row, at the list's right edge and one row's height
-// below its bottom.
-void ShowDroppedRowTip(DriverContext *ctx, Page *page, Control *control, const DRAWITEMSTRUCT *draw) {
-  RECT list{};
-  if (!GetWindowRect(draw->hwndItem, &list)) return;
-  POINT at{list.right, list.bottom + (draw->rcItem.bottom - draw->rcItem.top)};
-  ScreenToClient(page->window, &at);
-  GetPageSeams().showHoverTip(ctx, control, page->window, at.x, at.y, static_cast<INT>(draw->itemID));
-}
-
 void FocusRow(HDC dc, const DRAWITEMSTRUCT *draw) {
   if ((draw->itemAction & ODA_FOCUS) != 0 || (draw->itemState & ODS_FOCUS) != 0) DrawFocusRect(dc, &draw->rcItem);
 }
@@ -229,6 +220,19 @@ void RefreshOwnerDrawnCombo(DriverContext *ctx, Page *, Control *control) {
   SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
+// The highlighted row of a dropped list arms its tip, placed at the list's right edge one row
+// below its bottom.
+static void ShowDroppedItemTip(DriverContext *ctx, Page *page, Control *control, const DRAWITEMSTRUCT *draw) {
+  if (page == nullptr || page->window == nullptr || (draw->itemState & ODS_COMBOBOXEDIT) != 0 ||
+      SendMessageW(draw->hwndItem, CB_GETDROPPEDSTATE, 0, 0) == 0)
+    return;
+  RECT list{};
+  if (SendMessageW(draw->hwndItem, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list)) == 0) return;
+  POINT at{list.right, list.bottom + (draw->rcItem.bottom - draw->rcItem.top)};
+  ScreenToClient(page->window, &at);
+  GetPageSeams().showHoverTip(ctx, control, page->window, at.x, at.y, static_cast<INT>(draw->itemID));
+}
+
 INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_DRAWITEM || ctx == nullptr || control == nullptr || lParam == 0) return 0;
   const DRAWITEMSTRUCT *draw = reinterpret_cast<const DRAWITEMSTRUCT *>(lParam);
@@ -239,6 +243,7 @@ INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message
   COLORREF oldBack = CLR_INVALID;
   if ((draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0 && draw->itemID != static_cast<UINT>(-1)) {
     oldBack = SetBkColor(dc, GetSysColor(greyed ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (selected) ShowDroppedItemTip(ctx, page, control, draw);
     WCHAR text[KORV_SCRATCH_CHARS] = {};
     const LRESULT length = SendMessageW(draw->hwndItem, CB_GETLBTEXTLEN, draw->itemID, 0);
     if (length >= 0 && length < KORV_SCRATCH_CHARS)
@@ -258,8 +263,6 @@ INT DrawComboItem(DriverContext *ctx, Page *page, Control *control, UINT message
       DrawRowText(dc, row, image != 0 ? row.left + height : row.left, text, count);
       if (image != 0) DrawRowImage(ctx, page, control, dc, row, image);
     }
-    if (selected && page != nullptr && SendMessageW(draw->hwndItem, CB_GETDROPPEDSTATE, 0, 0) != 0)
-      ShowDroppedRowTip(ctx, page, control, draw);
   }
   SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
   if (oldBack != CLR_INVALID) SetBkColor(dc, oldBack);

@@ -9,6 +9,7 @@
 #include "model/builtin_func.h"
 #include "model/description_records.h"
 #include "model/page_option_queries.h"
+#include "pages/hover_tip.h"
 #include "pages/page_hook.h"
 #include "pages/page_seams.h"
 #include "pages/page_setup.h"
@@ -298,7 +299,9 @@ INT_PTR OnMouse(DriverContext *ctx, Page *page, HWND hwnd, UINT message, WPARAM 
     POINT point = ScreenPoint(hwnd, lParam);
     control = FindControlAtPoint(page, point.x, point.y);
   }
-  if (control != nullptr && OnControlMessage(ctx, page, control, message, wParam, lParam) == 1) return 0;
+  if (control != nullptr &&
+      (OnControlMessage(ctx, page, control, message, wParam, lParam) == 1 || IsHoverTipOf(ctx, control)))
+    return 0;
   if (message == WM_MOUSEMOVE) HideTip(ctx, hwnd);
   return 0;
 }
@@ -394,6 +397,8 @@ INT_PTR CALLBACK PageDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   PageSeams seams = GetPageSeams();
   switch (message) {
     case WM_TIMER:
+      if (usable) OnHoverTipTimer(ctx, page, hwnd);
+      return 0;
     case WM_NCPAINT:
     case WM_LBUTTONDBLCLK: return 0;
     case WM_INITDIALOG:

@@ -1,21 +1,12 @@
 // The built-in entries of the page seams and the test's table in front of them.
 #include "pages/page_seams.h"
 
+#include "pages/hover_tip.h"
 #include "pages/sheet_commit.h"
 #include "pages/sub_dialogs.h"
 #include "pages/value_change.h"
 
 static const PageSeams *g_override = nullptr;
-
-void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y) {
-  // Not built yet: the hover tip and its timer come with the hover tips; nothing shows.
-  (void)ctx, (void)control, (void)pageWindow, (void)x, (void)y;
-}
-
-void ShowHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y, INT item) {
-  // Not built yet: the hover tip and its timer come with the hover tips; nothing shows.
-  (void)ctx, (void)control, (void)pageWindow, (void)x, (void)y, (void)item;
-}
 
 INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from) {
   // Not built yet: the duplicate preset-name check comes with the preset management page.

@@ -1,7 +1,7 @@
 // What the page framework calls of the page refresh, the value change and conflict
 // handling, the sheet buttons, the hover tip, the preset names and the sub-dialogs, through
-// one table so a test can put its own answers in front. Each built-in entry not yet built
-// says so.
+// one table so a test can put its own answers in front (the hover tip's entry is
+// HideHoverTip of pages/hover_tip.h). Each built-in entry not yet built says so.
 #pragma once
 
 #include "driver_context.h"
@@ -26,10 +26,6 @@ void FitSheetButtons(DriverContext *ctx, HWND pageWindow);
 void RunPresetSavingOk(DriverContext *ctx, Page *page, HWND pageWindow, WORD pressedId);
 // 1 when the dialog procedure must answer TRUE with its result already in DWLP_MSGRESULT.
 INT OnSheetApply(DriverContext *ctx, Page *page, HWND pageWindow);
-void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y);
-// Arms the control's tip at the page-client point; item: the list row of a drop-down list
-// (negative: none).
-void ShowHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y, INT item);
 // The later slot of the first two presets with one name, -1 when none.
 INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from);
 

@@ -87,7 +87,7 @@ void OpenRuleDialog(DriverContext *ctx, Page *page, const void *feature, WORD di
 INT ApplyControlChange(DriverContext *ctx, Page *page, Control *control, ULONGLONG value, DWORD setFirst) {
   if (ctx == nullptr || ctx->work == nullptr || page == nullptr || control == nullptr) return 0;
   PageSeams seams = GetPageSeams();
-  seams.hideHoverTip(ctx, control, page->window, 0, 0);
+  seams.hideHoverTip(ctx, nullptr, page->window, 0, 0);
   ULONGLONG old = 0;
   if (setFirst == 1) {
     old = GetControlValue(ctx, control);
