@@ -1269,7 +1269,8 @@ TEST_F(ControlWindowTest, AnOwnerDrawnDropDownRowShowsItsOptionPictureAndADroppe
   EXPECT_GE(canvas.Box(after, text).left, 20) << "the text after the picture's square";
   EXPECT_GT(20 * 20 - canvas.Count(square, back), 0) << "the picture in the square";
   EXPECT_TRUE(g_tips.empty()) << "a closed list arms no tip";
-  // Dropped down: the selected row arms its tip at the list's right edge, a row's height below it.
+  // Dropped down: the selected row arms its tip at the dropped list's right edge, a row's height
+  // below it.
   SendMessageW(controls_[0].window, CB_SHOWDROPDOWN, TRUE, 0);
   ASSERT_EQ(draw(controls_[0], 0), 1);
   EXPECT_TRUE(g_tips.empty()) << "only the selected row";
@@ -1278,7 +1279,7 @@ TEST_F(ControlWindowTest, AnOwnerDrawnDropDownRowShowsItsOptionPictureAndADroppe
   EXPECT_EQ(g_tips[0].control, &controls_[0]);
   EXPECT_EQ(g_tips[0].item, 0);
   RECT list{};
-  GetWindowRect(controls_[0].window, &list);
+  SendMessageW(controls_[0].window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&list));
   POINT corner{list.right, list.bottom};
   ScreenToClient(page_.window, &corner);
   EXPECT_EQ(g_tips[0].x, corner.x);
