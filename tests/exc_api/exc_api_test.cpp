@@ -163,12 +163,14 @@ TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheStandIns) {
 
 // An enable that cannot open its printer answers 0 and keeps nothing.
 TEST_F(ExcApiTest, AnUnopenablePrinterGivesNoHandleAndKeepsNothing) {
-  ASSERT_NE(api_.enable(kPrinter), 0);  // the process-wide caches are made once
+  const KORVDRV_HANDLE h = api_.enable(kPrinter);  // the process-wide caches are made once
+  ASSERT_NE(h, 0);
   const LONG blocks = KorvLiveBlockCount();
   EXPECT_EQ(api_.enable("No Such Printer"), 0);
   EXPECT_EQ(api_.enable(nullptr), 0);
   EXPECT_EQ(api_.enable(""), 0);
   EXPECT_EQ(KorvLiveBlockCount(), blocks);
+  EXPECT_EQ(api_.disable(h), 1);
 }
 
 // Enable and disable give back every block the handle took.
