@@ -2,10 +2,14 @@
 // contexts behind handles, and the quality name the enable derives.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "api_frame.h"
 #include "api_handles.h"
+#include "api_seams.h"
 #include "api_state.h"
 #include "core_build_guard.h"
 #include "korvexc.h"
@@ -132,4 +136,46 @@ TEST(ApiQualityName, DerivedFromTheCharacterBeforeTheLastDot) {
   const WCHAR unterminated[4] = {u'a', u'b', u'.', u'c'};
   WCHAR out[4];
   EXPECT_FALSE(DeriveApiQualityName(unterminated, out, 4));
+}
+
+namespace {
+
+// A capability dispatch that holds the call until the test lets it go.
+std::atomic<int> g_inDispatch{0};
+std::atomic<bool> g_release{false};
+int32_t BlockingDispatch(int32_t, int32_t, void *) {
+  g_inDispatch.fetch_add(1);
+  while (!g_release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 7;
+}
+
+}  // namespace
+
+// Calls on one handle serialise: a disable waits for the call in flight, and the value is
+// refused once it returns.
+TEST_F(ApiFrameTest, DisableWaitsForTheCallInFlight) {
+  CoreBuildGuard guard(CORE_BUILD_SETTINGS_API);
+  const KORVDRV_HANDLE h = KORVDrvEnable(name_);
+  ASSERT_NE(h, 0);
+  GetApiSeams()->dispatchCapability = BlockingDispatch;
+  g_inDispatch = 0;
+  g_release = false;
+  std::atomic<int32_t> capsAnswer{0};
+  std::thread caller([&] { capsAnswer = KORVDrvGetCaps(h, 5, nullptr); });
+  while (g_inDispatch.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::atomic<bool> disabled{false};
+  std::thread closer([&] {
+    KORVDrvDisable(h);
+    disabled = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(disabled.load()) << "the disable did not wait for the call";
+  g_release = true;
+  caller.join();
+  closer.join();
+  EXPECT_EQ(capsAnswer.load(), 7);
+  EXPECT_TRUE(disabled.load());
+  EXPECT_EQ(KORVDrvGetCaps(h, 5, nullptr), -1);
+  EXPECT_EQ(g_inDispatch.load(), 1);
+  ResetApiSeams();
 }
