@@ -220,6 +220,13 @@ static_assert(offsetof(JOB_INFO_2W, Status) == 104);
 KORVAPI BOOL WINAPI OpenPrinterW(LPCWSTR printerName, LPHANDLE printer, LPPRINTER_DEFAULTSW defaults);
 KORVAPI BOOL WINAPI ClosePrinter(HANDLE printer);
 
+// The printer's stored default DEVMODE, without a window or the driver: mode 0 answers its
+// size (-1 for a closed handle or none stored, ERROR_INVALID_HANDLE / ERROR_FILE_NOT_FOUND);
+// DM_OUT_BUFFER copies it into `out` and answers IDOK (1); `in` and the other mode bits are
+// not used. `deviceName` and `window` are not read.
+KORVAPI LONG WINAPI DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, PDEVMODEW out,
+                                        PDEVMODEW in, DWORD mode);
+
 // Levels 1, 2, 4, 5, 7, 8 and 9. The record comes first in the buffer and everything it
 // points to (strings, DEVMODE) follows it in the same buffer. A buffer smaller than
 // needed (or NULL) gives FALSE, ERROR_INSUFFICIENT_BUFFER and the size in *needed.

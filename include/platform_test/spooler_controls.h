@@ -34,3 +34,7 @@ KORVAPI void WINAPI KorvClearSetPrinterCalls(void);
 // OpenPrinterW of `printerName` fails with ERROR_ACCESS_DENIED for a request that includes
 // any of `rights` (0 lifts the refusal). Process-wide, for tests.
 KORVAPI void WINAPI KorvDenyPrinterAccess(LPCWSTR printerName, DWORD rights);
+
+// DocumentPropertiesW calls of this process since the last clear, whatever they answered.
+KORVAPI int WINAPI KorvDocumentPropertiesCallCount(void);
+KORVAPI void WINAPI KorvClearDocumentPropertiesCalls(void);

@@ -1,0 +1,93 @@
+/* A sample caller of the settings API: loads libkorvexc.so, negotiates the level, enables a
+ * printer, prints the levels and the last error, and disables it.
+ *
+ *   exc_caller [PRINTER [LIBRARY]]
+ *
+ * PRINTER defaults to "KORV Sample Laser", LIBRARY to ../lib/libkorvexc.so beside this
+ * program. Exits 0 when the printer was enabled. */
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "korvexc.h"
+
+#define CALLER_LEVEL 16
+
+struct Exports {
+  KORVDrvCheckAPIVerFn checkApiVer;
+  KORVDrvInitFn init;
+  KORVDrvEnableFn enable;
+  KORVDrvDisableFn disable;
+  KORVDrvGetCapsFn getCaps;
+  KORVDrvSetStatusFn setStatus;
+  KORVDrvGetStatusFn getStatus;
+  KORVDrvGetDevmodeFn getDevmode;
+  KORVDrvGetDevmodeExFn getDevmodeEx;
+  KORVDrvSaveQualityDataFn saveQualityData;
+  KORVDrvRestoreQualityDataFn restoreQualityData;
+  KORVDrvGetLastErrorFn getLastError;
+};
+
+static int Take(void *library, const char *name, void **fn) {
+  *fn = dlsym(library, name);
+  if (*fn == NULL) fprintf(stderr, "exc_caller: %s is not exported\n", name);
+  return *fn != NULL;
+}
+
+static void DefaultLibrary(char *path, size_t size) {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  path[0] = 0;
+  if (n <= 0) return;
+  self[n] = 0;
+  char *slash = strrchr(self, '/');
+  if (slash == NULL) return;
+  *slash = 0;
+  snprintf(path, size, "%s/../lib/libkorvexc.so", self);
+}
+
+int main(int argc, char **argv) {
+  const char *printer = argc > 1 ? argv[1] : "KORV Sample Laser";
+  char library_path[PATH_MAX + 32];
+  if (argc > 2) {
+    snprintf(library_path, sizeof library_path, "%s", argv[2]);
+  } else {
+    DefaultLibrary(library_path, sizeof library_path);
+  }
+  void *library = dlopen(library_path, RTLD_NOW | RTLD_LOCAL);
+  if (library == NULL) {
+    fprintf(stderr, "exc_caller: cannot load %s: %s\n", library_path, dlerror());
+    return 2;
+  }
+  struct Exports api;
+  int ok = Take(library, "KORVDrvCheckAPIVer", (void **)&api.checkApiVer) &&
+           Take(library, "KORVDrvInit", (void **)&api.init) && Take(library, "KORVDrvEnable", (void **)&api.enable) &&
+           Take(library, "KORVDrvDisable", (void **)&api.disable) &&
+           Take(library, "KORVDrvGetCaps", (void **)&api.getCaps) &&
+           Take(library, "KORVDrvSetStatus", (void **)&api.setStatus) &&
+           Take(library, "KORVDrvGetStatus", (void **)&api.getStatus) &&
+           Take(library, "KORVDrvGetDevmode", (void **)&api.getDevmode) &&
+           Take(library, "KORVDrvGetDevmodeEx", (void **)&api.getDevmodeEx) &&
+           Take(library, "KORVDrvSaveQualityData", (void **)&api.saveQualityData) &&
+           Take(library, "KORVDrvRestoreQualityData", (void **)&api.restoreQualityData) &&
+           Take(library, "KORVDrvGetLastError", (void **)&api.getLastError);
+  if (!ok) {
+    dlclose(library);
+    return 2;
+  }
+
+  const int32_t driver_level = api.checkApiVer(printer);
+  const KORVDRV_INIT_INFO info = {0, CALLER_LEVEL};
+  api.init(1, &info);
+  const int32_t current_level = driver_level < CALLER_LEVEL ? driver_level : CALLER_LEVEL;
+  const KORVDRV_HANDLE handle = api.enable(printer);
+  printf("driver level: %d\n", (int)driver_level);
+  printf("current level: %d\n", (int)current_level);
+  printf("handle: %s\n", handle != KORVDRV_NO_HANDLE ? "open" : "none");
+  printf("last error: %d\n", (int)api.getLastError(handle));
+  api.disable(handle);
+  dlclose(library);
+  return handle != KORVDRV_NO_HANDLE ? 0 : 1;
+}
