@@ -107,7 +107,7 @@ class PageStreamTest : public MachineTest {
   }
   PdevPool *pool_ = nullptr;
   Pdev pdev_;
-  PageStream stream_;
+  PageStream &stream_ = pdev_.stream;
   HMODULE module_ = nullptr;
 };
 
@@ -260,6 +260,185 @@ TEST_F(PageStreamTest, FixedRecordsReadBackAsBuilt) {
             "line-join 2 miter=2560/256\n"
             "clip-reset\n"
             "page-end\n");
+}
+
+// The image record read back from a decoded page: its bytes as the decoder saw them.
+struct ImageSeen {
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<ImageSeen> Images(const std::vector<uint8_t> &stream, bool *ok, std::string *error) {
+  std::vector<ImageSeen> out;
+  pagestream::Sink sink{};
+  sink.user = &out;
+  sink.record = [](void *user, const pagestream::Record &r) {
+    if (r.opcode == 0x20) static_cast<std::vector<ImageSeen> *>(user)->push_back({{r.bytes, r.bytes + r.length}});
+    return true;
+  };
+  pagestream::Error e{};
+  pagestream::DecodeStats stats{};
+  *ok = pagestream::Decode(stream.data(), stream.size(), nullptr, 0, &sink, &stats, &e);
+  *error = e.reason;
+  return out;
+}
+
+uint32_t U32At(const std::vector<uint8_t> &b, size_t at) {
+  uint32_t v = 0;
+  std::memcpy(&v, &b[at], 4);
+  return v;
+}
+
+TEST_F(PageStreamTest, ImageRecordsReadBackWithTheirRows) {
+  const BYTE palette2[6] = {0, 0, 0, 0xFF, 0xFF, 0xFF};
+  std::vector<BYTE> palette256(768, 7);
+  const BYTE oneBit[12] = {0x80, 1, 2, 3, 0x40, 5, 6, 7, 0xC0, 9, 10, 11};  // 3 rows of 4 bytes
+  const BYTE bgr[4] = {0x10, 0x20, 0x30, 0};                                // one pixel, padded
+  std::vector<BYTE> eightBit(8 * 3);
+  for (size_t i = 0; i < eightBit.size(); ++i) eightBit[i] = static_cast<BYTE>(i);
+  struct Case {
+    const char *name;
+    DWORD colourMachine, colourMode;
+    ImageArgs args;
+    uint32_t length, dataOffset;
+    uint8_t byte2;
+    std::vector<uint8_t> data;  // the record's bytes from dataOffset on
+  };
+  const Case cases[] = {
+      {"1-bit with palette", 1, 2, {0, 0, 1, 3, 0, 0, 1, 3, 0, oneBit, palette2, FALSE}, 64 + 4 * 3, 62, 0x00,
+       {oneBit, oneBit + 12}},
+      {"1-bit bottom-up", 1, 2, {0, 0, 1, 3, 0, 0, 1, 3, 0, oneBit + 8, palette2, TRUE}, 76, 62, 0x00,
+       {0xC0, 9, 10, 11, 0x40, 5, 6, 7, 0x80, 1, 2, 3}},
+      {"1-bit without palette", 1, 2, {0, 0, 1, 3, 0, 0, 1, 3, 0, oneBit, nullptr, FALSE}, 56 + 12, 56, 0x20,
+       {oneBit, oneBit + 12}},
+      {"24-bit grey on a monochrome job", 1, 1, {5, 6, 1, 1, 0, 0, 1, 1, 4, bgr, nullptr, FALSE}, 60, 56, 0x32,
+       {0x22, 0, 0, 0}},
+      {"24-bit on a colour job", 1, 2, {5, 6, 1, 1, 0, 0, 1, 1, 4, bgr, nullptr, FALSE}, 60, 56, 0x24,
+       {0x10, 0x20, 0x30, 0}},
+      {"8-bit with 256 colours", 1, 2, {0, 0, 8, 3, 0, 0, 8, 3, 2, eightBit.data(), palette256.data(), FALSE},
+       56 + 768 + 24, 56 + 768, 0x02, eightBit},
+  };
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    StreamReset(&stream_);
+    pdev_.colourMachine = c.colourMachine;
+    pdev_.colourMode = c.colourMode;
+    OpenPage();
+    ASSERT_NE(RecImage(&pdev_, c.args), nullptr) << c.name;
+    ClosePage();
+    bool ok = false;
+    std::string error;
+    const std::vector<ImageSeen> images = Images(korvengine::CapturedBytes(), &ok, &error);
+    ASSERT_TRUE(ok) << c.name << ": " << error;
+    ASSERT_EQ(images.size(), 1u) << c.name;
+    const std::vector<uint8_t> &b = images[0].bytes;
+    EXPECT_EQ(U32At(b, 4), c.length) << c.name;
+    EXPECT_EQ(b[2], c.byte2) << c.name;
+    ASSERT_GE(b.size(), c.dataOffset + c.data.size()) << c.name;
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + c.dataOffset, b.begin() + c.dataOffset + c.data.size()), c.data)
+        << c.name;
+    for (size_t i = c.dataOffset + c.data.size(); i < b.size(); ++i) EXPECT_EQ(b[i], 0) << c.name << " byte " << i;
+  }
+}
+
+TEST_F(PageStreamTest, SingleReservationPrintMethodsKeepColourAndOneBlock) {
+  // Print method 5, the API flag, preview and print method 7 take one reservation, no grey.
+  const BYTE bgr[8] = {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0};
+  for (int kind = 0; kind < 4; ++kind) {
+    korvengine::ClearCapture();
+    StreamReset(&stream_);
+    pdev_.colourMachine = 0;
+    pdev_.colourMode = 1;
+    pdev_.printMethod = kind == 0 ? 5 : 0;
+    pdev_.apiUseFlag = kind == 1;
+    pdev_.previewPrint = kind == 2;
+    pdev_.printMethod7 = kind == 3;
+    OpenPage();
+    const DWORD records = stream_.records;
+    BYTE *p = RecImage(&pdev_, {0, 0, 1, 2, 0, 0, 1, 2, 4, bgr, nullptr, FALSE});
+    ASSERT_NE(p, nullptr) << kind;
+    EXPECT_EQ(stream_.records, records + 1) << kind;
+    EXPECT_EQ(p[2], 0x24) << kind;  // 24-bit, no palette, not grey
+    EXPECT_EQ(std::memcmp(p + 56, bgr, 8), 0) << kind;
+    ClosePage();
+    const Decoded d = DecodeBytes(korvengine::CapturedBytes());
+    EXPECT_TRUE(d.ok) << kind << ": " << d.error;
+  }
+}
+
+TEST_F(PageStreamTest, LargeImagesGoInMegabyteChunks) {
+  // 400,000-byte rows: two rows a chunk, three chunks for five rows, each its own block.
+  const LONG width = 400000, height = 5;
+  std::vector<BYTE> rows(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<BYTE>(i * 7 + i / width);
+  pdev_.colourMachine = 1;
+  pdev_.colourMode = 2;
+  OpenPage();
+  ASSERT_NE(RecImage(&pdev_, {0, 0, width, height, 0, 0, width, height, 2, rows.data(), nullptr, FALSE}), nullptr);
+  // Past 1 MB the third chunk flushed the header and two chunks first; it alone is buffered.
+  EXPECT_EQ(stream_.flushes, 1u);
+  EXPECT_EQ(stream_.records, 1u);
+  EXPECT_EQ(stream_.buffered, static_cast<DWORD>(width));
+  ClosePage();
+  bool ok = false;
+  std::string error;
+  const std::vector<ImageSeen> images = Images(korvengine::CapturedBytes(), &ok, &error);
+  ASSERT_TRUE(ok) << error;
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].bytes.size(), 56 + rows.size());
+  EXPECT_EQ(std::memcmp(images[0].bytes.data() + 56, rows.data(), rows.size()), 0);
+}
+
+TEST_F(PageStreamTest, AChunkThatCannotBeReservedGivesItsRecordBack) {
+  // The rows need a block of their own; that allocation fails while the header is still
+  // buffered: the record goes, the page reads on without it.
+  std::vector<BYTE> rows(20000 * 2, 0x5A);
+  OpenPage();
+  ASSERT_NE(RecRop(&stream_, 0x66), nullptr);
+  const DWORD buffered = stream_.buffered;
+  KorvFailAllocationAfter(1);
+  EXPECT_EQ(RecImage(&pdev_, {0, 0, 20000, 2, 0, 0, 20000, 2, 2, rows.data(), nullptr, FALSE}), nullptr);
+  KorvFailAllocationAfter(0);
+  EXPECT_EQ(stream_.buffered, buffered);
+  EXPECT_EQ(pdev_.jobFlags & PDEV_JOB_ABORTED, 0u);
+  ASSERT_NE(RecMix(&stream_, 1), nullptr);
+  ClosePage();
+  const Decoded d = DecodeBytes(korvengine::CapturedBytes());
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_EQ(d.records, (std::vector<std::string>{"page-begin 4000x6000 at 600x600 dpi", "rop 0x66", "mix transparent",
+                                                 "page-end"}));
+}
+
+TEST_F(PageStreamTest, AChunkFailingAfterAFlushAbortsTheJob) {
+  // Close to 1 MB buffered; the first chunk passes it, so the second flushes the header and
+  // the first chunk out before its own block fails: the record cannot be taken back.
+  OpenPage();
+  for (int i = 0; i < 101; ++i) ASSERT_NE(Image10240(), nullptr);
+  std::vector<BYTE> rows(static_cast<size_t>(400000) * 4, 0x11);
+  const DWORD flushes = stream_.flushes;
+  KorvFailAllocationAfter(3);  // the header's block, the first chunk's, then the second chunk's
+  EXPECT_EQ(RecImage(&pdev_, {0, 0, 400000, 4, 0, 0, 400000, 4, 2, rows.data(), nullptr, FALSE}), nullptr);
+  KorvFailAllocationAfter(0);
+  EXPECT_GT(stream_.flushes, flushes);
+  EXPECT_NE(pdev_.jobFlags & PDEV_JOB_ABORTED, 0u);
+  // The job ends here (the page hooks fail on the abort flag); the bytes sent are not a page.
+}
+
+TEST_F(PageStreamTest, ImagesOfNoRowsOrOfAnUnknownFormatAreRefused) {
+  const BYTE row[4] = {};
+  struct Case {
+    ImageArgs args;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 1, 0, 0, 0, 1, 0, row, nullptr, FALSE}},  // width 0: no row bytes
+      {{0, 0, 1, 1, 0, 0, 1, 1, 3, row, nullptr, FALSE}},  // format code 3
+      {{0, 0, 1, 1, 0, 0, 1, 1, 0, nullptr, nullptr, FALSE}},
+      {{0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 4, row, nullptr, FALSE}},  // length past u32
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(RecImage(&pdev_, c.args), nullptr);
+    EXPECT_EQ(RecImageSingle(&pdev_, c.args), nullptr);
+  }
+  EXPECT_EQ(stream_.buffered, 0u);
 }
 
 }  // namespace

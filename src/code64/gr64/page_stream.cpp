@@ -103,6 +103,7 @@ void StreamFreeBlocks(PageStream *stream) {
 BOOL StreamFlush(PageStream *stream) {
   if (stream == nullptr) return FALSE;
   if (stream->buffered == 0) return TRUE;
+  stream->flushes += 1;
   BOOL ok = StreamWriteBlocks(stream);
   StreamFreeBlocks(stream);
   StreamReset(stream);

@@ -69,6 +69,7 @@ struct PageStream {
   StreamBlock *current;
   DWORD buffered;
   DWORD records;
+  DWORD flushes;  // flushes with bytes since the last reset of the document
 };
 
 struct Pdev {

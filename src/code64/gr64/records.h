@@ -25,5 +25,24 @@ BYTE *RecMix(PageStream *stream, BYTE mode);
 BYTE *RecClipReset(PageStream *stream);
 BYTE *RecPageBegin(PageStream *stream, LONG width, LONG height, WORD xResolution, WORD yResolution);
 BYTE *RecPageEnd(PageStream *stream);
-// Not built yet: the pattern, colour, image, font, character and glyph builders come with
-// the brushes, bitmaps and text issues.
+#define REC_IMAGE 0x20u
+
+// An image record's arguments: destination and source rectangles, the format word (bits 0-3
+// the format code: 0 1 bit, 1 4 bits, 2 8 bits, 4 24-bit BGR), the first row, the palette
+// (3 bytes an entry, or none) and whether rows go upwards from the first.
+struct ImageArgs {
+  LONG dstX, dstY, dstW, dstH;
+  LONG srcX, srcY, srcW, srcH;
+  DWORD format;
+  const BYTE *firstRow;
+  const BYTE *palette;
+  BOOL bottomUp;
+};
+// The record in row chunks of at most 1 MiB (or in one reservation for the print methods
+// that need it); none when a part cannot be reserved: a record still wholly buffered is given
+// back, one partly sent sets the abort flag.
+BYTE *RecImage(Pdev *pdev, const ImageArgs &image);
+BYTE *RecImageSingle(Pdev *pdev, const ImageArgs &image);
+
+// Not built yet: the pattern, colour, font, character and glyph builders come with the
+// brushes and text issues.
