@@ -161,6 +161,18 @@ TEST(PdevTables, GraphicsCapsAndPaletteByMode) {
   }
 }
 
+TEST(PdevTables, HugePrintableSizesStayDefined) {
+  Pdev pdev;
+  std::memset(&pdev, 0, sizeof pdev);
+  pdev.resolution = 600;
+  pdev.printableWidthMm = 0x7FFFFFFF;  // a DEVMODE's printable size past any paper
+  pdev.printableLengthMm = -0x7FFFFFFF - 1;
+  GDIINFO g;
+  PdevFillGdiInfo(&pdev, sizeof g, reinterpret_cast<ULONG *>(&g));
+  EXPECT_EQ(g.ulHorzSize, static_cast<ULONG>(-0x7FFFFFFFLL * 100));
+  EXPECT_EQ(g.ulVertSize, static_cast<ULONG>((0x7FFFFFFFLL + 1) * 100));
+}
+
 TEST(PdevTables, NoEnlargementRule) {
   struct Case {
     EnlargementInputs in;

@@ -35,7 +35,7 @@ TEST_F(KorvhostPdev, RefusesUnknownKeysAndPrinters) {
   };
   const Case cases[] = {
       {"pdev 'KORV Sample Laser' noSuchKey=1", 1, "no setting has the key name \"noSuchKey\""},
-      {"pdev 'KORV Sample Laser' dmPrintQuality", 1, "is not KEY=VALUE"},
+      {"pdev 'KORV Sample Laser' dmPrintQuality", 2, "korvhost pdev: \"dmPrintQuality\" is not KEY=VALUE"},
       {"pdev 'No Printer'", 1, "No Printer"},
       {"pdev", 2, "usage: korvhost pdev"},
   };

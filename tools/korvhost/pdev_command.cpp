@@ -99,16 +99,14 @@ void PrintDevInfo(const DEVINFO &d) {
 }
 
 int RunPdev(int argc, char **argv) {
+  for (int i = 2; i < argc; ++i)
+    if (std::strchr(argv[i], '=') == nullptr) return HostUsageError("pdev", "\"%s\" is not KEY=VALUE", argv[i]);
   if (!HostNeedMachine()) return 1;
   std::vector<BYTE> devmode;
   std::u16string spoolName;
   int rc = WithFullPrinterContext("pdev", argv[1], PDEV_CONTEXT_KIND, [&](DriverContext *ctx) {
     for (int i = 2; i < argc; ++i) {
       const char *equals = std::strchr(argv[i], '=');
-      if (equals == nullptr) {
-        std::fprintf(stderr, "korvhost pdev: \"%s\" is not KEY=VALUE\n", argv[i]);
-        return 1;
-      }
       const std::string key(argv[i], static_cast<size_t>(equals - argv[i]));
       const DWORD id = SettingByKey(ctx, HostWide(key));
       SettingItem *item = id != 0 ? FindItemById(ctx, id) : nullptr;

@@ -91,6 +91,14 @@ BOOL PdevIsValid(const Pdev *pdev) {
 
 static LONG Setting(Pdev *pdev, DWORD id) { return static_cast<LONG>(GetSettingValue(pdev->context, id, nullptr)); }
 
+// Dots in 0.1 mm, in 64 bits; a size past what a LONG holds is kept at its limit.
+static LONG TenthsOfMm(LONG dots, WORD resolution) {
+  LONGLONG mm = static_cast<LONGLONG>(dots) * 254 / resolution;
+  if (mm > 0x7FFFFFFFLL) return 0x7FFFFFFF;
+  if (mm < -0x7FFFFFFFLL - 1) return static_cast<LONG>(-0x7FFFFFFFLL - 1);
+  return static_cast<LONG>(mm);
+}
+
 DWORD NoEnlargementFlag(const EnlargementInputs &in) {
   if (in.prnLength < in.dstPrnLength) return 0;
   if (in.prnWidth < in.dstPrnWidth || (in.nup != 0 && in.nupKind == 9) || in.scaleH > 100 || in.scaleV > 100 ||
@@ -170,8 +178,8 @@ BOOL PdevInitFromSettings(Pdev *pdev) {
   pdev->printableWidth = Setting(pdev, 43);
   pdev->printableLength = Setting(pdev, 42);
   if (pdev->resolution != 0) {
-    pdev->printableWidthMm = pdev->printableWidth * 254 / pdev->resolution;
-    pdev->printableLengthMm = pdev->printableLength * 254 / pdev->resolution;
+    pdev->printableWidthMm = TenthsOfMm(pdev->printableWidth, pdev->resolution);
+    pdev->printableLengthMm = TenthsOfMm(pdev->printableLength, pdev->resolution);
   }
   pdev->offsetX = Setting(pdev, 44);
   pdev->offsetY = Setting(pdev, 45);

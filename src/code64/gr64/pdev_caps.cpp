@@ -85,8 +85,9 @@ void PdevFillGdiInfo(Pdev *pdev, ULONG size, ULONG *gdiInfo) {
     g.ulHorzSize = static_cast<ULONG>(pdev->printableWidthMm / 10);
     g.ulVertSize = static_cast<ULONG>(pdev->printableLengthMm / 10);
   } else {
-    g.ulHorzSize = static_cast<ULONG>(-(pdev->printableWidthMm * 100));
-    g.ulVertSize = static_cast<ULONG>(-(pdev->printableLengthMm * 100));
+    // Micrometres, negative; computed in 64 bits and kept to the field's 32.
+    g.ulHorzSize = static_cast<ULONG>(-static_cast<LONGLONG>(pdev->printableWidthMm) * 100);
+    g.ulVertSize = static_cast<ULONG>(-static_cast<LONGLONG>(pdev->printableLengthMm) * 100);
   }
   g.ulHorzRes = static_cast<ULONG>(pdev->printableWidth);
   g.ulVertRes = static_cast<ULONG>(pdev->printableLength);
