@@ -334,6 +334,30 @@ static_assert(offsetof(DEVINFO, hpalDefault) == 296);
 
 #define HT_FLAG_HAS_BLACK_DYE 0x00000002u
 
+// GDIINFO values a printer driver reports.
+#define DT_RASPRINTER 2
+#define PRIMARY_ORDER_CBA 4
+#define HT_FORMAT_1BPP 0
+#define HT_FORMAT_24BPP 6
+
+// DrvDitherColor answers.
+#define DCR_SOLID 0
+#define DCR_DRIVER 1
+#define DCR_HALFTONE 2
+
+// DrvQueryFontTree modes.
+#define QFT_LIGATURES 1
+#define QFT_KERNPAIRS 2
+#define QFT_GLYPHSET 3
+
+// One kerning pair of DrvQueryFontTree(QFT_KERNPAIRS).
+typedef struct _FD_KERNINGPAIR {
+  WCHAR wcFirst;
+  WCHAR wcSecond;
+  FWORD fwdKern;
+} FD_KERNINGPAIR;
+static_assert(sizeof(FD_KERNINGPAIR) == 6);
+
 typedef struct tagCOLORADJUSTMENT {
   WORD caSize;
   WORD caFlags;
@@ -818,3 +842,16 @@ typedef BOOL(WINAPI *PFN_DrvRealizeBrush)(BRUSHOBJ *brush, SURFOBJ *target, SURF
                                           XLATEOBJ *xlate, ULONG hatch);
 typedef ULONG(WINAPI *PFN_DrvEscape)(SURFOBJ *surface, ULONG escape, ULONG inputSize, PVOID input, ULONG outputSize,
                                      PVOID output);
+typedef ULONG(WINAPI *PFN_DrvDitherColor)(DHPDEV pdev, ULONG mode, ULONG rgb, ULONG *dither);
+typedef ULONG(WINAPI *PFN_DrvGetGlyphMode)(DHPDEV pdev, FONTOBJ *font);
+typedef PIFIMETRICS(WINAPI *PFN_DrvQueryFont)(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG_PTR *id);
+typedef PVOID(WINAPI *PFN_DrvQueryFontTree)(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR *id);
+typedef LONG(WINAPI *PFN_DrvQueryFontData)(DHPDEV pdev, FONTOBJ *font, ULONG mode, HGLYPH glyph, GLYPHDATA *data,
+                                           PVOID buffer, ULONG size);
+typedef BOOL(WINAPI *PFN_DrvQueryAdvanceWidths)(DHPDEV pdev, FONTOBJ *font, ULONG mode, HGLYPH *glyphs,
+                                                PVOID widths, ULONG count);
+// The colour space record is passed through untouched (a LOGCOLORSPACEW of the caller).
+typedef HANDLE(WINAPI *PFN_DrvIcmCreateColorTransform)(DHPDEV pdev, PVOID logColorSpace, PVOID sourceProfile,
+                                                       ULONG sourceSize, PVOID destProfile, ULONG destSize,
+                                                       PVOID targetProfile, ULONG targetSize, DWORD reserved);
+typedef BOOL(WINAPI *PFN_DrvIcmDeleteColorTransform)(DHPDEV pdev, HANDLE transform);

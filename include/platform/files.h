@@ -252,7 +252,11 @@ KORVAPI DWORD WINAPI GetFullPathNameW(LPCWSTR fileName, DWORD bufferLength, LPWS
 // USERPROFILE (the current user's profile folder); names match without regard to case.
 // Unknown variables stay as written in ExpandEnvironmentStringsW.
 KORVAPI DWORD WINAPI ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size);
+// The process's own variables: PATH (at start "C:\\Windows\\system32;C:\\Windows") and any it
+// sets. SetEnvironmentVariableW sets one or, with a NULL value, deletes it; the known
+// variables above keep their values (ERROR_ACCESS_DENIED).
 KORVAPI DWORD WINAPI GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD size);
+KORVAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
 
 // ---- Time (FILETIME: 100 ns since 1601-01-01 UTC) ----
 KORVAPI void WINAPI GetLocalTime(LPSYSTEMTIME systemTime);

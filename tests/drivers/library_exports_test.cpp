@@ -69,8 +69,8 @@ TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
     for (const NmRow &row : rows) EXPECT_EQ(core.count(row.name), 0u) << lib << " has " << row.type << " " << row.name;
   }
 
-  // Each library's process attach runs once for that library (korvui's DllMain, which the
-  // Windows loader calls, the load hooks of the other two): two cache locks set up by each
+  // Each library's process attach runs once for that library (the DllMain of korvui and
+  // korvgr, which the Windows loader calls, the load hook of korvexc): two cache locks set up by each
   // (counted through the armed set-up failures), and the three stay loaded side by side.
   const DWORD kArmed = 100;
   TempMachine machine;
@@ -81,6 +81,10 @@ TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
     EXPECT_TRUE(uiMain(nullptr, DLL_PROCESS_ATTACH, nullptr));
   }
   void *gr = dlopen(LibraryPath("korvgr").c_str(), RTLD_NOW | RTLD_GLOBAL);
+  auto grMain = gr != nullptr ? reinterpret_cast<BOOL (*)(HINSTANCE, DWORD, LPVOID)>(dlsym(gr, "DllMain")) : nullptr;
+  if (grMain != nullptr) {
+    EXPECT_TRUE(grMain(nullptr, DLL_PROCESS_ATTACH, nullptr));
+  }
   void *exc = dlopen(LibraryPath("korvexc").c_str(), RTLD_NOW | RTLD_LOCAL);
   DWORD left = 0;
   CRITICAL_SECTION probe;
@@ -99,6 +103,8 @@ TEST(DriverLibraries, TwoLoadedTogetherKeepTheirOwnCore) {
   }
   EXPECT_EQ(dlsym(ui, "CoreProcessAttach"), nullptr);
   EXPECT_EQ(dlclose(exc), 0);
+  ASSERT_NE(grMain, nullptr);
+  EXPECT_TRUE(grMain(nullptr, DLL_PROCESS_DETACH, nullptr));
   EXPECT_EQ(dlclose(gr), 0);
   ASSERT_NE(uiMain, nullptr);
   EXPECT_TRUE(uiMain(nullptr, DLL_PROCESS_DETACH, nullptr));

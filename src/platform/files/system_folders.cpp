@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "files/file_internal.h"
@@ -30,7 +31,31 @@ UINT CopyFolder(const std::u16string &text, LPWSTR buffer, UINT size) {
   return needed - 1;
 }
 
+// The process's own variables (PATH and any the process sets); a deleted one is absent.
+struct OwnVariable {
+  std::u16string name;
+  std::u16string value;
+};
+std::mutex g_environmentLock;
+std::vector<OwnVariable> &OwnVariables() {
+  static std::vector<OwnVariable> variables = {{u"PATH", u"C:\\Windows\\system32;C:\\Windows"}};
+  return variables;
+}
+
+bool LookupOwnVariable(const std::u16string &name, std::u16string *value) {
+  std::lock_guard<std::mutex> hold(g_environmentLock);
+  for (const OwnVariable &v : OwnVariables()) {
+    if (!SameNameNoCase(name, v.name)) continue;
+    *value = v.value;
+    return true;
+  }
+  return false;
+}
+
+bool IsKnownVariable(const std::u16string &name);
+
 bool LookupVariable(const std::u16string &name, std::u16string *value) {
+  if (!IsKnownVariable(name)) return LookupOwnVariable(name, value);
   struct Entry {
     const char16_t *name;
     const char16_t *value;  // NULL: the current user's profile folder
@@ -44,6 +69,13 @@ bool LookupVariable(const std::u16string &name, std::u16string *value) {
     *value = (e.value != nullptr) ? std::u16string(e.value) : CurrentUserProfileWide();
     return true;
   }
+  return false;
+}
+
+bool IsKnownVariable(const std::u16string &name) {
+  static const char16_t *const kKnown[] = {u"SystemRoot", u"windir", u"SystemDrive", u"TEMP", u"TMP", u"USERPROFILE"};
+  for (const char16_t *known : kKnown)
+    if (SameNameNoCase(name, known)) return true;
   return false;
 }
 
@@ -268,6 +300,34 @@ KORVAPI DWORD WINAPI GetEnvironmentVariableW(LPCWSTR name, LPWSTR buffer, DWORD 
     return 0;
   }
   return CopyFolder(value, buffer, size);
+}
+
+KORVAPI BOOL WINAPI SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value) {
+  if (name == nullptr || name[0] == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::u16string key(name, WideLen(name));
+  if (key.find(u'=') != std::u16string::npos) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (IsKnownVariable(key)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> hold(g_environmentLock);
+  std::vector<OwnVariable> &variables = OwnVariables();
+  for (size_t i = 0; i < variables.size(); ++i) {
+    if (!SameNameNoCase(key, variables[i].name)) continue;
+    if (value == nullptr)
+      variables.erase(variables.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      variables[i].value.assign(value, WideLen(value));
+    return TRUE;
+  }
+  if (value != nullptr) variables.push_back(OwnVariable{key, std::u16string(value, WideLen(value))});
+  return TRUE;
 }
 
 // ---- Time ----

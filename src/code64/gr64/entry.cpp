@@ -1,0 +1,251 @@
+// The rendering library's entry layer: attach and detach, the driver queries, the hook
+// table handed to GDI and the hooks that later work fills in.
+#include "entry.h"
+
+#include <cstring>
+
+#include "context/process_attach.h"
+#include "pdev.h"
+#include "services/core_build.h"
+
+static HINSTANCE g_module = nullptr;
+
+HINSTANCE GetGrModuleHandle(void) { return g_module; }
+void SetGrModuleHandle(HINSTANCE module) { g_module = module; }
+
+// Three rows by their keys and string ids (texts empty), then the zero row.
+static EscapeTextRow g_escapeTexts[KORV_ESCAPE_TEXT_ROWS + 1];
+
+static void InitEscapeTextTable(void) {
+  memset(g_escapeTexts, 0, sizeof g_escapeTexts);
+  const EscapeTextRow *keys = GetEscapeTextRowKeys();
+  for (DWORD i = 0; keys != nullptr && i < KORV_ESCAPE_TEXT_ROWS; ++i) {
+    g_escapeTexts[i].key = keys[i].key;
+    g_escapeTexts[i].stringId = keys[i].stringId;
+  }
+}
+
+EscapeTextRow *GetEscapeTextTable(void) { return g_escapeTexts; }
+
+BOOL GrDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+  (void)reserved;
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = module;
+    InitEscapeTextTable();
+    SelectCoreBuild(CORE_BUILD_RENDERING);
+    CoreProcessAttach();
+  } else if (reason == DLL_PROCESS_DETACH) {
+    CoreProcessDetach();
+  }
+  return TRUE;
+}
+
+BOOL GrQueryDriverInfo(DWORD mode, PVOID buffer, DWORD size, PDWORD needed) {
+  if (mode != DRVQUERY_USERMODE) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (needed != nullptr) *needed = sizeof(DWORD);
+  if (buffer == nullptr || size < sizeof(DWORD)) {
+    EngSetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  *static_cast<DWORD *>(buffer) = 1;
+  return TRUE;
+}
+
+// ---- Hooks of later work ----
+// Each checks its PDEV first; the ones not built yet then answer their contract's
+// failure (GDI draws a primitive itself).
+
+static Pdev *CheckedPdev(DHPDEV handle) {
+  Pdev *pdev = reinterpret_cast<Pdev *>(handle);
+  if (PdevIsValid(pdev)) return pdev;
+  EngSetLastError(ERROR_INVALID_PARAMETER);
+  return nullptr;
+}
+static Pdev *CheckedPdev(SURFOBJ *surface) { return CheckedPdev(surface != nullptr ? surface->dhpdev : nullptr); }
+
+// Not built yet: drawing surfaces and banding (the surfaces and banding issue).
+static HSURF WINAPI HookEnableSurface(DHPDEV pdev) {
+  (void)CheckedPdev(pdev);
+  return nullptr;
+}
+static void WINAPI HookDisableSurface(DHPDEV pdev) { (void)CheckedPdev(pdev); }
+static BOOL WINAPI HookStartBanding(SURFOBJ *surface, POINTL *origin) {
+  (void)origin;
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+static BOOL WINAPI HookNextBand(SURFOBJ *surface, POINTL *origin) {
+  (void)origin;
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+// Not built yet: job and page sequencing (the job sequencing issue).
+static BOOL WINAPI HookStartPage(SURFOBJ *surface) {
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+static BOOL WINAPI HookSendPage(SURFOBJ *surface) {
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+static BOOL WINAPI HookStartDoc(SURFOBJ *surface, LPWSTR name, DWORD jobId) {
+  (void)name;
+  (void)jobId;
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+static BOOL WINAPI HookEndDoc(SURFOBJ *surface, FLONG flags) {
+  (void)flags;
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+// Not built yet: the blit hooks (the surfaces and blit issue).
+static BOOL WINAPI HookBitBlt(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, POINTL *,
+                              BRUSHOBJ *, POINTL *, ROP4) {
+  (void)CheckedPdev(dest);
+  return FALSE;
+}
+static BOOL WINAPI HookStretchBlt(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
+                                  POINTL *, RECTL *, RECTL *, POINTL *, ULONG) {
+  (void)CheckedPdev(dest);
+  return FALSE;
+}
+static BOOL WINAPI HookCopyBits(SURFOBJ *dest, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *) {
+  (void)CheckedPdev(dest);
+  return FALSE;
+}
+static BOOL WINAPI HookStretchBltROP(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
+                                     POINTL *, RECTL *, RECTL *, POINTL *, ULONG, BRUSHOBJ *, ROP4) {
+  (void)CheckedPdev(dest);
+  return FALSE;
+}
+// Not built yet: paths (the paths and clipping issue).
+static BOOL WINAPI HookStrokePath(SURFOBJ *surface, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *,
+                                  LINEATTRS *, MIX) {
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+static BOOL WINAPI HookFillPath(SURFOBJ *surface, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG) {
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+static BOOL WINAPI HookStrokeAndFillPath(SURFOBJ *surface, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *,
+                                         BRUSHOBJ *, POINTL *, MIX, FLONG) {
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+// Not built yet: brushes, colours and colour transforms (the brushes and colours issue).
+static BOOL WINAPI HookRealizeBrush(BRUSHOBJ *, SURFOBJ *target, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG) {
+  (void)CheckedPdev(target);
+  return FALSE;
+}
+static ULONG WINAPI HookDitherColor(DHPDEV pdev, ULONG, ULONG, ULONG *) {
+  (void)CheckedPdev(pdev);
+  return DCR_HALFTONE;  // GDI's own halftone until the driver dithers
+}
+static HANDLE WINAPI HookIcmCreateColorTransform(DHPDEV pdev, PVOID, PVOID, ULONG, PVOID, ULONG, PVOID, ULONG, DWORD) {
+  (void)CheckedPdev(pdev);
+  return nullptr;
+}
+static BOOL WINAPI HookIcmDeleteColorTransform(DHPDEV pdev, HANDLE) {
+  (void)CheckedPdev(pdev);
+  return FALSE;
+}
+// Not built yet: escapes (the escapes issue); 0 answers "not supported".
+static ULONG WINAPI HookEscape(SURFOBJ *surface, ULONG, ULONG, PVOID, ULONG, PVOID) {
+  (void)CheckedPdev(surface);
+  return 0;
+}
+// Not built yet: text and font queries (the text issue).
+static ULONG WINAPI HookGetGlyphMode(DHPDEV pdev, FONTOBJ *) {
+  (void)CheckedPdev(pdev);
+  return 0;
+}
+static PIFIMETRICS WINAPI HookQueryFont(DHPDEV pdev, ULONG_PTR, ULONG, ULONG_PTR *) {
+  (void)CheckedPdev(pdev);
+  return nullptr;
+}
+static LONG WINAPI HookQueryFontData(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH, GLYPHDATA *, PVOID, ULONG) {
+  (void)CheckedPdev(pdev);
+  return static_cast<LONG>(FD_ERROR);
+}
+static PVOID WINAPI HookQueryFontTree(DHPDEV pdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR *) {
+  (void)CheckedPdev(pdev);
+  return nullptr;
+}
+static BOOL WINAPI HookQueryAdvanceWidths(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH *, PVOID, ULONG) {
+  (void)CheckedPdev(pdev);
+  return FALSE;
+}
+static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *,
+                               BRUSHOBJ *, POINTL *, MIX) {
+  (void)CheckedPdev(surface);
+  return FALSE;
+}
+
+// ---- PDEV hooks ----
+static DHPDEV WINAPI HookEnablePDEV(DEVMODEW *devmode, LPWSTR logAddress, ULONG patterns, HSURF *patternHandles,
+                                    ULONG gdiInfoSize, ULONG *gdiInfo, ULONG devInfoSize, DEVINFO *devInfo,
+                                    HDEV hdev, LPWSTR deviceName, HANDLE printer) {
+  return EnablePdev(devmode, logAddress, patterns, patternHandles, gdiInfoSize, gdiInfo, devInfoSize, devInfo, hdev,
+                    deviceName, printer);
+}
+static void WINAPI HookDisablePDEV(DHPDEV pdev) { DisablePdev(pdev); }
+static void WINAPI HookCompletePDEV(DHPDEV pdev, HDEV hdev) { CompletePdev(pdev, hdev); }
+static BOOL WINAPI HookResetPDEV(DHPDEV oldPdev, DHPDEV newPdev) { return ResetPdev(oldPdev, newPdev); }
+
+#define HOOK(index, fn) {index, reinterpret_cast<PFN>(reinterpret_cast<void *>(fn))}
+static const DRVFN kHooks[] = {
+    HOOK(INDEX_DrvEnablePDEV, HookEnablePDEV),
+    HOOK(INDEX_DrvDisablePDEV, HookDisablePDEV),
+    HOOK(INDEX_DrvCompletePDEV, HookCompletePDEV),
+    HOOK(INDEX_DrvResetPDEV, HookResetPDEV),
+    HOOK(INDEX_DrvEnableSurface, HookEnableSurface),
+    HOOK(INDEX_DrvDisableSurface, HookDisableSurface),
+    HOOK(INDEX_DrvStartPage, HookStartPage),
+    HOOK(INDEX_DrvSendPage, HookSendPage),
+    HOOK(INDEX_DrvStartDoc, HookStartDoc),
+    HOOK(INDEX_DrvEndDoc, HookEndDoc),
+    HOOK(INDEX_DrvStartBanding, HookStartBanding),
+    HOOK(INDEX_DrvNextBand, HookNextBand),
+    HOOK(INDEX_DrvBitBlt, HookBitBlt),
+    HOOK(INDEX_DrvStretchBlt, HookStretchBlt),
+    HOOK(INDEX_DrvStrokePath, HookStrokePath),
+    HOOK(INDEX_DrvFillPath, HookFillPath),
+    HOOK(INDEX_DrvStrokeAndFillPath, HookStrokeAndFillPath),
+    HOOK(INDEX_DrvRealizeBrush, HookRealizeBrush),
+    HOOK(INDEX_DrvEscape, HookEscape),
+    HOOK(INDEX_DrvGetGlyphMode, HookGetGlyphMode),
+    HOOK(INDEX_DrvDitherColor, HookDitherColor),
+    HOOK(INDEX_DrvCopyBits, HookCopyBits),
+    HOOK(INDEX_DrvQueryFont, HookQueryFont),
+    HOOK(INDEX_DrvQueryFontData, HookQueryFontData),
+    HOOK(INDEX_DrvQueryFontTree, HookQueryFontTree),
+    HOOK(INDEX_DrvIcmCreateColorTransform, HookIcmCreateColorTransform),
+    HOOK(INDEX_DrvIcmDeleteColorTransform, HookIcmDeleteColorTransform),
+    HOOK(INDEX_DrvStretchBltROP, HookStretchBltROP),
+    HOOK(INDEX_DrvQueryAdvanceWidths, HookQueryAdvanceWidths),
+    HOOK(INDEX_DrvTextOut, HookTextOut),
+};
+#undef HOOK
+static_assert(sizeof(kHooks) / sizeof(kHooks[0]) == GR_HOOK_COUNT, "thirty hooks");
+
+const DRVFN *GetGrHookTable(void) { return kHooks; }
+
+BOOL GrEnableDriver(ULONG engineVersion, ULONG size, DRVENABLEDATA *data) {
+  if (engineVersion <= 0x2FFFFu) {
+    EngSetLastError(ERROR_BAD_DRIVER_LEVEL);
+    return FALSE;
+  }
+  if (size < sizeof(DRVENABLEDATA) || data == nullptr) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  data->iDriverVersion = DDI_DRIVER_VERSION_NT5_01_SP1;
+  data->c = GR_HOOK_COUNT;
+  data->pdrvfn = const_cast<DRVFN *>(kHooks);
+  return TRUE;
+}

@@ -1,0 +1,35 @@
+// The page buffer and the printer data stream: reservations for page records, the 0xF5
+// blocks they go out in, the command-text blocks, and writes to the output channel in
+// pieces of at most 4096 bytes.
+#pragma once
+
+#include "pdev.h"
+
+#define STREAM_BLOCK_F0 0xF0u  // end of page header
+#define STREAM_BLOCK_F1 0xF1u  // page trailer text
+#define STREAM_BLOCK_F3 0xF3u  // job header text
+#define STREAM_BLOCK_F4 0xF4u  // page header text
+#define STREAM_BLOCK_F5 0xF5u  // page records
+#define STREAM_BLOCK_F7 0xF7u  // settings state
+#define STREAM_WRITE_PIECE 4096u
+#define STREAM_FLUSH_ABOVE 1048576u
+
+void StreamReset(PageStream *stream);
+// n bytes of the buffer (not cleared), or none when no block can be had.
+BYTE *StreamAllocRecord(PageStream *stream, DWORD n);
+// Gives back the current block's bytes from p (rounded up to 4) on.
+void StreamTrim(PageStream *stream, BYTE *p);
+BOOL StreamWrite(PageStream *stream, const void *bytes, DWORD n);
+BOOL StreamWriteBlocks(PageStream *stream);
+void StreamFreeBlocks(PageStream *stream);
+BOOL StreamFlush(PageStream *stream);
+
+// A command-text generator: with no buffer it gives the length, else it fills `size`
+// bytes; a negative answer is a failure.
+typedef LONG (*CommandGenerator)(DriverContext *ctx, DWORD size, BYTE *buffer, DWORD *length);
+BOOL StreamWriteCommandBlock(PageStream *stream, DriverContext *ctx, BYTE type, CommandGenerator generator);
+// Not built yet: the JobStart, PageStart and PageEnd generators come with the command
+// walker; until then the three blocks carry an empty group.
+BOOL StreamWriteJobHeader(PageStream *stream, DriverContext *ctx);
+BOOL StreamWritePageHeader(PageStream *stream, DriverContext *ctx);
+BOOL StreamWritePageTrailer(PageStream *stream, DriverContext *ctx);

@@ -1,0 +1,267 @@
+// The output channel's paths: the driver directory put on the process PATH, the spool
+// module's path, the Windows-folder paths, and the name list a filter is opened with.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "channel.h"
+#include "devicelink/plugin_registry.h"
+#include "platform_test/kernel_controls.h"
+#include "platform_test/gdi_engine.h"
+#include "printer_fixture.h"
+
+namespace korvtest {
+namespace {
+
+const char16_t kDriverDir[] = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3";
+
+class ChannelPathTest : public SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    SamplePrinterTest::SetUp();
+    printer_handle_ = Open(printer_);
+    ASSERT_NE(printer_handle_, nullptr);
+    pool_ = PoolCreate();
+    ASSERT_NE(pool_, nullptr);
+    std::memset(&pdev_, 0, sizeof pdev_);
+    pdev_.pool = pool_;
+    std::memcpy(pdev_.spoolModuleName, u"QV7RS124.DLL", sizeof(u"QV7RS124.DLL"));
+  }
+  void TearDown() override {
+    PoolDestroy(pool_);
+    SamplePrinterTest::TearDown();
+  }
+  static std::u16string Path() {
+    static char16_t buffer[8192];
+    DWORD n = GetEnvironmentVariableW(u"PATH", buffer, 8192);
+    return std::u16string(buffer, n < 8192 ? n : 0);
+  }
+  HANDLE printer_handle_ = nullptr;
+  PdevPool *pool_ = nullptr;
+  Pdev pdev_;
+};
+
+TEST_F(ChannelPathTest, DriverDirectoryGoesOnPathOnce) {
+  const std::u16string dir(kDriverDir);
+  struct Case {
+    const char16_t *path;  // none: PATH deleted
+    std::u16string after;
+  };
+  const std::u16string holding = u"C:\\Tools;" + dir + u";C:\\Other";
+  const Case cases[] = {
+      {u"", u";" + dir},
+      {nullptr, u";" + dir},
+      {u"C:\\Windows", u"C:\\Windows;" + dir},
+      {holding.c_str(), holding},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(SetEnvironmentVariableW(u"PATH", c.path));
+    WCHAR buffer[SPOOL_PATH_CHARS];
+    ASSERT_TRUE(SpoolDllPath(&pdev_, printer_handle_, buffer, FALSE));
+    EXPECT_EQ(std::u16string(buffer), dir);
+    EXPECT_EQ(Path(), c.after);
+    ASSERT_TRUE(SpoolDllPath(&pdev_, printer_handle_, buffer, TRUE));
+    EXPECT_EQ(std::u16string(buffer), dir + u"\\QV7RS124.DLL");
+    EXPECT_EQ(Path(), c.after);  // the second call finds it there
+  }
+}
+
+TEST_F(ChannelPathTest, LongPathTakesAPoolBlock) {
+  std::u16string longPath(4090, u'x');
+  ASSERT_TRUE(SetEnvironmentVariableW(u"PATH", longPath.c_str()));
+  WCHAR buffer[SPOOL_PATH_CHARS];
+  ASSERT_TRUE(SpoolDllPath(&pdev_, printer_handle_, buffer, FALSE));
+  EXPECT_EQ(Path(), longPath + u";" + kDriverDir);
+  EXPECT_EQ(pool_->newest, nullptr);  // its blocks are given back
+}
+
+TEST_F(ChannelPathTest, NoSpoolModuleNameGivesNoPath) {
+  pdev_.spoolModuleName[0] = 0;
+  WCHAR buffer[SPOOL_PATH_CHARS];
+  EXPECT_TRUE(SpoolDllPath(&pdev_, printer_handle_, buffer, FALSE));
+  EXPECT_FALSE(SpoolDllPath(&pdev_, printer_handle_, buffer, TRUE));
+  EXPECT_FALSE(SpoolDllPath(&pdev_, nullptr, buffer, FALSE));
+}
+
+TEST(ChannelWindowsPath, FitsOrIsEmpty) {
+  const std::u16string full = u"C:\\Windows\\splwow64.exe";
+  WCHAR buffer[64];
+  ASSERT_TRUE(GetWindowsPath(buffer, 64, u"splwow64.exe"));
+  EXPECT_EQ(std::u16string(buffer), full);
+  const DWORD need = static_cast<DWORD>(full.size() + 1);
+  EXPECT_TRUE(GetWindowsPath(buffer, need, u"splwow64.exe"));
+  buffer[0] = u'?';
+  EXPECT_FALSE(GetWindowsPath(buffer, need - 1, u"splwow64.exe"));
+  EXPECT_EQ(buffer[0], 0);
+}
+
+TEST(ChannelNameList, InstallPathsThenSpoolModuleThenNull) {
+  char a[] = "A", b[] = "B", pathA[] = "C:\\F\\a.dll", pathB[] = "C:\\F\\b.dll";
+  PluginEntry ea{a, nullptr, pathA, 0, 0}, en{b, nullptr, nullptr, 0, 0}, eb{b, nullptr, pathB, 1, 0};
+  struct Case {
+    std::vector<PluginEntry *> entries;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{&ea, &eb}, {"C:\\F\\a.dll", "C:\\F\\b.dll", "D:\\QV7RS124.DLL"}},
+      {{&ea, &en, &eb}, {"C:\\F\\a.dll", "C:\\F\\b.dll", "D:\\QV7RS124.DLL"}},
+      {{&en}, {"D:\\QV7RS124.DLL"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<PluginEntry *> entries = c.entries;
+    PluginList plugins{static_cast<DWORD>(entries.size()), entries.data()};
+    FilterNameList *list = BuildFilterNameList(&plugins, "D:\\QV7RS124.DLL");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, c.names.size() + 1);
+    for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(std::string(list->names[i]), c.names[i]);
+    EXPECT_EQ(list->names[c.names.size()], nullptr);
+    FreeFilterNameList(list);
+  }
+}
+
+
+// The channel bound as a document starts: the spool module or the first filter, with the
+// calls each gets, from the capture modules of the stand-in engine.
+class ChannelBindTest : public ChannelPathTest {
+ protected:
+  void SetUp() override {
+    ChannelPathTest::SetUp();
+    ASSERT_TRUE(korvengine::InstallSpoolCapture());
+    korvengine::ClearCapture();
+    pdev_.printer = printer_handle_;
+  }
+  void TearDown() override {
+    if (pdev_.stream.channel.module != nullptr) ChannelEnd(&pdev_);
+    FreePluginList(pdev_.plugins);
+    FreeFilterNameList(pdev_.filterNames);
+    korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
+    ChannelPathTest::TearDown();
+  }
+  static void Register(const std::u16string &id, const char16_t *path) {
+    HKEY key = nullptr;
+    const std::u16string at = u"Software\\TARVO\\KorvPlugins\\iKORVFilter\\" + id;
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, at.c_str(), &key), ERROR_SUCCESS);
+    if (path != nullptr) {
+      std::u16string t(path);
+      RegSetValueExW(key, u"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE *>(t.c_str()),
+                     static_cast<DWORD>((t.size() + 1) * 2));
+    }
+    RegCloseKey(key);
+  }
+  // The filters as the PDEV finds them.
+  void FindFilters() {
+    pdev_.plugins = FindPluginsOfCategory(PLUGIN_CATEGORY_FILTER, "C:\\Windows\\system32\\spool\\drivers\\x64\\3");
+    pdev_.filtersPresent = pdev_.plugins != nullptr ? 1 : 0;
+  }
+  static std::vector<std::string> Calls() {
+    std::vector<std::string> names;
+    for (const korvengine::CaptureCall &c : korvengine::CapturedCalls()) {
+      std::string line = c.name;
+      for (int64_t a : c.args) line += " " + std::to_string(a);
+      names.push_back(line);
+    }
+    return names;
+  }
+  static std::string Printer(HANDLE h) { return std::to_string(reinterpret_cast<uintptr_t>(h)); }
+};
+
+TEST_F(ChannelBindTest, WithoutFiltersTheSpoolModuleStartsTheDocument) {
+  for (const char *missing : {"", "DrvSplStartDocEx"}) {
+    korvengine::ClearCapture();
+    korvengine::CaptureKnobs knobs;
+    knobs.missingExport = missing;
+    korvengine::SetCaptureKnobs(knobs);
+    ASSERT_TRUE(ChannelBind(&pdev_, 42)) << missing;
+    EXPECT_NE(pdev_.stream.channel.handle, nullptr);
+    EXPECT_NE(pdev_.stream.channel.splWrite, nullptr);
+    ChannelStartPage(&pdev_);
+    EXPECT_TRUE(ChannelEndPage(&pdev_));
+    ChannelEnd(&pdev_);
+    EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+    const std::string start = std::string(missing[0] == 0 ? "StartDocEx " : "StartDoc ") + Printer(printer_handle_);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{start + " 42", "StartPage", "EndPage", "EndDoc", "Close"}));
+  }
+}
+
+TEST_F(ChannelBindTest, FirstFilterGetsEveryNameAndTheSpoolModule) {
+  ASSERT_TRUE(korvengine::InstallFilterCapture(u"C:\\Filters\\a.dll"));
+  Register(u"COM.TEST.A", u"C:\\Filters\\a.dll");
+  Register(u"COM.TEST.B", u"C:\\Filters\\b.dll");
+  FindFilters();
+  ASSERT_TRUE(ChannelBind(&pdev_, 7));
+  ASSERT_NE(pdev_.filterNames, nullptr);
+  ASSERT_EQ(pdev_.filterNames->count, 4u);
+  EXPECT_EQ(std::string(pdev_.filterNames->names[0]), "C:\\Filters\\a.dll");
+  EXPECT_EQ(std::string(pdev_.filterNames->names[1]), "C:\\Filters\\b.dll");
+  EXPECT_EQ(std::string(pdev_.filterNames->names[2]), "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL");
+  EXPECT_EQ(pdev_.filterNames->names[3], nullptr);
+  ChannelStartPage(&pdev_);
+  EXPECT_TRUE(ChannelEndPage(&pdev_));
+  ChannelEnd(&pdev_);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"GetInterface 256", "Open 3", "StartDoc " + Printer(printer_handle_) + " 7",
+                                               "StartPage", "EndPage", "EndDoc", "Close", "DisposeInterface"}));
+  EXPECT_NE(pdev_.filterNames, nullptr);  // the lists stay with the PDEV
+  EXPECT_EQ(pdev_.filtersPresent, 1u);
+}
+
+TEST_F(ChannelBindTest, AFilterThatCannotBindFailsTheDocument) {
+  ASSERT_TRUE(korvengine::InstallFilterCapture(u"C:\\Filters\\a.dll"));
+  Register(u"COM.TEST.A", u"C:\\Filters\\a.dll");
+  struct Case {
+    const char *missing;
+    bool answersZero;
+    bool openFails;
+  };
+  const Case cases[] = {{"IKORVGetInterface", false, false}, {"", true, false}, {"", false, true}};
+  for (const Case &c : cases) {
+    FindFilters();
+    korvengine::CaptureKnobs knobs;
+    knobs.missingExport = c.missing;
+    knobs.getInterfaceFails = c.answersZero;
+    if (c.openFails) knobs.failCall = "Open";
+    korvengine::SetCaptureKnobs(knobs);
+    const LONG blocks = KorvLiveBlockCount();
+    EXPECT_FALSE(ChannelBind(&pdev_, 1)) << c.missing << c.answersZero << c.openFails;
+    EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+    if (!c.openFails) {
+      EXPECT_EQ(pdev_.filtersPresent, 0u);
+      EXPECT_EQ(pdev_.plugins, nullptr);
+      EXPECT_EQ(pdev_.filterNames, nullptr);
+      EXPECT_LT(KorvLiveBlockCount(), blocks);
+    }
+    FreePluginList(pdev_.plugins);
+    FreeFilterNameList(pdev_.filterNames);
+    pdev_.plugins = nullptr;
+    pdev_.filterNames = nullptr;
+  }
+}
+
+TEST_F(ChannelBindTest, UnloadableOrPathlessFiltersFallBackToTheSpoolModule) {
+  // The first filter's file is not there; then filters without an install path, whose name
+  // list holds only the spool module: neither is loaded as a filter.
+  for (const char16_t *path : {u"C:\\Filters\\gone.dll", static_cast<const char16_t *>(nullptr)}) {
+    korvengine::ClearCapture();
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\TARVO\\KorvPlugins\\iKORVFilter\\COM.TEST.A");
+    Register(u"COM.TEST.A", path);
+    FindFilters();
+    ASSERT_EQ(pdev_.filtersPresent, 1u);
+    ASSERT_TRUE(ChannelBind(&pdev_, 5));
+    EXPECT_EQ(pdev_.filtersPresent, 0u);
+    EXPECT_EQ(pdev_.plugins, nullptr);
+    EXPECT_EQ(pdev_.filterNames, nullptr);
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(Calls()[0], "StartDocEx " + Printer(printer_handle_) + " 5");
+    ChannelEnd(&pdev_);
+  }
+}
+
+TEST_F(ChannelBindTest, NoSpoolModuleNameBindsNothing) {
+  pdev_.spoolModuleName[0] = 0;
+  EXPECT_FALSE(ChannelBind(&pdev_, 1));
+  EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+  EXPECT_TRUE(Calls().empty());
+}
+
+}  // namespace
+}  // namespace korvtest
