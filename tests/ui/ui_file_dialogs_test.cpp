@@ -13,6 +13,7 @@
 #include "pages/sub_dialogs.h"
 #include "persistence/settings_files.h"
 #include "persistence/user_store.h"
+#include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/printer_data.h"
@@ -134,6 +135,28 @@ class SettingsFileDialogTest : public UiTest {
     FindPageById(ctx_, 1003)->window = nullptr;
     return result;
   }
+  // The main files of the scenario bundles in the shared data folder.
+  std::vector<std::u16string> BundleFiles() {
+    WCHAR shared[MAX_PATH] = {};
+    GetSharedDataDir(ctx_, shared, MAX_PATH);
+    std::u16string root = shared;
+    if (!root.empty() && root.back() == u'\\') root.pop_back();
+    root += u"\\korv\\";
+    std::vector<std::u16string> files;
+    WIN32_FIND_DATAW folder;
+    HANDLE folders = FindFirstFileW((root + u"*").c_str(), &folder);
+    for (BOOL more = folders != INVALID_HANDLE_VALUE; more; more = FindNextFileW(folders, &folder)) {
+      const std::u16string name = folder.cFileName;
+      if (name == u"." || name == u".." || (folder.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+      WIN32_FIND_DATAW file;
+      HANDLE inside = FindFirstFileW((root + name + u"\\*.qsb").c_str(), &file);
+      for (BOOL any = inside != INVALID_HANDLE_VALUE; any; any = FindNextFileW(inside, &file))
+        files.push_back(root + name + u"\\" + file.cFileName);
+      if (inside != INVALID_HANDLE_VALUE) FindClose(inside);
+    }
+    if (folders != INVALID_HANDLE_VALUE) FindClose(folders);
+    return files;
+  }
   void WriteSettingsFile(LPCWSTR path) { ASSERT_TRUE(SaveSettingsFile(ctx_->printer, path, 0, ctx_)); }
 
   DriverContext *ctx_ = nullptr;
@@ -205,6 +228,11 @@ TEST_F(SettingsFileDialogTest, TheExtensionTestFollowsThePagesPattern) {
 }
 
 TEST_F(SettingsFileDialogTest, OkOnTheSavePageActsAsNewAndWritesTheFile) {
+  // A user's store holds the ten custom-size sections the bundle copies.
+  for (int n = 0; n < 10; ++n) {
+    const std::u16string section = u"FreeSize" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + GetStoreLanguageCode(ctx_);
+    WriteIniString(section.c_str(), u"Width", u"9921", store_.c_str());
+  }
   bool stayed = true;
   EXPECT_EQ(Run(4002, Typing{u"abc", IDOK}, &stayed), 1);
   EXPECT_FALSE(stayed);
@@ -215,6 +243,60 @@ TEST_F(SettingsFileDialogTest, OkOnTheSavePageActsAsNewAndWritesTheFile) {
   const std::u16string model = GetModelName(ctx_);
   EXPECT_NE(ReadHostFile("C:\\kept\\abc.qst").find("[" + std::string(model.begin(), model.end()) + "]"), std::string::npos);
   EXPECT_TRUE(shown_.empty());
+  // The bundle: a folder named by the time and the file's base name, holding its main file.
+  const std::vector<std::u16string> bundles = BundleFiles();
+  ASSERT_EQ(bundles.size(), 1u);
+  EXPECT_NE(bundles[0].find(u"abc\\Q"), std::u16string::npos);
+  EXPECT_EQ(bundles[0].substr(bundles[0].size() - 5), u"1.qsb");
+  EXPECT_NE(ReadHostFile(std::string(bundles[0].begin(), bundles[0].end())).find("DefaultQstName=C:\\kept\\abc.qst"),
+            std::string::npos);
+  EXPECT_NE(ReadHostFile("C:\\kept\\abc.lst").find("TARVOKORVDriverFileList=1"), std::string::npos);
+  // Without them the export fails: the file is saved and the half-made bundle folder removed.
+  WritePrivateProfileStringW((u"FreeSize3" + std::u16string(GetStoreLanguageCode(ctx_))).c_str(), nullptr, nullptr, store_.c_str());
+  sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  opener_ = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), sheet_, PlainDialog, 0);
+  FindPageById(ctx_, 1003)->window = opener_;
+  EXPECT_EQ(Run(4002, Typing{u"xyz", IDOK}, &stayed), 1);
+  EXPECT_NE(GetFileAttributesW(u"C:\\kept\\xyz.qst"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(BundleFiles().size(), 1u);
+}
+
+// Read loads the chosen file over the settings; Delete removes the file and the bundle
+// its save left.
+TEST_F(SettingsFileDialogTest, ReadLoadsTheFileAndDeleteTakesItsBundleWithIt) {
+  for (int n = 0; n < 10; ++n) {
+    const std::u16string section = u"FreeSize" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + GetStoreLanguageCode(ctx_);
+    WriteIniString(section.c_str(), u"Width", u"9921", store_.c_str());
+  }
+  SettingItem *copies = FindItemById(ctx_, kDmCopies);
+  ASSERT_NE(copies, nullptr);
+  SetItemValue(ctx_, copies, 5);
+  bool stayed = true;
+  ASSERT_EQ(Run(4002, Typing{u"five", FILE_RESULT_NEW}, &stayed), 1);
+  ASSERT_EQ(BundleFiles().size(), 1u);
+  struct Case {
+    WORD button;
+    ULONGLONG copiesAfter;
+    bool fileLeft;
+    size_t bundlesLeft;
+    std::vector<UINT> shown;
+  };
+  const Case cases[] = {{FILE_RESULT_READ, 5, true, 1, {}}, {FILE_RESULT_DELETE, 1, false, 0, {10028}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button);
+    SetItemValue(ctx_, copies, 1);
+    sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    opener_ = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), sheet_, PlainDialog, 0);
+    FindPageById(ctx_, 1003)->window = opener_;
+    Run(4002, Typing{u"five.qst", c.button}, &stayed);
+    EXPECT_FALSE(stayed);
+    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(ctx_->work->fileDialogResult, c.button);
+    EXPECT_EQ(GetItemValue(ctx_, copies), c.copiesAfter);
+    EXPECT_EQ(GetFileAttributesW(u"C:\\kept\\five.qst") != INVALID_FILE_ATTRIBUTES, c.fileLeft);
+    EXPECT_EQ(BundleFiles().size(), c.bundlesLeft);
+  }
+  EXPECT_EQ(GetFileAttributesW(u"C:\\kept\\five.lst"), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SettingsFileDialogTest, TheHookRefusesOrAsksAndKeepsTheDialogOpen) {
