@@ -442,6 +442,11 @@ void RunWindowStep(void *context, HWND window) {
     QueueAnswers(script);
     return;
   }
+  if (loop == "filedialog" && step.kind == STEP_OK) {
+    WCHAR name[MAX_PATH] = {};
+    GetDlgItemTextW(window, 1152, name, MAX_PATH);
+    std::printf("file: %s\n", HostUtf8(name).c_str());
+  }
   static const int kSheetButtons[] = {PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW};
   static const int kDialogButtons[] = {IDOK, IDCANCEL, 0x3021};
   bool pressed = KorvWinPressSheetButton(window, kSheetButtons[step.kind]) != FALSE;
