@@ -358,6 +358,70 @@ TEST_F(SettingsFileDialogTest, RegisteredFilesAreFoundUnderAnySpellingAndTheirMa
   EXPECT_FALSE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\two.qst"));
   EXPECT_FALSE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\other.qst"));
   EXPECT_EQ(ReadIniInt(u"KORV", u"USED", 7, u"C:\\kept\\one.qst"), 0u);
+  // A registered file that cannot be written takes no mark: it is simply not found.
+  WriteSettingsFile(u"C:\\kept\\locked.qst");
+  AppendPresetEntry(ctx_, u"C:\\kept\\locked.qst", u"Locked", u"");
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\kept\\locked.qst", FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\locked.qst"));
+  EXPECT_TRUE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\one.qst"));
+  EXPECT_EQ(ReadIniInt(u"KORV", u"USED", 7, u"C:\\kept\\locked.qst"), 7u);
+  SetFileAttributesW(u"C:\\kept\\locked.qst", FILE_ATTRIBUTE_NORMAL);
+}
+
+// The spool-folder page starts in the folder stored for all printers, else the printer's, else
+// the Windows temp folder; a value that cannot be read is written back empty.
+TEST_F(SettingsFileDialogTest, TheSpoolFolderPageStartsInTheStoredFolderAndEmptiesAnUnreadableValue) {
+  WCHAR windows[MAX_PATH] = {};
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  CreateDirectoryW(u"C:\\spool-all", nullptr);
+  CreateDirectoryW(u"C:\\spool-one", nullptr);
+  const std::u16string tooLong = u"C:\\" + std::u16string(1100, u'x');  // more than the 2,050 bytes read
+  struct Case {
+    const char *label;
+    std::u16string driverValue;
+    LPCWSTR printerValue;  // nullptr: none stored
+    std::u16string folder;
+    ULONGLONG all;
+    std::u16string driverAfter;
+    std::u16string printerAfter;
+  };
+  const Case cases[] = {
+      {"for all printers", u"C:\\spool-all", u"C:\\spool-one", u"C:\\spool-all", 1, u"C:\\spool-all", u"C:\\spool-one"},
+      {"unreadable: emptied, the printer's", tooLong, u"C:\\spool-one", u"C:\\spool-one", 0, u"", u"C:\\spool-one"},
+      {"neither: both emptied, the temp folder", tooLong, nullptr, std::u16string(windows) + u"\\temp", 0, u"", u""},
+      {"a folder that is gone: Windows", u"", u"C:\\gone", windows, 0, u"", u"C:\\gone"},
+  };
+  CreateDirectoryW((std::u16string(windows) + u"\\temp").c_str(), nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteDriverRegValue(u"SpoolDirectory", c.driverValue.c_str(), static_cast<DWORD>((c.driverValue.size() + 1) * 2));
+    DeletePrinterDataW(ctx_->printer, u"SpoolDirectory");
+    if (c.printerValue != nullptr) {
+      const std::u16string value = c.printerValue;
+      SetPrinterDataW(ctx_->printer, u"SpoolDirectory", REG_SZ, reinterpret_cast<LPBYTE>(const_cast<char16_t *>(value.c_str())),
+                      static_cast<DWORD>((value.size() + 1) * 2));
+    }
+    std::vector<WCHAR> buffers(4 * FILE_DIALOG_CHARS);
+    OPENFILENAMEW ofn{};
+    ofn.lpstrFile = buffers.data();
+    ofn.lpstrInitialDir = buffers.data() + FILE_DIALOG_CHARS;
+    ofn.lpstrTitle = buffers.data() + 2 * FILE_DIALOG_CHARS;
+    ofn.lpstrFilter = buffers.data() + 3 * FILE_DIALOG_CHARS;
+    buffers[0] = u'x';
+    PrepareFileDialog(ctx_, FindPageById(ctx_, 4015), &ofn);
+    EXPECT_EQ(std::u16string(ofn.lpstrInitialDir), c.folder);
+    EXPECT_EQ(ofn.lpstrFile[0], 0);
+    EXPECT_EQ(GetSettingRaw(ctx_, kWdmSpoolDirectoryAll, nullptr), c.all);
+    std::vector<WCHAR> stored(1200, u'?');
+    ASSERT_TRUE(ReadDriverRegValue(u"SpoolDirectory", stored.data(), static_cast<DWORD>(stored.size() * 2)));
+    EXPECT_EQ(std::u16string(stored.data()), c.driverAfter);
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(ctx_->printer, u"SpoolDirectory", &type, reinterpret_cast<LPBYTE>(stored.data()),
+                              static_cast<DWORD>(stored.size() * 2), &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(std::u16string(stored.data()), c.printerAfter);
+  }
 }
 
 TEST_F(SettingsFileDialogTest, TheSpoolFolderIsStoredWhereTheBoxSays) {
