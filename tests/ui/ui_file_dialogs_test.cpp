@@ -337,6 +337,44 @@ TEST_F(SettingsFileDialogTest, TheHookRefusesOrAsksAndKeepsTheDialogOpen) {
   EXPECT_NE(GetFileAttributesW(u"C:\\kept\\listed.qst"), INVALID_FILE_ATTRIBUTES);
 }
 
+// The picture and overlay pages: what each accepts, refuses or asks about.
+TEST_F(SettingsFileDialogTest, ThePictureAndOverlayPagesCheckTheFileTheyAreGiven) {
+  std::string bmp = std::string("BM") + std::string(4, '\0') + std::string(4, '\0') + std::string("\x36\0\0\0", 4);
+  bmp += std::string("\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 16) + std::string(24, '\0') + std::string(4, '\0');
+  WriteHostFile("C:\\kept\\pic.bmp", bmp);
+  WriteHostFile("C:\\kept\\bad.bmp", "BM not a picture");
+  WriteHostFile("C:\\kept\\have.qpy", "overlay");
+  struct Case {
+    const char *label;
+    WORD page;
+    std::u16string name;
+    bool staysOpen;
+    std::vector<UINT> shown;
+  };
+  const Case cases[] = {
+      {"a picture", 4003, u"C:\\kept\\pic.bmp", false, {}},
+      {"a file that is no picture", 4003, u"C:\\kept\\bad.bmp", true, {10043}},
+      {"overlay save without a name", 4007, u"", true, {10024}},
+      {"overlay save of a new file", 4007, u"C:\\kept\\new", false, {}},
+      {"overlay save with another extension", 4007, u"C:\\kept\\ov.txt", false, {10060}},
+      {"overlay save over a file", 4007, u"C:\\kept\\have.qpy", false, {10026}},
+      {"overlay pick of a missing file", 4008, u"C:\\kept\\gone.qpy", true, {10043}},
+      {"overlay pick of another kind of file", 4008, u"C:\\kept\\pic.bmp", true, {10024}},
+      {"overlay pick", 4008, u"C:\\kept\\have", false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    opener_ = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), sheet_, PlainDialog, 0);
+    FindPageById(ctx_, 1003)->window = opener_;
+    bool stayed = false;
+    Run(c.page, Typing{c.name, IDOK}, &stayed);
+    EXPECT_EQ(stayed, c.staysOpen);
+    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(ctx_->work->okPressed, c.staysOpen ? 0u : 1u);
+  }
+}
+
 TEST_F(SettingsFileDialogTest, SeveralNamesOnTheOpenPageCountAgainstTheSixteenPresets) {
   while (GetPresetCount(ctx_) < 10) AppendPresetEntry(ctx_, u"", u"Filler", u"");
   bool stayed = false;
