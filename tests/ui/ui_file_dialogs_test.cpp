@@ -251,14 +251,27 @@ TEST_F(SettingsFileDialogTest, OkOnTheSavePageActsAsNewAndWritesTheFile) {
   EXPECT_NE(ReadHostFile(std::string(bundles[0].begin(), bundles[0].end())).find("DefaultQstName=C:\\kept\\abc.qst"),
             std::string::npos);
   EXPECT_NE(ReadHostFile("C:\\kept\\abc.lst").find("TARVOKORVDriverFileList=1"), std::string::npos);
-  // Without them the export fails: the file is saved and the half-made bundle folder removed.
-  WritePrivateProfileStringW((u"FreeSize3" + std::u16string(GetStoreLanguageCode(ctx_))).c_str(), nullptr, nullptr, store_.c_str());
-  sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
-  opener_ = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), sheet_, PlainDialog, 0);
-  FindPageById(ctx_, 1003)->window = opener_;
+}
+
+// A store without one of the custom-size sections fails the bundle's export: the file is
+// saved and the half-made bundle folder removed.
+TEST_F(SettingsFileDialogTest, WithoutTheCustomSizeSectionsTheFileIsSavedWithoutABundle) {
+  for (int n = 0; n < 10; ++n) {
+    const std::u16string section = u"FreeSize" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + GetStoreLanguageCode(ctx_);
+    if (n != 3) WriteIniString(section.c_str(), u"Width", u"9921", store_.c_str());
+  }
+  bool stayed = true;
   EXPECT_EQ(Run(4002, Typing{u"xyz", IDOK}, &stayed), 1);
   EXPECT_NE(GetFileAttributesW(u"C:\\kept\\xyz.qst"), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(BundleFiles().size(), 1u);
+  EXPECT_TRUE(BundleFiles().empty());
+  WCHAR shared[MAX_PATH] = {};
+  GetSharedDataDir(ctx_, shared, MAX_PATH);
+  std::u16string root = shared;
+  if (!root.empty() && root.back() == u'\\') root.pop_back();
+  WIN32_FIND_DATAW found;
+  HANDLE folders = FindFirstFileW((root + u"\\korv\\*xyz").c_str(), &found);
+  EXPECT_EQ(folders, INVALID_HANDLE_VALUE) << "the bundle folder is removed";
+  if (folders != INVALID_HANDLE_VALUE) FindClose(folders);
 }
 
 // Read loads the chosen file over the settings; Delete removes the file and the bundle
