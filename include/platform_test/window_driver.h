@@ -17,6 +17,11 @@
 typedef void (*KorvStepFn)(void *context, HWND window);
 KORVAPI void KorvWinOnModal(const char *match, KorvStepFn step, void *context);
 KORVAPI int KorvWinPendingSteps(void);
+// Inside a step: the kind and id of the loop whose idle turn runs it; FALSE outside a step.
+KORVAPI BOOL KorvWinStepLoop(char *kind, DWORD size, int *id);
+// The id of the template a dialog was made from (a file dialog's own template too); 0 for
+// a window made otherwise or no window.
+KORVAPI int KorvWinDialogTemplateId(HWND dialog);
 
 // Destroys every window and clears the queue, timers, script, faults, recorders, scripted
 // answers, clipboard, key state, caps and the module and host test settings.

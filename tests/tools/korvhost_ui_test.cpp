@@ -1,10 +1,12 @@
 // korvhost entry and sheet over the sample printer: the user-interface library loaded as the
 // spooler loads it, the no-sheet answers, the host reasons of a device sheet ended by its
-// step or cancelled without one, every page drawn, the page steps, the written DEVMODE, and bad input refused before anything is called.
+// step or cancelled without one, every page drawn, the page steps, the steps at the dialogs a
+// page opens, the written DEVMODE, and bad input refused before anything is called.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host_run.h"
@@ -136,6 +138,75 @@ TEST_F(KorvhostUi, ThickMediaThenDuplexOnShowsTheConflictAndCancelKeepsDuplexOff
   }
 }
 
+TEST_F(KorvhostUi, HoverRightClickKeyHoldAndCursorActOnThePageShown) {
+  struct Case {
+    const char *steps;
+    const char *expected;  // in the output
+    const char *absent;    // not in the output
+  } cases[] = {
+      {"page 1001 cursor cancel", "cursor: arrow\n", "cursor: hand"},
+      {"page 1001 hover 2001 cursor cancel", "cursor: hand\n", "cursor: arrow"},
+      {"page 1001 key 3319 up key 3319 up ok", "  dmCopies 3\n", "message box"},
+      {"page 1001 key 3319 down ok", "DrvDocumentProperties: 1\n", "dmCopies"},
+      {"page 1001 rclick 2001 ok", "DrvDocumentProperties: 1\n", "message box"},
+      {"page 1001 hold 3320 1000 ok", "DrvDocumentProperties: 1\n", "window system fault"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.steps);
+    HostRun run = RunKorvhost(std::string("sheet document 'KORV Sample Laser' ") + c.steps);
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_TRUE(Has(run, c.expected)) << run.out;
+    EXPECT_FALSE(Has(run, c.absent)) << run.out;
+    EXPECT_FALSE(Has(run, "step not taken")) << run.out;
+  }
+}
+
+TEST_F(KorvhostUi, StepsFollowTheDialogsThePageOpensAndTheSaveDialogWritesTheFileWithItsBundle) {
+  // A modal dialog: the preset-saving dialog of the basic page, cancelled, then the sheet's OK.
+  HostRun modal = RunKorvhost("sheet document 'KORV Sample Laser' page 1002 click 2038 cancel ok");
+  EXPECT_EQ(modal.code, 0) << modal.out;
+  EXPECT_TRUE(Has(modal, "dialog 1032\nsheet\nDrvDocumentProperties: 1\n")) << modal.out;
+
+  // The sample's paper-size rule made to open the settings-file dialog, and a user's store
+  // with the custom-size sections a bundle copies.
+  const std::string c = machine_.root() + "/drives/c/";
+  const std::string model = c + "Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD";
+  std::string text;
+  {
+    std::ifstream in(model);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string rule = "*Transact 2=PaperForcesSimplex: { DuplexOnA6 SetDuplexOff }";
+  const std::string action = "*Action 10=SetAutoSource: { QPD_IDC_PRESET_CHOICE_SOURCETRAY IDS_SOURCE_AUTO }\n";
+  ASSERT_NE(text.find(rule), std::string::npos);
+  ASSERT_NE(text.find(action), std::string::npos);
+  text.replace(text.find(rule), rule.size(), "*Transact 2=PaperForcesSimplex: { NULL OpenSettingsFile }");
+  text.insert(text.find(action) + action.size(), "*Action 11=OpenSettingsFile: { QPD_QSTOPENSAVE 0 }\n");
+  std::ofstream(model) << text;
+  std::filesystem::create_directories(c + "_korv");
+  {
+    std::ofstream store(c + "_korv/QV7LW170.ini");
+    for (int n = 0; n < 10; ++n) store << "[FreeSize" << n << "us]\nWidth=9921\n";
+  }
+  HostRun run = RunKorvhost("sheet document 'KORV Sample Laser' page 1001 pick 3311 1 type 1152 mine.qst ok ok");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_TRUE(Has(run, "filedialog 4002\nfile: mine.qst\nsheet\nDrvDocumentProperties: 1\n")) << run.out;
+  EXPECT_TRUE(Has(run, "  dmPaperSize 11\n")) << run.out;
+  std::ifstream saved(c + "mine.qst");
+  const std::string file((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  EXPECT_NE(file.find("[KORV SL93 Color Laser]"), std::string::npos) << file;
+  EXPECT_NE(file.find("dmPaperSize=11"), std::string::npos) << file;
+  int bundles = 0;
+  for (const auto &folder : std::filesystem::directory_iterator(c + "_korv/korv")) {
+    const std::string name = folder.path().filename().string();
+    if (name.size() < 4 || name.substr(name.size() - 4) != "mine") continue;
+    for (const auto &entry : std::filesystem::directory_iterator(folder.path()))
+      bundles += entry.path().extension() == ".qsb" ? 1 : 0;
+  }
+  EXPECT_EQ(bundles, 1);
+  EXPECT_TRUE(std::filesystem::exists(c + "mine.lst"));
+}
+
 TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
   const std::string missing = machine_.root() + "/missing.dm";
   const std::string shortFile = machine_.root() + "/short.dm";
@@ -153,6 +224,8 @@ TEST_F(KorvhostUi, BadInputIsRefusedBeforeAnythingIsCalled) {
       "sheet device 'KORV Sample Laser' pick 2001",
       "sheet device 'KORV Sample Laser' click many",
       "sheet device 'KORV Sample Laser' type 2001",
+      "sheet device 'KORV Sample Laser' hold 2001",
+      "sheet device 'KORV Sample Laser' key 2001 left",
       "sheet device 'KORV Sample Laser' --in",
       "sheet window 'KORV Sample Laser'",
   };

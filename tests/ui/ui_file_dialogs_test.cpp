@@ -13,6 +13,7 @@
 #include "pages/sub_dialogs.h"
 #include "persistence/settings_files.h"
 #include "persistence/user_store.h"
+#include "services/data_folders.h"
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "services/printer_data.h"
@@ -134,6 +135,28 @@ class SettingsFileDialogTest : public UiTest {
     FindPageById(ctx_, 1003)->window = nullptr;
     return result;
   }
+  // The main files of the scenario bundles in the shared data folder.
+  std::vector<std::u16string> BundleFiles() {
+    WCHAR shared[MAX_PATH] = {};
+    GetSharedDataDir(ctx_, shared, MAX_PATH);
+    std::u16string root = shared;
+    if (!root.empty() && root.back() == u'\\') root.pop_back();
+    root += u"\\korv\\";
+    std::vector<std::u16string> files;
+    WIN32_FIND_DATAW folder;
+    HANDLE folders = FindFirstFileW((root + u"*").c_str(), &folder);
+    for (BOOL more = folders != INVALID_HANDLE_VALUE; more; more = FindNextFileW(folders, &folder)) {
+      const std::u16string name = folder.cFileName;
+      if (name == u"." || name == u".." || (folder.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+      WIN32_FIND_DATAW file;
+      HANDLE inside = FindFirstFileW((root + name + u"\\*.qsb").c_str(), &file);
+      for (BOOL any = inside != INVALID_HANDLE_VALUE; any; any = FindNextFileW(inside, &file))
+        files.push_back(root + name + u"\\" + file.cFileName);
+      if (inside != INVALID_HANDLE_VALUE) FindClose(inside);
+    }
+    if (folders != INVALID_HANDLE_VALUE) FindClose(folders);
+    return files;
+  }
   void WriteSettingsFile(LPCWSTR path) { ASSERT_TRUE(SaveSettingsFile(ctx_->printer, path, 0, ctx_)); }
 
   DriverContext *ctx_ = nullptr;
@@ -205,6 +228,11 @@ TEST_F(SettingsFileDialogTest, TheExtensionTestFollowsThePagesPattern) {
 }
 
 TEST_F(SettingsFileDialogTest, OkOnTheSavePageActsAsNewAndWritesTheFile) {
+  // A user's store holds the ten custom-size sections the bundle copies.
+  for (int n = 0; n < 10; ++n) {
+    const std::u16string section = u"FreeSize" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + GetStoreLanguageCode(ctx_);
+    WriteIniString(section.c_str(), u"Width", u"9921", store_.c_str());
+  }
   bool stayed = true;
   EXPECT_EQ(Run(4002, Typing{u"abc", IDOK}, &stayed), 1);
   EXPECT_FALSE(stayed);
@@ -215,6 +243,73 @@ TEST_F(SettingsFileDialogTest, OkOnTheSavePageActsAsNewAndWritesTheFile) {
   const std::u16string model = GetModelName(ctx_);
   EXPECT_NE(ReadHostFile("C:\\kept\\abc.qst").find("[" + std::string(model.begin(), model.end()) + "]"), std::string::npos);
   EXPECT_TRUE(shown_.empty());
+  // The bundle: a folder named by the time and the file's base name, holding its main file.
+  const std::vector<std::u16string> bundles = BundleFiles();
+  ASSERT_EQ(bundles.size(), 1u);
+  EXPECT_NE(bundles[0].find(u"abc\\Q"), std::u16string::npos);
+  EXPECT_EQ(bundles[0].substr(bundles[0].size() - 5), u"1.qsb");
+  EXPECT_NE(ReadHostFile(std::string(bundles[0].begin(), bundles[0].end())).find("DefaultQstName=C:\\kept\\abc.qst"),
+            std::string::npos);
+  EXPECT_NE(ReadHostFile("C:\\kept\\abc.lst").find("TARVOKORVDriverFileList=1"), std::string::npos);
+}
+
+// A store without one of the custom-size sections fails the bundle's export: the file is
+// saved and the half-made bundle folder removed.
+TEST_F(SettingsFileDialogTest, WithoutTheCustomSizeSectionsTheFileIsSavedWithoutABundle) {
+  for (int n = 0; n < 10; ++n) {
+    const std::u16string section = u"FreeSize" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + GetStoreLanguageCode(ctx_);
+    if (n != 3) WriteIniString(section.c_str(), u"Width", u"9921", store_.c_str());
+  }
+  bool stayed = true;
+  EXPECT_EQ(Run(4002, Typing{u"xyz", IDOK}, &stayed), 1);
+  EXPECT_NE(GetFileAttributesW(u"C:\\kept\\xyz.qst"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(BundleFiles().empty());
+  WCHAR shared[MAX_PATH] = {};
+  GetSharedDataDir(ctx_, shared, MAX_PATH);
+  std::u16string root = shared;
+  if (!root.empty() && root.back() == u'\\') root.pop_back();
+  WIN32_FIND_DATAW found;
+  HANDLE folders = FindFirstFileW((root + u"\\korv\\*xyz").c_str(), &found);
+  EXPECT_EQ(folders, INVALID_HANDLE_VALUE) << "the bundle folder is removed";
+  if (folders != INVALID_HANDLE_VALUE) FindClose(folders);
+}
+
+// Read loads the chosen file over the settings; Delete removes the file and the bundle
+// its save left.
+TEST_F(SettingsFileDialogTest, ReadLoadsTheFileAndDeleteTakesItsBundleWithIt) {
+  for (int n = 0; n < 10; ++n) {
+    const std::u16string section = u"FreeSize" + std::u16string(1, static_cast<char16_t>(u'0' + n)) + GetStoreLanguageCode(ctx_);
+    WriteIniString(section.c_str(), u"Width", u"9921", store_.c_str());
+  }
+  SettingItem *copies = FindItemById(ctx_, kDmCopies);
+  ASSERT_NE(copies, nullptr);
+  SetItemValue(ctx_, copies, 5);
+  bool stayed = true;
+  ASSERT_EQ(Run(4002, Typing{u"five", FILE_RESULT_NEW}, &stayed), 1);
+  ASSERT_EQ(BundleFiles().size(), 1u);
+  struct Case {
+    WORD button;
+    ULONGLONG copiesAfter;
+    bool fileLeft;
+    size_t bundlesLeft;
+    std::vector<UINT> shown;
+  };
+  const Case cases[] = {{FILE_RESULT_READ, 5, true, 1, {}}, {FILE_RESULT_DELETE, 1, false, 0, {10028}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.button);
+    SetItemValue(ctx_, copies, 1);
+    sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    opener_ = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), sheet_, PlainDialog, 0);
+    FindPageById(ctx_, 1003)->window = opener_;
+    Run(4002, Typing{u"five.qst", c.button}, &stayed);
+    EXPECT_FALSE(stayed);
+    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(ctx_->work->fileDialogResult, c.button);
+    EXPECT_EQ(GetItemValue(ctx_, copies), c.copiesAfter);
+    EXPECT_EQ(GetFileAttributesW(u"C:\\kept\\five.qst") != INVALID_FILE_ATTRIBUTES, c.fileLeft);
+    EXPECT_EQ(BundleFiles().size(), c.bundlesLeft);
+  }
+  EXPECT_EQ(GetFileAttributesW(u"C:\\kept\\five.lst"), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(SettingsFileDialogTest, TheHookRefusesOrAsksAndKeepsTheDialogOpen) {
@@ -255,6 +350,44 @@ TEST_F(SettingsFileDialogTest, TheHookRefusesOrAsksAndKeepsTheDialogOpen) {
   EXPECT_NE(GetFileAttributesW(u"C:\\kept\\listed.qst"), INVALID_FILE_ATTRIBUTES);
 }
 
+// The picture and overlay pages: what each accepts, refuses or asks about.
+TEST_F(SettingsFileDialogTest, ThePictureAndOverlayPagesCheckTheFileTheyAreGiven) {
+  std::string bmp = std::string("BM") + std::string(4, '\0') + std::string(4, '\0') + std::string("\x36\0\0\0", 4);
+  bmp += std::string("\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 16) + std::string(24, '\0') + std::string(4, '\0');
+  WriteHostFile("C:\\kept\\pic.bmp", bmp);
+  WriteHostFile("C:\\kept\\bad.bmp", "BM not a picture");
+  WriteHostFile("C:\\kept\\have.qpy", "overlay");
+  struct Case {
+    const char *label;
+    WORD page;
+    std::u16string name;
+    bool staysOpen;
+    std::vector<UINT> shown;
+  };
+  const Case cases[] = {
+      {"a picture", 4003, u"C:\\kept\\pic.bmp", false, {}},
+      {"a file that is no picture", 4003, u"C:\\kept\\bad.bmp", true, {10043}},
+      {"overlay save without a name", 4007, u"", true, {10024}},
+      {"overlay save of a new file", 4007, u"C:\\kept\\new", false, {}},
+      {"overlay save with another extension", 4007, u"C:\\kept\\ov.txt", false, {10060}},
+      {"overlay save over a file", 4007, u"C:\\kept\\have.qpy", false, {10026}},
+      {"overlay pick of a missing file", 4008, u"C:\\kept\\gone.qpy", true, {10043}},
+      {"overlay pick of another kind of file", 4008, u"C:\\kept\\pic.bmp", true, {10024}},
+      {"overlay pick", 4008, u"C:\\kept\\have", false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    sheet_ = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    opener_ = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(1003), sheet_, PlainDialog, 0);
+    FindPageById(ctx_, 1003)->window = opener_;
+    bool stayed = false;
+    Run(c.page, Typing{c.name, IDOK}, &stayed);
+    EXPECT_EQ(stayed, c.staysOpen);
+    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(ctx_->work->okPressed, c.staysOpen ? 0u : 1u);
+  }
+}
+
 TEST_F(SettingsFileDialogTest, SeveralNamesOnTheOpenPageCountAgainstTheSixteenPresets) {
   while (GetPresetCount(ctx_) < 10) AppendPresetEntry(ctx_, u"", u"Filler", u"");
   bool stayed = false;
@@ -276,6 +409,70 @@ TEST_F(SettingsFileDialogTest, RegisteredFilesAreFoundUnderAnySpellingAndTheirMa
   EXPECT_FALSE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\two.qst"));
   EXPECT_FALSE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\other.qst"));
   EXPECT_EQ(ReadIniInt(u"KORV", u"USED", 7, u"C:\\kept\\one.qst"), 0u);
+  // A registered file that cannot be written takes no mark: it is simply not found.
+  WriteSettingsFile(u"C:\\kept\\locked.qst");
+  AppendPresetEntry(ctx_, u"C:\\kept\\locked.qst", u"Locked", u"");
+  ASSERT_TRUE(SetFileAttributesW(u"C:\\kept\\locked.qst", FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\locked.qst"));
+  EXPECT_TRUE(IsRegisteredPresetFile(ctx_, u"C:\\kept\\one.qst"));
+  EXPECT_EQ(ReadIniInt(u"KORV", u"USED", 7, u"C:\\kept\\locked.qst"), 7u);
+  SetFileAttributesW(u"C:\\kept\\locked.qst", FILE_ATTRIBUTE_NORMAL);
+}
+
+// The spool-folder page starts in the folder stored for all printers, else the printer's, else
+// the Windows temp folder; a value that cannot be read is written back empty.
+TEST_F(SettingsFileDialogTest, TheSpoolFolderPageStartsInTheStoredFolderAndEmptiesAnUnreadableValue) {
+  WCHAR windows[MAX_PATH] = {};
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  CreateDirectoryW(u"C:\\spool-all", nullptr);
+  CreateDirectoryW(u"C:\\spool-one", nullptr);
+  const std::u16string tooLong = u"C:\\" + std::u16string(1100, u'x');  // more than the 2,050 bytes read
+  struct Case {
+    const char *label;
+    std::u16string driverValue;
+    LPCWSTR printerValue;  // nullptr: none stored
+    std::u16string folder;
+    ULONGLONG all;
+    std::u16string driverAfter;
+    std::u16string printerAfter;
+  };
+  const Case cases[] = {
+      {"for all printers", u"C:\\spool-all", u"C:\\spool-one", u"C:\\spool-all", 1, u"C:\\spool-all", u"C:\\spool-one"},
+      {"unreadable: emptied, the printer's", tooLong, u"C:\\spool-one", u"C:\\spool-one", 0, u"", u"C:\\spool-one"},
+      {"neither: both emptied, the temp folder", tooLong, nullptr, std::u16string(windows) + u"\\temp", 0, u"", u""},
+      {"a folder that is gone: Windows", u"", u"C:\\gone", windows, 0, u"", u"C:\\gone"},
+  };
+  CreateDirectoryW((std::u16string(windows) + u"\\temp").c_str(), nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteDriverRegValue(u"SpoolDirectory", c.driverValue.c_str(), static_cast<DWORD>((c.driverValue.size() + 1) * 2));
+    DeletePrinterDataW(ctx_->printer, u"SpoolDirectory");
+    if (c.printerValue != nullptr) {
+      const std::u16string value = c.printerValue;
+      SetPrinterDataW(ctx_->printer, u"SpoolDirectory", REG_SZ, reinterpret_cast<LPBYTE>(const_cast<char16_t *>(value.c_str())),
+                      static_cast<DWORD>((value.size() + 1) * 2));
+    }
+    std::vector<WCHAR> buffers(4 * FILE_DIALOG_CHARS);
+    OPENFILENAMEW ofn{};
+    ofn.lpstrFile = buffers.data();
+    ofn.lpstrInitialDir = buffers.data() + FILE_DIALOG_CHARS;
+    ofn.lpstrTitle = buffers.data() + 2 * FILE_DIALOG_CHARS;
+    ofn.lpstrFilter = buffers.data() + 3 * FILE_DIALOG_CHARS;
+    buffers[0] = u'x';
+    PrepareFileDialog(ctx_, FindPageById(ctx_, 4015), &ofn);
+    EXPECT_EQ(std::u16string(ofn.lpstrInitialDir), c.folder);
+    EXPECT_EQ(ofn.lpstrFile[0], 0);
+    EXPECT_EQ(GetSettingRaw(ctx_, kWdmSpoolDirectoryAll, nullptr), c.all);
+    std::vector<WCHAR> stored(1200, u'?');
+    ASSERT_TRUE(ReadDriverRegValue(u"SpoolDirectory", stored.data(), static_cast<DWORD>(stored.size() * 2)));
+    EXPECT_EQ(std::u16string(stored.data()), c.driverAfter);
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(ctx_->printer, u"SpoolDirectory", &type, reinterpret_cast<LPBYTE>(stored.data()),
+                              static_cast<DWORD>(stored.size() * 2), &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(std::u16string(stored.data()), c.printerAfter);
+  }
 }
 
 TEST_F(SettingsFileDialogTest, TheSpoolFolderIsStoredWhereTheBoxSays) {

@@ -16,6 +16,7 @@
 #include "services/printer_names.h"
 #include "services/resource_libraries.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/resource_strings.h"
 #include "settings/snapshots.h"
 #include "settings_item.h"
 #include "ui_context_fixture.h"
@@ -252,6 +253,50 @@ TEST_F(SubDialogTest, NestedSheetsTakeThePagesOfTheirKind) {
   EXPECT_EQ(seen.active, 1003u);
   EXPECT_EQ(seen.caption, std::u16string(GetPrinterName(ctx_)));
   EXPECT_EQ(g_heard, (std::vector<std::string>{"event 34 page 1003"}));
+}
+
+// The user-setting sheet: whatever kind is asked, a 0x0020 page opens the sheet of those pages
+// (less one its rule disables), captioned with string 5001.
+TEST_F(SubDialogTest, TheUserSettingSheetLeavesOutDisabledPagesAndTakesItsOwnCaption) {
+  struct Seen {
+    std::vector<DWORD> pages;
+    std::u16string caption;
+    DWORD active = 0;
+  };
+  // Page 1038 is tied to the duplex kind, which the rules disable while duplex is off.
+  const RuleFeature *duplexKind = FindRuleFeatureByName("QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
+  ASSERT_NE(duplexKind, nullptr);
+  ASSERT_TRUE(IsFeatureDisabledByIndex(ctx_, duplexKind->featureIndex));
+  FindPageById(ctx_, 1038)->featureIndex = duplexKind->featureIndex;
+  Seen seen;
+  KorvWinOnModal(
+      "sheet",
+      [](void *context, HWND sheet) {
+        Seen *s = static_cast<Seen *>(context);
+        WCHAR caption[256] = {};
+        GetWindowTextW(sheet, caption, 256);
+        s->caption = caption;
+        HWND active = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+        DriverContext *ctx = reinterpret_cast<DriverContext *>(GetWindowLongPtrW(active, DWLP_USER));
+        for (int i = 0; ctx != nullptr && SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0) != 0; ++i) {
+          HWND shown = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+          for (SHORT p = 0; p < ctx->pages->count; ++p) {
+            if (ctx->pages->pages[p].window != shown) continue;
+            s->pages.push_back(ctx->pages->pages[p].pageId);
+            if (shown == active) s->active = ctx->pages->pages[p].pageId;
+          }
+        }
+        KorvWinPressSheetButton(sheet, PSBTN_CANCEL);
+      },
+      &seen);
+  EXPECT_EQ(RunSubDialog(ctx_, SUB_DIALOG_MODAL, 1029, opener_), 0);
+  EXPECT_EQ(seen.pages, (std::vector<DWORD>{1021, 1029}));
+  EXPECT_EQ(seen.active, 1029u);
+  WCHAR caption[256] = {};
+  LoadResString(ctx_, 5001, caption, 256, TRUE);
+  EXPECT_FALSE(seen.caption.empty());
+  EXPECT_EQ(seen.caption, std::u16string(caption));
+  EXPECT_NE(seen.caption, std::u16string(GetPrinterName(ctx_)));
 }
 
 // The first use of a printer asks for its options: page 1011 runs as a modal dialog, and its

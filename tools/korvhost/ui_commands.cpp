@@ -21,6 +21,7 @@
 #include "platform/driver_ui.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_controls.h"
+#include "platform_test/kernel_controls.h"
 #include "platform_test/window_driver.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
@@ -198,7 +199,16 @@ int RunEntry(int argc, char **argv) {
 // ---- sheet ----
 
 enum StepKind { STEP_OK, STEP_CANCEL, STEP_APPLY, STEP_ANSWER, STEP_PAGE, STEP_PICK, STEP_CHECK, STEP_CLICK,
-                STEP_TYPE, STEP_DRAG, STEP_SCROLL, STEP_SHOT, STEP_TIP, STEP_WAIT };
+                STEP_TYPE, STEP_DRAG, STEP_SCROLL, STEP_SHOT, STEP_TIP, STEP_WAIT, STEP_HOLD, STEP_KEY,
+                STEP_HOVER, STEP_RCLICK, STEP_CURSOR };
+
+// A held press: the clock moves in 100 ms ticks at the idle turns of the loop the press starts,
+// then the release; what no loop took is done once the press returns.
+struct Hold {
+  HWND item = nullptr;
+  DWORD left = 0;  // milliseconds still to run
+  bool released = false;
+};
 
 struct Step {
   StepKind kind = STEP_OK;
@@ -207,8 +217,9 @@ struct Step {
   bool taken = false;
   long number = 0;    // STEP_PAGE the page id; the other page steps the dialog item id
   long row = 0;       // STEP_PICK the row, STEP_DRAG the position, STEP_SCROLL the bar's part,
-                      // STEP_TIP the dropped list's row (-1 none), STEP_WAIT the milliseconds
-  std::string value;  // STEP_TYPE the text, STEP_SHOT the file
+                      // STEP_TIP the dropped list's row (-1 none), STEP_WAIT and STEP_HOLD the milliseconds
+  std::string value;  // STEP_TYPE the text, STEP_SHOT the file, STEP_KEY the key
+  Hold hold;          // STEP_HOLD
 };
 
 struct Script {
@@ -216,7 +227,20 @@ struct Script {
   size_t next = 0;  // the first step not yet queued or taken
   const char *png = nullptr;
   bool failed = false;  // a page step found no item: the sheet was cancelled
+  std::string lastLoop;  // the window the last step ran at, as printed
 };
+
+void RunWindowStep(void *context, HWND window);
+
+// Queues the window step that comes next, if any: one at a time, so that a step queued
+// while another runs is the next one, in whatever loop that step starts.
+void QueueNextStep(Script *script) {
+  for (size_t i = script->next; i < script->steps.size(); ++i) {
+    if (script->steps[i].kind == STEP_ANSWER) continue;
+    KorvWinOnModal("*", RunWindowStep, script);
+    return;
+  }
+}
 
 // Queues the answers that come next in the script, up to its next window step.
 void QueueAnswers(Script *script) {
@@ -313,9 +337,48 @@ bool RestPointer(HWND page, HWND item, long row) {
   return true;
 }
 
-// A page step on the page the idle window shows; FALSE when the page lacks its item.
-bool RunPageStep(Script *script, Step &step, HWND window, size_t number) {
-  HWND page = ShownPage(window);
+POINT CenterOf(HWND item) {
+  RECT r{};
+  GetClientRect(item, &r);
+  return POINT{r.right / 2, r.bottom / 2};
+}
+
+void HoldTick(void *context, HWND) {
+  Hold *hold = static_cast<Hold *>(context);
+  if (hold->released || hold->left < 100) return;
+  hold->left -= 100;
+  KorvAdvanceTickCount(100);
+}
+
+void HoldRelease(void *context, HWND) {
+  Hold *hold = static_cast<Hold *>(context);
+  if (hold->released) return;
+  hold->released = true;
+  KorvAdvanceTickCount(hold->left);
+  hold->left = 0;
+  // Posted, not pumped: a repeat loop running sees the release in its own queue.
+  if (IsWindow(hold->item)) {
+    const POINT at = CenterOf(hold->item);
+    PostMessageW(hold->item, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  }
+}
+
+// The cursor shown now, named by the driver's hand cursors of the page's library.
+const char *CursorName(HWND page) {
+  HCURSOR now = GetCursor();
+  HINSTANCE library = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(page, GWLP_HINSTANCE));
+  HCURSOR hand = library != nullptr ? LoadCursorW(library, MAKEINTRESOURCEW(8000)) : nullptr;
+  HCURSOR pressed = library != nullptr ? LoadCursorW(library, MAKEINTRESOURCEW(8001)) : nullptr;
+  if (now != nullptr && now == pressed) return "pressed hand";
+  if (now != nullptr && now == hand) return "hand";
+  if (now == nullptr || now == LoadCursorW(nullptr, IDC_ARROW)) return "arrow";
+  return "other";
+}
+
+// A page step on the page the idle window shows (a dialog or a file dialog is its own
+// page); FALSE when the page lacks its item.
+bool RunPageStep(Script *script, Step &step, HWND window, bool isSheet, size_t number) {
+  HWND page = isSheet ? ShownPage(window) : window;
   if (step.kind == STEP_PAGE) {
     if (SelectPage(window, step.number)) return true;
     std::printf("step %zu: the sheet has no page %ld\n", number, step.number);
@@ -327,6 +390,10 @@ bool RunPageStep(Script *script, Step &step, HWND window, size_t number) {
   }
   if (step.kind == STEP_WAIT) {
     KorvWinAdvanceClock(static_cast<DWORD>(step.row));
+    return true;
+  }
+  if (step.kind == STEP_CURSOR) {
+    std::printf("cursor: %s\n", CursorName(page));
     return true;
   }
   HWND item = GetDlgItem(page, static_cast<int>(step.number));
@@ -355,27 +422,72 @@ bool RunPageStep(Script *script, Step &step, HWND window, size_t number) {
     case STEP_TIP:
       if (!RestPointer(page, item, step.row)) std::printf("step %zu: item %ld has no row %ld\n", number, step.number, step.row);
       break;
+    case STEP_HOLD: {
+      step.hold.item = item;
+      step.hold.left = static_cast<DWORD>(step.row);
+      for (long t = 0; t < step.row / 100; ++t) KorvWinOnModal("*", HoldTick, &step.hold);
+      KorvWinOnModal("*", HoldRelease, &step.hold);
+      QueueNextStep(script);
+      const POINT at = CenterOf(item);
+      KorvWinMouseDown(item, at.x, at.y, 0);
+      HoldRelease(&step.hold, nullptr);
+      return true;
+    }
+    case STEP_KEY: {
+      SetFocus(item);
+      const UINT key = step.value == "up" ? VK_UP : step.value == "down" ? VK_DOWN : VK_SPACE;
+      KorvWinKey(key, 0);
+      break;
+    }
+    case STEP_HOVER: {
+      const POINT at = CenterOf(item);
+      KorvWinHover(item, at.x, at.y, 0);
+      break;
+    }
+    case STEP_RCLICK: {
+      const POINT at = CenterOf(item);
+      KorvWinRightClick(item, at.x, at.y, 0);
+      break;
+    }
     default: KorvWinClickCenter(item); break;
   }
-  (void)script;
   return true;
 }
 
-// One step at an idle window: a page step, or a button (with a picture under --png).
+// One step at the topmost window (the innermost loop's: a sheet, a page shown as a modal
+// dialog, a file dialog): a page step, or a button. A step away from the sheet prints the
+// window it acts on ("filedialog PAGE", "dialog PAGE") when that changes.
 void RunWindowStep(void *context, HWND window) {
   Script *script = static_cast<Script *>(context);
+  QueueAnswers(script);
   if (script->failed || script->next >= script->steps.size()) return;
+  char kind[32] = "sheet";
+  int id = 0;
+  KorvWinStepLoop(kind, sizeof kind, &id);
+  const std::string loop = kind;
+  // A control's own loop (a scroll bar's, a menu's, a wait) acts on the window on top.
+  if (window == nullptr || (loop != "sheet" && loop != "dialog" && loop != "filedialog")) window = KorvWinTopWindow();
+  const bool isSheet = loop != "dialog" && loop != "filedialog";
+  std::string where = isSheet ? "sheet" : loop + " " + std::to_string(loop == "filedialog" ? KorvWinDialogTemplateId(window) : id);
+  if (where != script->lastLoop && !(script->lastLoop.empty() && isSheet)) std::printf("%s\n", where.c_str());
+  script->lastLoop = where;
   const size_t number = script->next + 1;
   Step &step = script->steps[script->next++];
   step.taken = true;
+  if (step.kind != STEP_HOLD) QueueNextStep(script);
   if (step.kind >= STEP_PAGE) {
-    if (!RunPageStep(script, step, window, number)) {
+    if (!RunPageStep(script, step, window, isSheet, number)) {
       script->failed = true;
       CancelWindow(window);
       return;
     }
     QueueAnswers(script);
     return;
+  }
+  if (loop == "filedialog" && step.kind == STEP_OK) {
+    WCHAR name[MAX_PATH] = {};
+    GetDlgItemTextW(window, 1152, name, MAX_PATH);
+    std::printf("file: %s\n", HostUtf8(name).c_str());
   }
   static const int kSheetButtons[] = {PSBTN_OK, PSBTN_CANCEL, PSBTN_APPLYNOW};
   static const int kDialogButtons[] = {IDOK, IDCANCEL, 0x3021};
@@ -463,6 +575,19 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
     } else if (word == "wait") {
       step.kind = STEP_WAIT;
       if (!StepNumber(words, &i, "wait", &step.row)) return false;
+    } else if (word == "hold" || word == "key" || word == "hover" || word == "rclick") {
+      step.kind = word == "hold" ? STEP_HOLD : word == "key" ? STEP_KEY : word == "hover" ? STEP_HOVER : STEP_RCLICK;
+      if (!StepNumber(words, &i, word.c_str(), &step.number)) return false;
+      if (step.kind == STEP_HOLD && !StepNumber(words, &i, "hold ITEM", &step.row)) return false;
+      if (step.kind == STEP_KEY) {
+        step.value = i + 1 < words.size() ? words[++i] : "";
+        if (step.value != "up" && step.value != "down" && step.value != "space") {
+          HostUsageError("sheet", "key ITEM needs up, down or space");
+          return false;
+        }
+      }
+    } else if (word == "cursor") {
+      step.kind = STEP_CURSOR;
     } else if (word == "shot") {
       if (i + 1 >= words.size()) {
         HostUsageError("sheet", "shot needs a file name");
@@ -474,7 +599,7 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
       HostUsageError("sheet",
                      "unknown step \"%s\" (ok, cancel, apply, answer ANSWER, page ID, pick ITEM ROW, check ITEM, "
                      "click ITEM, type ITEM TEXT, drag ITEM POS, scroll ITEM PART, tip ITEM [ROW], wait MS, "
-                     "shot FILE.png)",
+                     "hold ITEM MS, key ITEM up|down|space, hover ITEM, rclick ITEM, cursor, shot FILE.png)",
                      word.c_str());
       return false;
     }
@@ -495,6 +620,11 @@ const char *ReasonName(WORD reason) {
 }
 
 void PrintHostAndBoxes() {
+  for (int i = 0; i < KorvWinFaultCount(); ++i) {
+    char fault[160] = {};
+    KorvWinGetFault(i, fault, sizeof fault);
+    std::printf("window system fault: %s\n", fault);
+  }
   for (int i = 0; i < KorvHostReasonCount(); ++i) {
     KorvHostReasonRecord record{};
     KorvGetHostReason(i, &record);
@@ -529,8 +659,7 @@ int RunSheet(int argc, char **argv) {
   script.png = options.png;
   QueueAnswers(&script);
   if (script.png != nullptr) KorvWinOnModal("sheet", ShootPages, &script);
-  for (size_t i = script.next; i < script.steps.size(); ++i)
-    if (script.steps[i].kind != STEP_ANSWER) KorvWinOnModal("*", RunWindowStep, &script);
+  QueueNextStep(&script);
 
   int status = 0;
   std::vector<BYTE> out;
@@ -591,7 +720,10 @@ KORVHOST_COMMAND(sheet, "sheet", HOST_GROUP_PRINTER,
                  "document|device PRINTER [STEP ...] [--in FILE] [--out FILE] [--png DIR]",
                  "run the document or device sheet; steps at each idle window: ok, cancel, apply, answer "
                  "ok|cancel|yes|no, and on the page shown page ID, pick ITEM ROW, check ITEM, click ITEM, type ITEM "
-                 "TEXT, drag ITEM POS, scroll ITEM left|right|pageleft|pageright|up|down, shot FILE.png; --png DIR writes DIR/page-ID.png of every page at the first idle (a plug-in's page "
+                 "TEXT, drag ITEM POS, scroll ITEM left|right|pageleft|pageright|up|down, tip ITEM [ROW], wait MS, "
+                 "hold ITEM MS, key ITEM up|down|space, hover ITEM, rclick ITEM, cursor (prints arrow, hand or "
+                 "pressed hand), shot FILE.png; steps act on the topmost window (a modal dialog, a file dialog, "
+                 "printed as \"dialog ID\" or \"filedialog ID\"); --png DIR writes DIR/page-ID.png of every page at the first idle (a plug-in's page "
                  "page-plugin-K.png); prints the "
                  "result, host reasons, message boxes and changed settings",
                  2, HOST_ANY_COUNT, RunSheet);

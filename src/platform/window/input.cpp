@@ -205,6 +205,11 @@ KORVAPI HWND KorvWinTopWindow(void) {
   return nullptr;
 }
 
+KORVAPI int KorvWinDialogTemplateId(HWND dialog) {
+  Window *w = FindWindowRecord(dialog);
+  return w != nullptr ? w->templateId : 0;
+}
+
 KORVAPI HWND KorvWinFindChild(HWND parent, LPCWSTR className, LPCWSTR text) {
   Window *w = FindWindowRecord(parent);
   if (w == nullptr) return nullptr;

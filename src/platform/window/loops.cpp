@@ -29,6 +29,8 @@ struct LoopState {
   bool peekFaulted = false;
   int depth = 0;        // modal loops running
   int inStep = 0;
+  std::string stepKind;  // the loop whose idle turn runs the current step
+  int stepId = 0;
 };
 
 LoopState &Loops() {
@@ -53,7 +55,13 @@ bool RunStep(const char *kind, int id, HWND window) {
     Step step = *it;
     s.steps.erase(it);
     ++s.inStep;
+    const std::string outerKind = s.stepKind;
+    const int outerId = s.stepId;
+    s.stepKind = kind;
+    s.stepId = id;
     step.fn(step.context, window);
+    s.stepKind = outerKind;
+    s.stepId = outerId;
     --s.inStep;
     s.idleInRow = 0;
     s.peekIdle = 0;
@@ -209,6 +217,14 @@ void ResetLoops() {
 KORVAPI void KorvWinOnModal(const char *match, KorvStepFn step, void *context) {
   if (match == nullptr || step == nullptr) return;
   korvplat::Loops().steps.push_back(korvplat::Step{match, step, context});
+}
+
+KORVAPI BOOL KorvWinStepLoop(char *kind, DWORD size, int *id) {
+  const korvplat::LoopState &s = korvplat::Loops();
+  if (s.inStep == 0) return FALSE;
+  if (kind != nullptr && size > 0) std::snprintf(kind, size, "%s", s.stepKind.c_str());
+  if (id != nullptr) *id = s.stepId;
+  return TRUE;
 }
 
 KORVAPI int KorvWinPendingSteps(void) { return static_cast<int>(korvplat::Loops().steps.size()); }
