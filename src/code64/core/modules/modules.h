@@ -85,6 +85,37 @@ int OnFontSubstitutionCommand(KORV_MODULE_COMMAND_ARGS);
 int OnFontSubstitutionEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 // Settings summary.
 int OnSettingsSummaryCommand(KORV_MODULE_COMMAND_ARGS);
+// A status edit's summary definition: the control's extra data with tag 4.
+#define SUMMARY_DEFINITION_TAG 4
+struct SummaryEntry {
+  WORD label;          // string id of the line's label
+  WORD switchFeature;  // rule-feature index, 0 for none
+  WORD valueFeature;   // rule-feature index, 0 for none
+};
+static_assert(sizeof(SummaryEntry) == 6, "SummaryEntry is three 16-bit words");
+struct SummaryDefinition {
+  WORD tag;  // SUMMARY_DEFINITION_TAG
+  WORD count;
+  const SummaryEntry *entries;
+};
+// The four definitions: status (2248), maintenance (2148), locked defaults (3164), version (3086).
+#define SUMMARY_STATUS 0u
+#define SUMMARY_MAINTENANCE 1u
+#define SUMMARY_LOCKED 2u
+#define SUMMARY_VERSION 3u
+#define SUMMARY_DEFINITION_COUNT 4u
+// Characters of a summary's text with its terminator.
+#define SUMMARY_TEXT_CHARS 10240u
+// None for an unknown number.
+const SummaryDefinition *GetSummaryDefinition(DWORD which);
+// The first feature name of the definitions the rule-feature table lacks, none when all resolve.
+const char *FindUnresolvedSummaryName();
+// The summary of the current settings by the definition into `out` (`capacity` characters,
+// always terminated); returns its length. Allocates nothing.
+DWORD BuildSummaryText(DriverContext *ctx, const SummaryDefinition *definition, WCHAR *out, DWORD capacity);
+// The text built for the control (its definition, else its setting's or its window's text)
+// put into its window when it differs from what the window shows.
+void BuildSettingsSummaryText(DriverContext *ctx, Page *page, Control *control);
 // Settings lock.
 #define SETTINGS_LOCK_REQUEST_STORE_INFO 312
 int OnSettingsLockRequest(DriverContext *ctx, WORD request, void *privateData);
