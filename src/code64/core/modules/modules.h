@@ -173,6 +173,25 @@ void ResetPresetCount(DriverContext *ctx);
 // that matches, unless `preferred` (-1 none) matches, which wins; -1 when none matches or
 // memory is short.
 INT FindPresetIndexByName(DriverContext *ctx, const WCHAR *name, INT preferred);
+// The store values of two slots exchanged (file, name and comment keys; each pair read before
+// it is written); FALSE for a slot past 15, no store or no memory.
+BOOL SwapPresetRows(DriverContext *ctx, DWORD a, DWORD b);
+// The slot's keys emptied (they stay, and so does the file) and "Count" one less.
+void RemoveLastPresetRow(DriverContext *ctx, DWORD row);
+// Row `selected` moved one up or down: the row it went to, -1 when nothing moved (row 0
+// stays first and nothing moves in front of it).
+INT MovePresetRow(DriverContext *ctx, INT selected, BOOL up);
+// Row `selected` (1 to Count - 1) moved to the end and removed: the row to select next,
+// -1 when refused (the default preset, a row past the list).
+INT DeletePresetRow(DriverContext *ctx, INT selected);
+// The later slot j of the first two presets (i < j) with equal stored names, with WM_APP+4
+// (wParam j) posted to `window` when given; -1 when all differ or memory is short.
+INT NotifyDuplicatePresetName(DriverContext *ctx, HWND window, INT unused);
+// The files of a file dialog's result (one path, or the folder, a blank and the names
+// separated by blanks, `nameOffset` at the first name) listed as presets while "Count" is
+// below 16, each under the name it carries or its file name without the last extension.
+// Returns how many were listed.
+DWORD AddChosenPresetFiles(DriverContext *ctx, const WCHAR *chosen, DWORD nameOffset);
 
 
 // The limits of a custom-size edit control on the custom-size page (1017) or the

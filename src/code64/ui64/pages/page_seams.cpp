@@ -1,6 +1,7 @@
 // The built-in entries of the page seams and the test's table in front of them.
 #include "pages/page_seams.h"
 
+#include "modules/modules.h"
 #include "pages/sheet_commit.h"
 #include "pages/sub_dialogs.h"
 #include "pages/value_change.h"
@@ -10,12 +11,6 @@ static const PageSeams *g_override = nullptr;
 void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y) {
   // Not built yet: the hover tip and its timer come with the hover tips; nothing shows.
   (void)ctx, (void)control, (void)pageWindow, (void)x, (void)y;
-}
-
-INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from) {
-  // Not built yet: the duplicate preset-name check comes with the preset management page.
-  (void)ctx, (void)pageWindow, (void)from;
-  return -1;
 }
 
 static const PageSeams kBuiltIn = {

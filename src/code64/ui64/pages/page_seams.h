@@ -27,7 +27,7 @@ void RunPresetSavingOk(DriverContext *ctx, Page *page, HWND pageWindow, WORD pre
 // 1 when the dialog procedure must answer TRUE with its result already in DWLP_MSGRESULT.
 INT OnSheetApply(DriverContext *ctx, Page *page, HWND pageWindow);
 void HideHoverTip(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y);
-// The later slot of the first two presets with one name, -1 when none.
+// The later slot of the first two presets with one name, -1 when none (the presets module's).
 INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from);
 
 struct PageSeams {
