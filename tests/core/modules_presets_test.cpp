@@ -194,3 +194,21 @@ TEST_F(PresetRowsTest, MaintenanceButtonsFollowTheSelectionAndTheCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModulePageServicesCore, EmptyWithoutTheUserInterface) {
+  const ModulePageServices *services = GetModulePageServices();
+  ASSERT_NE(services, nullptr);
+  EXPECT_EQ(services->refreshPage, nullptr);
+  EXPECT_EQ(services->runSubDialog, nullptr);
+  EXPECT_EQ(services->refreshPresetControls, nullptr);
+  const ModulePageServices own{};
+  SetModulePageServices(&own);
+  EXPECT_EQ(GetModulePageServices(), &own);
+  SetModulePageServices(nullptr);
+  ASSERT_NE(GetModulePageServices(), nullptr) << "none gives the empty table back";
+  EXPECT_EQ(GetModulePageServices()->applyControlChange, nullptr);
+}
+
+}  // namespace

@@ -137,6 +137,21 @@ int OnJobOptionsRequestNoUi(DriverContext *ctx, WORD request, void *privateData)
 int OnJobOptionsEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 int OnJobOptionsEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 
+// The page operations a module's steps call, filled by the user-interface library at attach;
+// an empty entry (the settings API, the rendering library, core tests) does nothing.
+struct ModulePageServices {
+  void (*refreshPage)(DriverContext *ctx, Page *page, DWORD full);
+  INT (*runSubDialog)(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
+  INT (*dispatchControlCommand)(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+  INT (*applyControlChange)(DriverContext *ctx, Page *page, Control *control, ULONGLONG value, DWORD setFirst);
+  INT (*applyRuleTransact)(DriverContext *ctx, Page *page, const void *feature, LONG builtInFunc);
+  void (*refreshPresetControls)(DriverContext *ctx);
+};
+// The table is not copied and must outlive its use; none empties it.
+void SetModulePageServices(const ModulePageServices *services);
+// The table in force, never none (all entries empty while nothing filled it).
+const ModulePageServices *GetModulePageServices(void);
+
 // Virtual settings the rule evaluator reads: 1292-1307 colour matching, 1404-1419 job options.
 ULONGLONG GetModuleVirtualSetting(DriverContext *ctx, WORD id);
 

@@ -12,6 +12,15 @@
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 
+static const ModulePageServices kNoPageServices = {};
+static const ModulePageServices *g_pageServices = &kNoPageServices;
+
+void SetModulePageServices(const ModulePageServices *services) {
+  g_pageServices = services != nullptr ? services : &kNoPageServices;
+}
+
+const ModulePageServices *GetModulePageServices(void) { return g_pageServices; }
+
 int IgnoreModuleRequest(DriverContext *, WORD, void *) { return 0; }
 
 int IgnoreModuleEvent(DriverContext *, DWORD, void *, void *) { return 0; }
