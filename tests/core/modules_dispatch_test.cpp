@@ -5,6 +5,7 @@
 #include <array>
 
 #include "context_fixture.h"
+#include "model/page_option_queries.h"
 #include "modules/modules.h"
 #include "settings/free_size_limits.h"
 #include "context/context_cache.h"
@@ -137,6 +138,28 @@ TEST_F(FeatureModulesTest, StoreItemQueriesKeepOutAllButTheChapterSettings) {
     NotifyModules(ctx_, c.event, &query);
     EXPECT_EQ(query.answer, c.answer) << "event " << c.event << " id " << c.id;
   }
+}
+
+TEST_F(FeatureModulesTest, ControlStateQueryIsAnsweredForTheMaintenanceButtonsOnly) {
+  Control controls[3] = {};
+  controls[0].dlgItemId = 2139;
+  controls[0].item = FindItemById(ctx_, 1545);  // the maintenance list's row
+  ASSERT_NE(controls[0].item, nullptr);
+  WriteItemValue(ctx_, controls[0].item, 0xFFFF);  // no row selected
+  controls[1].dlgItemId = 2705;                    // save
+  controls[2].dlgItemId = 2141;                    // refresh: left to the rules
+  Page page{};
+  page.pageId = 1007;
+  page.controls = controls;
+  page.controlCount = 3;
+  ControlStateQuery save{&controls[1], &page, 0};
+  EXPECT_NE(NotifyModules(ctx_, MODULE_EVENT_CONTROL_STATE, &save), 0);
+  EXPECT_EQ(save.handled, 1u);
+  EXPECT_EQ((controls[1].state >> 2) & 3, 1) << "no selection: save disabled";
+  ControlStateQuery refresh{&controls[2], &page, 0};
+  NotifyModules(ctx_, MODULE_EVENT_CONTROL_STATE, &refresh);
+  EXPECT_EQ(refresh.handled, 0u);
+  EXPECT_EQ(controls[2].state, 0);
 }
 
 TEST_F(FeatureModulesTest, ListAndPaperQueries) {

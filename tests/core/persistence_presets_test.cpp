@@ -121,7 +121,7 @@ TEST(PresetKeys, KeysCarryNumberAndKind) {
 }
 
 TEST_F(PresetTest, StoredCountNeverExceedsThePresetNumbers) {
-  const std::pair<const char16_t *, DWORD> cases[] = {{u"3", 3}, {u"16", 16}, {u"40", 16}, {u"-1", 16}};
+  const std::pair<const char16_t *, DWORD> cases[] = {{u"3", 3}, {u"16", 16}, {u"40", 16}, {u"-1", 0}};
   for (const auto &c : cases) {
     WriteIni(u"Count", c.first);
     EXPECT_EQ(GetPresetCount(ctx_), c.second) << std::string(c.first, c.first + 2);

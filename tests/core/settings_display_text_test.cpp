@@ -87,6 +87,17 @@ TEST_F(DisplayTextTest, WatermarkNameIsTheTextOfItsKindsControl) {
   EXPECT_EQ(Format(sc_.ctx(), kFeatureWmId), u"") << "no control: empty";
 }
 
+TEST_F(DisplayTextTest, ATextWithoutANodeShowsItsTextAndANumberItsNumber) {
+  SettingItem *text = sc_.item(203);  // qdmUserCode
+  ASSERT_NE(text->featureIndex, 0u);
+  SetItemString(sc_.ctx(), text, u"U7");
+  EXPECT_EQ(Format(sc_.ctx(), static_cast<DWORD>(text->featureIndex)), u"U7");
+  SetItemString(sc_.ctx(), text, u"");
+  EXPECT_EQ(Format(sc_.ctx(), static_cast<DWORD>(text->featureIndex)), u"");
+  SetSettingRaw(sc_.ctx(), kDmCopies, 3);
+  EXPECT_EQ(Format(sc_.ctx(), kFeatureCopies), u"3");
+}
+
 // The first rule feature whose item passes the test; 0 when none does.
 template <typename Test>
 DWORD FindFeature(DriverContext *ctx, Test test) {

@@ -2,7 +2,8 @@
 // dmDriverExtra bytes, merged into a full context of the fixture printer under several
 // flag words (its quick-settings block included), and converted between layouts.
 // After each merge the context's DEVMODE must still be this model's, with its
-// terminal-server and administrator status bytes as before.
+// terminal-server and administrator status bytes as before, and its four settings summaries
+// within their 10,240 characters, ending in a line break only after an empty last line.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +17,12 @@
 #include "driver_context.h"
 #include "fuzz_support.h"
 #include "model/devmode_merge.h"
+#include "modules/modules.h"
 #include "platform/windows.h"
 #include "services/memory.h"
 #include "settings/devmode_convert.h"
 #include "settings_block.h"
+#include "settings_item.h"
 
 namespace {
 
@@ -80,6 +83,27 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   return 0;
 }
 
+namespace {
+
+// The summaries of the merged settings: the status and locked-defaults lists end on a line
+// without conditions, the version list on the user code, empty or not.
+void CheckSummaries(DriverContext *ctx) {
+  static std::vector<char16_t> *text = new std::vector<char16_t>(SUMMARY_TEXT_CHARS + 1);
+  for (DWORD which = 0; which < SUMMARY_DEFINITION_COUNT; ++which) {
+    (*text)[SUMMARY_TEXT_CHARS] = 0x5A5A;
+    const DWORD n = BuildSummaryText(ctx, GetSummaryDefinition(which), text->data(), SUMMARY_TEXT_CHARS);
+    if (n >= SUMMARY_TEXT_CHARS || (*text)[n] != 0 || (*text)[SUMMARY_TEXT_CHARS] != 0x5A5A)
+      FuzzFail("a summary left its 10,240 characters");
+    const bool breakAtEnd = n >= 2 && (*text)[n - 2] == u'\r' && (*text)[n - 1] == u'\n';
+    if (!breakAtEnd || which == SUMMARY_MAINTENANCE) continue;  // its last line may be dropped
+    WCHAR code[1025] = {};
+    GetItemString(ctx, FindItemById(ctx, 203), code);
+    if (which != SUMMARY_VERSION || code[0] != 0) FuzzFail("a summary ends in a line break after a written line");
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // A DEVMODE's size fields lie inside it: shorter declared sizes describe no buffer.
   const size_t header = offsetof(DEVMODEW, dmFields);
@@ -105,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       FuzzFail("a merge changed the context's DEVMODE layout");
     if (own[DM_STATUS_TERMINAL_SERVER] != terminal || own[DM_STATUS_ADMIN_USER] != admin)
       FuzzFail("a merge changed status bytes 1233 or 1234");
+    CheckSummaries(g_fixture.ctx);
     Restore();
   }
   Convert(incoming);

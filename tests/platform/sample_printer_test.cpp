@@ -92,12 +92,17 @@ std::map<long, std::string> ReadResourceStrings(const fs::path &path,
     faults->push_back(path.filename().string() + ": first line is not KORVRES 1");
     return strings;
   }
-  bool inBlock = false;  // the lines of a DIALOG or MENU record up to its END
+  int depth = 0;  // the lines of a DIALOG or MENU record (a menu's POPUPs nest) up to its END
   while (std::getline(stream, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (Trim(line).empty() || line[0] == '#') continue;
-    if (inBlock || line.rfind("DIALOG ", 0) == 0 || line.rfind("MENU ", 0) == 0) {
-      inBlock = Trim(line) != "END";
+    if (depth == 0 && (line.rfind("DIALOG ", 0) == 0 || line.rfind("MENU ", 0) == 0)) {
+      depth = 1;
+      continue;
+    }
+    if (depth > 0) {
+      if (Trim(line).rfind("POPUP ", 0) == 0) ++depth;
+      if (Trim(line) == "END") --depth;
       continue;
     }
     if (line.rfind("BITMAP ", 0) == 0 || line.rfind("ICON ", 0) == 0 || line.rfind("CURSOR ", 0) == 0) continue;

@@ -2,6 +2,8 @@
 // the store, applied back, and the refused preset numbers and sub-commands.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host_run.h"
@@ -34,4 +36,65 @@ TEST_F(KorvhostPresets, SavedPresetIsListedAndAppliesBack) {
   EXPECT_EQ(RunKorvhost("preset save 'KORV Sample Laser' 16").code, 1) << "no preset number 16";
   EXPECT_EQ(RunKorvhost("preset load 'KORV Sample Laser' 1").code, 2);
   EXPECT_EQ(RunKorvhost("preset apply 'KORV Sample Laser' x").code, 2);
+}
+
+TEST_F(KorvhostPresets, ListStepsChangeTheStoreOrSayRefused) {
+  ASSERT_EQ(RunKorvhost("preset save 'KORV Sample Laser' 0").code, 0);
+  ASSERT_EQ(RunKorvhost("preset add 'KORV Sample Laser' 'C:\\_korv\\user0000.qst' Default").code, 0);
+  ASSERT_EQ(RunKorvhost("preset save 'KORV Sample Laser' 1").code, 0);
+  const HostRun added = RunKorvhost("preset load 'KORV Sample Laser' 'C:\\_korv\\user0001.qst'");
+  ASSERT_EQ(added.code, 0) << added.out;
+  EXPECT_NE(added.out.find("presets (2 counted):"), std::string::npos) << added.out;
+  EXPECT_NE(added.out.find(" 1 \"user0001\" file C:\\_korv\\user0001.qst"), std::string::npos) << added.out;
+
+  const HostRun renamed = RunKorvhost("preset rename 'KORV Sample Laser' 1 Letters 'for letters'");
+  ASSERT_EQ(renamed.code, 0) << renamed.out;
+  EXPECT_NE(renamed.out.find(" 1 \"Letters\" file C:\\_korv\\user0001.qst comment \"for letters\""), std::string::npos)
+      << renamed.out;
+  struct Case {
+    const char *args;
+    int code;
+    const char *out;
+  };
+  const Case refused[] = {
+      {"preset delete 'KORV Sample Laser' 0", 1, "refused"},
+      {"preset move 'KORV Sample Laser' 1 up", 1, "refused"},
+      {"preset rename 'KORV Sample Laser' 1 ''", 1, "refused: 10031"},
+      {"preset load 'KORV Sample Laser' 'C:\\nothing.qsd'", 2, "no file \"C:\\nothing.qsd\" on the machine"},
+  };
+  for (const Case &c : refused) {
+    const HostRun run = RunKorvhost(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << c.args << "\n" << run.out;
+  }
+  const HostRun deleted = RunKorvhost("preset delete 'KORV Sample Laser' 1");
+  ASSERT_EQ(deleted.code, 0) << deleted.out;
+  EXPECT_NE(deleted.out.find("presets (1 counted):"), std::string::npos) << deleted.out;
+
+  // A hand-edited count lists no more than the sixteen preset numbers.
+  const std::string store = machine_.HostPath("drives/c/_korv/QV7LW170.ini");
+  std::string text;
+  {
+    std::ifstream in(store, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const size_t count = text.find("Count=1");
+  ASSERT_NE(count, std::string::npos) << text;
+  text.replace(count, 7, "Count=99");
+  std::ofstream(store, std::ios::binary) << text;
+  const HostRun listed = RunKorvhost("presets 'KORV Sample Laser'");
+  EXPECT_NE(listed.out.find("presets (16 counted):"), std::string::npos) << listed.out;
+}
+
+TEST_F(KorvhostPresets, SummaryPrintsTheChosenDefinitionLineByLine) {
+  const HostRun locked = RunKorvhost("summary 'KORV Sample Laser' locked");
+  ASSERT_EQ(locked.code, 0) << locked.out;
+  EXPECT_EQ(locked.out.find("Paper source: Auto Select\n"), 0u) << locked.out;
+  EXPECT_NE(locked.out.find("\nInstalled options:\n"), std::string::npos) << locked.out;
+  EXPECT_NE(locked.out.find(" lines, "), std::string::npos);
+  const HostRun version = RunKorvhost("summary 'KORV Sample Laser' version qdmUserCode=U7");
+  ASSERT_EQ(version.code, 0) << version.out;
+  EXPECT_NE(version.out.find("\nUser code: U7\n10 lines, "), std::string::npos) << version.out;
+  EXPECT_EQ(RunKorvhost("summary 'KORV Sample Laser' colours").code, 2);
+  EXPECT_EQ(RunKorvhost("summary 'KORV Sample Laser' noSuchKey=1").code, 2);
 }

@@ -7,6 +7,7 @@
 
 #include "context/context_create.h"
 #include "context/process_attach.h"
+#include "modules/modules.h"
 #include "host_command.h"
 #include "host_context.h"
 #include "host_text.h"
@@ -139,10 +140,79 @@ static void PrintChanged(DriverContext *ctx, std::vector<BYTE> &before) {
   }
 }
 
-static int RunPreset(int, char **argv) {
+// The offset of the file name inside a path (past its last backslash or slash).
+static DWORD NameOffset(const std::u16string &path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string::npos ? 0 : static_cast<DWORD>(slash + 1);
+}
+
+static int Refused(const char *why) {
+  std::printf("refused: %s\n", why);
+  return 1;
+}
+
+// add, move, delete, rename and load: the preset list's operations, then the list.
+static int RunPresetListStep(int argc, char **argv) {
+  const std::string step = argv[1];
+  struct Shape {
+    const char *step;
+    int least;
+    int most;
+  };
+  static const Shape kShapes[] = {{"add", 4, 6}, {"move", 5, 5}, {"delete", 4, 4}, {"rename", 5, 6}, {"load", 4, 64}};
+  const Shape *shape = nullptr;
+  for (const Shape &s : kShapes)
+    if (step == s.step) shape = &s;
+  if (shape == nullptr) return HostUsageError("preset", "\"%s\" is none of apply, save, add, move, delete, rename, load", argv[1]);
+  if (argc < shape->least || argc > shape->most) return HostUsageError("preset", "wrong number of arguments for %s", argv[1]);
   DWORD n = 0;
-  if (std::strcmp(argv[1], "apply") != 0 && std::strcmp(argv[1], "save") != 0)
-    return HostUsageError("preset", "\"%s\" is neither apply nor save", argv[1]);
+  const bool numbered = step == "move" || step == "delete" || step == "rename";
+  if (numbered && !ParseNumber(argv[3], &n)) return HostUsageError("preset", "N \"%s\" is not a preset number", argv[3]);
+  if (step == "move" && std::strcmp(argv[4], "up") != 0 && std::strcmp(argv[4], "down") != 0)
+    return HostUsageError("preset", "\"%s\" is neither up nor down", argv[4]);
+  if (!HostNeedMachine()) return 1;
+  if (step == "add" || step == "load") {
+    for (int i = 3; i < (step == "add" ? 4 : argc); ++i)
+      if (GetFileAttributesW(HostWide(argv[i]).c_str()) == INVALID_FILE_ATTRIBUTES)
+        return HostUsageError("preset", "no file \"%s\" on the machine", argv[i]);
+  }
+  return WithFullPrinterContext("preset", argv[2], PRESETS_CONTEXT_KIND, [&](DriverContext *ctx) {
+    CreateSharedDataDir(ctx);  // the store's folder, as the printer's installation makes it
+    const DWORD count = GetPresetCount(ctx);
+    if (step == "add" || step == "load") {
+      const int last = step == "add" ? 4 : argc;
+      if (count >= KORV_PRESET_SLOTS) return Refused("10049");
+      for (int i = 3; i < last; ++i) {
+        const std::u16string file = HostWide(argv[i]);
+        if (step == "add" && argc > 4) {
+          AppendPresetEntry(ctx, file.c_str(), HostWide(argv[4]).c_str(), argc > 5 ? HostWide(argv[5]).c_str() : u"");
+        } else if (AddChosenPresetFiles(ctx, file.c_str(), NameOffset(file)) == 0) {
+          std::printf("not listed (the list is full): %s\n", argv[i]);
+        }
+      }
+    } else if (step == "move") {
+      if (MovePresetRow(ctx, static_cast<INT>(n), std::strcmp(argv[4], "up") == 0) < 0)
+        return Refused("the default preset stays first");
+    } else if (step == "delete") {
+      if (DeletePresetRow(ctx, static_cast<INT>(n)) < 0) return Refused("the default preset stays");
+    } else {
+      if (n < 1 || n >= count) return Refused("the default preset keeps its name");
+      if (argv[4][0] == 0) return Refused("10031");
+      ApplyPresetSlot(ctx, n);
+      SetItemString(ctx, FindItemById(ctx, kWdmPresetName), HostWide(argv[4]).c_str());
+      if (argc > 5) SetItemString(ctx, FindItemById(ctx, kWdmPresetComment), HostWide(argv[5]).c_str());
+      if (!IsPresetSlotWritable(ctx, n)) return Refused("10024");
+      if (!SavePresetSlot(ctx, n)) return Refused("the preset's file could not be written");
+    }
+    PrintPresets(ctx);
+    return 0;
+  });
+}
+
+static int RunPreset(int argc, char **argv) {
+  DWORD n = 0;
+  if (std::strcmp(argv[1], "apply") != 0 && std::strcmp(argv[1], "save") != 0) return RunPresetListStep(argc, argv);
+  if (argc != 4) return HostUsageError("preset", "%s takes the printer and a preset number", argv[1]);
   if (!ParseNumber(argv[3], &n)) return HostUsageError("preset", "N \"%s\" is not a preset number", argv[3]);
   if (std::strcmp(argv[1], "apply") == 0 && n >= KORV_PRESET_SLOTS) {
     std::fprintf(stderr, "korvhost preset apply: no preset %u (the presets are numbered 0 to %u)\n", static_cast<unsigned>(n),
@@ -177,5 +247,9 @@ static int RunPreset(int, char **argv) {
 
 KORVHOST_COMMAND(presets, "presets", HOST_GROUP_STORES, "PRINTER",
                  "the user presets, quality entries and watermarks of the printer's per-user store, with files and names", 1, 1, RunPresets);
-KORVHOST_COMMAND(preset, "preset", HOST_GROUP_STORES, "apply|save PRINTER N",
-                 "apply user preset N to a fresh context (prints what it changes) or save the fresh context's settings as preset N", 3, 3, RunPreset);
+KORVHOST_COMMAND(preset, "preset", HOST_GROUP_STORES, "STEP PRINTER [ARG ...]",
+                 "STEP apply N | save N: apply user preset N to a fresh context (prints what it changes) or save "
+                 "the fresh context's settings as preset N; add FILE [NAME [COMMENT]] | move N up|down | delete N | "
+                 "rename N NAME [COMMENT] | load FILE...: change the preset list and print it (a refused step "
+                 "prints \"refused\" and exits 1)",
+                 2, HOST_ANY_COUNT, RunPreset);

@@ -4,7 +4,10 @@
 
 #include "context/process_attach.h"
 #include "context/user_check.h"
+#include "controls/control_types.h"
+#include "modules/modules.h"
 #include "pages/page_hook.h"
+#include "pages/page_seams.h"
 #include "pages/sub_dialogs.h"
 #include "persistence/csr_cleanup.h"
 #include "persistence/preset_refresh.h"
@@ -22,6 +25,21 @@ static void RunPresetSubDialog(DriverContext *ctx, DWORD kind, DWORD pageId, LPA
   RunSubDialog(ctx, kind, static_cast<WORD>(pageId), nullptr);
 }
 
+// The page operations the modules call, through the page seams so that tests' answers apply.
+static void ServiceRefreshPage(DriverContext *ctx, Page *page, DWORD full) { GetPageSeams().refreshPage(ctx, page, full); }
+static INT ServiceRunSubDialog(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner) {
+  return GetPageSeams().runSubDialog(ctx, kind, dialogId, owner);
+}
+static INT ServiceApplyControlChange(DriverContext *ctx, Page *page, Control *control, ULONGLONG value, DWORD setFirst) {
+  return GetPageSeams().applyControlChange(ctx, page, control, value, setFirst);
+}
+static INT ServiceApplyRuleTransact(DriverContext *ctx, Page *page, const void *feature, LONG builtInFunc) {
+  return GetPageSeams().applyRuleTransact(ctx, page, feature, builtInFunc);
+}
+static const ModulePageServices kPageServices = {ServiceRefreshPage,        ServiceRunSubDialog,
+                                                 DispatchControlCommand,    ServiceApplyControlChange,
+                                                 ServiceApplyRuleTransact, RefreshPresetControls};
+
 BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   (void)reserved;
   if (reason == DLL_PROCESS_ATTACH) {
@@ -30,8 +48,10 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     CoreProcessAttach();
     SetBuiltInPageHook(RunBuiltInPageHook);
     SetPresetSubDialogRunner(RunPresetSubDialog);
+    SetModulePageServices(&kPageServices);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
+    SetModulePageServices(nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }

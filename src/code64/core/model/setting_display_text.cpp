@@ -83,9 +83,19 @@ static void FormatNumberText(DriverContext *ctx, const FeatureNode *node, const 
 // A text setting, read whole and copied as far as the buffer holds.
 static void FormatStringText(DriverContext *ctx, const SettingItem *item, WCHAR *buffer, DWORD size) {
   DWORD chars = item != nullptr ? ITEM_SIZE(item) : 0;
-  WCHAR *text = chars != 0 ? static_cast<WCHAR *>(AllocZero(((SIZE_T)chars + 1) * sizeof(WCHAR))) : nullptr;
-  if (text != nullptr && GetItemString(ctx, item, text) != nullptr) CopyWideBounded(buffer, size, text);
-  FreeIfNotNull(text);
+  // The usual text fits the stack (the summaries format many per build); a larger one is
+  // given a block of its own.
+  WCHAR local[1025];
+  WCHAR *text = chars < 1025 ? local : static_cast<WCHAR *>(AllocZero(((SIZE_T)chars + 1) * sizeof(WCHAR)));
+  if (chars != 0 && text != nullptr) {
+    text[0] = 0;
+    if (GetItemString(ctx, item, text) != nullptr) CopyWideBounded(buffer, size, text);
+  }
+  if (text != local) FreeIfNotNull(text);
+}
+
+static bool IsTextType(DWORD type) {
+  return type == ITEM_TYPE_ANSI || type == ITEM_TYPE_WIDE || type == ITEM_TYPE_ANSI_TEXT || type == ITEM_TYPE_WIDE_TEXT;
 }
 
 // Settings whose model feature has no list, switch, number or text form.
@@ -106,6 +116,9 @@ static void FormatOtherText(DriverContext *ctx, const SettingItem *item, ULONGLO
     } else {
       LoadResString(ctx, STRING_WM_NONE, buffer, (int)size, TRUE);
     }
+  } else if (item != nullptr && IsTextType(ITEM_TYPE(item))) {
+    // A text's value is no number: its text is shown.
+    FormatStringText(ctx, item, buffer, size);
   } else {
     FormatText(buffer, size, "%ld", (long)(LONG)value, 0);
   }

@@ -85,6 +85,37 @@ int OnFontSubstitutionCommand(KORV_MODULE_COMMAND_ARGS);
 int OnFontSubstitutionEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 // Settings summary.
 int OnSettingsSummaryCommand(KORV_MODULE_COMMAND_ARGS);
+// A status edit's summary definition: the control's extra data with tag 4.
+#define SUMMARY_DEFINITION_TAG 4
+struct SummaryEntry {
+  WORD label;          // string id of the line's label
+  WORD switchFeature;  // rule-feature index, 0 for none
+  WORD valueFeature;   // rule-feature index, 0 for none
+};
+static_assert(sizeof(SummaryEntry) == 6, "SummaryEntry is three 16-bit words");
+struct SummaryDefinition {
+  WORD tag;  // SUMMARY_DEFINITION_TAG
+  WORD count;
+  const SummaryEntry *entries;
+};
+// The four definitions: status (2248), maintenance (2148), locked defaults (3164), version (3086).
+#define SUMMARY_STATUS 0u
+#define SUMMARY_MAINTENANCE 1u
+#define SUMMARY_LOCKED 2u
+#define SUMMARY_VERSION 3u
+#define SUMMARY_DEFINITION_COUNT 4u
+// Characters of a summary's text with its terminator.
+#define SUMMARY_TEXT_CHARS 10240u
+// None for an unknown number.
+const SummaryDefinition *GetSummaryDefinition(DWORD which);
+// The first feature name of the definitions the rule-feature table lacks, none when all resolve.
+const char *FindUnresolvedSummaryName();
+// The summary of the current settings by the definition into `out` (`capacity` characters,
+// always terminated); returns its length. Allocates nothing.
+DWORD BuildSummaryText(DriverContext *ctx, const SummaryDefinition *definition, WCHAR *out, DWORD capacity);
+// The text built for the control (its definition, else its setting's or its window's text)
+// put into its window when it differs from what the window shows.
+void BuildSettingsSummaryText(DriverContext *ctx, Page *page, Control *control);
 // Settings lock.
 #define SETTINGS_LOCK_REQUEST_STORE_INFO 312
 int OnSettingsLockRequest(DriverContext *ctx, WORD request, void *privateData);
@@ -105,6 +136,21 @@ void SetSeparationCycleFromCopies(DriverContext *ctx);
 int OnJobOptionsRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
 int OnJobOptionsEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 int OnJobOptionsEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+
+// The page operations a module's steps call, filled by the user-interface library at attach;
+// an empty entry (the settings API, the rendering library, core tests) does nothing.
+struct ModulePageServices {
+  void (*refreshPage)(DriverContext *ctx, Page *page, DWORD full);
+  INT (*runSubDialog)(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
+  INT (*dispatchControlCommand)(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam);
+  INT (*applyControlChange)(DriverContext *ctx, Page *page, Control *control, ULONGLONG value, DWORD setFirst);
+  INT (*applyRuleTransact)(DriverContext *ctx, Page *page, const void *feature, LONG builtInFunc);
+  void (*refreshPresetControls)(DriverContext *ctx);
+};
+// The table is not copied and must outlive its use; none empties it.
+void SetModulePageServices(const ModulePageServices *services);
+// The table in force, never none (all entries empty while nothing filled it).
+const ModulePageServices *GetModulePageServices(void);
 
 // Virtual settings the rule evaluator reads: 1292-1307 colour matching, 1404-1419 job options.
 ULONGLONG GetModuleVirtualSetting(DriverContext *ctx, WORD id);
@@ -142,6 +188,25 @@ void ResetPresetCount(DriverContext *ctx);
 // that matches, unless `preferred` (-1 none) matches, which wins; -1 when none matches or
 // memory is short.
 INT FindPresetIndexByName(DriverContext *ctx, const WCHAR *name, INT preferred);
+// The store values of two slots exchanged (file, name and comment keys; each pair read before
+// it is written); FALSE for a slot past 15, no store or no memory.
+BOOL SwapPresetRows(DriverContext *ctx, DWORD a, DWORD b);
+// The slot's keys emptied (they stay, and so does the file) and "Count" one less.
+void RemoveLastPresetRow(DriverContext *ctx, DWORD row);
+// Row `selected` moved one up or down: the row it went to, -1 when nothing moved (row 0
+// stays first and nothing moves in front of it).
+INT MovePresetRow(DriverContext *ctx, INT selected, BOOL up);
+// Row `selected` (1 to Count - 1) moved to the end and removed: the row to select next,
+// -1 when refused (the default preset, a row past the list).
+INT DeletePresetRow(DriverContext *ctx, INT selected);
+// The later slot j of the first two presets (i < j) with equal stored names, with WM_APP+4
+// (wParam j) posted to `window` when given; -1 when all differ or memory is short.
+INT NotifyDuplicatePresetName(DriverContext *ctx, HWND window, INT unused);
+// The files of a file dialog's result (one path, or the folder, a blank and the names
+// separated by blanks, `nameOffset` at the first name) listed as presets while "Count" is
+// below 16, each under the name it carries or its file name without the last extension.
+// Returns how many were listed.
+DWORD AddChosenPresetFiles(DriverContext *ctx, const WCHAR *chosen, DWORD nameOffset);
 
 
 // The limits of a custom-size edit control on the custom-size page (1017) or the

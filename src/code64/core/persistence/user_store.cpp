@@ -33,9 +33,10 @@ static DWORD ReadPrinterSectionNumber(DriverContext *ctx, LPCWSTR key) {
 
 DWORD GetPresetCount(DriverContext *ctx) {
   // The store is shared by every user of the machine; whatever it says, there are no
-  // more presets than preset numbers.
-  DWORD count = ReadPrinterSectionNumber(ctx, STORE_KEY_PRESET_COUNT);
-  return count > KORV_PRESET_SLOTS ? KORV_PRESET_SLOTS : count;
+  // more presets than preset numbers, and a negative count is none.
+  const INT count = static_cast<INT>(ReadPrinterSectionNumber(ctx, STORE_KEY_PRESET_COUNT));
+  if (count < 0) return 0;
+  return static_cast<DWORD>(count) > KORV_PRESET_SLOTS ? KORV_PRESET_SLOTS : static_cast<DWORD>(count);
 }
 
 DWORD GetQualityCount(DriverContext *ctx) { return ReadPrinterSectionNumber(ctx, STORE_KEY_QUALITY_COUNT); }

@@ -1,18 +1,13 @@
 // The built-in entries of the page seams and the test's table in front of them.
 #include "pages/page_seams.h"
 
+#include "modules/modules.h"
 #include "pages/hover_tip.h"
 #include "pages/sheet_commit.h"
 #include "pages/sub_dialogs.h"
 #include "pages/value_change.h"
 
 static const PageSeams *g_override = nullptr;
-
-INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from) {
-  // Not built yet: the duplicate preset-name check comes with the preset management page.
-  (void)ctx, (void)pageWindow, (void)from;
-  return -1;
-}
 
 static const PageSeams kBuiltIn = {
     RefreshPage,  HasChangedSettings, ApplyControlChange, ApplyRuleTransact,

@@ -26,7 +26,7 @@ void FitSheetButtons(DriverContext *ctx, HWND pageWindow);
 void RunPresetSavingOk(DriverContext *ctx, Page *page, HWND pageWindow, WORD pressedId);
 // 1 when the dialog procedure must answer TRUE with its result already in DWLP_MSGRESULT.
 INT OnSheetApply(DriverContext *ctx, Page *page, HWND pageWindow);
-// The later slot of the first two presets with one name, -1 when none.
+// The later slot of the first two presets with one name, -1 when none (the presets module's).
 INT NotifyDuplicatePresetName(DriverContext *ctx, HWND pageWindow, INT from);
 
 struct PageSeams {

@@ -175,6 +175,15 @@ constexpr PageControl kPreview = {1002, 2039};
 constexpr WORD kPreviewWords = 15;
 constexpr WORD kPreviewTag = 8;
 constexpr PageControl kPreviewSharers[] = {{1001, 2001}, {1007, 2139}};
+// The status edits and the summary definition each lists.
+struct SummaryEdit {
+  PageControl at;
+  DWORD definition;
+};
+constexpr SummaryEdit kSummaryEdits[] = {{{1020, 2248}, SUMMARY_STATUS},
+                                         {{1007, 2148}, SUMMARY_MAINTENANCE},
+                                         {{4032, 3164}, SUMMARY_LOCKED},
+                                         {{4027, 3086}, SUMMARY_VERSION}};
 constexpr WORD kPreviewItem = 2039;
 constexpr PageControl kPresetList = {1007, 2139};
 
@@ -328,6 +337,11 @@ void CopyExtraData(DriverContext *ctx) {
         if (control->dlgItemId == kPreviewItem) control->extra = g_previewCopy;
       });
     }
+  }
+  for (const SummaryEdit &edit : kSummaryEdits) {
+    Control *control = ControlOf(ctx, edit.at);
+    const SummaryDefinition *definition = GetSummaryDefinition(edit.definition);
+    if (control != nullptr && definition != nullptr) control->extra = reinterpret_cast<const WORD *>(definition);
   }
 }
 

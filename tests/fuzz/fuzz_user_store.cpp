@@ -1,0 +1,137 @@
+// Fuzz target: bytes as the printer section of the per-user store ("Count", "PresetList%d"
+// with "Name" and "Comment") up to a first NUL byte, the rest as the printer section of one
+// preset file. Runs the name lookup, the duplicate-name notice, the maintenance buttons'
+// state, a load of that file, a move and a delete. Properties: no key past slot 15 is
+// written, "Count" rises only by the one file loaded and never past 16, row 0's keys are
+// never changed.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "fuzz_support_files.h"
+#include "model/page_option_queries.h"
+#include "modules/modules.h"
+#include "persistence/user_store.h"
+#include "platform/windows.h"
+#include "services/store_paths.h"
+#include "settings_item.h"
+
+namespace {
+
+constexpr const char16_t *kPresetFile = u"C:\\_korv\\loaded.preset.qsd";
+
+struct State {
+  DriverContext *ctx = nullptr;
+  std::u16string store;
+  std::u16string section;
+};
+
+State *Setup() {
+  auto *s = new State();
+  s->ctx = korvfuzz::MakeFullContext(2);
+  if (s->ctx == nullptr) FuzzFail("cannot make the context");
+  s->store = GetUserStorePath(s->ctx);
+  s->section = FuzzPrinterName();
+  return s;
+}
+
+std::u16string Value(const State *s, const std::u16string &key) {
+  static std::vector<char16_t> *buffer = new std::vector<char16_t>(4096);
+  GetPrivateProfileStringW(s->section.c_str(), key.c_str(), u"<none>", buffer->data(),
+                           static_cast<DWORD>(buffer->size()), s->store.c_str());
+  return buffer->data();
+}
+
+std::u16string SlotKey(int n, const char16_t *suffix) {
+  const std::string digits = std::to_string(n);
+  std::u16string key = u"PresetList";
+  key.append(digits.begin(), digits.end());
+  key.append(suffix);
+  return key;
+}
+
+std::u16string Row0(const State *s) {
+  return Value(s, SlotKey(0, u"")) + u"|" + Value(s, SlotKey(0, u"Name")) + u"|" + Value(s, SlotKey(0, u"Comment"));
+}
+
+// Keys of slots 16 to 40 as they stand.
+std::u16string PastTheSlots(const State *s) {
+  std::u16string all;
+  for (int n = 16; n <= 40; ++n) all += Value(s, SlotKey(n, u"")) + Value(s, SlotKey(n, u"Name")) + u"|";
+  return all;
+}
+
+std::string Section(const std::u16string &name, const char *body, size_t size) {
+  std::string text = "[";
+  text.append(name.begin(), name.end());
+  text += "]\r\n";
+  text.append(body, size);
+  return text;
+}
+
+void CheckCount(DWORD before, DWORD after, DWORD most, const char *what) {
+  if (after > KORV_PRESET_SLOTS) FuzzFail("the count went past the sixteen presets");
+  if (after > before + most) FuzzFail(what);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static State *s = Setup();
+  const char *bytes = reinterpret_cast<const char *>(data);
+  const char *split = static_cast<const char *>(std::memchr(bytes, 0, size));
+  const size_t storeBytes = split != nullptr ? static_cast<size_t>(split - bytes) : size;
+  const size_t fileAt = split != nullptr ? storeBytes + 1 : size;
+  const std::string store = Section(s->section, bytes, storeBytes);
+  const std::string file = Section(s->section, bytes + fileAt, size - fileAt);
+  if (!korvfuzz::WriteMachineFile(s->store.c_str(), store.data(), store.size())) FuzzFail("cannot write the store");
+  if (!korvfuzz::WriteMachineFile(kPresetFile, file.data(), file.size())) FuzzFail("cannot write the preset file");
+
+  DriverContext *ctx = s->ctx;
+  const std::u16string past = PastTheSlots(s);
+  const DWORD count = GetPresetCount(ctx);
+
+  const INT found = FindPresetIndexByName(ctx, Value(s, SlotKey(1, u"Name")).c_str(), 1);
+  if (found >= static_cast<INT>(count)) FuzzFail("a name was found past the count");
+  const INT later = NotifyDuplicatePresetName(ctx, nullptr, -1);
+  if (later == 0 || later >= static_cast<INT>(count)) FuzzFail("a duplicate was named outside the list");
+
+  // The maintenance buttons: every selection answers, with the state in bits 2-3 only.
+  Control controls[6] = {};
+  const WORD ids[6] = {2139, 2143, 2144, 2140, 2142, 2705};
+  for (int i = 0; i < 6; ++i) controls[i].dlgItemId = ids[i];
+  controls[0].item = FindItemById(ctx, 1545);
+  Page page{};
+  page.pageId = 1007;
+  page.controls = controls;
+  page.controlCount = 6;
+  const WORD selection = size > 0 ? static_cast<WORD>(static_cast<int8_t>(data[0]) % 20) : 0;
+  if (controls[0].item != nullptr) WriteItemValue(ctx, controls[0].item, selection);
+  for (int i = 1; i < 6 && controls[0].item != nullptr; ++i) {
+    ControlStateQuery query{&controls[i], &page, 0};
+    if (OnPresetsEvent(ctx, MODULE_EVENT_CONTROL_STATE, &query, nullptr) != 1 || query.handled != 1)
+      FuzzFail("a maintenance button was not answered");
+    if ((controls[i].state & ~0x000Cu) != 0) FuzzFail("the answer touched more than the state bits");
+  }
+
+  const std::u16string chosen = kPresetFile;
+  AddChosenPresetFiles(ctx, chosen.c_str(), 9);
+  const DWORD loaded = GetPresetCount(ctx);
+  CheckCount(count, loaded, 1, "a load of one file added more than one preset");
+  if (count < KORV_PRESET_SLOTS && loaded != count + 1) FuzzFail("a load with room did not list the file");
+  const std::u16string row0 = Row0(s);  // an empty list took the file as row 0
+
+  const INT selected = size > 1 ? static_cast<int8_t>(data[1]) % 20 : 1;
+  MovePresetRow(ctx, selected, (size > 2 && (data[2] & 1) != 0) ? TRUE : FALSE);
+  CheckCount(loaded, GetPresetCount(ctx), 0, "a move changed the count");
+  const INT next = DeletePresetRow(ctx, selected);
+  const DWORD after = GetPresetCount(ctx);
+  CheckCount(loaded, after, 0, "a delete raised the count");
+  if (next >= 0 && after + 1 != loaded) FuzzFail("a delete did not take one row");
+
+  if (Row0(s) != row0) FuzzFail("row 0 was moved or deleted");
+  if (PastTheSlots(s) != past) FuzzFail("a key past slot 15 was written");
+  return 0;
+}
