@@ -4,6 +4,8 @@
 
 #include "context/process_attach.h"
 #include "context/user_check.h"
+#include "drawing/previews.h"
+#include "modules/modules.h"
 #include "pages/page_hook.h"
 #include "pages/sub_dialogs.h"
 #include "persistence/csr_cleanup.h"
@@ -30,8 +32,10 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     CoreProcessAttach();
     SetBuiltInPageHook(RunBuiltInPageHook);
     SetPresetSubDialogRunner(RunPresetSubDialog);
+    SetGraphicPreviewPainter(PaintGraphicPreviews);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
+    SetGraphicPreviewPainter(nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }
