@@ -56,7 +56,7 @@ TEST_F(KorvhostPreview, BadSettingsAndScalesAreRefused) {
   };
   const Case cases[] = {
       {"noSuchKey=1", 1, "no setting has the key name \"noSuchKey\""},
-      {"qdmWmKind", 1, "is not KEY=VALUE"},
+      {"qdmWmKind", 2, "\"qdmWmKind\" is not KEY=VALUE"},
       {"qdmWmKind=999", 1, "qdmWmKind"},
       {"--scale 0", 2, "--scale takes a whole number from 1 to 16"},
       {"--scale", 2, "--scale takes"},

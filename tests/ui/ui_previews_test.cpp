@@ -346,6 +346,22 @@ TEST_F(PreviewsTest, FramesEllipsesTextHeightsAndStyle) {
   EXPECT_EQ(Watermark(50, 69).font.lfHeight, 50);
 }
 
+TEST_F(PreviewsTest, OutlineLettersAreStrokedHollow) {
+  Set(kWdmWmFontPoint, 288);  // 24 pixels high: letters wide enough to have an inside
+  Set(kWdmWmColor, 3);
+  int filled = 0, hollow = 0, outside = 0;
+  Compose(60, 80);
+  Count(Watermark(50, 69), RGB(0, 0, 255), &filled, &outside);
+  Set(kWdmWmEffect, 3);
+  Compose(60, 80);
+  const PreviewReport r = Watermark(50, 69);
+  Count(r, RGB(0, 0, 255), &hollow, &outside);
+  EXPECT_GT(filled, 0);
+  EXPECT_GT(hollow, 0) << "the path is stroked";
+  EXPECT_NE(hollow, filled) << "the letters are drawn as outlines, not filled";
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(PreviewsTest, PositionCodesAndTiles) {
   Set(kWdmWmFontPoint, 144);
   struct Case {

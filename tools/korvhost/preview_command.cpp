@@ -162,6 +162,8 @@ int RunPreview(int argc, char **argv) {
         return HostUsageError("preview", "--scale takes a whole number from 1 to %d", kMaxScale);
       scale = static_cast<int>(n);
       ++i;
+    } else if (std::strchr(argv[i], '=') == nullptr || argv[i][0] == '=') {
+      return HostUsageError("preview", "\"%s\" is not KEY=VALUE", argv[i]);
     } else {
       settings.push_back(argv[i]);
     }
