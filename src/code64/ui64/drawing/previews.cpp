@@ -141,7 +141,6 @@ constexpr DWORD kDpaRop = 0x00A000C9u;  // D and P: white becomes the brush's co
 // Every code the previews read is the setting's stored value (colour, effect and style codes
 // are shown as option names, which the translation would give instead); 0 for no setting.
 LONG Raw(DriverContext *ctx, DWORD id) { return id != 0 ? static_cast<LONG>(GetSettingRaw(ctx, id, nullptr)) : 0; }
-LONG Value(DriverContext *ctx, DWORD id) { return Raw(ctx, id); }
 
 // The text of a text setting (empty without one).
 std::vector<WCHAR> Text(DriverContext *ctx, DWORD id) {
@@ -220,9 +219,9 @@ LOGFONTW PreviewFont(DriverContext *ctx, const Control *control, const Frame &f,
     std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
     for (INT i = 0; i < LF_FACESIZE - 1 && name[static_cast<size_t>(i)] != 0; ++i) font.lfFaceName[i] = name[static_cast<size_t>(i)];
   }
-  if (const LONG s = Value(ctx, style)) ApplyPreviewFontStyle(&font, s);
-  if (const LONG a = Value(ctx, angle)) font.lfEscapement = font.lfOrientation = a * 10;
-  if (const LONG points = Value(ctx, size))
+  if (const LONG s = Raw(ctx, style)) ApplyPreviewFontStyle(&font, s);
+  if (const LONG a = Raw(ctx, angle)) font.lfEscapement = font.lfOrientation = a * 10;
+  if (const LONG points = Raw(ctx, size))
     font.lfHeight = AdjustPreviewTextHeight(PreviewTextHeight(points, f.shortSide, f.resolution), font.lfEscapement);
   return font;
 }
@@ -329,7 +328,7 @@ void DrawTextWatermark(DriverContext *ctx, Control *control, const WORD *slots, 
   pens.Font(font.font);
   LONG w0 = 0, h0 = 0;
   if (!MeasureText(dc, text, n, &w0, &h0)) return;
-  const LONG effect = Value(ctx, slots[kEffect]);
+  const LONG effect = Raw(ctx, slots[kEffect]);
   PreviewTextBox box;
   MakePreviewTextBox(w0, h0, lf.lfEscapement / 10, effect == kEffectEllipse ? PREVIEW_BOX_ELLIPSE : PREVIEW_BOX_FRAMED,
                      &box);
@@ -350,11 +349,11 @@ void DrawTextWatermark(DriverContext *ctx, Control *control, const WORD *slots, 
       Arc(dc, x, y, x + d, y + d, x + d, y + d / 2, x + d, y + d / 2);
     }
   };
-  if (Value(ctx, slots[kTile]) == 1) {
+  if (Raw(ctx, slots[kTile]) == 1) {
     for (LONG y = 0; y < f.height; y += box.height + 1)
       for (LONG x = 0; x < f.width; x += box.width + 1) drawAt(x, y);
   } else {
-    const POINT at = PreviewPosition(Value(ctx, slots[kPosition]), f.width, f.height, box.width, box.height);
+    const POINT at = PreviewPosition(Raw(ctx, slots[kPosition]), f.width, f.height, box.width, box.height);
     drawAt(at.x, at.y);
   }
   if (outline) {
@@ -369,14 +368,14 @@ void DrawImageWatermark(DriverContext *ctx, const WORD *slots, const Frame &f, H
   LONG w = 0, h = 0;
   HBITMAP image = LoadBmpFile(path.data(), &w, &h);
   if (image == nullptr) return;
-  const LONG scale = Value(ctx, slots[kScale]);
+  const LONG scale = Raw(ctx, slots[kScale]);
   const LONG bw = PreviewImageSide(w, scale, f.shortSide, f.resolution);
   const LONG bh = PreviewImageSide(h, scale, f.shortSide, f.resolution);
   if (report != nullptr) report->imageWidth = bw, report->imageHeight = bh;
   Surface source;
   if (bw > 0 && bh > 0 && source.Make(dc, 1, 1)) {
     HGDIOBJ held = SelectObject(source.dc, image);
-    if (Value(ctx, slots[kTile]) == 1) {
+    if (Raw(ctx, slots[kTile]) == 1) {
       // Stretched once; the tile keeps only what the preview can show of it.
       Surface tile;
       if (tile.Make(dc, std::min(bw, f.width), std::min(bh, f.height))) {
@@ -388,7 +387,7 @@ void DrawImageWatermark(DriverContext *ctx, const WORD *slots, const Frame &f, H
           }
       }
     } else {
-      const POINT at = PreviewPosition(Value(ctx, slots[kPosition]), f.width, f.height, bw, bh);
+      const POINT at = PreviewPosition(Raw(ctx, slots[kPosition]), f.width, f.height, bw, bh);
       Record(report, at.x, at.y, FALSE);
       StretchBlt(dc, at.x, at.y, bw, bh, source.dc, 0, 0, w, h, SRCCOPY);
     }
@@ -428,19 +427,19 @@ void PaintWatermarkPreview(DriverContext *ctx, Control *control, ULONGLONG width
       rect == nullptr)
     return;
   const WORD *extra = GetControlExtraData(control, 8);
-  if (extra == nullptr || Value(ctx, kQdmFuncSelectWaterMark) == 0) return;
+  if (extra == nullptr || Raw(ctx, kQdmFuncSelectWaterMark) == 0) return;
   const WORD *slots = extra;  // slots[1] to slots[kSlots] after the tag
   static_assert(kOpaque <= kSlots, "the opaque switch is among the fourteen");
   Frame f;
   if (!MakeFrame(ctx, width, height, rect, false, &f)) return;
   HDC offscreen = ctx->work->offscreenDc;
-  const COLORREF c = PreviewColour(Value(ctx, slots[kColour]), PreviewColourLevel(Value(ctx, slots[kDensity]), 100));
-  const bool opaque = Value(ctx, slots[kOpaque]) != 0;
+  const COLORREF c = PreviewColour(Raw(ctx, slots[kColour]), PreviewColourLevel(Raw(ctx, slots[kDensity]), 100));
+  const bool opaque = Raw(ctx, slots[kOpaque]) != 0;
   Surface surface;
   if (!surface.Make(offscreen, f.width, f.height)) return;
   if (opaque) BitBlt(surface.dc, 0, 0, f.width, f.height, offscreen, f.left, f.top, SRCCOPY);
   else PatBlt(surface.dc, 0, 0, f.width, f.height, WHITENESS);
-  const LONG kind = Value(ctx, kQdmWmKind);
+  const LONG kind = Raw(ctx, kQdmWmKind);
   bool merged = false;
   if (kind == 1) {
     Ink ink;
@@ -459,7 +458,7 @@ void PaintCopyGuardPreview(DriverContext *ctx, Control *control, ULONGLONG width
                            PreviewReport *report) {
   StartReport(report);
   if (ctx == nullptr || ctx->work == nullptr || ctx->work->offscreenDc == nullptr || control == nullptr ||
-      rect == nullptr || !IsCopyGuardPicture(ctx, control) || Value(ctx, kQdmFuncSelectCopyProtect) == 0)
+      rect == nullptr || !IsCopyGuardPicture(ctx, control) || Raw(ctx, kQdmFuncSelectCopyProtect) == 0)
     return;
   Frame f;
   if (!MakeFrame(ctx, width, height, rect, true, &f)) return;
@@ -468,9 +467,9 @@ void PaintCopyGuardPreview(DriverContext *ctx, Control *control, ULONGLONG width
   if (!surface.Make(offscreen, f.width, f.height)) return;
   BitBlt(surface.dc, 0, 0, f.width, f.height, offscreen, f.left, f.top, SRCCOPY);
   const bool copied = control->dlgItemId == PREVIEW_COPIED_SHEET_ITEM;
-  const bool guard = Value(ctx, kQdmCopyProtectFuncSelectCopyGuard) != 0;
+  const bool guard = Raw(ctx, kQdmCopyProtectFuncSelectCopyGuard) != 0;
   const LONG density = copied && guard ? static_cast<LONG>(GetFeatureDefault(kQdmCopyProtectDensity, ctx))
-                                       : Value(ctx, kQdmCopyProtectDensity);
+                                       : Raw(ctx, kQdmCopyProtectDensity);
   const COLORREF c = PreviewColour(Raw(ctx, kQdmCopyProtectColor), PreviewColourLevel(density, 5));
   Ink ink;
   if (!ink.Make(surface.dc, c, f.width, f.height)) return;
@@ -484,7 +483,7 @@ void PaintCopyGuardPreview(DriverContext *ctx, Control *control, ULONGLONG width
   if (copied && n > 0) {
     const LOGFONTW lf = PreviewFont(ctx, control, f, kQdmCopyProtectFontName, kQdmCopyProtectFontStyle,
                                     kQdmCopyProtectFontPoint, kQdmCopyProtectAngle);
-    const bool reverse = Value(ctx, kQdmCopyProtectFuncSelectReverse) == 1;
+    const bool reverse = Raw(ctx, kQdmCopyProtectFuncSelectReverse) == 1;
     LOGFONTW lf2 = lf;
     lf2.lfEscapement = lf.lfEscapement < 1800 ? lf.lfEscapement + 1800 : lf.lfEscapement - 1800;
     lf2.lfOrientation = lf2.lfEscapement;
@@ -512,9 +511,9 @@ void PaintCopyGuardPreview(DriverContext *ctx, Control *control, ULONGLONG width
         report->box = box;
         report->secondBox = box2;
       }
-      const bool outline = Value(ctx, kQdmCopyProtectFuncSelectOutline) != 0;
+      const bool outline = Raw(ctx, kQdmCopyProtectFuncSelectOutline) != 0;
       if (outline) BeginPath(dc);
-      if (Value(ctx, kQdmCopyProtectFuncSelectRepeat) == 1) {
+      if (Raw(ctx, kQdmCopyProtectFuncSelectRepeat) == 1) {
         // A row always moves on, whatever the pitch or a box that rotates to nothing.
         const LONG step = std::max<LONG>(1, box.height + Raw(ctx, kQdmCopyProtectLinePitch) / 70);
         LONG row = 1;
@@ -534,7 +533,7 @@ void PaintCopyGuardPreview(DriverContext *ctx, Control *control, ULONGLONG width
           }
         }
       } else {
-        const POINT at = PreviewPosition(Value(ctx, kQdmCopyProtectPosi), f.width, f.height, box.width, box.height);
+        const POINT at = PreviewPosition(Raw(ctx, kQdmCopyProtectPosi), f.width, f.height, box.width, box.height);
         Record(report, at.x + box.origin.x, at.y + box.origin.y, FALSE);
         TextOutW(dc, at.x + box.origin.x, at.y + box.origin.y, text.data(), n);
       }
