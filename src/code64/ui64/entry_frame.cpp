@@ -5,6 +5,7 @@
 #include "context/process_attach.h"
 #include "context/user_check.h"
 #include "controls/control_types.h"
+#include "drawing/previews.h"
 #include "modules/modules.h"
 #include "pages/page_hook.h"
 #include "pages/page_seams.h"
@@ -49,9 +50,11 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetBuiltInPageHook(RunBuiltInPageHook);
     SetPresetSubDialogRunner(RunPresetSubDialog);
     SetModulePageServices(&kPageServices);
+    SetGraphicPreviewPainter(PaintGraphicPreviews);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
     SetModulePageServices(nullptr);
+    SetGraphicPreviewPainter(nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }

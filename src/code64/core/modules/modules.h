@@ -22,6 +22,11 @@ int OnPresetsEvent(DriverContext *ctx, DWORD event, void *parameter, void *priva
 int OnWatermarkRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnWatermarkCommand(KORV_MODULE_COMMAND_ARGS);
 int OnWatermarkEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+// What the watermark module draws when a page picture was drawn (event 7, the parameter the
+// picture's notice): the previews of the pages above the core, given by the user-interface
+// library at its load (none: nothing is drawn).
+typedef void (*GraphicPreviewPainter)(DriverContext *ctx, void *notice);
+void SetGraphicPreviewPainter(GraphicPreviewPainter painter);
 // Colour-matching profiles.
 int OnColorMatchingRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnColorMatchingCommand(KORV_MODULE_COMMAND_ARGS);
