@@ -27,6 +27,12 @@ void *operator new(std::size_t size) {
   return p;
 }
 void *operator new[](std::size_t size) { return operator new(size); }
+// The no-throw forms too: the sanitizer's own would pair its blocks with the frees below.
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size != 0 ? size : 1);
+}
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept { return operator new(size, tag); }
 // Kept out of line: inlined into a caller, g++ would take the free of a block from
 // operator new for a mismatched pair.
 __attribute__((noinline)) static void ReleaseBlock(void *p) noexcept { std::free(p); }
@@ -34,6 +40,8 @@ void operator delete(void *p) noexcept { ReleaseBlock(p); }
 void operator delete[](void *p) noexcept { ReleaseBlock(p); }
 void operator delete(void *p, std::size_t) noexcept { ReleaseBlock(p); }
 void operator delete[](void *p, std::size_t) noexcept { ReleaseBlock(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { ReleaseBlock(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { ReleaseBlock(p); }
 #else
 // The C library's allocator under the program's own malloc family: the platform's heap and
 // operator new both end here, from every library of the process.

@@ -2,8 +2,13 @@
 // core's own work: a DC_PAPERS count-then-data pair and a DC_COPIES query against ListPapers
 // on a context already made, and DrvDocumentEvent STARTPAGE (the whole frame, run once per
 // printed page) against a bare per-user check, and the locked-defaults settings summary (182
-// lines) built on a full context against a plain concatenation of the same line texts. The
-// ratios follow the table, then the summary's allocations per build.
+// lines) built on a full context against a plain concatenation of the same line texts. Then
+// page 1038 (the user colour balance, a dialog of its own) shown by the page framework over the
+// large description's printer (every setting has a feature): its whole repaint, one drag step
+// of the brightness slider bar with its rules, refresh and the repaint of what the refresh
+// invalidated, and the sample picture's own repaint, each against a plain blit of a surface of
+// the page's size. The ratios, the summary's allocations per build and the heap allocations
+// per iteration follow the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,13 +24,22 @@
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "context/user_check.h"
+#include "entry_frame.h"
 #include "model/capability_lists.h"
 #include "modules/modules.h"
+#include "model/description_cache.h"
+#include "pages/page_framework.h"
+#include "pages/page_setup.h"
 #include "platform/driver_ui.h"
 #include "platform/windows.h"
+#include "platform_test/gdi_controls.h"
 #include "platform_test/machine_setup.h"
+#include "platform_test/window_driver.h"
 #include "services/memory.h"
+#include "services/resource_libraries.h"
 #include "services/spooler_info.h"
+#include "settings_item.h"
+#include "template_tables.h"
 
 namespace {
 
@@ -41,6 +55,186 @@ DriverContext *g_full = nullptr;
 std::u16string g_summary(SUMMARY_TEXT_CHARS, u'\0');
 std::vector<std::u16string> g_lines;  // the summary's lines, precomputed
 double g_summaryAllocs = 0;
+
+// The colour-balance page: its dialog items.
+constexpr WORD kBalancePage = 1038;
+constexpr WORD kSamplePicture = 2249;
+constexpr WORD kBrightnessBar = 3654;
+// The page's state, made once at the first page benchmark (the description is swapped for
+// the large one then, so the export benchmarks above run over the sample's own).
+struct PageBench {
+  bool tried = false;
+  std::string error;
+  std::string root;  // the machine folder
+  HANDLE printer = nullptr;
+  DriverContext *ctx = nullptr;
+  Page *page = nullptr;
+  HWND window = nullptr, bar = nullptr, picture = nullptr;
+  KorvSurface *surface = nullptr;
+  HDC from = nullptr, to = nullptr;
+  HBITMAP fromBitmap = nullptr, toBitmap = nullptr;
+  HGDIOBJ fromOld = nullptr, toOld = nullptr;
+  int width = 0, height = 0;
+  bool pictureHasFeature = false;  // FALSE: the picture's paint finds no options to draw
+};
+PageBench g_pb;
+
+bool ReadHostText(const std::string &path, std::string *text) {
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buffer[65536];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+  std::fclose(f);
+  return !text->empty();
+}
+bool WriteHostText(const std::string &path, const std::string &text) {
+  std::FILE *f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
+}
+
+// The large description in the printer's place, a full context, page 1038 shown by the
+// framework as the modal dialog a rule opens, and the two memory surfaces of the blit.
+bool MakeBalancePage() {
+  if (g_pb.tried) return g_pb.error.empty();
+  g_pb.tried = true;
+  const std::string folder = g_pb.root + "/drives/c/Windows/system32/spool/drivers/x64/3/";
+  std::string large;
+  if (!ReadHostText(KORV_LARGE_MODEL, &large) || !WriteHostText(folder + "QV7LWM93.QPD", large)) {
+    g_pb.error = "the large description could not take the printer's";
+    return false;
+  }
+  PurgeContextCache(TRUE);
+  FreeDescriptionCache();
+  std::error_code ec;
+  std::filesystem::remove(folder + "QV7LWM93.BCS", ec);
+  g_pb.ctx = CreateContextFromDriverInfo(g_pb.printer, g_pb.printer, nullptr, CTX_MODE_UI, nullptr, nullptr);
+  if (g_pb.ctx == nullptr || g_pb.ctx->model == nullptr) {
+    g_pb.error = "no full context over the large description";
+    return false;
+  }
+  SetupPageTable(g_pb.ctx, nullptr);
+  g_pb.page = FindPageById(g_pb.ctx, kBalancePage);
+  if (g_pb.page == nullptr) {
+    g_pb.error = "the page table has no colour-balance page";
+    return false;
+  }
+  g_pb.ctx->activePageId = kBalancePage;
+  g_pb.page->shownAsDialog = 1;
+  g_pb.window = CreateDialogParamW(GetLanguageResourceDll(g_pb.ctx), MAKEINTRESOURCEW(kBalancePage), nullptr,
+                                   PageDialogProc, reinterpret_cast<LPARAM>(g_pb.ctx));
+  KorvWinPump();
+  g_pb.bar = g_pb.window != nullptr ? GetDlgItem(g_pb.window, kBrightnessBar) : nullptr;
+  g_pb.picture = g_pb.window != nullptr ? GetDlgItem(g_pb.window, kSamplePicture) : nullptr;
+  const Control *bar = FindControlByDlgItem(g_pb.ctx, g_pb.page, kBrightnessBar);
+  const Control *picture = FindControlByDlgItem(g_pb.ctx, g_pb.page, kSamplePicture);
+  g_pb.pictureHasFeature = picture != nullptr && picture->ruleNode != nullptr;
+  if (g_pb.bar == nullptr || g_pb.picture == nullptr || bar == nullptr || bar->item == nullptr) {
+    g_pb.error = "the page, its brightness bar or its sample picture is missing";
+    return false;
+  }
+  // The bar must take a drag, or the drag benchmark would time a refusal.
+  const ULONGLONG was = GetItemValue(g_pb.ctx, bar->item);
+  SendMessageW(g_pb.window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, was == 60 ? 140 : 60), reinterpret_cast<LPARAM>(g_pb.bar));
+  if (GetItemValue(g_pb.ctx, bar->item) == was) {
+    g_pb.error = "the brightness bar does not take a drag";
+    return false;
+  }
+  RECT r{};
+  GetWindowRect(g_pb.window, &r);
+  g_pb.width = r.right - r.left > 0 ? r.right - r.left : 1;
+  g_pb.height = r.bottom - r.top > 0 ? r.bottom - r.top : 1;
+  g_pb.surface = KorvCreateSurface(g_pb.width, g_pb.height, RGB(255, 255, 255));
+  HDC screen = GetDC(nullptr);
+  g_pb.from = CreateCompatibleDC(screen);
+  g_pb.to = CreateCompatibleDC(screen);
+  g_pb.fromBitmap = CreateCompatibleBitmap(screen, g_pb.width, g_pb.height);
+  g_pb.toBitmap = CreateCompatibleBitmap(screen, g_pb.width, g_pb.height);
+  ReleaseDC(nullptr, screen);
+  if (g_pb.surface == nullptr || g_pb.from == nullptr || g_pb.to == nullptr || g_pb.fromBitmap == nullptr ||
+      g_pb.toBitmap == nullptr) {
+    g_pb.error = "the surfaces could not be made";
+    return false;
+  }
+  g_pb.fromOld = SelectObject(g_pb.from, g_pb.fromBitmap);
+  g_pb.toOld = SelectObject(g_pb.to, g_pb.toBitmap);
+  return true;
+}
+
+void FreeBalancePage() {
+  if (g_pb.from != nullptr) SelectObject(g_pb.from, g_pb.fromOld), DeleteDC(g_pb.from);
+  if (g_pb.to != nullptr) SelectObject(g_pb.to, g_pb.toOld), DeleteDC(g_pb.to);
+  if (g_pb.fromBitmap != nullptr) DeleteObject(g_pb.fromBitmap);
+  if (g_pb.toBitmap != nullptr) DeleteObject(g_pb.toBitmap);
+  if (g_pb.surface != nullptr) KorvDestroySurface(g_pb.surface);
+  // The page goes before its context, as a dialog's does.
+  if (g_pb.window != nullptr) DestroyWindow(g_pb.window);
+  if (g_pb.page != nullptr) g_pb.page->shownAsDialog = 0;
+  if (g_pb.ctx != nullptr) ReleaseContextWithMode(g_pb.ctx, CTX_RELEASE_DESTROY);
+  g_pb.ctx = nullptr;
+}
+
+void CountAllocations(benchmark::State &state, unsigned long long before) {
+  state.counters["allocs"] =
+      benchmark::Counter(static_cast<double>(Allocations() - before), benchmark::Counter::kAvgIterations);
+}
+
+// The page invalidated whole, then composed: every window's WM_ERASEBKGND and WM_PAINT.
+void PageRepaint(benchmark::State &state) {
+  if (!MakeBalancePage()) return state.SkipWithError(g_pb.error.c_str());
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    InvalidateRect(g_pb.window, nullptr, TRUE);
+    KorvComposeWindow(g_pb.window, g_pb.surface);
+  }
+  CountAllocations(state, before);
+}
+
+// The windows below the page that the refresh left invalid, painted as the queue would.
+void PaintInvalidWindows(HWND parent) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetUpdateRect(child, nullptr, FALSE)) UpdateWindow(child);
+    PaintInvalidWindows(child);
+  }
+}
+
+// One thumb-track step of the brightness bar to a new position, through the page's dialog
+// procedure: the bar's handler, the change with its rules, the page's refresh and the repaint
+// of what it invalidated.
+void SliderDrag(benchmark::State &state) {
+  if (!MakeBalancePage()) return state.SkipWithError(g_pb.error.c_str());
+  WORD position = 60;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    position = position == 60 ? 140 : 60;
+    SendMessageW(g_pb.window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), reinterpret_cast<LPARAM>(g_pb.bar));
+    if (GetUpdateRect(g_pb.window, nullptr, FALSE)) UpdateWindow(g_pb.window);
+    PaintInvalidWindows(g_pb.window);
+  }
+  CountAllocations(state, before);
+}
+
+// The sample picture alone: invalidated and painted, composed off-screen with its colour
+// adjustment.
+void PictureRepaint(benchmark::State &state) {
+  if (!MakeBalancePage()) return state.SkipWithError(g_pb.error.c_str());
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    InvalidateRect(g_pb.picture, nullptr, TRUE);
+    UpdateWindow(g_pb.picture);
+  }
+  CountAllocations(state, before);
+}
+
+// The plain counterpart: one copy of a surface of the page's size.
+void PlainBlit(benchmark::State &state) {
+  if (!MakeBalancePage()) return state.SkipWithError(g_pb.error.c_str());
+  const unsigned long long before = Allocations();
+  for (auto _ : state) BitBlt(g_pb.to, 0, 0, g_pb.width, g_pb.height, g_pb.from, 0, 0, SRCCOPY);
+  CountAllocations(state, before);
+}
 
 void CapsPapersPair(benchmark::State &state) {
   for (auto _ : state) {
@@ -92,13 +286,21 @@ const Ratio kRatios[] = {
     {"CapsCopies", "ListPapersPair", "DC_COPIES vs ListPapers count + data on a made context"},
     {"StartPage", "BareUserCheck", "DrvDocumentEvent STARTPAGE vs a bare EnsureUserSettings"},
     {"SummaryBuild", "PlainConcatenation", "182-line summary vs a copy of its precomputed lines"},
+    {"PageRepaint", "PlainBlit", "page 1038 repaint vs a blit of its size"},
+    {"SliderDrag", "PlainBlit", "brightness bar drag step vs a blit of the page's size"},
+    {"PictureRepaint", "PlainBlit", "sample picture 2249 repaint vs a blit of the page's size"},
 };
+// The benchmarks whose heap allocations per iteration are printed.
+const char *const kCounted[] = {"PageRepaint", "SliderDrag", "PictureRepaint", "PlainBlit"};
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (!run.error_occurred) seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+    for (const Run &run : runs) {
+      if (run.error_occurred) continue;
+      seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+      if (run.counters.count("allocs") != 0) allocs_[run.run_name.str()] = run.counters.at("allocs").value;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -109,11 +311,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("  %-60s %8.2fx\n", r.what, slow->second / fast->second);
     }
     std::printf("  summary allocations per build after the first: %.0f\n", g_summaryAllocs);
+    std::printf("Heap allocations per iteration (the stand-in's contexts included):\n");
+    for (const char *name : kCounted) {
+      const auto found = allocs_.find(name);
+      if (found != allocs_.end()) std::printf("  %-60s %8.1f\n", name, found->second);
+    }
+    if (g_pb.tried && g_pb.error.empty() && !g_pb.pictureHasFeature)
+      std::printf("(no feature of the description stands behind picture %u: its paint composes no option)\n",
+                  kSamplePicture);
     ConsoleReporter::Finalize();
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, double> seconds_, allocs_;
 };
 
 }  // namespace
@@ -125,19 +335,27 @@ BENCHMARK(StartPage);
 BENCHMARK(BareUserCheck);
 BENCHMARK(SummaryBuild);
 BENCHMARK(PlainConcatenation);
+BENCHMARK(PageRepaint);
+BENCHMARK(SliderDrag);
+BENCHMARK(PictureRepaint);
+BENCHMARK(PlainBlit);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const std::string root = MakeBenchMachine("ui-bench");
   if (root.empty()) return 1;
+  g_pb.root = root;
+  int module = 0;
+  bool attached = false;
   korvsetup::InstallResult installed;
   std::string error;
   bool ready = korvsetup::InstallSamplePrinter(KORV_SAMPLE_DIR, KORV_LIB_DIR, &installed, &error);
   HMODULE library = nullptr;
   if (ready) {
-    CoreProcessAttach();
+    attached = UiDllMain(reinterpret_cast<HINSTANCE>(&module), DLL_PROCESS_ATTACH, nullptr) != FALSE;
     ready = OpenPrinterW(installed.printerName.data(), &g_printer, nullptr) != FALSE;
+    g_pb.printer = g_printer;
   }
   if (ready) {
     g_info = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(g_printer, 2));
@@ -169,6 +387,7 @@ int main(int argc, char **argv) {
   } else {
     std::fprintf(stderr, "ui_bench: %s\n", error.c_str());
   }
+  FreeBalancePage();
   if (g_ctx != nullptr) ReleaseContextWithMode(g_ctx, CTX_RELEASE_DESTROY);
   if (g_full != nullptr) ReleaseContextEx(g_full, CTX_RELEASE_DESTROY);
   if (g_dc != nullptr) DeleteDC(g_dc);
@@ -176,8 +395,9 @@ int main(int argc, char **argv) {
   FreeIfNotNull(g_info);
   FreeIfNotNull(g_driver);
   PurgeContextCache(TRUE);
+  FreeDescriptionCache();
   if (g_printer != nullptr) ClosePrinter(g_printer);
-  CoreProcessDetach();
+  if (attached) UiDllMain(reinterpret_cast<HINSTANCE>(&module), DLL_PROCESS_DETACH, nullptr);
   benchmark::Shutdown();
   RemoveBenchMachine(root);
   return status;

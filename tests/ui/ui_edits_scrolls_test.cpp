@@ -1,6 +1,7 @@
 // The text and number fields and the position controls on a small fixture page: decimal
 // reading, trimming and byte limits, the impossible-number backspace, the commit on leaving,
 // spinners, bars, the trackbar, and the slider bar's painting and pressed overlay.
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "controls/control_types.h"
 #include "controls/control_window.h"
 #include "controls/edits_scrolls.h"
+#include "drawing/pictures.h"
 #include "extension_module.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
@@ -37,6 +39,7 @@ struct Seen {
 std::vector<Seen> g_events;
 LONGLONG g_supply = 0;        // what the module answers to events 38 and 40 (0: nothing)
 LONGLONG g_mirror = 0;        // what it answers to event 58
+LONGLONG g_inchCompare = 0;   // what it answers to event 51
 std::vector<DWORD> g_applied;  // setFirst of each ApplyControlChange
 ULONGLONG g_appliedValue = 0;  // the value of the last one
 int g_refreshes = 0;
@@ -51,6 +54,7 @@ int AnswerEvents(DriverContext *, DWORD event, void *parameter, void *) {
   if (event < 38 || event > 51) return 0;
   auto *record = static_cast<NumberValueEvent *>(parameter);
   if (event == MODULE_EVENT_NUMBER_SHOWN || event == MODULE_EVENT_NUMBER_CURRENT) record->value = g_supply;
+  if (event == MODULE_EVENT_INCH_TEXT_COMPARE) record->value = g_inchCompare;
   if (event != MODULE_EVENT_SPIN_RANGE) g_events.push_back(Seen{event, record->value});
   return 0;
 }
@@ -83,7 +87,7 @@ class EditsScrollsTest : public UiContextTest {
     if (HasFatalFailure()) return;
     g_events.clear();
     g_applied.clear();
-    g_supply = g_mirror = 0;
+    g_supply = g_mirror = g_inchCompare = 0;
     g_refreshes = g_sheetChanged = g_fieldPaints = 0;
     seams_ = PageSeams{};
     seams_.applyControlChange = RecordApply;
@@ -339,6 +343,73 @@ TEST_F(EditsScrollsTest, AnInchFieldErasesImpossibleTypingAndStoresAPossibleNumb
   c.state = 1;
   SetWindowTextW(c.window, u"3.00");
   EXPECT_EQ(Command(c, EN_CHANGE), 0);
+}
+
+TEST_F(EditsScrollsTest, ASixteenBitLengthRefusesTypingPastItsTypesLimit) {
+  // The free-size length item's place, read as a signed and an unsigned 16-bit item.
+  SettingItem *length = FindItemById(ctx_, kWdmFreeSizeLength);
+  ASSERT_NE(length, nullptr);
+  struct Case {
+    DWORD type;
+    const char16_t *typed;
+    bool erased;
+  } cases[] = {
+      {ITEM_TYPE_INT16, u"27.30", false},   // 32,760 units
+      {ITEM_TYPE_INT16, u"27.31", true},    // 32,772: past 0x7FFF
+      {ITEM_TYPE_UINT16, u"27.31", false},
+      {ITEM_TYPE_UINT16, u"54.61", false},  // 65,532
+      {ITEM_TYPE_UINT16, u"54.62", true},   // 65,544: past 0xFFFF
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << k.type << " " << std::string(k.typed, k.typed + 5));
+    SettingItem item = *length;
+    item.layout = (item.layout & ~(0x3Full << 24) & ~0xFFFFull) | (static_cast<ULONGLONG>(k.type) << 24) | 2u;
+    Control field = Make(2101, 63, 0, Numeric(0, INT_MAX));
+    field.item = &item;
+    field.flags = 0x80000000u;
+    Fixture({{field, u"Edit", 0}});
+    Control &c = controls_[0];
+    SetItemValue(ctx_, c.item, 1200);
+    SetWindowTextW(c.window, k.typed);
+    BackspacePosted(c.window);
+    EXPECT_EQ(Command(c, EN_CHANGE), k.erased ? 0 : 1);
+    EXPECT_EQ(BackspacePosted(c.window), k.erased);
+    EXPECT_EQ(static_cast<LONG>(GetItemValue(ctx_, c.item)),
+              k.erased ? 1200 : SetLengthFromDisplay(ctx_, 0, ParseDecimalValue(k.typed, 100, ctx_)));
+    KorvWinReset();
+  }
+}
+
+TEST_F(EditsScrollsTest, AModuleCanHaveAnInchFieldKeepATextThatReadsTheStoredValue) {
+  Control field = Make(2101, 63, kWdmFreeSizeLength, Numeric(0, INT_MAX));
+  field.flags = 0x80000000u;
+  Fixture({{field, u"Edit", 0}});
+  Control &c = controls_[0];
+  // A stored length that shows as 1.00 in but is not the 1,200 units "1.0" reads: only the
+  // module's comparison of the text in display units keeps that text. Millimetres never ask.
+  LONG stored = 0;
+  for (LONG units = 1190; units < 1210 && stored == 0; ++units)
+    if (units != 1200 && GetLengthForDisplay(ctx_, 0, units) == 100) stored = units;
+  ASSERT_NE(stored, 0);
+  struct Case {
+    ULONGLONG unit;
+    LONGLONG answer;
+    bool kept;
+    int asked;
+  } cases[] = {{1, 0, false, 1}, {1, 1, true, 1}, {0, 1, false, 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << "unit " << k.unit << " answer " << k.answer);
+    Unit(k.unit);
+    SetItemValue(ctx_, c.item, static_cast<ULONGLONG>(stored));
+    c.item->marks &= ~static_cast<ULONGLONG>(ITEM_MARK_CHANGED_MASK);
+    SetWindowTextW(c.window, u"1.0");
+    SetFocus(nullptr);
+    g_events.clear();
+    g_inchCompare = k.answer;
+    RefreshNumericEdit(ctx_, &page_, &c);
+    EXPECT_EQ(Events(MODULE_EVENT_INCH_TEXT_COMPARE), k.asked);
+    EXPECT_EQ(TextOf(c.window) == u"1.0", k.kept) << std::string(TextOf(c.window).begin(), TextOf(c.window).end());
+  }
 }
 
 TEST_F(EditsScrollsTest, AnEmptiedLengthFieldWithoutFocusShowsTheNearestLimitAndStoresIt) {
@@ -613,6 +684,46 @@ TEST_F(SliderPaintTest, TheThumbFollowsTheBarsPositionAndAMirroredBarSwapsItsBut
   SendMessageW(c.window, SBM_SETRANGE, 5, 5);
   Paint(c, FALSE);
   for (int x = 0; x < 170; x += 7) EXPECT_FALSE(Painted(x, 10)) << x;
+}
+
+TEST_F(SliderPaintTest, TheScalePictureLiesAlongTheTrackAtItsNaturalSizeBehindTheThumb) {
+  const LONG w = GetScrollArrowWidth(ctx_);
+  const WORD scale[] = {3, 1, 10, 6162};
+  HBITMAP picture = LoadDriverBitmap(ctx_, scale[3]);
+  ASSERT_NE(picture, nullptr) << "the language library has no scale picture";
+  BITMAP facts{};
+  GetObjectW(picture, sizeof(facts), &facts);
+  HDC screen = GetDC(nullptr);
+  HDC source = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ sourceOld = SelectObject(source, picture);
+  Control slider = Make(2101, 84, kDmCopies, Numeric(0, 200));
+  slider.extra = scale;
+  Fixture({{slider, u"ScrollBar", SBS_HORZ}});
+  Control &c = controls_[0];
+  SetSettingValue(ctx_, kDmCopies, 200);  // the thumb at the right end: the track's start is free
+  RefreshSliderBar(ctx_, &page_, &c);
+  Paint(c, FALSE);
+  // The picture's own pixels from the track's left edge, as far as it reaches (and the track).
+  const int across = std::min<int>(facts.bmWidth, 170 - 3 * w);
+  const int down = std::min<int>(facts.bmHeight, 20);
+  ASSERT_GT(across, 0);
+  int same = 0, points = 0;
+  for (int y = 0; y < down; y += 3)
+    for (int x = 0; x < across; x += 3, ++points) same += GetPixel(memory_, w + x, y) == GetPixel(source, x, y) ? 1 : 0;
+  EXPECT_EQ(same, points);
+  // Past the picture's width the track stays as it was.
+  if (w + facts.bmWidth + 1 < 170 - 2 * w) {
+    EXPECT_FALSE(Painted(w + facts.bmWidth + 1, 10));
+  }
+  // The thumb and the buttons are drawn over it.
+  EXPECT_TRUE(Ink(w / 2, 10));
+  EXPECT_TRUE(Painted(170 - w - w / 2, 10));
+  EXPECT_EQ(ctx_->work->offscreenActive, 0u);
+  EXPECT_EQ(ctx_->work->offscreenDc, nullptr);
+  SelectObject(source, sourceOld);
+  DeleteDC(source);
+  DeleteObject(picture);
 }
 
 TEST_F(SliderPaintTest, APressOnAnEndButtonShowsThePressedOverlayUntilTheBarHasTrackedIt) {

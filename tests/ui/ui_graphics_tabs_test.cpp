@@ -227,6 +227,129 @@ TEST_F(GraphicsTabsTest, AClickStepsToTheNextEnabledOptionWrappingAndWritesWitho
   EXPECT_EQ(StepToNextAllowedValue(ctx_, nullptr, &none, WM_LBUTTONUP, 0, 0), 0) << "no feature";
 }
 
+TEST_F(GraphicsTabsTest, AClickSkipsADisabledOptionButStopsAtOneOnlyHidden) {
+  const SourceTrays trays = ReadSourceTrays(ctx_);
+  ASSERT_NE(trays.node, nullptr);
+  ASSERT_EQ(trays.values.size(), 4u);
+  ASSERT_NE(trays.node->ruleRow, nullptr);
+  const WORD autoTray = trays.values[0], tray2 = trays.values[2], manual = trays.values[3];
+  // The model's row copied with the manual feed's Judge moved to one kind of test only.
+  std::vector<RuleItemEntry> entries;
+  for (const RuleItemEntry *e = reinterpret_cast<const RuleItemEntry *>(static_cast<UINT_PTR>(trays.node->ruleRow->item));
+       e != nullptr; e = e->next)
+    entries.push_back(*e);
+  ASSERT_FALSE(entries.empty());
+  for (size_t i = 0; i < entries.size(); ++i) entries[i].next = i + 1 < entries.size() ? &entries[i + 1] : nullptr;
+  RuleItemEntry *manualEntry = nullptr;
+  for (RuleItemEntry &e : entries)
+    if (e.option == manual) manualEntry = &e;
+  ASSERT_NE(manualEntry, nullptr);
+  const ULONGLONG judge = manualEntry->disableJudge != 0 ? manualEntry->disableJudge : manualEntry->hideJudge;
+  ASSERT_NE(judge, 0u);
+  ExclusiveRow row = *trays.node->ruleRow;
+  row.item = reinterpret_cast<ULONGLONG>(&entries[0]);
+  SettingItem *source = FindItemById(ctx_, kDmDefaultSource);
+  struct Case {
+    const char *what;
+    bool disable, hide;
+    ULONGLONG to;
+  } cases[] = {
+      {"hidden only: stepped to", false, true, manual},
+      {"disabled only: skipped", true, false, autoTray},
+      {"neither", false, false, manual},
+  };
+  SetSettingValue(ctx_, kQdmSourceOptionTypeManual, 0);  // the Judge holds: no bypass unit
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    manualEntry->disableJudge = c.disable ? judge : 0;
+    manualEntry->hideJudge = c.hide ? judge : 0;
+    const FeatureNode *node = Feature(FEATURE_TYPE_PICK_ONE, trays.values, &row);
+    ASSERT_EQ(IsOptionDisabled(node, manual, ctx_) != FALSE, c.disable);
+    ASSERT_EQ(IsOptionHidden(node, manual, ctx_) != FALSE, c.hide);
+    Control control = Make(3001, 2, node, source);
+    SetSettingValue(ctx_, kDmDefaultSource, tray2);
+    EXPECT_EQ(StepToNextAllowedValue(ctx_, nullptr, &control, WM_LBUTTONUP, 0, 0), 1);
+    EXPECT_EQ(GetSettingValue(ctx_, kDmDefaultSource, nullptr), c.to);
+  }
+}
+
+// An icon file of one opaque 2 x 2 image of one colour, 32 bits.
+std::string OneColourIcon(COLORREF colour) {
+  std::string s(6 + 16 + 40 + 16 + 8, '\0');
+  auto put = [&s](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(2, 1, 2);
+  put(4, 1, 2);
+  s[6] = 2;
+  s[7] = 2;
+  put(6 + 6, 32, 2);
+  put(6 + 8, 40 + 16 + 8, 4);
+  put(6 + 12, 22, 4);
+  put(22, 40, 4);
+  put(26, 2, 4);
+  put(30, 4, 4);  // colour and mask rows
+  put(34, 1, 2);
+  put(36, 32, 2);
+  for (int i = 0; i < 4; ++i) {
+    const size_t at = 62 + static_cast<size_t>(i) * 4;
+    s[at] = static_cast<char>(GetBValue(colour));
+    s[at + 1] = static_cast<char>(GetGValue(colour));
+    s[at + 2] = static_cast<char>(GetRValue(colour));
+    s[at + 3] = '\xff';
+  }
+  return s;
+}
+
+TEST_F(GraphicsTabsTest, AnOptionPictureRefreshDrawsTheShownOptionsIconsIntoItsWindow) {
+  const SourceTrays trays = ReadSourceTrays(ctx_);
+  ASSERT_NE(trays.node, nullptr);
+  ASSERT_EQ(trays.values.size(), 4u);
+  const WORD autoTray = trays.values[0], tray1 = trays.values[1], manual = trays.values[3];
+  // Icons for the automatic tray (red) and the manual feed (blue); the trays have none.
+  WriteHostFile("C:\\drv\\red.ico", OneColourIcon(kRed));
+  WriteHostFile("C:\\drv\\blue.ico", OneColourIcon(kBlue));
+  WriteHostFile("C:\\drv\\icons.dll", "KORVRES 1\nICON " + std::to_string(autoTray) + " red.ico\nICON " +
+                                           std::to_string(manual) + " blue.ico\n");
+  library_ = ctx_->languageResDll;
+  ctx_->languageResDll = LoadLibraryW(u"C:\\drv\\icons.dll");
+  ASSERT_NE(ctx_->languageResDll, nullptr);
+  SettingItem *source = FindItemById(ctx_, kDmDefaultSource);
+  HWND page = Fixture({Make(3001, 3, nullptr, source)}, {u"Static"});
+  ASSERT_NE(page, nullptr);
+  Control &c = controls_[0];
+  struct Case {
+    const char *what;
+    WORD kind;
+    WORD link;
+    ULONGLONG bypass, value;
+    COLORREF seen;
+  } cases[] = {
+      {"one of one: the bound value", FEATURE_TYPE_PICK_ONE, 0, 1, manual, kBlue},
+      {"one of one: a value without an icon", FEATURE_TYPE_PICK_ONE, 0, 1, tray1, kBack},
+      {"one of one: the bound value disabled", FEATURE_TYPE_PICK_ONE, 0, 0, manual, kBack},
+      {"one of one with a link: the first enabled only", FEATURE_TYPE_PICK_ONE, 2001, 1, tray1, kRed},
+      {"several: each enabled in turn, the last on top", FEATURE_TYPE_PICK_MANY, 0, 1, tray1, kBlue},
+      {"several: the disabled one left out", FEATURE_TYPE_PICK_MANY, 0, 0, tray1, kRed},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.what);
+    c.ruleNode = Feature(k.kind, trays.values, trays.node->ruleRow);
+    c.linkId = k.link;
+    SetSettingValue(ctx_, kQdmSourceOptionTypeManual, k.bypass);
+    SetSettingValue(ctx_, kDmDefaultSource, k.value);
+    HDC dc = GetDC(c.window);
+    RECT all{0, 0, 60, 20};
+    FillRectWithColor(dc, &all, kBack);
+    RefreshOptionPicture(ctx_, &page_, &c);
+    EXPECT_EQ(GetPixel(dc, 0, 0), k.seen);
+    EXPECT_EQ(GetPixel(dc, 59, 19), kBack) << "past the icon";
+    ReleaseDC(c.window, dc);
+  }
+  c.ruleNode = nullptr;
+  RefreshOptionPicture(ctx_, &page_, &c);  // no feature: nothing, no fault
+}
+
 TEST_F(GraphicsTabsTest, ThePicturesComposeWithTheirFlagsColourSourcesAndModuleAdjustment) {
   UsePictures();
   if (HasFatalFailure()) return;

@@ -1,4 +1,0 @@
-// Stand-ins for the control families' operations until each family is built: each does
-// nothing and answers 0.
-#include "controls/control_families.h"
-
