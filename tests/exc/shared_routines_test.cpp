@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "api_handles.h"
 #include "core_build_guard.h"
 #include "korvexc.h"
+#include "model/description_cache.h"
 #include "model/description_records.h"
 #include "model/judge_eval.h"
 #include "platform/windows.h"
@@ -37,6 +39,7 @@ class SharedRoutinesTest : public korvtest::SamplePrinterTest {
  protected:
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
+    guard_.reset();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
     handle_ = KORVDrvEnable("KORV Sample Laser");
     ASSERT_NE(handle_, 0);
@@ -403,4 +406,56 @@ TEST_F(SharedRoutinesTest, ColourProfilesFromTheUserStore) {
     EXPECT_EQ(std::u16string(text), std::u16string(c.name)) << c.index;
   }
   EXPECT_FALSE(GetColorProfileName(ctx_, 0, nullptr));
+}
+
+namespace {
+
+// The sample printer with a description of one feature for qdmDstResolutionW, of the kind
+// the test names.
+class ResolutionKindTest : public korvtest::SamplePrinterTest {
+ protected:
+  void TearDown() override {
+    guard_.reset();
+    FreeDescriptionCache();
+    korvtest::SamplePrinterTest::TearDown();
+  }
+  DriverContext *EnableWith(const std::string &feature) {
+    const std::string text = std::string("*FileVersion: 9.00\n*UIResDLLName: \"QV7LWRus.dll\"\n").append(feature);
+    std::ofstream(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD"),
+                  std::ios::binary | std::ios::trunc)
+        << text;
+    FreeDescriptionCache();
+    guard_.reset();
+    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
+    handle_ = KORVDrvEnable("KORV Sample Laser");
+    if (handle_ == 0) return nullptr;
+    ApiHandleLock lock(handle_);
+    return lock.context();
+  }
+  std::unique_ptr<CoreBuildGuard> guard_;
+  KORVDRV_HANDLE handle_ = 0;
+};
+
+}  // namespace
+
+TEST_F(ResolutionKindTest, ListWithOptionsIsKindZeroOtherTypesNone) {
+  struct Case {
+    const char *feature;
+    int kind;
+  };
+  const Case cases[] = {
+      {"*OpenUI *QPD_DstResolutionW: PickOne\n*DefaultQPD_DstResolutionW: IDS_RESOLUTION_600\n"
+       "*QPD_DstResolutionW IDS_RESOLUTION_600: \"600\"\n*CloseUI\n",
+       0},
+      {"*OpenUI *QPD_DstResolutionW: PickOne\n*CloseUI\n", -1},  // a list without options
+      {"*OpenUI *QPD_DstResolutionW: Boolean\n*DefaultQPD_DstResolutionW: True\n*CloseUI\n", -1},
+      {"", -1},  // no feature
+  };
+  for (const Case &c : cases) {
+    DriverContext *ctx = EnableWith(c.feature);
+    ASSERT_NE(ctx, nullptr) << c.feature;
+    SetSettingRaw(ctx, kQdmDstResolutionW, 600);
+    EXPECT_EQ(GetResolutionNodeKind(ctx), c.kind) << c.feature;
+    guard_.reset();
+  }
 }
