@@ -1,11 +1,11 @@
 // Fuzz target: what a caller of the settings API hands it, from the input: printer names for
 // the level check, the init record, 32-bit handle values on every export, and chapter list
-// requests (operation, six words, the two arrays to compare) over a chapter list whose
-// entries and chapter settings (room, count, tray maximum, the new entry's kind, tray and
-// print side, the cover) the input also gives. A value that is not the open handle must be
-// refused with each export's failure value; the chapter operations answer 0 or 1, their
-// words 0 or 1 where they report a refusal, and never touch memory outside the arrays (the
-// sanitizers watch).
+// requests (operation, six words, the two arrays to compare, the profile-name buffer) over a
+// chapter list whose entries and chapter settings (room, count, tray maximum, the new entry's
+// kind, tray and print side, the cover) the input also gives. A value that is not the open
+// handle must be refused with each export's failure value; the chapter operations answer 0 or
+// 1, their words 0 or 1 where they report a refusal, and never touch memory outside the arrays
+// (the sanitizers watch).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -97,6 +97,8 @@ void RunChapterOp(Input *in) {
   const uint8_t lists = in->Byte();
   request.listA = (lists & 1) ? a.data() : nullptr;
   request.listB = (lists & 2) ? b.data() : nullptr;
+  WCHAR text[KORV_PATH_CHARS];
+  request.text = (lists & 4) ? text : nullptr;  // operation 1's profile name
   const int answer = ChapterListOp(g_ctx, g_record, op, &request);
   if (answer != 0 && answer != 1) FuzzFail("ChapterListOp answered neither 0 nor 1");
   if (op > 6 && answer != 0) FuzzFail("an unknown operation was carried out");

@@ -2,6 +2,7 @@
 #include "api_seams.h"
 
 #include "api_frame.h"
+#include "settings/generated/setting_ids.h"
 #include "shared_routines.h"
 
 namespace {
@@ -41,15 +42,14 @@ int32_t GetDevmodeExStandIn(int32_t handle, int32_t, void *, const void *) {
 int32_t SaveQualityDataStandIn(int32_t) { return 0; }
 int32_t RestoreQualityDataStandIn(int32_t) { return 0; }
 
-// Not built yet: the control binding of qdmPresetNo to its rule feature comes with the
-// setting-to-control lookups of the shared routines.
-void BindPresetControlFeatureStandIn(DriverContext *) {}
+// The preset list's control bound to its rule feature.
+void BindPresetControlFeature(DriverContext *ctx) { BindSettingControlFeature(kQdmPresetNo, ctx); }
 
 const ApiSeams kDefaultSeams = {
     BuildAvailabilityBitmapsStandIn, IsStatusAvailableStandIn, DispatchCapabilityStandIn,
     SetEngineStandIn, GetEngineStandIn, ResetShiftWhenUnavailableStandIn,
     GetDevmodeStandIn, GetDevmodeExStandIn, SaveQualityDataStandIn,
-    RestoreQualityDataStandIn, BindPresetControlFeatureStandIn, MarkLoadShareOptions};
+    RestoreQualityDataStandIn, BindPresetControlFeature, MarkLoadShareOptions};
 
 ApiSeams g_seams = kDefaultSeams;
 

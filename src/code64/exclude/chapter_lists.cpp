@@ -267,6 +267,27 @@ int ChapterListsDiffer(DriverContext *ctx, const ChapterEntry *a, const ChapterE
   return 0;
 }
 
+// Operation 1: registered profile n's name, as the name control of the add-profile page
+// edits it, into the caller's KORV_PATH_CHARS characters; 0 without that control or setting.
+static int ReadProfileName(DriverContext *ctx, int32_t index, WCHAR *text) {
+  if (text == nullptr) return 0;
+  LoadColorMatchingEntry(ctx, index);
+  const Control *control = GetColorMatchingModeControl(ctx);
+  SettingItem *item = control != nullptr && control->controlId > 0
+                          ? FindItemByFeature(ctx, static_cast<DWORD>(control->controlId))
+                          : nullptr;
+  if (item == nullptr) return 0;
+  const DWORD chars = ITEM_SIZE(item) + 1;
+  WCHAR *name = static_cast<WCHAR *>(AllocZero(chars * sizeof(WCHAR)));
+  if (name == nullptr) return 0;
+  GetItemString(ctx, item, name);
+  DWORD i = 0;
+  for (; i + 1 < KORV_PATH_CHARS && i + 1 < chars && name[i] != 0; ++i) text[i] = name[i];
+  text[i] = 0;
+  FreeIfNotNull(name);
+  return 1;
+}
+
 int ChapterListOp(DriverContext *ctx, ApiHandleRecord *record, uint32_t operation, ChapterListRequest *request) {
   if (operation > CHAPTER_OP_COMPARE || ctx == nullptr || request == nullptr) return 0;
   switch (operation) {
@@ -274,9 +295,7 @@ int ChapterListOp(DriverContext *ctx, ApiHandleRecord *record, uint32_t operatio
       request->word[0] = static_cast<int32_t>(GetCmmCount(ctx));
       return 1;
     case CHAPTER_OP_PROFILE_NAME:
-      // Not built yet: the colour-matching entry load and its name control of page 4011
-      // come with the colour-profile routines; until then the name cannot be found.
-      return 0;
+      return ReadProfileName(ctx, request->word[0], request->text);
     case CHAPTER_OP_ADD: {
       if (FindPageById(ctx, CHAPTER_PAGE_ID) == nullptr) return 0;
       const int32_t first = request->word[0];

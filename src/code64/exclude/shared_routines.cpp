@@ -1,16 +1,29 @@
-// The settings API's shared routines: alternates, environment tests, resets, the job-code
-// exchange, the load-share table, file names and fonts.
+// The settings API's shared routines: rule-feature lookups, alternates, environment tests,
+// resets and refreshes, the job-code exchange, colour profiles, the load-share table, file
+// names and fonts.
 #include "shared_routines.h"
 
 #include <cstring>
 
+#include "chapter_lists.h"
 #include "devicelink/device_link.h"
 #include "devmode_private.h"
 #include "model/api_rule_queries.h"
+#include "model/api_value_limits.h"
+#include "model/builtin_func.h"
+#include "model/description_records.h"
 #include "model/feature_lookup.h"
+#include "model/judge_eval.h"
+#include "model/page_option_queries.h"
+#include "model/paper_geometry.h"
+#include "persistence/device_store.h"
 #include "platform/windows.h"
+#include "settings/devmode_syncs.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/module_dispatch.h"
 #include "settings_item.h"
+#include "static_tables.h"
+#include "template_tables.h"
 
 using namespace korv_setting_ids;
 
@@ -67,7 +80,76 @@ int CALLBACK FindTrueTypeFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD t
   return 0;
 }
 
+// The page and control of the setting's row in the setting-to-control table; none when the
+// setting has no row or the context's pages lack the page or the control.
+Control *FindSettingRowControl(DWORD settingId, DriverContext *ctx, Page **pageOut) {
+  const SettingControlRow *row = FindSettingControl(settingId);
+  if (row == nullptr || ctx == nullptr) return nullptr;
+  Page *page = FindPageById(ctx, row->pageId);
+  if (page == nullptr) return nullptr;
+  Control *control = FindControlByDlgItem(ctx, page, row->controlId);
+  if (control != nullptr && pageOut != nullptr) *pageOut = page;
+  return control;
+}
+
+// The setting's feature when it exists and is not disabled as a whole, else none.
+const FeatureNode *EnabledFeatureOf(DriverContext *ctx, DWORD settingId) {
+  const FeatureNode *node = FindFeatureForSetting(settingId, ctx);
+  if (node == nullptr || IsOptionDisabled(node, 0, ctx)) return nullptr;
+  return node;
+}
+
+const WCHAR kActionKey[] = u"qdmAction";
+constexpr ULONGLONG kLayoutKeepMask = 0xC000FFFFull;  // section and size bits
+
 }  // namespace
+
+const FeatureNode *FindSettingNodeGrouped(DWORD settingId, DriverContext *ctx) {
+  if (ctx == nullptr) return nullptr;
+  Page *page = nullptr;
+  const Control *control = FindSettingRowControl(settingId, ctx, &page);
+  if (control != nullptr && (page->flags & (PAGE_KIND_DOCUMENT | PAGE_KIND_QUALITY)) != 0 &&
+      !IsFeatureDisabledByIndex(ctx, page->featureIndex)) {
+    const FeatureNode *node = GetFeatureByIndex(static_cast<DWORD>(static_cast<WORD>(control->controlId)), ctx);
+    if (node != nullptr) return node;
+  }
+  return FindFeatureForSetting(settingId, ctx);
+}
+
+BOOL IsSettingOffered(DriverContext *ctx, DWORD settingId) {
+  if (ctx == nullptr) return FALSE;
+  const FeatureNode *node = EnabledFeatureOf(ctx, settingId);
+  return node != nullptr && FindControlById(ctx, nullptr, node->featureIndex) != nullptr ? TRUE : FALSE;
+}
+
+BOOL IsSettingOnPage(DriverContext *ctx, DWORD settingId, DWORD pageId) {
+  if (ctx == nullptr) return FALSE;
+  Page *page = FindPageById(ctx, pageId);
+  if (page == nullptr) return FALSE;
+  const FeatureNode *node = EnabledFeatureOf(ctx, settingId);
+  return node != nullptr && FindControlById(ctx, page, node->featureIndex) != nullptr ? TRUE : FALSE;
+}
+
+BOOL IsSettingAvailable(DriverContext *ctx, DWORD settingId, WORD option, DWORD flags) {
+  if (ctx == nullptr || !HasSettingNode(ctx, 0, settingId)) return FALSE;
+  const FeatureNode *node = FindSettingNodeGrouped(settingId, ctx);
+  if (node == nullptr) return FALSE;
+  if ((flags & AVAILABLE_NOT_DISABLED) != 0 && IsOptionDisabled(node, option, ctx)) return FALSE;
+  if ((flags & AVAILABLE_NOT_HIDDEN) != 0 && IsOptionHidden(node, option, ctx)) return FALSE;
+  return TRUE;
+}
+
+BOOL IsPageControlAvailable(DriverContext *ctx, DWORD pageId, DWORD dlgItemId, DWORD flags) {
+  if (ctx == nullptr) return FALSE;
+  Page *page = FindPageById(ctx, pageId);
+  const Control *control = FindControlByDlgItem(ctx, page, dlgItemId);
+  if (control == nullptr || control->controlId == 0) return FALSE;
+  const DWORD feature = static_cast<DWORD>(static_cast<WORD>(control->controlId));
+  // A control whose feature has no rule row counts as disabled and as hidden.
+  if ((flags & AVAILABLE_NOT_DISABLED) != 0 && IsOptionDisabledByFeatureIndex(feature, 0, ctx) != 0) return FALSE;
+  if ((flags & AVAILABLE_NOT_HIDDEN) != 0 && IsOptionHiddenByFeatureIndex(feature, 0, ctx) != 0) return FALSE;
+  return TRUE;
+}
 
 DWORD LookupAlternateSetting(DriverContext *ctx, DWORD settingId, DWORD selector) {
   (void)ctx;
@@ -104,8 +186,75 @@ void ResetShiftSettings(DriverContext *ctx) {
   for (DWORD id : kShiftZeroSettings) SetSettingValue(ctx, id, 0);
 }
 
+void RefreshDestinationResolution(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr) return;
+  SetSettingRaw(ctx, kWdmCtrlWorkPrompt, 1);
+  const FeatureNode *node = FindSettingNodeGrouped(kQdmDstResolutionBoth, ctx);
+  if (node != nullptr) RunFeatureTransact(node, ctx);
+  SetSettingRaw(ctx, kWdmCtrlWorkPrompt, 0);
+}
+
+void DispatchContextEvent(DriverContext *ctx, DWORD code) {
+  if (ctx == nullptr) return;
+  if (code == 1) {
+    ReactToSettingChange(ctx, 1);
+  } else {
+    SendModuleRequest(ctx, static_cast<WORD>(code));
+  }
+}
+
+BOOL NotifyActionSetting(DriverContext *ctx, SettingItem *item, LPCWSTR storePath) {
+  if (ctx == nullptr || item == nullptr) return FALSE;
+  const WCHAR *key = item->storeKey;
+  const ULONGLONG layout = item->layout;
+  item->storeKey = kActionKey;
+  item->layout = (layout & kLayoutKeepMask) | (static_cast<ULONGLONG>(ITEM_TYPE_UINT16) << 24);
+  const BOOL written = WriteItemToPrinterOrStore(ctx->printer, ctx, item, storePath);
+  item->storeKey = key;
+  item->layout = layout;
+  return written;
+}
+
+int RecheckPaperGeometry(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr) return 0;
+  SyncPrintQualityFromDestResolution(nullptr, ctx);
+  BYTE *devmode = GetContextDevmode(ctx);
+  const DWORD fields = static_cast<DWORD>(GetSettingRaw(ctx, kDmFields, nullptr));
+  const DWORD custom = DM_PAPERLENGTH | DM_PAPERWIDTH;
+  if (devmode != nullptr) {
+    if ((fields & custom) == custom) {
+      ComputeDevmodeCustomPageGeometry(devmode, ctx);
+    } else {
+      ResolveDevmodeDocumentPaperGeometry(devmode, static_cast<WORD>(GetSettingRaw(ctx, kDmPaperSize, nullptr)), ctx);
+    }
+  }
+  ResolveOutputPaperGeometry(static_cast<WORD>(GetSettingRaw(ctx, kQdmOutPaperSize, nullptr)), kQdmOutPaperSize, ctx,
+                             nullptr);
+  return 0;
+}
+
 DWORD FetchJobCodeItems(DriverContext *ctx, DWORD mask) { return JobCodeRequest(ctx, 0x30040u, mask); }
 DWORD WriteJobCodeItem(DriverContext *ctx, DWORD mask) { return JobCodeRequest(ctx, 0x30080u, mask); }
+
+UINT GetColorProfileCount(DriverContext *ctx) {
+  ChapterListRequest request = {};
+  if (ChapterListOp(ctx, nullptr, CHAPTER_OP_PROFILE_COUNT, &request) == 0 || request.word[0] < 0) return 0;
+  return static_cast<UINT>(request.word[0]);
+}
+
+BOOL GetColorProfileName(DriverContext *ctx, int32_t index, WCHAR *text) {
+  if (text == nullptr) return FALSE;
+  ChapterListRequest request = {};
+  request.word[0] = index;
+  request.text = text;
+  return ChapterListOp(ctx, nullptr, CHAPTER_OP_PROFILE_NAME, &request) != 0 ? TRUE : FALSE;
+}
+
+void BindSettingControlFeature(DWORD settingId, DriverContext *ctx) {
+  Control *control = FindSettingRowControl(settingId, ctx, nullptr);
+  if (control == nullptr) return;
+  control->ruleNode = GetFeatureByIndex(static_cast<DWORD>(static_cast<WORD>(control->controlId)), ctx);
+}
 
 LoadShareRow *GetLoadShareTable(void) { return g_loadShare; }
 
@@ -199,4 +348,14 @@ BOOL IsFontInstalled(DriverContext *ctx, const char *faceName) {
   EnumFontFamiliesW(dc, nullptr, FindTrueTypeFace, reinterpret_cast<LPARAM>(&search));
   ReleaseDC(nullptr, dc);
   return search.found ? TRUE : FALSE;
+}
+
+int GetResolutionNodeKind(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr) return -1;
+  const FeatureNode *node = LookupFeatureNode(kQdmDstResolutionW, ctx);
+  if (node == nullptr) return -1;
+  const DWORD kind = (node->type & FEATURE_TYPE_FLAGS_OFF) & 0xFFu;
+  if (kind == FEATURE_TYPE_PICK_ONE) return node->payload != nullptr ? 0 : -1;
+  if (kind == FEATURE_TYPE_NUMERIC) return GetSettingRaw(ctx, kQdmDstResolutionW, nullptr) != 0 ? 1 : -1;
+  return -1;
 }

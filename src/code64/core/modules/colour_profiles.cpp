@@ -91,6 +91,45 @@ int GetProfileIndexOfSetting(DriverContext *ctx, DWORD settingId) {
   return n < GetCmmCount(ctx) ? static_cast<int>(n) : -1;
 }
 
+#define DLG_PROFILE_NAME 2823u
+#define CMM_ENTRY_CHARS 260u
+
+static Control *ProfilePageControl(DriverContext *ctx, DWORD dlgItemId) {
+  if (ctx == nullptr) return nullptr;
+  Page *page = FindPageById(ctx, PAGE_ADD_PROFILE);
+  return page != nullptr ? FindControlByDlgItem(ctx, page, dlgItemId) : nullptr;
+}
+
+Control *GetColorMatchingModeControl(DriverContext *ctx) { return ProfilePageControl(ctx, DLG_PROFILE_NAME); }
+Control *GetColorProfilePathControl(DriverContext *ctx) { return ProfilePageControl(ctx, DLG_PROFILE_PATH); }
+
+// The setting a control edits, found by its rule feature; none without control or item.
+static SettingItem *ControlSetting(DriverContext *ctx, const Control *control) {
+  if (control == nullptr || control->controlId <= 0) return nullptr;
+  return FindItemByFeature(ctx, static_cast<DWORD>(control->controlId));
+}
+
+void LoadColorMatchingEntry(DriverContext *ctx, int n) {
+  if (ctx == nullptr || ctx->settings == nullptr) return;
+  WCHAR name[CMM_ENTRY_CHARS + 1] = {};
+  WCHAR path[CMM_ENTRY_CHARS + 1] = {};
+  if (n >= 0) {
+    if (static_cast<UINT>(n) >= GetCmmCount(ctx)) n = 0;
+    LPCWSTR store = GetUserStorePath(ctx);
+    LPCWSTR language = GetDriverLanguageCode(ctx);
+    if (store != nullptr && store[0] != 0) {
+      WCHAR section[CMM_VALUE_CHARS] = {};
+      wsprintfW(section, u"ColorMatching%d%s", n, language != nullptr ? language : u"");
+      ReadIniString(section, u"qdmColorMatchingMode", u"", name, CMM_ENTRY_CHARS, store);
+      ReadIniString(section, u"wdmColorProfilePath", u"", path, CMM_ENTRY_CHARS, store);
+    }
+  }
+  SettingItem *nameItem = ControlSetting(ctx, GetColorMatchingModeControl(ctx));
+  if (nameItem != nullptr) SetItemString(ctx, nameItem, name);
+  SettingItem *pathItem = ControlSetting(ctx, GetColorProfilePathControl(ctx));
+  if (pathItem != nullptr) SetItemString(ctx, pathItem, path);
+}
+
 BOOL IsValidPrinterIccProfile(const WCHAR *) { return TRUE; }
 
 // Not built yet: the registered entries' load and save behind requests 111 to 124 arrive

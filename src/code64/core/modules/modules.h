@@ -38,6 +38,13 @@ UINT GetCmmMax(DriverContext *ctx);
 // The registered-profile entry a colour-matching mode setting designates (raw value 200 + n,
 // n below CmmCount); -1 otherwise.
 int GetProfileIndexOfSetting(DriverContext *ctx, DWORD settingId);
+// The name and path controls (2823, 2825) of the add-profile page 4011, or none.
+Control *GetColorMatchingModeControl(DriverContext *ctx);
+Control *GetColorProfilePathControl(DriverContext *ctx);
+// Registered entry n's name and path ("ColorMatching<n><language>" of the per-user store)
+// into the settings those two controls edit: n at or past CmmCount reads entry 0, n < 0
+// empties both; a missing control or setting is skipped.
+void LoadColorMatchingEntry(DriverContext *ctx, int n);
 // TRUE for every path, without opening the file: the libraries without pages take any profile.
 BOOL IsValidPrinterIccProfile(const WCHAR *path);
 // Requests 111 to 124 without pages (1 for each of them, 0 for every other code).
