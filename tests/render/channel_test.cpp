@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "channel.h"
 #include "devicelink/plugin_registry.h"
+#include "page_stream.h"
+#include "pagestream/pagestream.h"
+#include "records.h"
 #include "platform_test/kernel_controls.h"
 #include "platform_test/gdi_engine.h"
 #include "printer_fixture.h"
@@ -261,6 +265,110 @@ TEST_F(ChannelBindTest, NoSpoolModuleNameBindsNothing) {
   EXPECT_FALSE(ChannelBind(&pdev_, 1));
   EXPECT_EQ(pdev_.stream.channel.module, nullptr);
   EXPECT_TRUE(Calls().empty());
+}
+
+// The stand-in filter module as the first filter: the data goes through it to the spool
+// module at the end of its name list, and every call it gets is in its log. (Its own folder:
+// the capture filter of the tests above stays registered at its path for the process.)
+class ChannelFilterModuleTest : public ChannelBindTest {
+ protected:
+  void SetUp() override {
+    ChannelBindTest::SetUp();
+    const std::string to = machine_.HostPath("drives/c/Filters/standin/a.dll");
+    std::filesystem::create_directories(std::filesystem::path(to).parent_path());
+    std::filesystem::copy_file(BuildPath("lib/libfilter_plugin.so"), to);
+    Register(u"COM.TEST.A", u"C:\\Filters\\standin\\a.dll");
+    Register(u"COM.TEST.B", u"C:\\Filters\\b.dll");
+    pdev_.stream.pool = pool_;
+    pdev_.stream.jobFlags = &pdev_.jobFlags;
+    pdev_.stream.pdev = &pdev_;
+    StreamReset(&pdev_.stream);
+  }
+  static void Script(const char16_t *key, const char16_t *value) {
+    CreateDirectoryW(u"C:\\KorvStandIn", nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Module", key, value, u"C:\\KorvStandIn\\KORVFilter.ini"));
+  }
+  // The filter's log since the last call, writes counted rather than listed.
+  std::vector<std::string> FilterLog(uint64_t *writes) {
+    std::vector<std::string> out;
+    *writes = 0;
+    for (const std::string &line : machine_.TakeStandInLog("KORVFilter")) {
+      if (line.rfind("write(", 0) == 0) {
+        *writes += std::stoull(line.substr(6));
+        if (out.empty() || out.back() != "write") out.push_back("write");
+      } else {
+        out.push_back(line);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(ChannelFilterModuleTest, AFilterPassesThePageOnToTheSpoolModule) {
+  FindFilters();
+  ASSERT_TRUE(ChannelBind(&pdev_, 7));
+  PageStream *stream = &pdev_.stream;
+  ASSERT_TRUE(StreamWriteJobHeader(stream, nullptr));
+  ChannelStartPage(&pdev_);
+  ASSERT_TRUE(StreamWritePageHeader(stream, nullptr));
+  const RECTL r{10, 20, 30, 40};
+  ASSERT_NE(RecPageBegin(stream, 4000, 6000, 600, 600), nullptr);
+  ASSERT_NE(RecRect(stream, &r, &r, 1), nullptr);
+  ASSERT_NE(RecPageEnd(stream), nullptr);
+  ASSERT_TRUE(StreamFlush(stream));
+  ASSERT_TRUE(StreamWritePageTrailer(stream, nullptr));
+  EXPECT_TRUE(ChannelEndPage(&pdev_));
+  ChannelEnd(&pdev_);
+  EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+  EXPECT_EQ(pdev_.jobFlags & PDEV_JOB_ABORTED, 0u);
+
+  uint64_t written = 0;
+  EXPECT_EQ(FilterLog(&written),
+            (std::vector<std::string>{"IKORVGetInterface(0x100)",
+                                      "open(C:\\Filters\\standin\\a.dll, C:\\Filters\\b.dll, "
+                                      "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL)",
+                                      "startDoc(7)", "write", "startPage", "write", "endPage", "endDoc", "close",
+                                      "IKORVDisposeInterface"}));
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  EXPECT_EQ(written, bytes.size());
+  std::vector<std::string> spool;
+  for (const std::string &call : Calls())
+    if (call.rfind("Write", 0) != 0 && (spool.empty() || spool.back() != call)) spool.push_back(call);
+  EXPECT_EQ(spool, (std::vector<std::string>{"StartDocEx " + Printer(printer_handle_) + " 7", "StartPage", "EndPage",
+                                             "EndDoc", "Close"}));
+  pagestream::Error error{};
+  pagestream::DecodeStats stats{};
+  ASSERT_TRUE(pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, nullptr, &stats, &error)) << error.reason;
+  EXPECT_EQ(stats.pages, 1u);
+  EXPECT_EQ(stats.records, 3u);
+}
+
+TEST_F(ChannelFilterModuleTest, TheFiltersAnswersDecideTheDocumentAndThePage) {
+  struct Case {
+    const char16_t *key;
+    bool binds;
+    bool pageEnds;
+  };
+  const Case cases[] = {{u"IKORVGetInterface", false, false}, {u"open", false, false}, {u"endPage", true, false}};
+  for (const Case &c : cases) {
+    Script(u"IKORVGetInterface", nullptr);
+    Script(u"open", nullptr);
+    Script(u"endPage", nullptr);
+    Script(c.key, u"0");
+    FindFilters();
+    EXPECT_EQ(ChannelBind(&pdev_, 3) != FALSE, c.binds) << &c - cases;
+    if (c.binds) {
+      EXPECT_EQ(ChannelEndPage(&pdev_) != FALSE, c.pageEnds) << &c - cases;
+      ChannelEnd(&pdev_);
+    }
+    EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+    FreePluginList(pdev_.plugins);
+    FreeFilterNameList(pdev_.filterNames);
+    pdev_.plugins = nullptr;
+    pdev_.filterNames = nullptr;
+    uint64_t written = 0;
+    FilterLog(&written);
+  }
 }
 
 }  // namespace
