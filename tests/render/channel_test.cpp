@@ -88,6 +88,34 @@ TEST_F(ChannelPathTest, NoSpoolModuleNameGivesNoPath) {
   EXPECT_FALSE(SpoolDllPath(&pdev_, nullptr, buffer, FALSE));
 }
 
+TEST_F(ChannelPathTest, ADriverPathPast240CharactersGivesNoDirectory) {
+  // The driver folder "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\" is 40 characters.
+  struct Case {
+    size_t fileChars;
+    bool found;
+  };
+  const Case cases[] = {{200, true}, {201, false}};
+  for (const Case &c : cases) {
+    const std::u16string file = std::u16string(c.fileChars - 4, u'd') + u".DLL";
+    const std::u16string printer = u"Long " + std::u16string(1, static_cast<char16_t>(u'0' + c.fileChars % 10));
+    std::string error;
+    ASSERT_TRUE(korvengine::InstallDriverPrinter(BuildPath("lib/libhello_module.so"), file, printer, &error)) << error;
+    pdev_.printer = Open(printer);
+    ASSERT_NE(pdev_.printer, nullptr);
+    ASSERT_TRUE(SetEnvironmentVariableW(u"PATH", u"C:\\Windows"));
+    WCHAR buffer[SPOOL_PATH_CHARS] = {};
+    EXPECT_EQ(SpoolDllPath(&pdev_, pdev_.printer, buffer, TRUE) != FALSE, c.found) << c.fileChars;
+    EXPECT_EQ(Path(), c.found ? u"C:\\Windows;" + std::u16string(kDriverDir) : u"C:\\Windows") << c.fileChars;
+    if (!c.found) {
+      korvengine::ClearCapture();
+      EXPECT_FALSE(ChannelBind(&pdev_, 1));
+      EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+      EXPECT_TRUE(korvengine::CapturedCalls().empty());
+    }
+    EXPECT_EQ(pool_->newest, nullptr);
+  }
+}
+
 TEST(ChannelWindowsPath, FitsOrIsEmpty) {
   const std::u16string full = u"C:\\Windows\\splwow64.exe";
   WCHAR buffer[64];
