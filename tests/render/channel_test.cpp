@@ -355,7 +355,9 @@ TEST_F(ChannelFilterModuleTest, AFilterPassesThePageOnToTheSpoolModule) {
             (std::vector<std::string>{"IKORVGetInterface(0x100)",
                                       "open(C:\\Filters\\standin\\a.dll, C:\\Filters\\b.dll, "
                                       "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL)",
-                                      "startDoc(7)", "write", "startPage", "write", "endPage", "endDoc", "close",
+                                      "startDoc(7)", "write", "startPage", "write", "endPage", "endDoc",
+                                      "close(C:\\Filters\\standin\\a.dll, C:\\Filters\\b.dll, "
+                                      "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL)",
                                       "IKORVDisposeInterface"}));
   const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
   EXPECT_EQ(written, bytes.size());
@@ -397,6 +399,77 @@ TEST_F(ChannelFilterModuleTest, TheFiltersAnswersDecideTheDocumentAndThePage) {
     uint64_t written = 0;
     FilterLog(&written);
   }
+}
+
+TEST_F(ChannelFilterModuleTest, AResetInsideTheDocumentHandsTheChannelAndItsNamesOn) {
+  // The PDEV of the document, bound to the filter, and a new one with lists of its own.
+  pdev_.headGuard = pdev_.tailGuard = PDEV_GUARD;
+  FindFilters();
+  ASSERT_TRUE(ChannelBind(&pdev_, 9));
+  pdev_.jobFlags |= PDEV_JOB_DOC_STARTED;
+  pdev_.pageCount = 1;
+  char **opened = pdev_.filterNames->names;
+  Pdev fresh;
+  std::memset(&fresh, 0, sizeof fresh);
+  fresh.headGuard = fresh.tailGuard = PDEV_GUARD;
+  fresh.pool = PoolCreate();
+  ASSERT_NE(fresh.pool, nullptr);
+  fresh.printer = printer_handle_;
+  fresh.stream.pool = fresh.pool;
+  fresh.stream.jobFlags = &fresh.jobFlags;
+  fresh.stream.pdev = &fresh;
+  StreamReset(&fresh.stream);
+  fresh.plugins = FindPluginsOfCategory(PLUGIN_CATEGORY_FILTER, "C:\\Windows\\system32\\spool\\drivers\\x64\\3");
+  fresh.filterNames = BuildFilterNameList(fresh.plugins, "D:\\QV7RS124.DLL");
+  fresh.filtersPresent = 1;
+  ASSERT_NE(fresh.filterNames, nullptr);
+
+  // Page 1 on the first PDEV, then the reset, then page 2 on the new one.
+  const RECTL r{10, 20, 30, 40};
+  auto page = [&](PageStream *stream) {
+    ChannelStartPage(stream->pdev);
+    ASSERT_TRUE(StreamWritePageHeader(stream, nullptr));
+    ASSERT_NE(RecPageBegin(stream, 4000, 6000, 600, 600), nullptr);
+    ASSERT_NE(RecRect(stream, &r, &r, 1), nullptr);
+    ASSERT_NE(RecPageEnd(stream), nullptr);
+    ASSERT_TRUE(StreamFlush(stream));
+    ASSERT_TRUE(StreamWritePageTrailer(stream, nullptr));
+    EXPECT_TRUE(ChannelEndPage(stream->pdev));
+  };
+  ASSERT_TRUE(StreamWriteJobHeader(&pdev_.stream, nullptr));
+  page(&pdev_.stream);
+  ASSERT_TRUE(ResetPdev(reinterpret_cast<DHPDEV>(&pdev_), reinterpret_cast<DHPDEV>(&fresh)));
+  EXPECT_EQ(fresh.stream.channel.module, pdev_.stream.channel.module);
+  EXPECT_EQ(fresh.stream.channel.handle, pdev_.stream.channel.handle);
+  EXPECT_EQ(fresh.pageCount, 1u);
+  EXPECT_EQ(fresh.jobId, pdev_.jobId);
+  ASSERT_NE(fresh.filterNames, nullptr);
+  EXPECT_EQ(fresh.filterNames->names, opened);  // the list the filter holds, not the new PDEV's own
+  EXPECT_EQ(pdev_.filterNames, nullptr);
+  EXPECT_EQ(pdev_.plugins, nullptr);
+  // The old PDEV goes (its pool with it); the filter's names must outlive it.
+  DisablePdev(reinterpret_cast<DHPDEV>(&pdev_));
+  pool_ = PoolCreate();
+  page(&fresh.stream);
+  ChannelEnd(&fresh);
+  EXPECT_EQ(fresh.stream.channel.module, nullptr);
+
+  uint64_t written = 0;
+  const std::vector<std::string> log = FilterLog(&written);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2],
+            "close(C:\\Filters\\standin\\a.dll, C:\\Filters\\b.dll, "
+            "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL)");
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  EXPECT_EQ(written, bytes.size());
+  pagestream::Error error{};
+  pagestream::DecodeStats stats{};
+  ASSERT_TRUE(pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, nullptr, &stats, &error)) << error.reason;
+  EXPECT_EQ(stats.pages, 2u);
+  FreePluginList(fresh.plugins);
+  FreeFilterNameList(fresh.filterNames);
+  PoolDestroy(fresh.pool);
+  pdev_.stream.channel.module = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Stand-in filter plug-in: its two exports and a packed method table. Each call is logged to
 // "C:\KorvStandIn\KORVFilter.log"; the data goes on to the last module of the name list it
-// was opened with (the spool module), which it loads and drives as the driver would.
+// was opened with (the spool module), which it loads and drives as the driver would; close
+// logs the names again, read through the pointers open received.
 //
 // Script "C:\KorvStandIn\KORVFilter.ini", section [Module]: "IKORVGetInterface", "open" and
 // "endPage" give those calls' results (1 unless told).
@@ -17,10 +18,12 @@ using standin::Script;
 const char16_t kName[] = u"KORVFilter";
 const char16_t kModule[] = u"Module";
 
-// One open channel: the module the data goes to and its handle.
+// One open channel: the module the data goes to, its handle and the names open received
+// (the driver keeps them until the channel ends: close reads them again).
 struct Channel {
   HMODULE next;
   HANDLE handle;
+  char **names;
 };
 
 template <typename T>
@@ -41,7 +44,7 @@ BOOL WINAPI Open(HANDLE *channel, char **names) {
     return FALSE;
   char **last = names;
   while (last[1] != nullptr) ++last;
-  Channel *c = new Channel{LoadLibraryA(*last), nullptr};
+  Channel *c = new Channel{LoadLibraryA(*last), nullptr, names};
   if (c->next == nullptr) {
     script.Log("next module not loaded");
     delete c;
@@ -54,8 +57,11 @@ BOOL WINAPI Open(HANDLE *channel, char **names) {
 void WINAPI Close(HANDLE channel) {
   Channel *c = static_cast<Channel *>(channel);
   Script script(kName);
-  script.Log("close");
-  if (c == nullptr) return;
+  if (c == nullptr) {
+    script.Log("close");
+    return;
+  }
+  script.Log("close(" + NameList(c->names) + ")");
   if (auto close = Export<PFN_DrvSplClose>(c, "DrvSplClose")) close(c->handle);
   FreeLibrary(c->next);
   delete c;
