@@ -444,7 +444,8 @@ TEST_F(ChannelFilterModuleTest, AResetInsideTheDocumentHandsTheChannelAndItsName
   EXPECT_EQ(fresh.pageCount, 1u);
   EXPECT_EQ(fresh.jobId, pdev_.jobId);
   ASSERT_NE(fresh.filterNames, nullptr);
-  EXPECT_EQ(fresh.filterNames->names, opened);  // the list the filter holds, not the new PDEV's own
+  char **moved = fresh.filterNames->names;  // a packed field: read by value
+  EXPECT_EQ(moved, opened);                  // the list the filter holds, not the new PDEV's own
   EXPECT_EQ(pdev_.filterNames, nullptr);
   EXPECT_EQ(pdev_.plugins, nullptr);
   // The old PDEV goes (its pool with it); the filter's names must outlive it.
