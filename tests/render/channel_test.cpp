@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "channel.h"
 #include "devicelink/plugin_registry.h"
+#include "page_stream.h"
+#include "pagestream/pagestream.h"
+#include "records.h"
 #include "platform_test/kernel_controls.h"
 #include "platform_test/gdi_engine.h"
 #include "printer_fixture.h"
@@ -82,6 +86,34 @@ TEST_F(ChannelPathTest, NoSpoolModuleNameGivesNoPath) {
   EXPECT_TRUE(SpoolDllPath(&pdev_, printer_handle_, buffer, FALSE));
   EXPECT_FALSE(SpoolDllPath(&pdev_, printer_handle_, buffer, TRUE));
   EXPECT_FALSE(SpoolDllPath(&pdev_, nullptr, buffer, FALSE));
+}
+
+TEST_F(ChannelPathTest, ADriverPathPast240CharactersGivesNoDirectory) {
+  // The driver folder "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\" is 40 characters.
+  struct Case {
+    size_t fileChars;
+    bool found;
+  };
+  const Case cases[] = {{200, true}, {201, false}};
+  for (const Case &c : cases) {
+    const std::u16string file = std::u16string(c.fileChars - 4, u'd') + u".DLL";
+    const std::u16string printer = u"Long " + std::u16string(1, static_cast<char16_t>(u'0' + c.fileChars % 10));
+    std::string error;
+    ASSERT_TRUE(korvengine::InstallDriverPrinter(BuildPath("lib/libhello_module.so"), file, printer, &error)) << error;
+    pdev_.printer = Open(printer);
+    ASSERT_NE(pdev_.printer, nullptr);
+    ASSERT_TRUE(SetEnvironmentVariableW(u"PATH", u"C:\\Windows"));
+    WCHAR buffer[SPOOL_PATH_CHARS] = {};
+    EXPECT_EQ(SpoolDllPath(&pdev_, pdev_.printer, buffer, TRUE) != FALSE, c.found) << c.fileChars;
+    EXPECT_EQ(Path(), c.found ? u"C:\\Windows;" + std::u16string(kDriverDir) : u"C:\\Windows") << c.fileChars;
+    if (!c.found) {
+      korvengine::ClearCapture();
+      EXPECT_FALSE(ChannelBind(&pdev_, 1));
+      EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+      EXPECT_TRUE(korvengine::CapturedCalls().empty());
+    }
+    EXPECT_EQ(pool_->newest, nullptr);
+  }
 }
 
 TEST(ChannelWindowsPath, FitsOrIsEmpty) {
@@ -261,6 +293,184 @@ TEST_F(ChannelBindTest, NoSpoolModuleNameBindsNothing) {
   EXPECT_FALSE(ChannelBind(&pdev_, 1));
   EXPECT_EQ(pdev_.stream.channel.module, nullptr);
   EXPECT_TRUE(Calls().empty());
+}
+
+// The stand-in filter module as the first filter: the data goes through it to the spool
+// module at the end of its name list, and every call it gets is in its log. (Its own folder:
+// the capture filter of the tests above stays registered at its path for the process.)
+class ChannelFilterModuleTest : public ChannelBindTest {
+ protected:
+  void SetUp() override {
+    ChannelBindTest::SetUp();
+    const std::string to = machine_.HostPath("drives/c/Filters/standin/a.dll");
+    std::filesystem::create_directories(std::filesystem::path(to).parent_path());
+    std::filesystem::copy_file(BuildPath("lib/libfilter_plugin.so"), to);
+    Register(u"COM.TEST.A", u"C:\\Filters\\standin\\a.dll");
+    Register(u"COM.TEST.B", u"C:\\Filters\\b.dll");
+    pdev_.stream.pool = pool_;
+    pdev_.stream.jobFlags = &pdev_.jobFlags;
+    pdev_.stream.pdev = &pdev_;
+    StreamReset(&pdev_.stream);
+  }
+  static void Script(const char16_t *key, const char16_t *value) {
+    CreateDirectoryW(u"C:\\KorvStandIn", nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(u"Module", key, value, u"C:\\KorvStandIn\\KORVFilter.ini"));
+  }
+  // The filter's log since the last call, writes counted rather than listed.
+  std::vector<std::string> FilterLog(uint64_t *writes) {
+    std::vector<std::string> out;
+    *writes = 0;
+    for (const std::string &line : machine_.TakeStandInLog("KORVFilter")) {
+      if (line.rfind("write(", 0) == 0) {
+        *writes += std::stoull(line.substr(6));
+        if (out.empty() || out.back() != "write") out.push_back("write");
+      } else {
+        out.push_back(line);
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(ChannelFilterModuleTest, AFilterPassesThePageOnToTheSpoolModule) {
+  FindFilters();
+  ASSERT_TRUE(ChannelBind(&pdev_, 7));
+  PageStream *stream = &pdev_.stream;
+  ASSERT_TRUE(StreamWriteJobHeader(stream, nullptr));
+  ChannelStartPage(&pdev_);
+  ASSERT_TRUE(StreamWritePageHeader(stream, nullptr));
+  const RECTL r{10, 20, 30, 40};
+  ASSERT_NE(RecPageBegin(stream, 4000, 6000, 600, 600), nullptr);
+  ASSERT_NE(RecRect(stream, &r, &r, 1), nullptr);
+  ASSERT_NE(RecPageEnd(stream), nullptr);
+  ASSERT_TRUE(StreamFlush(stream));
+  ASSERT_TRUE(StreamWritePageTrailer(stream, nullptr));
+  EXPECT_TRUE(ChannelEndPage(&pdev_));
+  ChannelEnd(&pdev_);
+  EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+  EXPECT_EQ(pdev_.jobFlags & PDEV_JOB_ABORTED, 0u);
+
+  uint64_t written = 0;
+  EXPECT_EQ(FilterLog(&written),
+            (std::vector<std::string>{"IKORVGetInterface(0x100)",
+                                      "open(C:\\Filters\\standin\\a.dll, C:\\Filters\\b.dll, "
+                                      "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL)",
+                                      "startDoc(7)", "write", "startPage", "write", "endPage", "endDoc",
+                                      "close(C:\\Filters\\standin\\a.dll, C:\\Filters\\b.dll, "
+                                      "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL)",
+                                      "IKORVDisposeInterface"}));
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  EXPECT_EQ(written, bytes.size());
+  std::vector<std::string> spool;
+  for (const std::string &call : Calls())
+    if (call.rfind("Write", 0) != 0 && (spool.empty() || spool.back() != call)) spool.push_back(call);
+  EXPECT_EQ(spool, (std::vector<std::string>{"StartDocEx " + Printer(printer_handle_) + " 7", "StartPage", "EndPage",
+                                             "EndDoc", "Close"}));
+  pagestream::Error error{};
+  pagestream::DecodeStats stats{};
+  ASSERT_TRUE(pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, nullptr, &stats, &error)) << error.reason;
+  EXPECT_EQ(stats.pages, 1u);
+  EXPECT_EQ(stats.records, 3u);
+}
+
+TEST_F(ChannelFilterModuleTest, TheFiltersAnswersDecideTheDocumentAndThePage) {
+  struct Case {
+    const char16_t *key;
+    bool binds;
+    bool pageEnds;
+  };
+  const Case cases[] = {{u"IKORVGetInterface", false, false}, {u"open", false, false}, {u"endPage", true, false}};
+  for (const Case &c : cases) {
+    Script(u"IKORVGetInterface", nullptr);
+    Script(u"open", nullptr);
+    Script(u"endPage", nullptr);
+    Script(c.key, u"0");
+    FindFilters();
+    EXPECT_EQ(ChannelBind(&pdev_, 3) != FALSE, c.binds) << &c - cases;
+    if (c.binds) {
+      EXPECT_EQ(ChannelEndPage(&pdev_) != FALSE, c.pageEnds) << &c - cases;
+      ChannelEnd(&pdev_);
+    }
+    EXPECT_EQ(pdev_.stream.channel.module, nullptr);
+    FreePluginList(pdev_.plugins);
+    FreeFilterNameList(pdev_.filterNames);
+    pdev_.plugins = nullptr;
+    pdev_.filterNames = nullptr;
+    uint64_t written = 0;
+    FilterLog(&written);
+  }
+}
+
+TEST_F(ChannelFilterModuleTest, AResetInsideTheDocumentHandsTheChannelAndItsNamesOn) {
+  // The PDEV of the document, bound to the filter, and a new one with lists of its own.
+  pdev_.headGuard = pdev_.tailGuard = PDEV_GUARD;
+  FindFilters();
+  ASSERT_TRUE(ChannelBind(&pdev_, 9));
+  pdev_.jobFlags |= PDEV_JOB_DOC_STARTED;
+  pdev_.pageCount = 1;
+  char **opened = pdev_.filterNames->names;
+  Pdev fresh;
+  std::memset(&fresh, 0, sizeof fresh);
+  fresh.headGuard = fresh.tailGuard = PDEV_GUARD;
+  fresh.pool = PoolCreate();
+  ASSERT_NE(fresh.pool, nullptr);
+  fresh.printer = printer_handle_;
+  fresh.stream.pool = fresh.pool;
+  fresh.stream.jobFlags = &fresh.jobFlags;
+  fresh.stream.pdev = &fresh;
+  StreamReset(&fresh.stream);
+  fresh.plugins = FindPluginsOfCategory(PLUGIN_CATEGORY_FILTER, "C:\\Windows\\system32\\spool\\drivers\\x64\\3");
+  fresh.filterNames = BuildFilterNameList(fresh.plugins, "D:\\QV7RS124.DLL");
+  fresh.filtersPresent = 1;
+  ASSERT_NE(fresh.filterNames, nullptr);
+
+  // Page 1 on the first PDEV, then the reset, then page 2 on the new one.
+  const RECTL r{10, 20, 30, 40};
+  auto page = [&](PageStream *stream) {
+    ChannelStartPage(stream->pdev);
+    ASSERT_TRUE(StreamWritePageHeader(stream, nullptr));
+    ASSERT_NE(RecPageBegin(stream, 4000, 6000, 600, 600), nullptr);
+    ASSERT_NE(RecRect(stream, &r, &r, 1), nullptr);
+    ASSERT_NE(RecPageEnd(stream), nullptr);
+    ASSERT_TRUE(StreamFlush(stream));
+    ASSERT_TRUE(StreamWritePageTrailer(stream, nullptr));
+    EXPECT_TRUE(ChannelEndPage(stream->pdev));
+  };
+  ASSERT_TRUE(StreamWriteJobHeader(&pdev_.stream, nullptr));
+  page(&pdev_.stream);
+  ASSERT_TRUE(ResetPdev(reinterpret_cast<DHPDEV>(&pdev_), reinterpret_cast<DHPDEV>(&fresh)));
+  EXPECT_EQ(fresh.stream.channel.module, pdev_.stream.channel.module);
+  EXPECT_EQ(fresh.stream.channel.handle, pdev_.stream.channel.handle);
+  EXPECT_EQ(fresh.pageCount, 1u);
+  EXPECT_EQ(fresh.jobId, pdev_.jobId);
+  ASSERT_NE(fresh.filterNames, nullptr);
+  char **moved = fresh.filterNames->names;  // a packed field: read by value
+  EXPECT_EQ(moved, opened);                  // the list the filter holds, not the new PDEV's own
+  EXPECT_EQ(pdev_.filterNames, nullptr);
+  EXPECT_EQ(pdev_.plugins, nullptr);
+  // The old PDEV goes (its pool with it); the filter's names must outlive it.
+  DisablePdev(reinterpret_cast<DHPDEV>(&pdev_));
+  pool_ = PoolCreate();
+  page(&fresh.stream);
+  ChannelEnd(&fresh);
+  EXPECT_EQ(fresh.stream.channel.module, nullptr);
+
+  uint64_t written = 0;
+  const std::vector<std::string> log = FilterLog(&written);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2],
+            "close(C:\\Filters\\standin\\a.dll, C:\\Filters\\b.dll, "
+            "C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL)");
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  EXPECT_EQ(written, bytes.size());
+  pagestream::Error error{};
+  pagestream::DecodeStats stats{};
+  ASSERT_TRUE(pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, nullptr, &stats, &error)) << error.reason;
+  EXPECT_EQ(stats.pages, 2u);
+  FreePluginList(fresh.plugins);
+  FreeFilterNameList(fresh.filterNames);
+  PoolDestroy(fresh.pool);
+  pdev_.stream.channel.module = nullptr;
 }
 
 }  // namespace

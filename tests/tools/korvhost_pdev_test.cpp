@@ -2,9 +2,11 @@
 // DEVMODE with given settings, with its filters and spool module, and the refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host_run.h"
+#include "platform/windows.h"
 #include "temp_machine.h"
 
 namespace {
@@ -44,6 +46,30 @@ TEST_F(KorvhostPdev, RefusesUnknownKeysAndPrinters) {
     EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.out;
     EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
   }
+}
+
+TEST_F(KorvhostPdev, ADriverThatRefusesTheDevmodeSaysSoAndFails) {
+  // The printer's graphics driver file replaced by one whose DrvEnablePDEV refuses.
+  HANDLE printer = nullptr;
+  std::u16string name = u"KORV Sample Laser";
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed));
+  const std::u16string path = reinterpret_cast<DRIVER_INFO_2W *>(info.data())->pDriverPath;
+  ClosePrinter(printer);
+  const std::u16string file = path.substr(path.find_last_of(u'\\') + 1);
+  const std::string host = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/" +
+                                             std::string(file.begin(), file.end()));
+  ASSERT_TRUE(std::filesystem::exists(host)) << host;
+  std::filesystem::remove(host);
+  std::filesystem::copy_file(BuildPath("lib/librefusing_driver.so"), host);
+  const HostRun run = RunKorvhost("pdev 'KORV Sample Laser' dmPrintQuality=1200");
+  EXPECT_EQ(run.code, 1) << run.out;
+  EXPECT_NE(run.out.find("DrvEnablePDEV failed\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("GDIINFO"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("no leaks\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -237,3 +237,238 @@ BYTE *RecImage(Pdev *pdev, const ImageArgs &a) {
   }
   return p;
 }
+
+// ---- Brush and colour ----
+
+BYTE *RecPattern(PageStream *stream, const DeviceBrush *brush) {
+  if (brush == nullptr) return nullptr;
+  const BOOL solid = brush->kind == BRUSH_SOLID;
+  if (!solid && brush->kind != BRUSH_ONE_BIT && brush->kind != BRUSH_BITMAP) return nullptr;
+  if (brush->kind == BRUSH_BITMAP && brush->bitsPerPixel != 1 && brush->bitsPerPixel != 24) return nullptr;
+  const BOOL wide = brush->kind == BRUSH_BITMAP && brush->bitsPerPixel == 24;
+  const DWORD side = brush->size;
+  const BOOL knownSide = side == 16 || side == 32 || side == 64;
+  // A pattern of another side could not be read back: the record carries no side for it.
+  if (!solid && !knownSide) return nullptr;
+  const DWORD dataLength = solid ? 0u : wide ? side * side * 3u : side * side / 8u;
+  if (dataLength > 0 && (brush->pattern == nullptr || brush->patternBytes < dataLength)) return nullptr;
+  const DWORD length = (dataLength + 9u) & ~3u;
+  BYTE *p = Reserve(stream, length, REC_PATTERN);
+  if (p == nullptr) return nullptr;
+  p[1] = static_cast<BYTE>((wide ? 0x01u : 0u) | (brush->hostIcm != 0 ? 0x40u : 0u) | (solid ? 0u : 0x80u));
+  p[2] = knownSide ? static_cast<BYTE>(side) : 0;
+  p[3] = 1;
+  Put16(p + 4, static_cast<WORD>(dataLength));
+  if (dataLength > 0) memcpy(p + 6, brush->pattern, dataLength);
+  return p;
+}
+
+BYTE *RecColor(PageStream *stream, const DrawAttributes *attributes) {
+  if (attributes == nullptr) return nullptr;
+  DWORD colours[3];
+  DWORD count = 0;
+  BYTE flags = 0x01;
+  colours[count++] = attributes->firstColour;
+  if (attributes->mode == 2) {
+    colours[count++] = attributes->secondColour;
+    flags |= 0x08;
+  }
+  if (attributes->thirdColourFlag != 0) {
+    colours[count++] = attributes->thirdColour;
+    flags |= 0x10;
+  }
+  if (attributes->primitiveKind == PRIMITIVE_TEXT) flags |= 0x40;
+  if (attributes->hostIcm != 0) flags |= 0x80;
+  const DWORD length = 4 + 4 * count;
+  BYTE *p = Reserve(stream, length, REC_COLOR);
+  if (p == nullptr) return nullptr;
+  p[1] = static_cast<BYTE>(length);
+  p[2] = flags;
+  for (DWORD i = 0; i < count; ++i) {
+    BYTE bytes[4];
+    memcpy(bytes, &colours[i], 4);  // memory order, little-endian host
+    memcpy(p + 4 + 3 * i, bytes, 3);
+  }
+  return p;
+}
+
+// ---- Fonts and characters ----
+
+WORD FontSelectFlags(const FontSelectInfo *font) {
+  WORD flags = 0;
+  if (font->simulatedItalic != 0) flags |= 0x01;
+  if (font->simulatedBold != 0) flags |= 0x02 | 0x20;
+  if (font->textMode == TEXT_MODE_CHARACTERS) flags |= 0x08;
+  if (font->textMode == TEXT_MODE_OUTLINES) flags |= 0x200;
+  if (font->glyphIndexKind == 3) flags |= 0x10;
+  if (font->vertical != 0) flags |= 0x80;
+  if (font->textMode != TEXT_MODE_CHARACTERS) flags |= 0x2000;
+  return flags;
+}
+
+// The face name's 16-bit units: those before its first zero unit, which in a zero-filled
+// selection are the units its bytes up to the terminator take. Counted from the terminator,
+// so that a byte left after it (never in a zero-filled selection) cannot lengthen the record
+// past the name the printer reads.
+static DWORD FaceUnits(const char *face) {
+  DWORD bytes = 0;
+  while (bytes < FONT_NAME_BYTES && face[bytes] != 0) ++bytes;
+  return (bytes + 1) / 2 < FONT_NAME_BYTES / 2 ? (bytes + 1) / 2 : FONT_NAME_BYTES / 2;
+}
+
+// Both font records: bytes 4 to 23 alike, the face name at `faceAt`, the record `base`
+// bytes plus two a unit, rounded down to 4.
+static BYTE *FontRecord(PageStream *stream, const FontSelectInfo *font, BYTE opcode, DWORD faceAt, DWORD base) {
+  if (font == nullptr) return nullptr;
+  const DWORD units = FaceUnits(font->faceName);
+  const DWORD length = (2 * units + base) & ~3u;
+  BYTE *p = Reserve(stream, length, opcode);
+  if (p == nullptr) return nullptr;
+  if (opcode == REC_FONT_SELECT) {
+    p[2] = font->charset;
+    p[3] = font->pitchAndFamily;
+  } else {
+    p[1] = font->charset;
+    p[2] = font->pitchAndFamily;
+  }
+  Put16(p + 4, FontSelectFlags(font));
+  Put16(p + 6, font->weight);
+  Put16(p + 8, static_cast<WORD>(font->escapement));
+  Put16(p + 10, static_cast<WORD>(font->width));
+  Put16(p + 12, static_cast<WORD>(font->height));
+  Put16(p + 14, static_cast<WORD>(length));
+  Put16(p + 20, static_cast<WORD>(font->internalLeading));
+  Put16(p + 22, font->defaultChar);
+  const DWORD nameBytes = static_cast<DWORD>(strnlen(font->faceName, 2 * units));
+  memcpy(p + faceAt, font->faceName, nameBytes);  // the rest stays zero
+  return p;
+}
+
+BYTE *RecFontSelect(PageStream *stream, const FontSelectInfo *font) {
+  return FontRecord(stream, font, REC_FONT_SELECT, 24, 28);
+}
+
+BYTE *RecDownloadFontSelect(PageStream *stream, const FontSelectInfo *font) {
+  return FontRecord(stream, font, REC_DOWNLOAD_FONT_SELECT, 32, 36);
+}
+
+static void CharacterHeader(BYTE *p, BYTE flags, DWORD length, const RECTL *rect, LONG x, LONG y, WORD code) {
+  p[2] = flags;
+  Put32(p + 4, length);
+  PutRect(p + 8, rect);
+  Put32(p + 24, static_cast<DWORD>(x));
+  Put32(p + 28, static_cast<DWORD>(y));
+  Put16(p + 32, code);
+}
+
+BYTE *RecCharacter(PageStream *stream, const RECTL *rect, LONG x, LONG y, WORD code) {
+  BYTE *p = Reserve(stream, 36, REC_CHARACTER);
+  if (p != nullptr) CharacterHeader(p, 0, 36, rect, x, y, code);
+  return p;
+}
+
+// Reserves and zeroes a record whose length was worked out in 64 bits; none past u32.
+static BYTE *ReserveLong(PageStream *stream, ULONGLONG length, BYTE opcode) {
+  if (length > 0xFFFFFFFFull) return nullptr;
+  return Reserve(stream, static_cast<DWORD>(length), opcode);
+}
+
+BYTE *RecCharacterOutline(PageStream *stream, const RECTL *rect, LONG x, LONG y, WORD code, const BYTE *outline,
+                          DWORD outlineLength) {
+  if (outline == nullptr || outlineLength == 0) return nullptr;
+  const ULONGLONG length = (static_cast<ULONGLONG>(outlineLength) + 39) & ~3ull;
+  BYTE *p = ReserveLong(stream, length, REC_CHARACTER);
+  if (p == nullptr) return nullptr;
+  CharacterHeader(p, 1, static_cast<DWORD>(length), rect, x, y, code);
+  memcpy(p + 36, outline, outlineLength);
+  return p;
+}
+
+BYTE *RecGlyphString(PageStream *stream, const RECTL *background, LONG x, LONG y, const SHORT *advances,
+                     const WORD *characters, DWORD characterCount, DWORD advanceCount) {
+  if (characterCount > 0xFFFF || (advanceCount != characterCount && advanceCount != 1)) return nullptr;
+  if ((advanceCount > 0 && advances == nullptr) || (characterCount > 0 && characters == nullptr)) return nullptr;
+  const ULONGLONG body = 2ull * advanceCount + 2ull * characterCount;
+  BYTE *p = ReserveLong(stream, ((body + 3) & ~3ull) + 36, REC_GLYPH_STRING);
+  if (p == nullptr) return nullptr;
+  p[2] = advanceCount == characterCount ? 0x80 : 0;
+  Put32(p + 4, static_cast<DWORD>(((body + 3) & ~3ull) + 36));
+  PutRect(p + 8, background);
+  Put32(p + 24, static_cast<DWORD>(x));
+  Put32(p + 28, static_cast<DWORD>(y));
+  Put16(p + 32, static_cast<WORD>(characterCount));
+  BYTE *at = p + 36;
+  for (DWORD i = 0; i < advanceCount; ++i, at += 2) Put16(at, static_cast<WORD>(advances[i]));
+  for (DWORD i = 0; i < characterCount; ++i, at += 2) Put16(at, characters[i]);
+  return p;
+}
+
+// ---- Glyphs ----
+
+// The glyph's data is sound for a record: present when it has a length, padded to 4.
+static BOOL GlyphDataFits(const GlyphData &glyph) {
+  if (glyph.dataLength > 0 && glyph.data == nullptr) return FALSE;
+  return glyph.paddedLength == ((static_cast<ULONGLONG>(glyph.dataLength) + 3) & ~3ull);
+}
+
+BYTE *RecGlyphBitmap(PageStream *stream, BOOL cached, const RECTL *box, BYTE flags, WORD code, LONG cellX,
+                     LONG cellY, LONG bitmapX, LONG bitmapY, DWORD width, DWORD height, const GlyphData &glyph) {
+  if (!GlyphDataFits(glyph)) return nullptr;
+  const ULONGLONG length = static_cast<ULONGLONG>(glyph.paddedLength) + 64;
+  BYTE *p = ReserveLong(stream, length, cached ? REC_GLYPH_BITMAP : REC_GLYPH_BITMAP_UNCACHED);
+  if (p == nullptr) return nullptr;
+  p[2] = flags;
+  Put32(p + 4, static_cast<DWORD>(length));
+  PutRect(p + 8, box);
+  Put32(p + 24, static_cast<DWORD>(cellX));
+  Put32(p + 28, static_cast<DWORD>(cellY));
+  Put32(p + 32, glyph.dataLength != 0 ? 64u : 0u);
+  Put32(p + 36, static_cast<DWORD>(bitmapX));
+  Put32(p + 40, static_cast<DWORD>(bitmapY));
+  Put32(p + 44, width);
+  Put32(p + 48, height);
+  Put32(p + 52, glyph.dataLength);
+  Put16(p + 60, code);
+  p[62] = glyph.compression;
+  if (glyph.dataLength > 0) memcpy(p + 64, glyph.data, glyph.dataLength);
+  return p;
+}
+
+BYTE *RecGlyphDefinition(PageStream *stream, BYTE flags, WORD code, DWORD width, DWORD height,
+                         const GlyphData &glyph) {
+  if (glyph.data == nullptr || glyph.dataLength == 0 || glyph.paddedLength == 0 || !GlyphDataFits(glyph))
+    return nullptr;
+  const ULONGLONG length = static_cast<ULONGLONG>(glyph.paddedLength) + 28;
+  BYTE *p = ReserveLong(stream, length, REC_GLYPH_DEFINITION);
+  if (p == nullptr) return nullptr;
+  p[2] = flags;
+  Put32(p + 4, static_cast<DWORD>(length));
+  Put32(p + 8, glyph.dataLength);
+  Put32(p + 12, width);
+  Put32(p + 16, height);
+  Put16(p + 24, code);
+  p[26] = glyph.compression;
+  memcpy(p + 28, glyph.data, glyph.dataLength);
+  return p;
+}
+
+BYTE *RecGlyphPositions(PageStream *stream, const RECTL *background, BYTE flags, LONG x, LONG y,
+                        const GlyphPosition *entries, DWORD count) {
+  if (count > 0xFFFF || (count > 0 && entries == nullptr)) return nullptr;
+  const ULONGLONG length = 36 + ((6ull * count + 3) & ~3ull);
+  BYTE *p = ReserveLong(stream, length, REC_GLYPH_POSITIONS);
+  if (p == nullptr) return nullptr;
+  p[2] = flags;
+  Put32(p + 4, static_cast<DWORD>(length));
+  PutRect(p + 8, background);
+  Put32(p + 24, static_cast<DWORD>(x));
+  Put32(p + 28, static_cast<DWORD>(y));
+  Put16(p + 32, static_cast<WORD>(count));
+  for (DWORD i = 0; i < count; ++i) {
+    BYTE *at = p + 36 + 6 * i;
+    Put16(at, static_cast<WORD>(entries[i].dx));
+    Put16(at + 2, static_cast<WORD>(entries[i].dy));
+    Put16(at + 4, entries[i].code);
+  }
+  return p;
+}

@@ -1,5 +1,5 @@
-// Builders of the fixed page records: each reserves its record in the page buffer and
-// writes every byte of it; none when the buffer cannot take it.
+// Builders of the page records: each reserves its record in the page buffer and writes
+// every byte of it; none when the buffer cannot take it or its length does not fit its field.
 #pragma once
 
 #include "page_stream.h"
@@ -44,5 +44,113 @@ struct ImageArgs {
 BYTE *RecImage(Pdev *pdev, const ImageArgs &image);
 BYTE *RecImageSingle(Pdev *pdev, const ImageArgs &image);
 
-// Not built yet: the pattern, colour, font, character and glyph builders come with the
-// brushes and text issues.
+#define REC_COLOR 0x30u
+#define REC_PATTERN 0x40u
+#define REC_FONT_SELECT 0x50u
+#define REC_CHARACTER 0x51u
+#define REC_GLYPH_STRING 0x52u
+#define REC_GLYPH_BITMAP 0x53u
+#define REC_GLYPH_DEFINITION 0x54u
+#define REC_GLYPH_POSITIONS 0x55u
+#define REC_DOWNLOAD_FONT_SELECT 0x56u
+#define REC_GLYPH_BITMAP_UNCACHED 0x57u
+
+// A realized brush: kind 0 solid, 2 one-bit pattern, 3 pattern of `bitsPerPixel` (1 or 24)
+// bits; the pattern's rows top first (one bit a pixel, most significant first, or blue,
+// green, red a pixel), `patternBytes` of them readable at `pattern`.
+#define BRUSH_SOLID 0u
+#define BRUSH_ONE_BIT 2u
+#define BRUSH_BITMAP 3u
+struct DeviceBrush {
+  WORD kind;
+  DWORD firstColour;   // the pattern's 1 bits, or the solid colour
+  DWORD secondColour;  // the pattern's 0 bits
+  WORD bitsPerPixel;
+  WORD size;           // side of the square pattern; 0 for the solid scratch brush
+  DWORD hostIcm;
+  const BYTE *pattern;
+  DWORD patternBytes;
+};
+
+// The attributes a primitive hands to the mix and colour state.
+#define PRIMITIVE_TEXT 2u
+struct DrawAttributes {
+  WORD foregroundRop2;
+  WORD mode;  // 1 transparent, 2 opaque
+  DWORD secondColour;
+  DWORD firstColour;
+  DWORD thirdColour;
+  WORD thirdColourFlag;
+  WORD primitiveKind;  // 0 fill, 1 stroke, 2 text, 3 fill and stroke, 4 image with a source
+  DWORD hostIcm;
+};
+
+// The font selection worked out for one text call (zero-filled by its maker).
+#define FONT_NAME_BYTES 260u
+#define TEXT_MODE_CHARACTERS 2u
+#define TEXT_MODE_OUTLINES 4u
+#define TEXT_MODE_DOWNLOAD 5u
+struct FontSelectInfo {
+  BYTE simulatedItalic;
+  BYTE simulatedBold;
+  BYTE simulatedBoldCopy;
+  BYTE textMode;
+  BYTE vertical;
+  BYTE charset;
+  BYTE pitchAndFamily;
+  WORD weight;
+  SHORT escapement;  // whole degrees 0 to 359, counter-clockwise
+  SHORT height;
+  SHORT width;
+  char familyName[FONT_NAME_BYTES];
+  char faceName[FONT_NAME_BYTES];
+  SHORT internalLeading;
+  WORD defaultChar;
+  BYTE glyphIndexKind;  // 3 for glyph-index text, else 2
+};
+
+// A glyph's bitmap as it goes out: `dataLength` bytes at `data`, padded to `paddedLength`
+// ((dataLength + 3) & ~3), compression 0 raw or 2 run-length.
+struct GlyphData {
+  const BYTE *data;
+  DWORD paddedLength;
+  DWORD dataLength;
+  BYTE compression;
+};
+// One placed glyph of a positions record: the move from the previous glyph and its code.
+struct GlyphPosition {
+  SHORT dx;
+  SHORT dy;
+  WORD code;
+};
+static_assert(sizeof(GlyphPosition) == 6);
+
+// The pattern record of a brush; none for another kind, a kind-3 brush of another depth,
+// a pattern side other than 16, 32 or 64, or fewer pattern bytes than the record carries.
+BYTE *RecPattern(PageStream *stream, const DeviceBrush *brush);
+// The colour record: the first colour, the second when opaque, the third when flagged.
+BYTE *RecColor(PageStream *stream, const DrawAttributes *attributes);
+// The font selection records (0x50, and 0x56 for downloaded glyphs), flags from the
+// selection's mode, simulations and direction.
+BYTE *RecFontSelect(PageStream *stream, const FontSelectInfo *font);
+BYTE *RecDownloadFontSelect(PageStream *stream, const FontSelectInfo *font);
+WORD FontSelectFlags(const FontSelectInfo *font);
+BYTE *RecCharacter(PageStream *stream, const RECTL *rect, LONG x, LONG y, WORD code);
+// The character with its outline data inline (u32 weight and subpaths); none without data
+// or when the record's length does not fit its field.
+BYTE *RecCharacterOutline(PageStream *stream, const RECTL *rect, LONG x, LONG y, WORD code, const BYTE *outline,
+                          DWORD outlineLength);
+// One advance for every character (flag 0x80) or a single one; none for any other count,
+// or more than 65,535 characters.
+BYTE *RecGlyphString(PageStream *stream, const RECTL *background, LONG x, LONG y, const SHORT *advances,
+                     const WORD *characters, DWORD characterCount, DWORD advanceCount);
+// 0x53 when `cached`, else 0x57; a glyph already sent goes without data (all of `glyph`
+// zero). None when the padded length is not the data length rounded up to 4.
+BYTE *RecGlyphBitmap(PageStream *stream, BOOL cached, const RECTL *box, BYTE flags, WORD code, LONG cellX,
+                     LONG cellY, LONG bitmapX, LONG bitmapY, DWORD width, DWORD height, const GlyphData &glyph);
+// None (nothing written) when the data, its length or its padded length is missing or 0.
+BYTE *RecGlyphDefinition(PageStream *stream, BYTE flags, WORD code, DWORD width, DWORD height,
+                         const GlyphData &glyph);
+// None for more than 65,535 glyphs.
+BYTE *RecGlyphPositions(PageStream *stream, const RECTL *background, BYTE flags, LONG x, LONG y,
+                        const GlyphPosition *entries, DWORD count);
