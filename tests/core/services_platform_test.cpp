@@ -326,8 +326,75 @@ TEST_F(ServicesTest, DriverRecordIsFetchedOnceWhileAContextIsMade) {
   changeHelp(u"QV7LWfr.HLP");
   void *after = GetPrinterDriverInfo(printer, 3);
   EXPECT_EQ(std::u16string(korvtest::kDriverFolder) + u"QV7LWfr.HLP", help(after));
+  // One fetch serves both levels: level 3, asked after a change, is still the record the
+  // first ask of level 2 was given.
+  BeginContextMaking(printer);
+  void *two = GetPrinterDriverInfo(printer, 2);
+  changeHelp(u"QV7LWit.HLP");
+  void *three = GetPrinterDriverInfo(printer, 3);
+  EndContextMaking();
+  ASSERT_NE(two, nullptr);
+  EXPECT_TRUE(inside(two, static_cast<DRIVER_INFO_2W *>(two)->pDataFile));
+  EXPECT_EQ(std::u16string(korvtest::kDriverFolder) + u"QV7LWfr.HLP", help(three));
+  for (void *record : {two, three}) FreeIfNotNull(record);
   for (void *record : {second, plain, elsewhere, inner, after}) FreeIfNotNull(record);
   EXPECT_EQ(KorvLiveBlockCount(), blocks);  // the kept records went with the making
+}
+
+// While a context is made its printer's record is fetched once too: each caller gets a copy
+// of its own, another printer is asked plainly, and the next making sees a change.
+TEST_F(ServicesTest, PrinterRecordIsFetchedOnceWhileAContextIsMade) {
+  HANDLE printer = AddPrinter(u"Laser");
+  HANDLE other = AddPrinter(u"Other");
+  auto movePort = [](const std::u16string &name, const std::u16string &port) {
+    korvsetup::PrinterSpec entry;
+    ASSERT_TRUE(korvsetup::GetPrinter(name, &entry));
+    entry.portName = port;
+    ASSERT_TRUE(korvsetup::AddPrinter(entry));
+  };
+  auto port = [](void *record) {
+    const auto *info = static_cast<const PRINTER_INFO_2W *>(record);
+    return info != nullptr && info->pPortName != nullptr ? std::u16string(info->pPortName) : std::u16string(u"?");
+  };
+  auto inside = [](void *record, const void *field) {
+    const auto at = static_cast<const BYTE *>(field), base = static_cast<const BYTE *>(record);
+    return at > base && at < base + 4096;
+  };
+  const LONG blocks = KorvLiveBlockCount();
+  BeginContextMaking(printer);
+  void *first = GetPrinterInfo(printer, 2);
+  movePort(u"Laser", u"COM1:");
+  movePort(u"Other", u"COM2:");
+  void *second = GetPrinterInfo(printer, 2);
+  void *elsewhere = GetPrinterInfo(other, 2);
+  void *single = GetPrinterInfo(printer, 4);  // other levels are asked plainly
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  FreeIfNotNull(first);  // the copies do not share their texts
+  const auto *info = static_cast<const PRINTER_INFO_2W *>(second);
+  for (const WCHAR *text : {info->pPrinterName, info->pPortName, info->pDriverName}) EXPECT_TRUE(inside(second, text));
+  EXPECT_EQ(u"LPT1:", port(second));
+  EXPECT_EQ(u"Laser", std::u16string(info->pPrinterName));
+  EXPECT_EQ(u"COM2:", port(elsewhere));
+  EXPECT_NE(single, nullptr);
+  void *owned = nullptr;
+  const PRINTER_INFO_2W *read = ReadPrinterInfo(printer, &owned);  // the kept one, lent
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(u"LPT1:", port(const_cast<PRINTER_INFO_2W *>(read)));
+  void *otherOwned = nullptr;
+  EXPECT_EQ(u"COM2:", port(const_cast<PRINTER_INFO_2W *>(ReadPrinterInfo(other, &otherOwned))));
+  EXPECT_NE(otherOwned, nullptr);
+  FreeIfNotNull(otherOwned);
+  EndContextMaking();
+  void *after = GetPrinterInfo(printer, 2);
+  EXPECT_EQ(u"COM1:", port(after));
+  const PRINTER_INFO_2W *plain = ReadPrinterInfo(printer, &owned);  // no making: a block of its own
+  EXPECT_EQ(static_cast<const void *>(plain), owned);
+  EXPECT_EQ(u"COM1:", port(owned));
+  FreeIfNotNull(owned);
+  for (void *record : {second, elsewhere, single, after}) FreeIfNotNull(record);
+  EXPECT_EQ(KorvLiveBlockCount(), blocks);  // the kept record went with the making
 }
 
 TEST_F(ServicesTest, AdministratorTest) {

@@ -243,13 +243,20 @@ bool RecordedOwnerLeft(int fd) {
   return std::strtol(buf, nullptr, 10) != 0;
 }
 
-void RecordOwner(int fd) {
-  char buf[32];
-  int n = std::snprintf(buf, sizeof buf, "%d\n", static_cast<int>(getpid()));
-  if (ftruncate(fd, 0) != 0 || pwrite(fd, buf, static_cast<size_t>(n), 0) != n) {
+// The owner record is a process id in a fixed width, 0 while nobody owns the mutex, written
+// over the same bytes each time: taking and letting go never change the file's length, which
+// would cost the file system far more than the write.
+constexpr size_t kOwnerRecordChars = 11;  // ten digits and a newline
+
+void WriteOwnerRecord(int fd, pid_t pid) {
+  char buf[kOwnerRecordChars + 1];
+  std::snprintf(buf, sizeof buf, "%10d\n", static_cast<int>(pid));
+  if (pwrite(fd, buf, kOwnerRecordChars, 0) != static_cast<ssize_t>(kOwnerRecordChars)) {
     // the record only serves the abandonment report; ownership holds without it
   }
 }
+
+void RecordOwner(int fd) { WriteOwnerRecord(fd, getpid()); }
 
 bool TakeFileLock(int fd, DWORD timeout, Clock::time_point deadline) {
   if (timeout == INFINITE) return ByteLock(fd, F_WRLCK, kOwnerByte, true);
@@ -438,9 +445,7 @@ KORVAPI BOOL WINAPI ReleaseMutex(HANDLE mutex) {
     } else {
       if (--obj->count == 0) {
         if (obj->fd >= 0) {
-          if (ftruncate(obj->fd, 0) != 0) {
-            // a stale record would only make the next owner report abandonment
-          }
+          WriteOwnerRecord(obj->fd, 0);
           ByteLock(obj->fd, F_UNLCK, kOwnerByte, false);
         }
         obj->owner = 0;

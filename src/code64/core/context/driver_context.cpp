@@ -247,17 +247,14 @@ DriverContext *CreateContextEx(HANDLE printer, HANDLE owner, void *reserved, DWO
                                DWORD mode, DWORD cacheKey, const PRINTER_INFO_2W *printerInfo,
                                const DRIVER_INFO_3W *driverInfo) {
   DriverContext *ctx = nullptr;
-  PRINTER_INFO_2W *fetched = nullptr;
+  void *fetched = nullptr;
   const PRINTER_INFO_2W *facts = printerInfo;
   const DriverContext *tmpl = GetTemplateContext();
   DWORD kind = kindFlags & CTX_KIND_MASK;
 
-  BeginContextMaking(printer);  // the driver's record fetched once for the whole making
+  BeginContextMaking(printer);  // the printer's and driver's records fetched once for the whole making
   if (ContextRules().busyBit && GetContextBusyFlag() != 0) mode += CTX_MODE_BUSY;
-  if (facts == nullptr) {
-    fetched = static_cast<PRINTER_INFO_2W *>(GetPrinterInfo(printer, 2));
-    facts = fetched;
-  }
+  if (facts == nullptr) facts = ReadPrinterInfo(printer, &fetched);
   if (mode == CTX_MODE_RENDER_REQUEST) mode = CTX_MODE_RENDER;
 
   ctx = FindCachedContext(printer, owner, reserved, kindFlags, mode, cacheKey, facts);

@@ -377,9 +377,12 @@ void SetItemsToDescriptionDefaults(DriverContext *ctx) {
   SetSettingRaw(ctx, kQdmDspLanguageID, language);
   StoreUiFontName(ctx, kQdmHFFontName);
   StoreUiFontName(ctx, kQdmCopyProtectFontName);
-  SetAuthCharsets(ctx, 3);
+  // The three charset settings from one look at the system's code page.
+  const DWORD charset = GetAnsiCharsetCode();
+  SetSettingRaw(ctx, kQdmAuthUserNameCharSet, charset);
+  SetSettingRaw(ctx, kQdmAuthPasswordCharSet, charset);
   LoadDriverIdSetting(ctx);
-  SetCharsetSetting(ctx, kQdmCharSet);
+  SetSettingRaw(ctx, kQdmCharSet, charset);
 }
 
 void StoreDriverVersionSetting(DriverContext *ctx) {

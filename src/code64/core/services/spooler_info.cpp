@@ -51,33 +51,36 @@ static void *FetchRecord(Call call, DWORD *bytes = nullptr) {
 // ---- The driver's record while a context is made ----
 // Making one context asks for its driver's record several times (the driver folder, the data
 // file, the help file). Nothing the making does changes that record, so while it runs the
-// record of its printer is fetched once a level and each caller gets a copy of its own; when
-// the making ends the record is dropped, and the next one fetches it again.
-#define KEPT_DRIVER_LEVELS 2  // levels 2 and 3
+// record of its printer is fetched once, at level 3, whose first five texts are level 2, and
+// each caller of either level gets a copy of its own; when the making ends the record is
+// dropped, and the next one fetches it again.
+#define KEPT_DRIVER_LEVEL 3u
 
 struct KeptDriverRecord {
   DWORD making;  // the making it was kept for
   HANDLE printer;
-  void *record[KEPT_DRIVER_LEVELS];
-  DWORD bytes[KEPT_DRIVER_LEVELS];
+  void *record;  // of level 3
+  DWORD bytes;
 };
 static thread_local KeptDriverRecord t_keptDriver;
 
-// The text fields of a record of level 2 (the first five) or 3 (all nine) follow cVersion.
-static DWORD DriverRecordFields(DWORD level) { return level == 3 ? 9u : 5u; }
-static DWORD DriverRecordEnd(DWORD level) {
-  return static_cast<DWORD>(offsetof(DRIVER_INFO_3W, pName) + DriverRecordFields(level) * sizeof(LPWSTR));
+#define DRIVER_RECORD_TEXTS 9u  // the text fields of level 3, after cVersion
+static DWORD DriverRecordEnd(void) {
+  return static_cast<DWORD>(offsetof(DRIVER_INFO_3W, pName) + DRIVER_RECORD_TEXTS * sizeof(LPWSTR));
 }
 static_assert(sizeof(DRIVER_INFO_2W) == offsetof(DRIVER_INFO_3W, pName) + 5 * sizeof(LPWSTR),
               "level 2 is the first five text fields of level 3");
+static_assert(sizeof(DRIVER_INFO_3W) == offsetof(DRIVER_INFO_3W, pName) + DRIVER_RECORD_TEXTS * sizeof(LPWSTR),
+              "level 3 is cVersion and nine texts");
 
-// A block of its own holding `record`, its texts moved with it.
-static void *CopyDriverRecord(const void *record, DWORD bytes, DWORD level) {
+// A block of its own holding `record` (of level 3, so also one of level 2), its texts moved
+// with it.
+static void *CopyDriverRecord(const void *record, DWORD bytes) {
   BYTE *copy = static_cast<BYTE *>(AllocForCopy(bytes));
   if (copy == nullptr) return nullptr;
   std::memcpy(copy, record, bytes);
   const UINT_PTR from = reinterpret_cast<UINT_PTR>(record), to = reinterpret_cast<UINT_PTR>(copy);
-  for (DWORD i = 0; i < DriverRecordFields(level); ++i) {
+  for (DWORD i = 0; i < DRIVER_RECORD_TEXTS; ++i) {
     const size_t at = offsetof(DRIVER_INFO_3W, pName) + i * sizeof(LPWSTR);
     UINT_PTR text = 0;
     std::memcpy(&text, copy + at, sizeof(text));
@@ -87,6 +90,8 @@ static void *CopyDriverRecord(const void *record, DWORD bytes, DWORD level) {
   }
   return copy;
 }
+
+static void DropKeptPrinterRecord();
 
 void BeginContextMaking(HANDLE printer) {
   EnterContextMaking();
@@ -100,39 +105,129 @@ void BeginContextMaking(HANDLE printer) {
 void EndContextMaking() {
   if (!LeaveContextMaking()) return;
   KeptDriverRecord &kept = t_keptDriver;
-  for (void *record : kept.record) FreeIfNotNull(record);
+  FreeIfNotNull(kept.record);
   kept = KeptDriverRecord{};
+  DropKeptPrinterRecord();
+}
+
+// The driver's record of `level` straight from the spooler, in a block of its own.
+static void *FetchDriverRecord(HANDLE printer, DWORD level, DWORD *bytes) {
+  return FetchRecord(
+      [&](LPBYTE room, DWORD size, LPDWORD needed) {
+        return GetPrinterDriverW(printer, nullptr, level, room, size, needed) != FALSE;
+      },
+      bytes);
+}
+
+// ---- The printer's record while a context is made ----
+// Making one context reads its printer's record (level 2) several times: the names, the
+// attributes, the stored DEVMODE. The making changes none of them (it writes printer data,
+// which the record does not hold), so the record is fetched once a making, like the
+// driver's, and each caller gets a copy of its own.
+struct KeptPrinterRecord {
+  DWORD making;
+  HANDLE printer;
+  void *record;
+  DWORD bytes;
+};
+static thread_local KeptPrinterRecord t_keptPrinter;
+
+// The pointer fields of a level 2 record, each moved with the block when it points inside.
+static const size_t kPrinterRecordPointers[] = {
+    offsetof(PRINTER_INFO_2W, pServerName),    offsetof(PRINTER_INFO_2W, pPrinterName),
+    offsetof(PRINTER_INFO_2W, pShareName),     offsetof(PRINTER_INFO_2W, pPortName),
+    offsetof(PRINTER_INFO_2W, pDriverName),    offsetof(PRINTER_INFO_2W, pComment),
+    offsetof(PRINTER_INFO_2W, pLocation),      offsetof(PRINTER_INFO_2W, pDevMode),
+    offsetof(PRINTER_INFO_2W, pSepFile),       offsetof(PRINTER_INFO_2W, pPrintProcessor),
+    offsetof(PRINTER_INFO_2W, pDatatype),      offsetof(PRINTER_INFO_2W, pParameters),
+    offsetof(PRINTER_INFO_2W, pSecurityDescriptor),
+};
+
+static void *CopyPrinterRecord(const void *record, DWORD bytes) {
+  BYTE *copy = static_cast<BYTE *>(AllocForCopy(bytes));
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, record, bytes);
+  const UINT_PTR from = reinterpret_cast<UINT_PTR>(record), to = reinterpret_cast<UINT_PTR>(copy);
+  for (size_t at : kPrinterRecordPointers) {
+    UINT_PTR field = 0;
+    std::memcpy(&field, copy + at, sizeof(field));
+    if (field < from || field >= from + bytes) continue;
+    field = field - from + to;
+    std::memcpy(copy + at, &field, sizeof(field));
+  }
+  return copy;
+}
+
+static void DropKeptPrinterRecord() {
+  FreeIfNotNull(t_keptPrinter.record);
+  t_keptPrinter = KeptPrinterRecord{};
+}
+
+// Whether the level 2 record of `printer` is kept: a making of a context of it is under way.
+static bool KeepsPrinterRecord(HANDLE printer) {
+  const DWORD making = ContextMakingNumber();
+  return making != 0 && t_keptDriver.making == making && t_keptDriver.printer == printer;
+}
+
+static void *FetchPrinterRecord(HANDLE printer, DWORD level, DWORD *bytes) {
+  return FetchRecord(
+      [&](LPBYTE room, DWORD size, LPDWORD needed) { return GetPrinterW(printer, level, room, size, needed) != FALSE; },
+      bytes);
+}
+
+// The kept record of a making of `printer`, fetched the first time; none when it cannot be.
+static const void *KeptPrinterRecordOf(HANDLE printer) {
+  KeptPrinterRecord &kept = t_keptPrinter;
+  const DWORD making = ContextMakingNumber();
+  if (kept.making == making && kept.printer == printer && kept.record != nullptr) return kept.record;
+  DWORD bytes = 0;
+  void *block = FetchPrinterRecord(printer, 2, &bytes);
+  if (block == nullptr || bytes < sizeof(PRINTER_INFO_2W)) {
+    FreeIfNotNull(block);
+    return nullptr;
+  }
+  DropKeptPrinterRecord();
+  kept = KeptPrinterRecord{making, printer, block, bytes};
+  return block;
 }
 
 void *GetPrinterInfo(HANDLE printer, DWORD level) {
   if (printer == nullptr) return nullptr;
-  return FetchRecord([&](LPBYTE block, DWORD size, LPDWORD needed) {
-    return GetPrinterW(printer, level, block, size, needed) != FALSE;
-  });
+  if (level == 2 && KeepsPrinterRecord(printer)) {
+    const void *record = KeptPrinterRecordOf(printer);
+    if (record != nullptr) return CopyPrinterRecord(record, t_keptPrinter.bytes);
+  }
+  return FetchPrinterRecord(printer, level, nullptr);
+}
+
+const PRINTER_INFO_2W *ReadPrinterInfo(HANDLE printer, void **owned) {
+  if (owned == nullptr) return nullptr;
+  *owned = nullptr;
+  if (printer == nullptr) return nullptr;
+  const void *record = KeepsPrinterRecord(printer) ? KeptPrinterRecordOf(printer) : nullptr;
+  if (record == nullptr) record = *owned = FetchPrinterRecord(printer, 2, nullptr);
+  return static_cast<const PRINTER_INFO_2W *>(record);
 }
 
 void *GetPrinterDriverInfo(HANDLE printer, DWORD level) {
   if (printer == nullptr) return nullptr;
   KeptDriverRecord &kept = t_keptDriver;
   const bool keep = ContextMakingNumber() != 0 && kept.making == ContextMakingNumber() && kept.printer == printer &&
-                    (level == 2 || level == 3);
-  const DWORD slot = level - 2;
-  if (keep && kept.record[slot] != nullptr) return CopyDriverRecord(kept.record[slot], kept.bytes[slot], level);
+                    (level == 2 || level == KEPT_DRIVER_LEVEL);
+  if (!keep) return FetchDriverRecord(printer, level, nullptr);
+  if (kept.record != nullptr) return CopyDriverRecord(kept.record, kept.bytes);
   DWORD bytes = 0;
-  void *block = FetchRecord(
-      [&](LPBYTE room, DWORD size, LPDWORD needed) {
-        return GetPrinterDriverW(printer, nullptr, level, room, size, needed) != FALSE;
-      },
-      &bytes);
-  if (keep && block != nullptr && bytes >= DriverRecordEnd(level)) {
-    void *copy = CopyDriverRecord(block, bytes, level);
+  void *block = FetchDriverRecord(printer, KEPT_DRIVER_LEVEL, &bytes);
+  if (block == nullptr) return level == KEPT_DRIVER_LEVEL ? nullptr : FetchDriverRecord(printer, level, nullptr);
+  if (bytes >= DriverRecordEnd()) {
+    void *copy = CopyDriverRecord(block, bytes);
     if (copy != nullptr) {
-      kept.record[slot] = block;
-      kept.bytes[slot] = bytes;
+      kept.record = block;
+      kept.bytes = bytes;
       return copy;
     }
   }
-  return block;
+  return block;  // a record of level 3 serves as one of level 2
 }
 
 LPWSTR GetPrinterNameAlloc(HANDLE printer) {

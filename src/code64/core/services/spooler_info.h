@@ -8,13 +8,18 @@
 
 // ---- Spooler information ----
 // A zero-filled block holding PRINTER_INFO of `level` for the printer, or none;
-// free it with FreeIfNotNull.
+// free it with FreeIfNotNull. While a context of the printer is being made, level 2 is
+// fetched once and each call gets a copy.
 void *GetPrinterInfo(HANDLE printer, DWORD level);
+// The printer's PRINTER_INFO_2 to read: while a context of the printer is being made, the
+// one kept for the making (valid until it ends, *owned none); otherwise a block of its own
+// in *owned for the caller to free.
+const PRINTER_INFO_2W *ReadPrinterInfo(HANDLE printer, void **owned);
 // The same for GetPrinterDriverW (environment none). While a context of the printer is
 // being made, levels 2 and 3 are fetched once and each call gets a copy.
 void *GetPrinterDriverInfo(HANDLE printer, DWORD level);
 // Around the making of one context of `printer` on this thread (nested pairs count): the
-// driver's record fetched inside is kept until the outermost end.
+// printer's and the driver's records fetched inside are kept until the outermost end.
 void BeginContextMaking(HANDLE printer);
 void EndContextMaking();
 // A new zero-filled copy of the printer's PRINTER_INFO_2 pPrinterName, or none.
