@@ -250,7 +250,7 @@ TEST_F(KorvhostUi, ThePagesTreeListsEveryPageAndEachControlWithItsValue) {
   EXPECT_TRUE(Has(run, "\n79 pages, 1397 controls\n")) << run.out.substr(run.out.size() > 200 ? run.out.size() - 200 : 0);
 }
 
-TEST_F(KorvhostUi, ATipStepRestsThePointerAndAfterTheWaitTheShotShowsTheTipOverThePage) {
+TEST_F(KorvhostUi, AHoverStepRestsThePointerAndAfterTheWaitTheShotShowsTheTipOverThePage) {
   // The media list shows its current row's text as its tip, on the pale-yellow face.
   auto tipPixels = [](const std::string &path) {
     const Png png = ReadPng(path);
@@ -263,8 +263,8 @@ TEST_F(KorvhostUi, ATipStepRestsThePointerAndAfterTheWaitTheShotShowsTheTipOverT
     const char *steps;
     bool shown;
   } cases[] = {
-      {"tip 3303 wait 1000", true},
-      {"tip 3303 wait 999", false},
+      {"hover 3303 wait 1000", true},
+      {"hover 3303 wait 999", false},
       {"wait 1000", false},
   };
   for (const Case &c : cases) {
@@ -278,7 +278,7 @@ TEST_F(KorvhostUi, ATipStepRestsThePointerAndAfterTheWaitTheShotShowsTheTipOverT
     if (c.shown) EXPECT_GT(pixels, 100);
     else EXPECT_EQ(pixels, 0);
   }
-  HostRun noRow = RunKorvhost("sheet document 'KORV Sample Laser' page 1002 tip 2064 0 cancel");
+  HostRun noRow = RunKorvhost("sheet document 'KORV Sample Laser' page 1002 hover 2064 0 cancel");
   EXPECT_TRUE(Has(noRow, "step 2: item 2064 has no row 0")) << noRow.out;
   HostRun bad = RunKorvhost("sheet document 'KORV Sample Laser' wait soon");
   EXPECT_EQ(bad.code, 2) << bad.out;

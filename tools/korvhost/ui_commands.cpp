@@ -199,7 +199,7 @@ int RunEntry(int argc, char **argv) {
 // ---- sheet ----
 
 enum StepKind { STEP_OK, STEP_CANCEL, STEP_APPLY, STEP_ANSWER, STEP_PAGE, STEP_PICK, STEP_CHECK, STEP_CLICK,
-                STEP_TYPE, STEP_DRAG, STEP_SCROLL, STEP_SHOT, STEP_TIP, STEP_WAIT, STEP_HOLD, STEP_KEY,
+                STEP_TYPE, STEP_DRAG, STEP_SCROLL, STEP_SHOT, STEP_WAIT, STEP_HOLD, STEP_KEY,
                 STEP_HOVER, STEP_RCLICK, STEP_CURSOR };
 
 // A held press: the clock moves in 100 ms ticks at the idle turns of the loop the press starts,
@@ -217,7 +217,7 @@ struct Step {
   bool taken = false;
   long number = 0;    // STEP_PAGE the page id; the other page steps the dialog item id
   long row = 0;       // STEP_PICK the row, STEP_DRAG the position, STEP_SCROLL the bar's part,
-                      // STEP_TIP the dropped list's row (-1 none), STEP_WAIT and STEP_HOLD the milliseconds
+                      // STEP_HOVER the dropped list's row (-1 none), STEP_WAIT and STEP_HOLD the milliseconds
   std::string value;  // STEP_TYPE the text, STEP_SHOT the file, STEP_KEY the key
   Hold hold;          // STEP_HOLD
 };
@@ -419,9 +419,6 @@ bool RunPageStep(Script *script, Step &step, HWND window, bool isSheet, size_t n
         std::printf("step %zu: item %ld cannot be scrolled so\n", number, step.number);
       break;
     }
-    case STEP_TIP:
-      if (!RestPointer(page, item, step.row)) std::printf("step %zu: item %ld has no row %ld\n", number, step.number, step.row);
-      break;
     case STEP_HOLD: {
       step.hold.item = item;
       step.hold.left = static_cast<DWORD>(step.row);
@@ -439,11 +436,9 @@ bool RunPageStep(Script *script, Step &step, HWND window, bool isSheet, size_t n
       KorvWinKey(key, 0);
       break;
     }
-    case STEP_HOVER: {
-      const POINT at = CenterOf(item);
-      KorvWinHover(item, at.x, at.y, 0);
+    case STEP_HOVER:
+      if (!RestPointer(page, item, step.row)) std::printf("step %zu: item %ld has no row %ld\n", number, step.number, step.row);
       break;
-    }
     case STEP_RCLICK: {
       const POINT at = CenterOf(item);
       KorvWinRightClick(item, at.x, at.y, 0);
@@ -565,13 +560,6 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
           return false;
         }
       }
-    } else if (word == "tip") {
-      step.kind = STEP_TIP;
-      step.row = -1;
-      if (!StepNumber(words, &i, "tip", &step.number)) return false;
-      if (i + 1 < words.size() && std::isdigit(static_cast<unsigned char>(words[i + 1][0])) &&
-          !StepNumber(words, &i, "tip ITEM", &step.row))
-        return false;
     } else if (word == "wait") {
       step.kind = STEP_WAIT;
       if (!StepNumber(words, &i, "wait", &step.row)) return false;
@@ -579,6 +567,12 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
       step.kind = word == "hold" ? STEP_HOLD : word == "key" ? STEP_KEY : word == "hover" ? STEP_HOVER : STEP_RCLICK;
       if (!StepNumber(words, &i, word.c_str(), &step.number)) return false;
       if (step.kind == STEP_HOLD && !StepNumber(words, &i, "hold ITEM", &step.row)) return false;
+      if (step.kind == STEP_HOVER) {
+        step.row = -1;
+        if (i + 1 < words.size() && std::isdigit(static_cast<unsigned char>(words[i + 1][0])) &&
+            !StepNumber(words, &i, "hover ITEM", &step.row))
+          return false;
+      }
       if (step.kind == STEP_KEY) {
         step.value = i + 1 < words.size() ? words[++i] : "";
         if (step.value != "up" && step.value != "down" && step.value != "space") {
@@ -598,8 +592,8 @@ bool ParseSteps(const std::vector<const char *> &words, Script *script) {
     } else {
       HostUsageError("sheet",
                      "unknown step \"%s\" (ok, cancel, apply, answer ANSWER, page ID, pick ITEM ROW, check ITEM, "
-                     "click ITEM, type ITEM TEXT, drag ITEM POS, scroll ITEM PART, tip ITEM [ROW], wait MS, "
-                     "hold ITEM MS, key ITEM up|down|space, hover ITEM, rclick ITEM, cursor, shot FILE.png)",
+                     "click ITEM, type ITEM TEXT, drag ITEM POS, scroll ITEM PART, wait MS, "
+                     "hold ITEM MS, key ITEM up|down|space, hover ITEM [ROW], rclick ITEM, cursor, shot FILE.png)",
                      word.c_str());
       return false;
     }
@@ -720,8 +714,8 @@ KORVHOST_COMMAND(sheet, "sheet", HOST_GROUP_PRINTER,
                  "document|device PRINTER [STEP ...] [--in FILE] [--out FILE] [--png DIR]",
                  "run the document or device sheet; steps at each idle window: ok, cancel, apply, answer "
                  "ok|cancel|yes|no, and on the page shown page ID, pick ITEM ROW, check ITEM, click ITEM, type ITEM "
-                 "TEXT, drag ITEM POS, scroll ITEM left|right|pageleft|pageright|up|down, tip ITEM [ROW], wait MS, "
-                 "hold ITEM MS, key ITEM up|down|space, hover ITEM, rclick ITEM, cursor (prints arrow, hand or "
+                 "TEXT, drag ITEM POS, scroll ITEM left|right|pageleft|pageright|up|down, wait MS, "
+                 "hold ITEM MS, key ITEM up|down|space, hover ITEM [ROW], rclick ITEM, cursor (prints arrow, hand or "
                  "pressed hand), shot FILE.png; steps act on the topmost window (a modal dialog, a file dialog, "
                  "printed as \"dialog ID\" or \"filedialog ID\"); --png DIR writes DIR/page-ID.png of every page at the first idle (a plug-in's page "
                  "page-plugin-K.png); prints the "
