@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "job.h"
 #include "pagestream/pagestream.h"
+#include "model/description_records.h"
+#include "model/feature_lookup.h"
 #include "pdev.h"
+#include "settings/font_lists.h"
+#include "settings_block.h"
+#include "settings_item.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "platform_test/gdi_engine.h"
@@ -243,6 +249,255 @@ TEST_F(JobTest, JobNameLinesKeepToOneLineAndTheLengthLimit) {
     char line[256];
     const DWORD n = FormatJobNameLine(line, c.name.data(), static_cast<DWORD>(c.name.size()), c.codePage);
     EXPECT_EQ(std::string(line, n), "@PJL SET JOBNAME = \"" + c.want + "\"\r\n") << c.name.size();
+  }
+}
+
+
+// ---- The command walker on the job header ----
+
+// A JobStart group of our own swapped into the loaded model, with feature nodes put in
+// front of the model's; the F3 block it gives, or "FAILED" when DrvStartPage refused.
+class WalkerTest : public JobTest {
+ protected:
+  struct Node {
+    FeatureNode node{};
+    OptionCommandPair pair{};
+    NumericRecord numeric{};
+    BooleanRecord boolean{};
+  };
+  void SetUp() override {
+    JobTest::SetUp();
+    pdev_ = EnableWith({}, &info_);
+    ASSERT_NE(pdev_, nullptr);
+  }
+  void TearDown() override {
+    if (pdev_ != nullptr) Disable(pdev_);
+    JobTest::TearDown();
+  }
+  DriverContext *ctx() { return Record(pdev_)->context; }
+  WORD FeatureOf(DWORD id) { return static_cast<WORD>(FindItemById(ctx(), id)->featureIndex); }
+  // A node of the feature with the prefix "<" and suffix ">".
+  Node *MakeNode(WORD feature, WORD type) {
+    nodes_.push_back(std::make_unique<Node>());
+    Node *n = nodes_.back().get();
+    n->node.featureIndex = feature;
+    n->node.type = type;
+    n->pair.first = reinterpret_cast<BYTE *>(const_cast<char *>("<"));
+    n->pair.second = reinterpret_cast<BYTE *>(const_cast<char *>(">"));
+    n->node.optionCommands = &n->pair;
+    if (type == 8) n->node.payload = &n->numeric;
+    if (type == 4) n->node.payload = &n->boolean;
+    return n;
+  }
+  CommandStatement *Group(WORD feature, WORD variant = 0) {
+    groups_.push_back(std::make_unique<GroupTypeStatement>());
+    GroupTypeStatement *g = groups_.back().get();
+    *g = {};
+    g->head.kind = STATEMENT_GROUP_TYPE;
+    g->featureIndex = feature;
+    g->number = variant;
+    return &g->head;
+  }
+  CommandStatement *Statement(ULONGLONG kind) {
+    plain_.push_back(std::make_unique<CommandStatement>());
+    *plain_.back() = {nullptr, kind};
+    return plain_.back().get();
+  }
+  std::string Run(CommandBlock *block) {
+    korvengine::ClearCapture();
+    DescriptionHeader *header = const_cast<DescriptionHeader *>(GetContextModelHeader(ctx()));
+    CommandBlock *saved = header->jobStart;
+    FeatureNode *first = header->firstNode;
+    for (size_t i = 0; i < nodes_.size(); ++i)
+      nodes_[i]->node.next = i + 1 < nodes_.size() ? &nodes_[i + 1]->node : first;
+    if (!nodes_.empty()) header->firstNode = &nodes_[0]->node;
+    header->jobStart = block;
+    std::string text = "FAILED";
+    EXPECT_TRUE(StartDoc(pdev_, nullptr));
+    for (const auto &[id, raw] : values_) SetSettingRaw(ctx(), id, raw);
+    // A refused page ends the job (GDI aborts the document): nothing is written.
+    const bool started = StartPage(pdev_);
+    if (started) {
+      EXPECT_TRUE(SendPage(pdev_));
+    }
+    EndDoc(pdev_);
+    if (started) {
+      const std::vector<Block> blocks = Blocks();
+      text = blocks.empty() ? "NONE" : blocks[0].text;
+    } else {
+      EXPECT_EQ(korvengine::CapturedCount(), 0u);
+    }
+    header->jobStart = saved;
+    header->firstNode = first;
+    return text;
+  }
+  static CommandBlock Make(CommandStatement *then, CommandStatement *otherwise = nullptr,
+                            const JudgeToken *judge = nullptr) {
+    return CommandBlock{reinterpret_cast<ULONGLONG>(judge), then, otherwise};
+  }
+
+  PdevInfo info_;
+  DHPDEV pdev_ = nullptr;
+  SettingValues values_;
+  std::vector<std::unique_ptr<Node>> nodes_;
+  std::vector<std::unique_ptr<GroupTypeStatement>> groups_;
+  std::vector<std::unique_ptr<CommandStatement>> plain_;
+};
+
+TEST_F(WalkerTest, NumbersAreScaledAndLengthsTurnedIntoDots) {
+  struct Case {
+    DWORD setting;
+    ULONGLONG value;
+    WORD numerator, denominator;
+    SettingValues others;
+    const char *want;
+  } cases[] = {
+      {98, 1200, 1, 1, {{38, 600}}, "<600>"},
+      {96, 1200, 1, 1, {{38, 600}, {95, 2}}, "<-600>"},
+      {96, 1200, 1, 1, {{38, 600}, {95, 3}}, "<600>"},
+      {97, 1200, 1, 1, {{38, 600}, {95, 4}}, "<-600>"},
+  };
+  for (const Case &c : cases) {
+    nodes_.clear();
+    Node *n = MakeNode(FeatureOf(c.setting), 8);
+    n->numeric.seventh = c.numerator;
+    n->numeric.eighth = c.denominator;
+    values_ = c.others;
+    values_.push_back({c.setting, c.value});
+    CommandBlock block = Make(Group(FeatureOf(c.setting)));
+    EXPECT_EQ(Run(&block), c.want) << c.setting << " " << c.others.back().second;
+  }
+}
+
+TEST_F(WalkerTest, APlainNumericFeatureIsScaledByItsRecord) {
+  // Copies: a number with no special kind; 600 x 1 / 2.
+  Node *n = MakeNode(FeatureOf(12), 8);
+  n->numeric.seventh = 1;
+  n->numeric.eighth = 2;
+  values_ = {{12, 600}};
+  CommandBlock block = Make(Group(FeatureOf(12)));
+  const std::string text = Run(&block);
+  ASSERT_TRUE(GetItemValue(ctx(), FindItemById(ctx(), 12)) == 600) << "copies hold no 600 here";
+  EXPECT_EQ(text, "<300>");
+}
+
+TEST_F(WalkerTest, TheClockGivesTheDateLineAndTheTime) {
+  SYSTEMTIME t{};
+  t.wYear = 2024;
+  t.wMonth = 3;
+  t.wDay = 5;
+  t.wHour = 7;
+  t.wMinute = 8;
+  t.wSecond = 9;
+  KorvSetLocalTime(&t);
+  MakeNode(FeatureOf(210), 4);
+  CommandBlock block = Make(Group(FeatureOf(210)));
+  const std::string text = Run(&block);
+  KorvSetLocalTime(nullptr);
+  EXPECT_EQ(text, "@PJL SET DATE = \"2024/03/05\" \r\n<\"07:08:09\">");
+}
+
+TEST_F(WalkerTest, DeviceFontsAreListedWhenOneHasAnId) {
+  FontListRecord records[2] = {};
+  auto name = [](FontListRecord *r, const char16_t *text) {
+    for (int i = 0; text[i] != 0; ++i) r->name[i] = text[i];
+  };
+  struct Case {
+    DWORD first, second;
+    const char *want;
+  } cases[] = {
+      {12, 0xFFFF, "@PJL SET DEVFONTID = \"12+Alpha\" \r\n"},
+      {12, 0x10007, "@PJL SET DEVFONTID = \"12+Alpha/7+Beta\" \r\n"},
+      {0xFFFF, 0x2FFFF, ""},  // no id: no line at all (the quote would stay open)
+  };
+  BYTE *slot = GetDevmodeListSlot(ctx()->settings, 10007u);
+  ASSERT_NE(slot, nullptr);
+  void *saved = nullptr;
+  std::memcpy(&saved, slot, sizeof saved);
+  const ULONGLONG savedCount = GetSettingRaw(ctx(), 10006, nullptr);
+  for (const Case &c : cases) {
+    records[0] = {};
+    records[1] = {};
+    records[0].id = c.first;
+    records[1].id = c.second;
+    name(&records[0], u"Alpha");
+    name(&records[1], u"Beta");
+    void *list = records;
+    values_ = {{10006, 2}};
+    CommandBlock block = Make(Statement(STATEMENT_FONT_TYPE));
+    // The list goes in after DrvStartDoc's re-application, through the settings write.
+    korvengine::ClearCapture();
+    DescriptionHeader *header = const_cast<DescriptionHeader *>(GetContextModelHeader(ctx()));
+    CommandBlock *kept = header->jobStart;
+    header->jobStart = &block;
+    ASSERT_TRUE(StartDoc(pdev_, nullptr));
+    std::memcpy(GetDevmodeListSlot(ctx()->settings, 10007u), &list, sizeof list);
+    SetSettingRaw(ctx(), 10006, 2);
+    ASSERT_TRUE(StartPage(pdev_));
+    std::memcpy(GetDevmodeListSlot(ctx()->settings, 10007u), &saved, sizeof saved);
+    SetSettingRaw(ctx(), 10006, savedCount);
+    SendPage(pdev_);
+    EndDoc(pdev_);
+    header->jobStart = kept;
+    const std::vector<Block> blocks = Blocks();
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks[0].text, c.want) << c.first;
+  }
+}
+
+TEST_F(WalkerTest, ConditionsListsAndFaults) {
+  const JudgeToken no[] = {{JUDGE_TOKEN_CONSTANT, 0}, {JUDGE_TOKEN_OPERATOR, JUDGE_OP_END}};
+  const JudgeToken yes[] = {{JUDGE_TOKEN_CONSTANT, 1}, {JUDGE_TOKEN_OPERATOR, JUDGE_OP_END}};
+  StringTypeStatement a{{nullptr, STATEMENT_STRING_TYPE}, 2, reinterpret_cast<BYTE *>(const_cast<char *>("A"))};
+  StringTypeStatement b{{nullptr, STATEMENT_STRING_TYPE}, 2, reinterpret_cast<BYTE *>(const_cast<char *>("B"))};
+  StringTypeStatement empty{{nullptr, STATEMENT_STRING_TYPE}, 1, reinterpret_cast<BYTE *>(const_cast<char *>(""))};
+  CommandBlock falseWithElse = Make(&a.head, &b.head, no);
+  CommandTypeStatement nestedElse{{nullptr, STATEMENT_COMMAND}, &falseWithElse};
+  CommandBlock falseBare = Make(&a.head, nullptr, no);
+  CommandTypeStatement nestedBare{{nullptr, STATEMENT_COMMAND}, &falseBare};
+  CommandBlock trueBlock = Make(&nestedElse.head, nullptr, yes);
+  CommandBlock bare = Make(&nestedBare.head);
+  CommandBlock emptyText = Make(&empty.head);
+  // A PickMany feature (type 2) has no formatter.
+  MakeNode(FeatureOf(12), 2);
+  CommandBlock pickMany = Make(Group(FeatureOf(12)));
+  CommandBlock unknown = Make(Statement(9));
+  CommandBlock noNode = Make(Group(FeatureOf(12), 77));
+  nodes_.clear();
+  struct Case {
+    const char *name;
+    CommandBlock *block;
+    bool pickManyNode;
+    const char *want;
+  } cases[] = {
+      {"false nested block takes its else-list", &trueBlock, false, "B"},
+      {"false nested block without else-list", &bare, false, ""},
+      {"one-byte string", &emptyText, false, ""},
+      {"PickMany", &pickMany, true, ""},
+      {"unknown statement kind", &unknown, false, "FAILED"},
+      {"GroupType without a node", &noNode, false, "FAILED"},
+  };
+  for (const Case &c : cases) {
+    nodes_.clear();
+    if (c.pickManyNode) MakeNode(FeatureOf(12), 2);
+    EXPECT_EQ(Run(c.block), c.want) << c.name;
+  }
+}
+
+TEST(SettingCommandKinds, TheSpecialValueKindsSitInTheSettingsTable) {
+  const std::pair<DWORD, ULONGLONG> kinds[] = {{1, 3},  {69, 11}, {96, 9},   {97, 10},   {98, 2},
+                                               {99, 2}, {111, 13}, {210, 1}, {697, 5},   {992, 6},
+                                               {993, 7}, {1251, 12}, {1452, 12}};
+  const SettingItemTable *table = GetTemplateItemTable();
+  DWORD withKind = 0;
+  for (WORD i = 0; i < table->count; ++i) withKind += table->items[i].commandKind != 0 ? 1 : 0;
+  EXPECT_EQ(withKind, 13u);
+  for (const auto &[id, kind] : kinds) {
+    const SettingItem *item = nullptr;
+    for (WORD i = 0; i < table->count && item == nullptr; ++i)
+      if (table->items[i].id == id) item = &table->items[i];
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_EQ(item->commandKind, kind) << id;
   }
 }
 
