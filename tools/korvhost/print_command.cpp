@@ -49,11 +49,16 @@ DWORD SettingByKey(DriverContext *ctx, const std::u16string &key) {
 }
 
 // The printer's default DEVMODE with the settings given (key names, raw values).
-int BuildDevmode(const char *printer, int argc, char **argv, int first, std::vector<BYTE> *devmode) {
+int BuildDevmode(const char *printer, const std::vector<std::string> &settings, std::vector<BYTE> *devmode) {
+  for (const std::string &s : settings)
+    if (s.find('=') == std::string::npos) {
+      std::fprintf(stderr, "korvhost print: \"%s\" is not KEY=VALUE\n", s.c_str());
+      return 1;
+    }
   return WithFullPrinterContext("print", printer, PRINT_CONTEXT_KIND, [&](DriverContext *ctx) {
-    for (int i = first; i < argc; ++i) {
-      const char *equals = std::strchr(argv[i], '=');
-      const std::string key(argv[i], static_cast<size_t>(equals - argv[i]));
+    for (const std::string &s : settings) {
+      const char *equals = std::strchr(s.c_str(), '=');
+      const std::string key(s.c_str(), static_cast<size_t>(equals - s.c_str()));
       const DWORD id = SettingByKey(ctx, HostWide(key));
       SettingItem *item = id != 0 ? FindItemById(ctx, id) : nullptr;
       if (item == nullptr) {
@@ -84,10 +89,13 @@ std::vector<korvengine::SceneLine> Wrapped(const std::vector<korvengine::SceneLi
   }
   if (hasCreate) return lines;
   std::vector<korvengine::SceneLine> out;
+  for (const korvengine::SceneLine &l : lines)
+    if (l.verb == "devmode") out.push_back(l);  // it is for the createDC put in here
   out.push_back({0, "createDC", {}});
   out.push_back({0, "startDoc", {name}});
   bool pageOpen = hasStartPage;
   for (const korvengine::SceneLine &l : lines) {
+    if (l.verb == "devmode") continue;
     if (!pageOpen && IsDrawing(l.verb)) {
       out.push_back({0, "startPage", {}});
       pageOpen = true;
@@ -98,6 +106,26 @@ std::vector<korvengine::SceneLine> Wrapped(const std::vector<korvengine::SceneLi
   out.push_back({0, "endDoc", {}});
   out.push_back({0, "close", {}});
   return out;
+}
+
+// Hex digits into DEVMODE bytes, zero-padded to dmSize + dmDriverExtra (at least the
+// fixed header's 220 bytes, so the sizes can be read).
+bool DevmodeFromHex(const std::string &hex, std::vector<BYTE> *devmode) {
+  if (hex.size() % 2 != 0) return false;
+  std::vector<BYTE> bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const std::string pair = hex.substr(i, 2);
+    char *end = nullptr;
+    const unsigned long v = std::strtoul(pair.c_str(), &end, 16);
+    if (end != pair.c_str() + 2) return false;
+    bytes.push_back(static_cast<BYTE>(v));
+  }
+  if (bytes.size() < sizeof(DEVMODEW)) bytes.resize(sizeof(DEVMODEW), 0);
+  const DEVMODEW *dm = reinterpret_cast<const DEVMODEW *>(bytes.data());
+  const size_t total = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
+  if (bytes.size() < total) bytes.resize(total, 0);
+  *devmode = bytes;
+  return true;
 }
 
 // "line N", or "added" for a call the wrapping put in.
@@ -144,7 +172,8 @@ int RunPrint(int argc, char **argv) {
     return 1;
   }
   std::vector<BYTE> devmode;
-  if (int rc = BuildDevmode(printerName, argc, argv, 4, &devmode); rc != 0) return rc;
+  const std::vector<std::string> settings(argv + 4, argv + argc);
+  if (int rc = BuildDevmode(printerName, settings, &devmode); rc != 0) return rc;
 
   korvengine::ClearCapture();
   korvengine::InstallSpoolCapture();
@@ -163,7 +192,17 @@ int RunPrint(int argc, char **argv) {
       ok = false;
       continue;
     }
-    if (l.verb == "createDC") {
+    if (l.verb == "devmode") {
+      // The next createDC's DEVMODE: exactly these bytes, padded to its own sizes.
+      known = l.args.size() == 1 && DevmodeFromHex(l.args[0], &devmode);
+      r = known;
+    } else if (l.verb == "reset") {
+      std::vector<BYTE> changed;
+      std::vector<std::string> all = settings;
+      all.insert(all.end(), l.args.begin(), l.args.end());
+      r = BuildDevmode(printerName, all, &changed) == 0 &&
+          player->Reset(reinterpret_cast<const DEVMODEW *>(changed.data()));
+    } else if (l.verb == "createDC") {
       r = player->CreateDC(reinterpret_cast<const DEVMODEW *>(devmode.data()));
     } else if (l.verb == "startDoc") {
       r = player->StartDoc(HostWide(l.args.empty() ? docName : l.args[0]));
