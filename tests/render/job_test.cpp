@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "job.h"
+#include "job_settings.h"
+#include "surface.h"
 #include "pagestream/pagestream.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
@@ -252,6 +254,132 @@ TEST_F(JobTest, JobNameLinesKeepToOneLineAndTheLengthLimit) {
   }
 }
 
+
+TEST_F(JobTest, AResetPdevContinuesTheDocumentWithoutBindingAgain) {
+  PdevInfo info;
+  DHPDEV first = EnableWith({{562, 1}, {530, 1}}, &info);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(StartDoc(first, u"Kept"));
+  ASSERT_TRUE(StartPage(first));
+  ASSERT_TRUE(SendPage(first));
+  PdevInfo info2;
+  DHPDEV second = EnableWith({}, &info2);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(Hook<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV)(first, second));
+  Disable(first);
+  ASSERT_TRUE(StartDoc(second, nullptr, 0));
+  ASSERT_TRUE(StartPage(second));
+  ASSERT_TRUE(SendPage(second));
+  EXPECT_EQ(Record(second)->pageCount, 2u);
+  ASSERT_TRUE(EndDoc(second));
+  const std::vector<Block> blocks = Blocks();
+  std::vector<uint8_t> types = Types(blocks);
+  // Page 2 starts with the JobStart group again, without JOBNAME or NOTIFICATION.
+  size_t secondF4 = 0;
+  for (size_t i = 0, seen = 0; i < types.size(); ++i)
+    if (types[i] == 0xF4 && ++seen == 2) secondF4 = i;
+  ASSERT_GT(secondF4, 0u);
+  EXPECT_EQ(types[secondF4 - 1], 0xF3);
+  EXPECT_EQ(blocks[secondF4 - 1].text, blocks[0].text);
+  EXPECT_EQ(types[secondF4 - 2], 0xF1);
+  int binds = 0;
+  for (const korvengine::CaptureCall &c : korvengine::CapturedCalls()) binds += c.name == "StartDocEx" ? 1 : 0;
+  EXPECT_EQ(binds, 1);
+  Disable(second);
+}
+
+// The job's settings applied again at DrvStartDoc: credentials written before it survive,
+// an empty one is not written back, and collation follows dmFields.
+TEST_F(JobTest, TheStartOfADocumentKeepsCredentialsAndFollowsCollation) {
+  char fromDevmode[16] = "1111";
+  std::vector<BYTE> dm = Devmode({{203, reinterpret_cast<UINT_PTR>(fromDevmode)}, {61, 1}});
+  reinterpret_cast<DEVMODEW *>(dm.data())->dmFields &= ~DM_COLLATE;
+  struct Case {
+    const char *before;
+    const char *after;
+  } cases[] = {{"2222", "2222"}, {"", "1111"}};
+  for (const Case &c : cases) {
+    PdevInfo info;
+    DHPDEV pdev = Enable(&dm, &info);
+    ASSERT_NE(pdev, nullptr);
+    DriverContext *ctx = Record(pdev)->context;
+    char code[16] = {};
+    std::strcpy(code, c.before);
+    SetSettingRaw(ctx, 203, reinterpret_cast<UINT_PTR>(code));
+    ASSERT_TRUE(StartDoc(pdev, nullptr));
+    EXPECT_STREQ(reinterpret_cast<const char *>(GetItemAddress(ctx, FindItemById(ctx, 203))), c.after) << c.before;
+    EXPECT_EQ(GetSettingRaw(ctx, 61, nullptr), 0u);
+    EXPECT_EQ(GetSettingRaw(ctx, 561, nullptr), 1u);
+    EndDoc(pdev);
+    Disable(pdev);
+  }
+}
+
+TEST_F(JobTest, TheResetMergeRefusesDevmodesThatDisagree) {
+  std::vector<BYTE> oldDm = Devmode({{12, 1}, {61, 1}});
+  std::vector<BYTE> newDm = Devmode({{12, 5}, {61, 0}});
+  auto *o = reinterpret_cast<DEVMODEW *>(oldDm.data());
+  auto *n = reinterpret_cast<DEVMODEW *>(newDm.data());
+  struct Case {
+    const char *name;
+    void (*change)(DEVMODEW *);
+    bool merged;
+  } cases[] = {
+      {"colour", [](DEVMODEW *d) { d->dmColor = static_cast<short>(d->dmColor == 1 ? 2 : 1); }, false},
+      {"size", [](DEVMODEW *d) { d->dmDriverExtra = static_cast<WORD>(d->dmDriverExtra - 4); }, false},
+      {"print quality", [](DEVMODEW *d) { d->dmPrintQuality = static_cast<short>(d->dmPrintQuality + 1); }, false},
+      {"none", [](DEVMODEW *) {}, true},
+  };
+  for (const Case &c : cases) {
+    std::vector<BYTE> changed = newDm;
+    c.change(reinterpret_cast<DEVMODEW *>(changed.data()));
+    const std::vector<BYTE> before = changed;
+    EXPECT_EQ(DevmodeMergeOnReset(o, reinterpret_cast<DEVMODEW *>(changed.data())) != FALSE, c.merged) << c.name;
+    if (!c.merged) {
+      EXPECT_EQ(changed, before) << c.name;
+      continue;
+    }
+    // The copies (a page setting) come from the new DEVMODE, collation (a job setting) from the old.
+    EXPECT_EQ(reinterpret_cast<DEVMODEW *>(changed.data())->dmCopies, n->dmCopies);
+    const SettingItem *sort = &GetTemplateItemTable()->items[60];
+    EXPECT_EQ(ReadItemValueInBlock(reinterpret_cast<SettingsBlock *>(changed.data()), sort), 1u);
+  }
+  EXPECT_FALSE(DevmodeMergeOnReset(nullptr, n));
+}
+
+TEST(SurfaceSizes, RowStridesAndBandHeights) {
+  const struct {
+    ULONG format;
+    LONG width, stride;
+  } strides[] = {{BMF_1BPP, 1, 4},   {BMF_1BPP, 33, 8},   {BMF_4BPP, 9, 8},    {BMF_8BPP, 5, 8},
+                 {BMF_16BPP, 3, 8},  {BMF_24BPP, 5, 16},  {BMF_32BPP, 3, 12},  {99, 64, 8}};
+  for (const auto &s : strides) EXPECT_EQ(BitmapStride(s.format, s.width), s.stride) << s.format << " " << s.width;
+  EXPECT_EQ(BandHeight(4960, 7016), 512);
+  EXPECT_EQ(BandHeight(4960, 300), 300);
+  // 307,200 / 4,800 = 64, a multiple of 32: the band is 32 lines higher.
+  EXPECT_EQ(BandHeight(38400, 1000), 96);
+}
+
+TEST_F(JobTest, TheVectorSurfaceHooksStretchBltRopUnlessSetting354IsOn) {
+  for (ULONGLONG hidden : {0ull, 1ull}) {
+    std::vector<BYTE> dm = Devmode({{354, hidden}});
+    korvengine::ClearCallLog();
+    korvengine::ClearCapture();
+    auto player = std::make_unique<korvengine::GdiPlayer>();
+    ASSERT_TRUE(player->Load(printer_));
+    ASSERT_TRUE(player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())));
+    ASSERT_TRUE(player->StartDoc(u"s"));
+    int64_t hooks = -1;
+    for (const korvengine::EngineCall &c : korvengine::CallLog())
+      if (c.service == "EngAssociateSurface" && !c.args.empty()) hooks = c.args[0];
+    EXPECT_EQ(hooks, hidden != 0 ? 0x4EB : 0x24EB);
+    ASSERT_TRUE(player->StartPage());
+    ASSERT_TRUE(player->EndPage());
+    ASSERT_TRUE(player->EndDoc());
+    player->Close();
+    EXPECT_TRUE(Types(Blocks()).size() >= 5u);
+  }
+}
 
 // ---- The command walker on the job header ----
 
