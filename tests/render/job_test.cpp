@@ -8,20 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "command_walker.h"
 #include "job.h"
 #include "job_settings.h"
-#include "surface.h"
-#include "pagestream/pagestream.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
+#include "modules/modules.h"
+#include "pagestream/pagestream.h"
 #include "pdev.h"
+#include "platform_test/gdi_engine.h"
+#include "platform_test/kernel_controls.h"
+#include "services/printer_names.h"
+#include "services/store_paths.h"
 #include "settings/font_lists.h"
 #include "settings_block.h"
 #include "settings_item.h"
-#include "services/printer_names.h"
-#include "services/store_paths.h"
-#include "platform_test/gdi_engine.h"
-#include "platform_test/kernel_controls.h"
+#include "surface.h"
 #include "render_fixture.h"
 
 namespace korvtest {
@@ -609,6 +611,115 @@ TEST_F(WalkerTest, ConditionsListsAndFaults) {
     nodes_.clear();
     if (c.pickManyNode) MakeNode(FeatureOf(12), 2);
     EXPECT_EQ(Run(c.block), c.want) << c.name;
+  }
+}
+
+// Both passes of the walker straight on the PDEV's context: the text, with the measured
+// length checked against the filled one.
+std::string Walk(DriverContext *ctx, const CommandBlock *block) {
+  DWORD measured = 0;
+  if (CmdGenerate(ctx, block, 0, nullptr, &measured) < 0) return "FAILED";
+  std::vector<BYTE> buffer(measured + 1, 0);
+  DWORD filled = 0;
+  if (measured > 0 && CmdGenerate(ctx, block, measured, buffer.data(), &filled) < 0) return "FAILED";
+  EXPECT_EQ(filled, measured);
+  return std::string(reinterpret_cast<const char *>(buffer.data()), filled);
+}
+
+TEST_F(WalkerTest, ChapterEntriesGiveTheirTrayAndPageLines) {
+  Node *chapter = MakeNode(FeatureOf(69), 4);
+  chapter->boolean.trueCommand = reinterpret_cast<BYTE *>(const_cast<char *>("CH"));
+  nodes_[0]->pair = {};
+  // The chapter tray feature: options whose raw values are trays 1 and 2, each with a command.
+  SettingItem *trayItem = FindItemById(ctx(), 1003);
+  ASSERT_NE(trayItem, nullptr);
+  FeatureOption options[2] = {};
+  const char *commands[2] = {"TRAY1", "TRAY2"};
+  int found = 0;
+  for (WORD logical = 0; logical < 4096 && found < 2; ++logical)
+    if (ToRawValue(ctx(), trayItem, logical) == static_cast<ULONGLONG>(found + 1)) {
+      options[found].optionId = logical;
+      options[found].command = reinterpret_cast<BYTE *>(const_cast<char *>(commands[found]));
+      ++found;
+    }
+  ASSERT_EQ(found, 2);
+  options[0].next = &options[1];
+  FeatureNode trayNode{};
+  trayNode.type = 1;
+  trayNode.payload = options;
+  trayNode.settingId = 1003;
+  DescriptionHeader *header = const_cast<DescriptionHeader *>(GetContextModelHeader(ctx()));
+  FeatureNode **slot = DescriptionSlotForSetting(header, 1003);
+  ASSERT_NE(slot, nullptr);
+  FeatureNode *keptSlot = *slot;
+  *slot = &trayNode;
+  FeatureNode *first = header->firstNode;
+  chapter->node.next = first;
+  header->firstNode = &chapter->node;
+  for (const auto &[id, raw] : SettingValues{{69, 1}, {996, 3}, {995, 2}, {58, 1}, {994, 8}}) SetSettingRaw(ctx(), id, raw);
+  struct EntryRow {
+    BYTE kind;
+    SHORT tray;
+    BYTE print;
+    const char16_t *range;
+    SHORT page;
+  } rows[] = {{0, 1, 1, u"", 4}, {3, 2, 0, u"5-9", 0}, {1, 0, 0, u"", 12}};
+  bool entries = true;
+  for (LONG i = 0; i < 3; ++i) {
+    ChapterEntry *e = GetChapterEntry(ctx(), i);
+    entries = entries && e != nullptr;
+    if (e == nullptr) break;
+    *e = {};
+    e->kind = rows[i].kind;
+    e->tray = rows[i].tray;
+    e->print = rows[i].print;
+    e->page = rows[i].page;
+    for (int k = 0; rows[i].range[k] != 0; ++k) e->pageRange[k] = rows[i].range[k];
+  }
+  CommandBlock block = Make(Group(FeatureOf(69)));
+  const std::string text = entries ? Walk(ctx(), &block) : "no chapter list";
+  header->firstNode = first;
+  *slot = keptSlot;
+  EXPECT_EQ(text,
+            "CH"
+            "@PJL SET CHAPTERPRINTTRAY1 = TRAY1 \r\n@PJL SET CHAPTERPRINTDUPLEX1 = ON \r\n"
+            "@PJL SET CHAPTERPRINTTRAY2 = TRAY2 \r\n@PJL SET CHAPTERPRINTDUPLEX2 = OFF \r\n"
+            "@PJL SET CHAPTERPAGENUMBER1 = 4 \r\n@PJL SET CHAPTERPAGE1 = COPY \r\n"
+            "@PJL SET CHAPTERPAGETRAY1 = CHAPTERPRINTTRAY1 \r\n"
+            "@PJL SET CHAPTERPAGESTART2 = 5 \r\n@PJL SET CHAPTERPAGEEND2 = 9 \r\n"
+            "@PJL SET CHAPTERPAGETRAY2 = CHAPTERPRINTTRAY2 \r\n"
+            "@PJL SET CHAPTERPAGENUMBER3 = 12 \r\n@PJL SET CHAPTERPAGE3 = BREAK \r\n");
+}
+
+// Setting 111's options with an escape text row (733: string 15001, "P." in the sample's
+// language library) send the library's text; the others their own command.
+TEST_F(WalkerTest, TheHeaderFooterFormSendsTheLanguageLibrarysText) {
+  SettingItem *item = FindItemById(ctx(), 111);
+  auto rawOf = [&](ULONGLONG logical) -> ULONGLONG {
+    for (ULONGLONG r = 0; r < 256; ++r)
+      if (ToLogicalValue(ctx(), item, r) == logical) return r;
+    return ~0ull;
+  };
+  FeatureOption options[2] = {};
+  options[0].optionId = 733;
+  options[0].command = reinterpret_cast<BYTE *>(const_cast<char *>("OWN733"));
+  options[0].next = &options[1];
+  const ULONGLONG other = rawOf(734) != ~0ull ? 734 : 0;
+  options[1].optionId = other;
+  options[1].command = reinterpret_cast<BYTE *>(const_cast<char *>("OWN"));
+  struct Case {
+    ULONGLONG logical;
+    const char *want;
+  } cases[] = {{733, "<P.>"}, {other, "<OWN>"}};
+  for (const Case &c : cases) {
+    const ULONGLONG raw = rawOf(c.logical);
+    if (raw == ~0ull) continue;
+    nodes_.clear();
+    Node *form = MakeNode(FeatureOf(111), 1);
+    form->node.payload = options;
+    values_ = {{111, raw}};
+    CommandBlock block = Make(Group(FeatureOf(111)));
+    EXPECT_EQ(Run(&block), c.want) << c.logical;
   }
 }
 
