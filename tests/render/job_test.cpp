@@ -3,6 +3,7 @@
 // aborts and continuation after a reset; every captured stream read back strictly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -111,7 +112,7 @@ class JobTest : public RenderLibraryTest {
   }
   // Preview print: front function bit 0x100 (kept in the per-user store, which the job's
   // re-application reads), preview 601 and the viewer installed (705) in the DEVMODE.
-  DHPDEV EnablePreview(SettingValues values, PdevInfo *info) {
+  DHPDEV EnablePreview(SettingValues values, PdevInfo *info, const char16_t *frontFunc = u"256") {
     values.push_back({601, 1});
     values.push_back({705, 1});
     DHPDEV pdev = EnableWith(values, info);
@@ -119,7 +120,7 @@ class JobTest : public RenderLibraryTest {
       DriverContext *ctx = Record(pdev)->context;
       std::u16string path = GetUserStorePath(ctx);
       CreateDirectoryW(path.substr(0, path.rfind(u'\\')).c_str(), nullptr);
-      EXPECT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), u"FrontFunc", u"256", path.c_str()));
+      EXPECT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), u"FrontFunc", frontFunc, path.c_str()));
     }
     return pdev;
   }
@@ -347,6 +348,34 @@ TEST_F(JobTest, TheResetMergeRefusesDevmodesThatDisagree) {
     EXPECT_EQ(ReadItemValueInBlock(reinterpret_cast<SettingsBlock *>(changed.data()), sort), 1u);
   }
   EXPECT_FALSE(DevmodeMergeOnReset(nullptr, n));
+}
+
+// Fallback A (front function bit 0x8) changes the output paper only when the original
+// fits; the core's fit list holds no paper, so a "fit" output paper stays as chosen, the
+// fallback unmarked, and the settings state block carries the user's choice.
+TEST_F(JobTest, AFitOutputPaperWithoutAFittingOriginalStaysAsChosen) {
+  PdevInfo info;
+  DHPDEV pdev = EnablePreview({{46, 1025}, {55, 0}, {87, 1}, {383, 1}}, &info, u"264");
+  ASSERT_NE(pdev, nullptr);
+  DriverContext *ctx = Record(pdev)->context;
+  MarkPaperFallbackA(ctx, TRUE);
+  ASSERT_TRUE(StartDoc(pdev, nullptr));
+  EXPECT_EQ(GetSettingRaw(ctx, 348, nullptr) & 0x8u, 0x8u);
+  EXPECT_FALSE(IsPaperFallbackA(ctx));
+  EXPECT_EQ(GetSettingRaw(ctx, 46, nullptr), 1025u);
+  EXPECT_EQ(GetSettingRaw(ctx, 55, nullptr), 0u);
+  ASSERT_TRUE(StartPage(pdev));
+  ASSERT_TRUE(SendPage(pdev));
+  ASSERT_TRUE(EndDoc(pdev));
+  const std::vector<Block> blocks = Blocks();
+  const Block *state = nullptr;
+  for (const Block &b : blocks)
+    if (b.type == 0xF7) state = &b;
+  ASSERT_NE(state, nullptr);
+  std::vector<BYTE> block(sizeof(SettingsBlock), 0);
+  std::memcpy(block.data(), state->text.data(), std::min(block.size(), state->text.size()));
+  EXPECT_EQ(ReadItemValueInBlock(reinterpret_cast<SettingsBlock *>(block.data()), FindItemById(ctx, 46)), 1025u);
+  Disable(pdev);
 }
 
 TEST(SurfaceSizes, RowStridesAndBandHeights) {
