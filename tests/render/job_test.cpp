@@ -752,6 +752,21 @@ TEST_F(WalkerTest, TheHeaderFooterFormSendsTheLanguageLibrarysText) {
   }
 }
 
+TEST_F(WalkerTest, TheNotificationLineCarriesWhatIsBothSupportedAndChosen) {
+  struct Case {
+    ULONGLONG s562, s563, s530, s531;
+    const char *value;
+  } cases[] = {{1, 0, 1, 0, "0x01"}, {1, 1, 1, 1, "0x03"}, {0, 1, 1, 1, "0x02"}, {1, 1, 0, 0, "0x00"}};
+  for (const Case &c : cases) {
+    for (const auto &[id, raw] : SettingValues{{562, c.s562}, {563, c.s563}, {530, c.s530}, {531, c.s531}})
+      SetSettingRaw(ctx(), id, raw);
+    char line[40];
+    const DWORD n = FormatNotificationLine(line, ctx());
+    EXPECT_EQ(std::string(line, n), std::string("@PJL COMMENT NOTIFICATION = \"") + c.value + "\" \r\n");
+    EXPECT_EQ(n, 37u);
+  }
+}
+
 TEST(SettingCommandKinds, TheSpecialValueKindsSitInTheSettingsTable) {
   const std::pair<DWORD, ULONGLONG> kinds[] = {{1, 3},  {69, 11}, {96, 9},   {97, 10},   {98, 2},
                                                {99, 2}, {111, 13}, {210, 1}, {697, 5},   {992, 6},
