@@ -378,6 +378,28 @@ TEST_F(JobTest, AFitOutputPaperWithoutAFittingOriginalStaysAsChosen) {
   Disable(pdev);
 }
 
+TEST_F(JobTest, ABandingPdevDrawsIntoABandBitmap) {
+  std::vector<BYTE> dm = Devmode({{174, 1}});
+  korvengine::ClearCallLog();
+  auto player = std::make_unique<korvengine::GdiPlayer>();
+  ASSERT_TRUE(player->Load(printer_));
+  ASSERT_TRUE(player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())));
+  ASSERT_TRUE(player->StartDoc(u"b"));
+  const SIZEL page = player->PageSize();
+  std::vector<int64_t> bitmap;
+  int64_t hooks = -1;
+  for (const korvengine::EngineCall &c : korvengine::CallLog()) {
+    if (c.service == "EngCreateBitmap" && bitmap.empty()) bitmap = c.args;
+    if (c.service == "EngAssociateSurface" && !c.args.empty()) hooks = c.args[0];
+  }
+  ASSERT_EQ(bitmap.size(), 4u);
+  EXPECT_EQ(bitmap[0], page.cx);
+  EXPECT_EQ(bitmap[1], BandHeight(page.cx, page.cy));
+  EXPECT_EQ(bitmap[3] & BMF_TOPDOWN, BMF_TOPDOWN);
+  EXPECT_EQ(hooks, 0xB);
+  player->Close();
+}
+
 TEST(SurfaceSizes, RowStridesAndBandHeights) {
   const struct {
     ULONG format;
