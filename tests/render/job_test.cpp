@@ -203,7 +203,9 @@ TEST_F(JobTest, PagesAreCountedOnceWhateverTheHooksOrder) {
   ASSERT_TRUE(StartPage(pdev));
   ASSERT_TRUE(SendPage(pdev));
   EXPECT_EQ(Record(pdev)->pageCount, 1u);
-  // Sent without a start: 0x61, the flush and the trailer, and the page counted.
+  // Sent without a start: 0x61, the flush and the trailer, and the page counted. That page
+  // has no header, which the strict reader refuses ("records block out of place"), so this
+  // stream alone is read leniently.
   ASSERT_TRUE(SendPage(pdev));
   EXPECT_EQ(Record(pdev)->pageCount, 2u);
   ASSERT_TRUE(EndDoc(pdev));
