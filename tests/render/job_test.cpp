@@ -402,6 +402,33 @@ TEST_F(JobTest, ABandingPdevDrawsIntoABandBitmap) {
   player->Close();
 }
 
+// Through the hooks on a machine of code page 932: a double-byte character that would take
+// the last counted position is dropped whole; one that fits is kept whole.
+TEST_F(JobTest, JobNamesOfADoubleByteCodePageKeepTheirCharactersWhole) {
+  ASSERT_TRUE(KorvSetAnsiCodePage(932));
+  struct Case {
+    size_t singles;
+    std::string want;
+  } cases[] = {{231, std::string(231, 'b')}, {230, std::string(230, 'b') + "\x82\xa0"}};
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    PdevInfo info;
+    DHPDEV pdev = EnableWith({}, &info);
+    ASSERT_NE(pdev, nullptr);
+    std::u16string name(c.singles, u'b');
+    name += u'\u3042';
+    name += u"tail";
+    ASSERT_TRUE(StartDoc(pdev, name.c_str()));
+    ASSERT_TRUE(StartPage(pdev));
+    ASSERT_TRUE(SendPage(pdev));
+    ASSERT_TRUE(EndDoc(pdev));
+    const std::vector<Block> blocks = Blocks();
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].text, "@PJL SET JOBNAME = \"" + c.want + "\"\r\n") << c.singles;
+    Disable(pdev);
+  }
+}
+
 TEST(SurfaceSizes, RowStridesAndBandHeights) {
   const struct {
     ULONG format;
