@@ -111,6 +111,11 @@ struct ToolboxBinding {
   void *instance;
 };
 
+struct PaperFallbackState {
+  DWORD marked;
+  ULONGLONG outPaperSize, selectScale, scaleType;
+};
+
 struct WorkArea {
   WCHAR userStorePath[KORV_PATH_CHARS];
   SettingsBlock *snapshots[KORV_SNAPSHOT_LEVELS];
@@ -251,6 +256,9 @@ struct WorkArea {
   LONG tipKey;
   UINT_PTR tipTimer;
   HWND tipAnchor;
+  // The rendering library's two paper fallbacks (A, B): in force, and the output paper,
+  // scaling switch and scale type they replaced.
+  PaperFallbackState paperFallback[2];
 };
 
 #define KORV_SHEET_DEVICE 0x2u

@@ -176,7 +176,7 @@ TEST_F(KorvhostTest, TheDemoCommandsRunWhenPasted) {
 }
 
 // The demo's pictures: each PNG it names reads back with the size it prints, among them a
-// dialog, the test card and the sample scene's pages; the scene's stream checks clean.
+// dialog, the test card, the sample scene's and the test page's pages; their streams check clean.
 TEST_F(KorvhostTest, TheDemoWritesThePicturesItNames) {
   const std::string dir = machine_.root() + "/demo";
   HostRun demo = RunKorvhost("demo '" + dir + "'");
@@ -198,7 +198,10 @@ TEST_F(KorvhostTest, TheDemoWritesThePicturesItNames) {
     EXPECT_EQ(path.rfind(dir + "/pictures/", 0), 0u) << "in the demo's folder: " << path;
     named.push_back(path.substr(path.rfind('/') + 1));
   }
-  EXPECT_EQ(named, (std::vector<std::string>{"dialog.png", "test-card.png", "two-pages.png", "two-pages-2.png"}));
+  EXPECT_EQ(named, (std::vector<std::string>{"dialog.png", "test-card.png", "two-pages.png", "two-pages-2.png",
+                                             "test-page.png", "test-page-2.png"}));
+  // The built-in test page printed through the sample printer's graphics driver.
+  EXPECT_NE(demo.out.find("test-page.prn: 10 blocks, 2 pages, 4 records, no errors\n"), std::string::npos) << demo.out;
   EXPECT_NE(demo.out.find("two-pages.prn: 9 blocks, 2 pages, 6 records, no errors\n"), std::string::npos) << demo.out;
   EXPECT_NE(demo.out.find("page 1: " + dir + "/pictures/two-pages.png (1240 x 1754)\n"), std::string::npos) << demo.out;
 }

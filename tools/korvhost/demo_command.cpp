@@ -88,6 +88,7 @@ int RunDemo(int argc, char **argv) {
   const std::string dialogs = (root / "drives" / "c" / "sample-dialogs.res").string();
   const std::string dialogBundle = "C:\\sample-dialogs.res";
   const std::string stream = pictures + "/two-pages.prn";
+  const std::string testPage = pictures + "/test-page.prn";
   const std::vector<DemoStep> steps = {
       {"a new machine with the sample printer installed", {"machine-new", dir}},
       {"the machine's facts", {"facts"}},
@@ -128,6 +129,10 @@ int RunDemo(int argc, char **argv) {
        {"play", samples + "/scenes/two-pages.scene", "--bytes", stream}},
       {"that stream's blocks and records, checked", {"decode", stream}},
       {"its pages drawn", {"view", stream, pictures + "/two-pages.png"}},
+      {"the built-in test page printed through the sample printer's graphics driver",
+       {"print", kSamplePrinter, "testpage", testPage}},
+      {"the printed stream's blocks and records, checked", {"decode", testPage}},
+      {"its pages drawn", {"view", testPage, pictures + "/test-page.png"}},
   };
   std::printf("Each step shows its command; pasted into a shell in this order, they do the same.\n");
   int failures = 0;

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "context/process_attach.h"
+#include "job.h"
 #include "pdev.h"
 #include "services/core_build.h"
+#include "surface.h"
 
 static HINSTANCE g_module = nullptr;
 
@@ -26,6 +28,9 @@ static void InitEscapeTextTable(void) {
 }
 
 EscapeTextRow *GetEscapeTextTable(void) { return g_escapeTexts; }
+
+static std::mutex g_escapeTextLock;
+std::mutex &EscapeTextLock(void) { return g_escapeTextLock; }
 
 BOOL GrDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   (void)reserved;
@@ -66,12 +71,15 @@ static Pdev *CheckedPdev(DHPDEV handle) {
 }
 static Pdev *CheckedPdev(SURFOBJ *surface) { return CheckedPdev(surface != nullptr ? surface->dhpdev : nullptr); }
 
-// Not built yet: drawing surfaces and banding (the surfaces and banding issue).
-static HSURF WINAPI HookEnableSurface(DHPDEV pdev) {
-  (void)CheckedPdev(pdev);
-  return nullptr;
+static HSURF WINAPI HookEnableSurface(DHPDEV handle) {
+  Pdev *pdev = CheckedPdev(handle);
+  return pdev != nullptr ? SurfaceEnable(pdev) : nullptr;
 }
-static void WINAPI HookDisableSurface(DHPDEV pdev) { (void)CheckedPdev(pdev); }
+static void WINAPI HookDisableSurface(DHPDEV handle) {
+  Pdev *pdev = reinterpret_cast<Pdev *>(handle);
+  if (PdevIsValid(pdev)) SurfaceDisable(pdev);
+}
+// Not built yet: banding (the surfaces and banding issue).
 static BOOL WINAPI HookStartBanding(SURFOBJ *surface, POINTL *origin) {
   (void)origin;
   (void)CheckedPdev(surface);
@@ -82,25 +90,22 @@ static BOOL WINAPI HookNextBand(SURFOBJ *surface, POINTL *origin) {
   (void)CheckedPdev(surface);
   return FALSE;
 }
-// Not built yet: job and page sequencing (the job sequencing issue).
 static BOOL WINAPI HookStartPage(SURFOBJ *surface) {
-  (void)CheckedPdev(surface);
-  return FALSE;
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? JobStartPage(pdev) : FALSE;
 }
 static BOOL WINAPI HookSendPage(SURFOBJ *surface) {
-  (void)CheckedPdev(surface);
-  return FALSE;
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? JobSendPage(pdev) : FALSE;
 }
 static BOOL WINAPI HookStartDoc(SURFOBJ *surface, LPWSTR name, DWORD jobId) {
-  (void)name;
-  (void)jobId;
-  (void)CheckedPdev(surface);
-  return FALSE;
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? JobStartDoc(pdev, name, jobId) : FALSE;
 }
 static BOOL WINAPI HookEndDoc(SURFOBJ *surface, FLONG flags) {
   (void)flags;
-  (void)CheckedPdev(surface);
-  return FALSE;
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? JobEndDoc(pdev) : FALSE;
 }
 // Not built yet: the blit hooks (the surfaces and blit issue).
 static BOOL WINAPI HookBitBlt(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, POINTL *,

@@ -1,6 +1,8 @@
 // The rendering library's entry layer: its process-wide items and the hook table.
 #pragma once
 
+#include <mutex>
+
 #include "platform/ddi.h"
 #include "services/resource_libraries.h"
 
@@ -12,6 +14,8 @@ HINSTANCE GetGrModuleHandle(void);
 void SetGrModuleHandle(HINSTANCE module);
 // The escape text rows: three rows by their keys, then the zero row.
 EscapeTextRow *GetEscapeTextTable(void);
+// Held while a row's text is written.
+std::mutex &EscapeTextLock(void);
 // The hook table handed to GDI.
 const DRVFN *GetGrHookTable(void);
 

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "command_walker.h"
+
 #define BLOCK_HEADER_BYTES 8u
 
 void StreamReset(PageStream *stream) {
@@ -125,26 +127,28 @@ BOOL StreamWriteCommandBlock(PageStream *stream, DriverContext *ctx, BYTE type, 
   return ok;
 }
 
-// Not built yet: the command walker supplies the groups' text.
-static LONG EmptyGroup(DriverContext *ctx, DWORD size, BYTE *buffer, DWORD *length) {
-  (void)ctx;
-  (void)size;
-  (void)buffer;
-  if (length != nullptr) *length = 0;
-  return 0;
+BOOL StreamWriteDataBlock(PageStream *stream, BYTE type, const void *bytes, DWORD n) {
+  if (stream == nullptr || (bytes == nullptr && n != 0) || n > 0xFFFFFFFFu - BLOCK_HEADER_BYTES) return FALSE;
+  BYTE *buffer = static_cast<BYTE *>(PoolAlloc(stream->pool, static_cast<SIZE_T>(n) + BLOCK_HEADER_BYTES));
+  if (buffer == nullptr) return FALSE;
+  BlockHeader(buffer, type, n);
+  if (n != 0) memcpy(buffer + BLOCK_HEADER_BYTES, bytes, n);
+  BOOL ok = StreamWrite(stream, buffer, n + BLOCK_HEADER_BYTES);
+  PoolFree(stream->pool, buffer);
+  return ok;
 }
 
 BOOL StreamWriteJobHeader(PageStream *stream, DriverContext *ctx) {
-  return StreamWriteCommandBlock(stream, ctx, STREAM_BLOCK_F3, EmptyGroup);
+  return StreamWriteCommandBlock(stream, ctx, STREAM_BLOCK_F3, GenerateJobStart);
 }
 
 BOOL StreamWritePageHeader(PageStream *stream, DriverContext *ctx) {
-  if (!StreamWriteCommandBlock(stream, ctx, STREAM_BLOCK_F4, EmptyGroup)) return FALSE;
+  if (!StreamWriteCommandBlock(stream, ctx, STREAM_BLOCK_F4, GeneratePageStart)) return FALSE;
   BYTE header[BLOCK_HEADER_BYTES];
   BlockHeader(header, STREAM_BLOCK_F0, 0);
   return StreamWrite(stream, header, sizeof header);
 }
 
 BOOL StreamWritePageTrailer(PageStream *stream, DriverContext *ctx) {
-  return StreamWriteCommandBlock(stream, ctx, STREAM_BLOCK_F1, EmptyGroup);
+  return StreamWriteCommandBlock(stream, ctx, STREAM_BLOCK_F1, GeneratePageEnd);
 }

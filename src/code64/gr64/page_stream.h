@@ -28,8 +28,10 @@ BOOL StreamFlush(PageStream *stream);
 // bytes; a negative answer is a failure.
 typedef LONG (*CommandGenerator)(DriverContext *ctx, DWORD size, BYTE *buffer, DWORD *length);
 BOOL StreamWriteCommandBlock(PageStream *stream, DriverContext *ctx, BYTE type, CommandGenerator generator);
-// Not built yet: the JobStart, PageStart and PageEnd generators come with the command
-// walker; until then the three blocks carry an empty group.
+// One block of `type` holding n bytes as they are.
+BOOL StreamWriteDataBlock(PageStream *stream, BYTE type, const void *bytes, DWORD n);
+// The JobStart group (0xF3); the PageStart group (0xF4) and the 0xF0 block; the PageEnd
+// group (0xF1).
 BOOL StreamWriteJobHeader(PageStream *stream, DriverContext *ctx);
 BOOL StreamWritePageHeader(PageStream *stream, DriverContext *ctx);
 BOOL StreamWritePageTrailer(PageStream *stream, DriverContext *ctx);

@@ -8,6 +8,7 @@
 #include "context/context_create.h"
 #include "devicelink/plugin_registry.h"
 #include "entry.h"
+#include "job_settings.h"
 #include "model/devmode_merge.h"
 #include "model/model_services.h"
 #include "model/paper_geometry.h"
@@ -320,18 +321,6 @@ void CompletePdev(DHPDEV handle, HDEV hdev) {
   pdev->engineDevice = hdev;
 }
 
-// Not built yet: the credential copy and the DEVMODE merge on reset come with the job
-// settings issue.
-static void CopyCredentialSettings(DriverContext *from, DriverContext *to) {
-  (void)from;
-  (void)to;
-}
-static BOOL DevmodeMergeOnReset(const DEVMODEW *oldDevmode, const DEVMODEW *newDevmode) {
-  (void)oldDevmode;
-  (void)newDevmode;
-  return FALSE;
-}
-
 BOOL ResetPdev(DHPDEV oldHandle, DHPDEV newHandle) {
   Pdev *old = reinterpret_cast<Pdev *>(oldHandle);
   Pdev *pdev = reinterpret_cast<Pdev *>(newHandle);
@@ -368,7 +357,7 @@ BOOL ResetPdev(DHPDEV oldHandle, DHPDEV newHandle) {
   }
   pdev->colourTransform = old->colourTransform;
   pdev->colourProfile = old->colourProfile;
-  if (pdev->banding != 0) CopyCredentialSettings(old->context, pdev->context);
+  if (pdev->banding != 0) CopyCredentialSettings(pdev->context, old->context);
   // Not built yet: the glyph cache's clear comes with the glyph cache; its generation is carried.
   pdev->glyphCacheGeneration = old->glyphCacheGeneration;
   pdev->takeOver = old->takeOver;

@@ -1,0 +1,133 @@
+// Fuzz target: the input as a scene of GDI calls played through the rendering library on
+// the fixture printer (a "devmode HEX" line gives the next createDC exactly those DEVMODE
+// bytes). No crash; after close the engine holds no objects and the heap no more blocks than
+// before; the captured printer data stream passes the page-stream reader's strict check.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "pagestream/pagestream.h"
+#include "platform/windows.h"
+#include "platform_test/gdi_engine.h"
+#include "platform_test/kernel_controls.h"
+
+namespace {
+
+bool Hex(const std::string &text, std::vector<BYTE> *out) {
+  if (text.size() % 2 != 0 || text.size() > 2 * 16384) return false;
+  out->clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    char pair[3] = {text[i], text[i + 1], 0};
+    char *end = nullptr;
+    const unsigned long v = std::strtoul(pair, &end, 16);
+    if (end != pair + 2) return false;
+    out->push_back(static_cast<BYTE>(v));
+  }
+  if (out->size() < sizeof(DEVMODEW)) out->resize(sizeof(DEVMODEW), 0);
+  const DEVMODEW *dm = reinterpret_cast<const DEVMODEW *>(out->data());
+  const size_t total = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
+  if (out->size() < total) out->resize(total, 0);
+  return true;
+}
+
+void Setup() {
+  static bool done = [] {
+    // The rendering library stays loaded for the process: the player frees its own
+    // reference at every close, and the fuzzer keeps counters inside the library.
+    std::u16string name = FuzzPrinterName();
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr)) FuzzFail("open the fixture printer");
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed + 2);
+    if (!GetPrinterDriverW(printer, nullptr, 2, info.data(), needed, &needed)) FuzzFail("driver information");
+    if (LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W *>(info.data())->pDriverPath) == nullptr)
+      FuzzFail("load the rendering library");
+    ClosePrinter(printer);
+    if (!korvengine::InstallSpoolCapture()) FuzzFail("install the capture spool module");
+    korvengine::CaptureKnobs knobs;
+    korvengine::SetCaptureKnobs(knobs);
+    // Two plain jobs first: what the library keeps for the process (its parked contexts,
+    // the loaded model; the second job fills the cache further) is made here, not counted
+    // against an input.
+    for (int warm = 0; warm < 2; ++warm) {
+      korvengine::GdiPlayer player;
+      if (!player.Load(name) || !player.CreateDC(nullptr) || !player.StartDoc(u"warm") || !player.StartPage() ||
+          !player.EndPage() || !player.EndDoc())
+        FuzzFail("the warm-up job");
+      player.Close();
+    }
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size > 16384) return 0;
+  Setup();
+  std::vector<korvengine::SceneLine> lines;
+  std::string error;
+  if (!korvengine::ParseScene(std::string(reinterpret_cast<const char *>(data), size), &lines, &error)) return 0;
+  if (lines.size() > 64) return 0;
+  const LONG blocksBefore = KorvLiveBlockCount();
+  korvengine::ClearCapture();
+  {
+    auto player = std::make_unique<korvengine::GdiPlayer>();
+    if (!player->Load(FuzzPrinterName())) FuzzFail("load the rendering library");
+    std::vector<BYTE> devmode;
+    for (const korvengine::SceneLine &l : lines) {
+      if (l.verb == "probe" || l.verb == "printer" || l.verb == "load" || l.verb == "journaled") continue;
+      if (l.verb == "devmode") {
+        if (l.args.size() != 1 || !Hex(l.args[0], &devmode)) devmode.clear();
+      } else if (l.verb == "createDC") {
+        player->CreateDC(devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW *>(devmode.data()));
+      } else {
+        korvengine::PlayScene({l}, player.get(), std::string(), nullptr);
+      }
+    }
+    player->Close();
+  }
+  if (!korvengine::LeakReport().empty()) FuzzFail(("engine objects left after close:\n" + korvengine::LeakReport()).c_str());
+  if (KorvLiveBlockCount() != blocksBefore) FuzzFail("heap blocks left after close");
+  // Each document is a stream of its own: the capture is cut where a document starts.
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  // Not checked: a document the scene ended with a page still open (no endPage after its
+  // last startPage), and one with a page sent that was never started (the driver then
+  // sends the page's end and trailer without its header, as GDI's order is broken).
+  std::vector<uint64_t> starts;
+  std::vector<bool> cut;
+  std::vector<bool> unframed;
+  bool open = false;
+  for (const korvengine::CaptureCall &c : korvengine::CapturedCalls()) {
+    if (c.name == "StartDocEx" || c.name == "StartDoc" || c.name == "Open") {
+      starts.push_back(c.offset);
+      cut.push_back(false);
+      unframed.push_back(false);
+      open = false;
+    } else if (!cut.empty() && c.name == "StartPage") {
+      cut.back() = true;
+      open = true;
+    } else if (!cut.empty() && c.name == "EndPage") {
+      if (!open) unframed.back() = true;
+      cut.back() = false;
+      open = false;
+    }
+  }
+  starts.push_back(bytes.size());
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    const uint64_t from = starts[i], to = starts[i + 1];
+    if (cut[i] || unframed[i] || to <= from || to > bytes.size()) continue;
+    pagestream::Sink sink{};
+    pagestream::DecodeStats stats{};
+    pagestream::Error fault{};
+    if (!pagestream::Decode(bytes.data() + from, static_cast<size_t>(to - from), nullptr, 0, &sink, &stats, &fault))
+      FuzzFail((std::string("the printed stream fails the strict check: ") + fault.reason).c_str());
+  }
+  return 0;
+}

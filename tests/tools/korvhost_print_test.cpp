@@ -1,0 +1,93 @@
+// korvhost print over the sample printer: the built-in test page and scene files printed
+// through the graphics driver into a file that korvhost decode accepts, and the refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "host_run.h"
+#include "temp_machine.h"
+
+namespace {
+
+class KorvhostPrint : public MachineTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunKorvhost("install-sample").code, 0);
+    folder_ = std::filesystem::path(testing::TempDir()) /
+              ("korvhost-print-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  std::string Path(const char *name) const { return (folder_ / name).string(); }
+  std::string Scene(const char *name, const char *text) const {
+    std::ofstream(Path(name)) << text;
+    return Path(name);
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(KorvhostPrint, TheTestPagePrintsTwoFramedPages) {
+  const std::string out = Path("t.prn");
+  const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out);
+  ASSERT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"line 3 createDC: TRUE\n", "  StartDocEx\n", "  StartPage@0\n", "  EndDoc\n", "  Close\n",
+                           "9 drawing calls answered FALSE\n", " bytes written to "})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  const HostRun decode = RunKorvhost("decode " + out);
+  EXPECT_EQ(decode.code, 0) << decode.out;
+  EXPECT_NE(decode.out.find("2 pages, 4 records, no errors"), std::string::npos) << decode.out;
+  EXPECT_NE(decode.out.find("JobStart"), std::string::npos) << decode.out;
+  const HostRun view = RunKorvhost("view " + out + " " + Path("t.png"));
+  EXPECT_EQ(view.code, 0) << view.out;
+  EXPECT_TRUE(std::filesystem::exists(Path("t-2.png")));
+}
+
+TEST_F(KorvhostPrint, AWrappedSceneKeepsItsBytesAndReportsWhatItDidNotUnderstand) {
+  const std::string out = Path("f.prn");
+  const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + Scene("f.scene", "frobnicate\nfill 1 1 5 5 FF0000\n") +
+                                  " " + out + " dmCopies=2");
+  EXPECT_EQ(run.code, 1) << run.out;
+  for (const char *line : {"added createDC: TRUE\n", "added startDoc: TRUE\n", "line 1 frobnicate: not understood\n",
+                           "added startPage: TRUE\n", "line 2 fill: FALSE\n", "added endPage: TRUE\n",
+                           "1 drawing calls answered FALSE\n"})
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  ASSERT_TRUE(std::filesystem::exists(out));
+  EXPECT_EQ(RunKorvhost("decode " + out).code, 0);
+}
+
+TEST_F(KorvhostPrint, RefusalsLeaveNoFile) {
+  struct Case {
+    std::string args;
+    int code;
+    const char *says;
+  };
+  const std::string out = Path("n.prn");
+  const Case cases[] = {
+      {"print 'No Printer' testpage " + out, 1, "no printer \"No Printer\""},
+      {"print 'KORV Sample Laser' " + Path("missing.scene") + " " + out, 1, "cannot read"},
+      {"print 'KORV Sample Laser' testpage " + out + " noSuchKey=1", 1, "no setting has the key name"},
+      {"print 'KORV Sample Laser' testpage " + out + " dmCopies", 2, "is not KEY=VALUE"},
+  };
+  for (const Case &c : cases) {
+    const HostRun run = RunKorvhost(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.out;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << c.args << "\n" << run.out;
+    EXPECT_FALSE(std::filesystem::exists(out)) << c.args;
+  }
+  // A probe line asks for another printer: refused, the rest printed.
+  const HostRun probe =
+      RunKorvhost("print 'KORV Sample Laser' " + Scene("p.scene", "probe\nfill 1 1 5 5 00FF00\n") + " " + out);
+  EXPECT_EQ(probe.code, 1) << probe.out;
+  EXPECT_NE(probe.out.find("line 1 probe: refused"), std::string::npos) << probe.out;
+  EXPECT_EQ(RunKorvhost("decode " + out).code, 0);
+}
+
+}  // namespace
