@@ -141,20 +141,21 @@ TEST_F(ExcApiTest, EveryExportRefusesHandlesThatAreNotOpen) {
 
 // Until the status and capability tables exist, an open handle gets: statuses unavailable
 // (code 2), capabilities 0, the DEVMODE calls -1 with 100, quality data 0.
-TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheStandIns) {
+TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheEngines) {
   const KORVDRV_INIT_INFO at16 = {0, 16};
   ASSERT_EQ(api_.init(1, &at16), 1);
   const KORVDRV_HANDLE h = api_.enable(kPrinter);
   ASSERT_NE(h, 0);
   std::array<uint8_t, 64> bitmap{};
   std::vector<uint8_t> record(1024, 0);
-  EXPECT_EQ(api_.getCaps(h, 0, record.data()), 0);
+  EXPECT_EQ(api_.getCaps(h, 0, record.data()), 64);
   EXPECT_EQ(api_.getLastError(h), 0);
+  // Status 1 exists but has no GET handler yet: refused with nothing recorded.
   EXPECT_EQ(api_.getStatus(h, 1, record.data(), 1), -1);
-  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_UNAVAILABLE);
-  EXPECT_EQ(api_.init(1, &at16), 1);
+  EXPECT_EQ(api_.getLastError(h), 0);
+  // Without an APPLY handler a set records 100.
   EXPECT_EQ(api_.setStatus(h, 2, record.data(), bitmap.data(), 0), -1);
-  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_UNAVAILABLE);
+  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_FAILED);
   EXPECT_EQ(api_.getDevmode(h, KORVDRV_DEVMODE_CURRENT, record.data()), -1);
   EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_FAILED);
   EXPECT_EQ(api_.saveQualityData(h), 0);
