@@ -251,6 +251,7 @@ TEST_F(EngineTest, ASetThatCannotTakeItsSnapshotsChangesNothing) {
     EXPECT_EQ(Script().applyCalls, 0);
     EXPECT_TRUE(Same(before, Save()));
     EXPECT_EQ(KorvLiveBlockCount(), blocks);
+    for (uint8_t b : bitmap) EXPECT_EQ(b, 0);
   }
 }
 

@@ -346,8 +346,10 @@ int32_t StatusSetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId
 
   PRINTER_DEFAULTSW allAccess = {nullptr, nullptr, kPrinterAllAccess};
   HANDLE printer = nullptr;
+  const uint32_t bitmapBytes = StatusBitmapBytes();
   if (!OpenContextPrinter(ctx, &printer, &allAccess) && !OpenContextPrinter(ctx, &printer, nullptr)) {
     ApiSetLastError(handle, API_ERROR_FAILED);
+    if (changedBitmap != nullptr) std::memset(changedBitmap, 0, bitmapBytes);
     return -1;
   }
   const int32_t v = StatusCompareRecordVersion(record, row->recordVersion, mode);
@@ -356,7 +358,6 @@ int32_t StatusSetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId
   BYTE *workCopy = nullptr;
   BYTE *chapterCopy = nullptr;
   bool snapshotsTaken = false;
-  const uint32_t bitmapBytes = StatusBitmapBytes();
   if (v == 2) {
     result = static_cast<int32_t>(row->recordVersion);
   } else {
@@ -412,8 +413,9 @@ int32_t StatusSetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId
       std::memcpy(ctx->work->chapterArray, chapterCopy, static_cast<size_t>(ctx->work->chapterCount) * sizeof(ChapterEntry));
     }
     SaveSettingsToPrinterData(ctx);
-    if (changedBitmap != nullptr) std::memset(changedBitmap, 0, bitmapBytes);
   }
+  // A refused or failed set reports no changed status.
+  if (result == -1 && changedBitmap != nullptr) std::memset(changedBitmap, 0, bitmapBytes);
   RestoreDevmode(ctx, devmodeCopy, FALSE);
   RestoreWorkSettings(ctx, workCopy, FALSE);
   FreeIfNotNull(chapterCopy);
