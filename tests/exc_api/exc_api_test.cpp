@@ -253,8 +253,9 @@ TEST_F(ExcApiTest, EnableRegistersTheQualityEntryAndTheStoredWatermark) {
   EXPECT_EQ(ReadIni(store, u"us", u"StampCount"), stampCount);
 }
 
-// The sample C caller on a fresh machine: levels 16 and 16, last error 0, exit 0; a
-// printer that does not exist gets no handle and exits 1.
+// The sample C caller on a fresh machine: levels 16 and 16, last error 0, the statuses of
+// capability 0, a get of status 9 (no handler yet), exit 0; a printer that does not exist
+// gets no handle and exits 1.
 TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
   struct Case {
     const char *printer;
@@ -262,7 +263,12 @@ TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
     int status;
   };
   const Case cases[] = {
-      {"KORV Sample Laser", "driver level: 16\ncurrent level: 16\nhandle: open\nlast error: 0\n", 0},
+      {"KORV Sample Laser",
+       "driver level: 16\ncurrent level: 16\nhandle: open\nlast error: 0\n"
+       "capability 0: 64 bytes: FF FF FF FF F7 EF FF FF FF FE 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+       "00 00 00 FD F8 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+       "status 9: -1 (last error 0)\n",
+       0},
       {"No Such Printer", "driver level: 3\ncurrent level: 3\nhandle: none\nlast error: -1\n", 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.printer);
