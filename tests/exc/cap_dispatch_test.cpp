@@ -1,6 +1,7 @@
 // Capability dispatch and queries from inside the library: the gates and the last error of
 // CapQuery over scripted handlers, the all-capabilities block over scripted list answers
-// (content, the conditions on a field, every abort), and the value-name list.
+// (content, the conditions on a field, every abort), the option ids of the output tray and
+// the value-name list.
 #include <array>
 #include <cstring>
 #include <map>
@@ -78,6 +79,7 @@ class CapDispatchTest : public EngineTest {
  protected:
   void TearDown() override {
     SetCapDescriptorLookup(nullptr);
+    SetCapAllowedValuesSource(nullptr);
     EngineTest::TearDown();
   }
 };
@@ -242,4 +244,51 @@ TEST_F(CapDispatchTest, ValueNamesTakeTheDisplayTextOrTheDisplayValueAsString) {
   std::vector<char> slots(static_cast<size_t>(n) * kWidth, 'x');
   EXPECT_EQ(CapGetSettingValueNames(ctx_, 0, slots.data(), kSetting, kWidth, 2), -1);
   EXPECT_EQ(CapGetSettingValueNames(ctx_, 0, slots.data(), 999999, kWidth, 0), -1);
+}
+
+namespace {
+
+std::vector<LONGLONG> g_allowed;
+int g_allowedResult = 0;  // what a call with an array answers; -1: memory
+
+int ScriptedAllowed(DriverContext *, DWORD, DWORD capacity, LONGLONG *values, DWORD *count) {
+  if (g_allowedResult == -1) return -1;
+  *count = static_cast<DWORD>(g_allowed.size());
+  if (values == nullptr || capacity < g_allowed.size()) return g_allowed.empty() ? 0 : 1;
+  for (size_t i = 0; i < g_allowed.size(); ++i) values[i] = g_allowed[i];
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(CapDispatchTest, OptionIdsOfTheOutputTrayOpenWithZero) {
+  SetCapAllowedValuesSource(ScriptedAllowed);
+  struct Case {
+    uint32_t setting;
+    std::vector<LONGLONG> allowed;
+    int32_t count;
+    std::vector<uint32_t> ids;
+  };
+  const Case cases[] = {
+      {53, {0, 600}, 1, {0}},
+      {53, {300, 600}, 3, {0, 300, 600}},
+      {53, {0, 300, 600}, 3, {0, 300, 600}},
+      {53, {600}, 1, {0}},
+      {53, {}, 0, {}},
+      {54, {0, 600}, 2, {0, 600}},
+      {54, {}, 0, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.setting << " with " << c.allowed.size());
+    g_allowed = c.allowed;
+    g_allowedResult = 0;
+    EXPECT_EQ(CapGetOptionIds(ctx_, 4, nullptr, c.setting), c.count);
+    std::vector<uint32_t> ids(static_cast<size_t>(c.count) + 2, 0xEEEEEEEEu);
+    ASSERT_EQ(CapGetOptionIds(ctx_, 4, ids.data(), c.setting), c.count);
+    for (size_t i = 0; i < c.ids.size(); ++i) EXPECT_EQ(ids[i], c.ids[i]) << i;
+    EXPECT_EQ(ids[static_cast<size_t>(c.count)], 0xEEEEEEEEu);  // nothing past the count
+  }
+  g_allowedResult = -1;
+  EXPECT_EQ(CapGetOptionIds(ctx_, 4, nullptr, 53), -1);
+  SetCapAllowedValuesSource(nullptr);
 }

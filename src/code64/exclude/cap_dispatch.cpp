@@ -32,6 +32,7 @@ constexpr uintptr_t kBlockAddressLimit = uintptr_t(1) << 32;
 constexpr UINT kStringNoName = 204;
 
 CapDescriptorLookupFn g_lookup = nullptr;
+AllowedValuesFn g_allowedValues = ListAllowedValues;
 
 std::mutex g_blocksMutex;
 std::set<uintptr_t> &LiveBlocks() {
@@ -272,10 +273,14 @@ void ConvertIntoSlot(char *slot, const WCHAR *wide, uint32_t width) {
 
 }  // namespace
 
+void SetCapAllowedValuesSource(AllowedValuesFn source) {
+  g_allowedValues = source != nullptr ? source : ListAllowedValues;
+}
+
 int32_t CapGetOptionIds(DriverContext *ctx, uint32_t, uint32_t *ids, uint32_t settingId) {
   if (ctx == nullptr) return -1;
   DWORD count = 0;
-  const int r = ListAllowedValues(ctx, settingId, 0, nullptr, &count);
+  const int r = g_allowedValues(ctx, settingId, 0, nullptr, &count);
   const DWORD allowed = count;
   if (settingId == kSettingOutputTray) count += 1;
   if (r != 1 || count == 0) return r == -1 ? -1 : 0;
@@ -284,7 +289,7 @@ int32_t CapGetOptionIds(DriverContext *ctx, uint32_t, uint32_t *ids, uint32_t se
   if (values == nullptr) return -1;
   DWORD fetched = allowed;
   int32_t result = -1;
-  if (ListAllowedValues(ctx, settingId, allowed, values, &fetched) == 0 && fetched <= allowed) {
+  if (g_allowedValues(ctx, settingId, allowed, values, &fetched) == 0 && fetched <= allowed) {
     if (settingId == kSettingOutputTray) {
       // The output tray list always opens with 0; the allowed 0s fold into it.
       if (ids != nullptr) ids[0] = 0;

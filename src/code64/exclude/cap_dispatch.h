@@ -41,6 +41,10 @@ int32_t CapFreeAll(uintptr_t block);
 // Blocks given out and not freed (for tests).
 uint32_t CapLiveBlockCount(void);
 
+// Where CapGetOptionIds takes a setting's allowed values (ListAllowedValues); tests replace it.
+typedef int (*AllowedValuesFn)(DriverContext *ctx, DWORD settingId, DWORD capacity, LONGLONG *values, DWORD *count);
+void SetCapAllowedValuesSource(AllowedValuesFn source);  // none: ListAllowedValues
+
 // List functions of the query handlers: counts, or -1 on a missing list, an allocation
 // failure or a failed conversion.
 int32_t CapGetOptionIds(DriverContext *ctx, uint32_t capabilityId, uint32_t *ids, uint32_t settingId);
