@@ -35,9 +35,10 @@ CapDescriptorLookupFn g_lookup = nullptr;
 AllowedValuesFn g_allowedValues = ListAllowedValues;
 
 std::mutex g_blocksMutex;
+// Blocks given out and not freed (an object of the library, gone with it when it unloads).
 std::set<uintptr_t> &LiveBlocks() {
-  static std::set<uintptr_t> *blocks = new std::set<uintptr_t>();
-  return *blocks;
+  static std::set<uintptr_t> blocks;
+  return blocks;
 }
 
 bool InList(uint32_t id, const uint32_t *ids, size_t n) {
