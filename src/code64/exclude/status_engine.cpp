@@ -12,6 +12,7 @@
 #include "model/judge_eval.h"
 #include "modules/modules.h"
 #include "persistence/device_store.h"
+#include "record_access.h"
 #include "services/memory.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_block.h"
@@ -61,16 +62,6 @@ const StatusEngineHooks kDefaultHooks = {DefaultSettingRuleState, IsSettingOffer
                                          PropagateChangeStandIn};
 StatusEngineHooks g_hooks = kDefaultHooks;
 
-uint32_t ReadU32(const void *record, size_t offset) {
-  uint32_t v = 0;
-  std::memcpy(&v, static_cast<const BYTE *>(record) + offset, sizeof(v));
-  return v;
-}
-
-void WriteU32(void *record, size_t offset, uint32_t v) {
-  std::memcpy(static_cast<BYTE *>(record) + offset, &v, sizeof(v));
-}
-
 bool InList(uint32_t id, const uint32_t *ids, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if (ids[i] == id) return true;
@@ -109,7 +100,7 @@ bool MainFeatureAllows(DriverContext *ctx, const StatusDescriptor *row, const vo
   const bool hidden = (state & RULE_STATE_HIDDEN) != 0;
   if (id == 19 && hidden) {
     const uint32_t sort = g_hooks.settingRuleState(ctx, kQdmSortType);
-    return ReadU32(record, 28) != 0 && (sort & (RULE_STATE_DISABLED | RULE_STATE_HIDDEN)) == 0;
+    return RecordU32(record, 28) != 0 && (sort & (RULE_STATE_DISABLED | RULE_STATE_HIDDEN)) == 0;
   }
   if (id == 28 && hidden) return true;
   if (InRange(id, 265, 269)) return true;
@@ -223,7 +214,7 @@ uint32_t StatusFindMainSetting(uint32_t statusId, const StatusSwitchRow **row) {
 }
 
 int32_t StatusCompareRecordVersion(const void *record, uint32_t tableVersion, int32_t mode) {
-  if (record == nullptr || ReadU32(record, 0) <= tableVersion) return 0;
+  if (record == nullptr || RecordU32(record, 0) <= tableVersion) return 0;
   return mode == 2 ? 2 : 1;
 }
 
@@ -313,7 +304,7 @@ int32_t StatusGetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId
     ApiSetLastError(handle, API_ERROR_VERSION);
   } else {
     result = row->get(ctx, statusId, record, version);
-    if (record != nullptr) WriteU32(record, 0, c == 1 ? requested : row->recordVersion);
+    if (record != nullptr) PutRecordU32(record, 0, c == 1 ? requested : row->recordVersion);
     if (result != -1) lock.record()->lastError = remembered;
   }
   CloseContextPrinter(printer);
