@@ -122,7 +122,7 @@ TEST_F(EngineRollbackTest, RefusedSetsLoseNothing) {
 }
 
 TEST_F(EngineRollbackTest, AnAllocationFailingInsideASetLosesNothing) {
-  for (uint32_t seed = 1; seed <= 1000; ++seed) {
+  for (uint32_t seed = 1; seed <= 2000; ++seed) {
     for (DWORD n = 1; n <= 12; ++n) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << " fail after " << n);
       Step(seed, n);

@@ -4,8 +4,9 @@
 // random ids, gets and sets of any status with records in heap buffers of exactly the size
 // the get reported (at least the version word), bitmaps of exactly 32 or 64 bytes, modes 0 to
 // 3. Each input starts from a fresh enable of the sample printer. Checks: status answers only
-// -1, 0, a size or a version; last errors only the codes the API has; the guard bytes behind
-// every record intact; a refused set leaves the DEVMODE and the work settings as they were.
+// -1, 0, a size or a version; last errors only the codes the API has; records and bitmaps in
+// heap buffers of their exact size (the address sanitizer watches), guard bytes behind the
+// capability buffers intact; a refused set leaves the DEVMODE and the work settings as they were.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,9 +80,17 @@ int32_t CapabilityId(Input *in) {
   }
 }
 
-// A record of `size` bytes from the input, with guard bytes behind it.
+// A buffer of `size` bytes from the input, with guard bytes behind it.
 std::vector<uint8_t> Record(Input *in, size_t size) {
   std::vector<uint8_t> record(size + kGuard, kGuardByte);
+  for (size_t i = 0; i < size; ++i) record[i] = in->Byte();
+  return record;
+}
+
+// A heap buffer of exactly `size` bytes from the input: the address sanitizer sees any
+// access outside it.
+std::vector<uint8_t> Exact(Input *in, size_t size) {
+  std::vector<uint8_t> record(size);
   for (size_t i = 0; i < size; ++i) record[i] = in->Byte();
   return record;
 }
@@ -171,10 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int32_t version = static_cast<int32_t>(in.Byte() % 5) - (in.Byte() % 8 == 0 ? 10 : 0);
         const int32_t reported = KORVDrvGetStatus(h, id, nullptr, version);
         const size_t bytes = reported > 4 ? static_cast<size_t>(reported) : 4;
-        std::vector<uint8_t> record = Record(&in, bytes);
+        std::vector<uint8_t> record = Exact(&in, bytes);
         const int32_t r = KORVDrvGetStatus(h, id, record.data(), version);
         if (r != -1 && r != 0 && r != reported) FuzzFail("a get answered neither -1, 0 nor its size");
-        CheckGuard(record, bytes);
         if (h == live) CheckCode(h);
         break;
       }
@@ -182,14 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int32_t id = StatusId(&in);
         const int32_t reported = KORVDrvGetStatus(h, id, nullptr, 0);
         const size_t bytes = reported > 4 ? static_cast<size_t>(reported) : 4 + in.Byte() % 60;
-        std::vector<uint8_t> record = Record(&in, bytes);
+        std::vector<uint8_t> record = Exact(&in, bytes);
         const size_t bitmapBytes = ApiGetLevel() < 6 ? 32 : 64;
-        std::vector<uint8_t> bitmap = Record(&in, bitmapBytes);
+        std::vector<uint8_t> bitmap = Exact(&in, bitmapBytes);
         const int32_t mode = static_cast<int32_t>(in.Byte() % 4);
         const std::vector<uint8_t> before = h == live ? Settings(live) : std::vector<uint8_t>();
         const int32_t r = KORVDrvSetStatus(h, id, record.data(), bitmap.data(), mode);
-        CheckGuard(record, bytes);
-        CheckGuard(bitmap, bitmapBytes);
         if (r < -1 || r > 3) FuzzFail("a set answered neither -1, 0 nor a version");
         if (r == -1 && h == live && Settings(live) != before) FuzzFail("a refused set changed the settings");
         if (h == live) CheckCode(h);
