@@ -188,7 +188,9 @@ int RunApiSet(int argc, char **argv) {
   std::printf("last error: %d\n", static_cast<int>(KORVDrvGetLastError(handle)));
   std::string changed;
   for (uint32_t n = 1; n <= 512; ++n) {
-    if (TestAvailabilityBit(bitmap, n)) changed += (changed.empty() ? "" : " ") + std::to_string(n);
+    if (!TestAvailabilityBit(bitmap, n)) continue;
+    if (!changed.empty()) changed += ' ';
+    changed += std::to_string(n);
   }
   std::printf("changed statuses: %s\n", changed.empty() ? "none" : changed.c_str());
   PrintRead(ReadStatuses(handle, {id})[0]);
@@ -197,7 +199,8 @@ int RunApiSet(int argc, char **argv) {
     std::string differ;
     for (size_t i = 0; i < after.size(); ++i) {
       if (after[i].result != before[i].result || after[i].record != before[i].record) {
-        differ += (differ.empty() ? "" : " ") + std::to_string(after[i].id);
+        if (!differ.empty()) differ += ' ';
+        differ += std::to_string(after[i].id);
       }
     }
     if (differ.empty()) {
