@@ -273,10 +273,11 @@ int RunApi(int argc, char **argv) {
 }  // namespace
 
 KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
-                 "levels PRINTER [--init N] | status PRINTER [ID ...] [--level N] | "
-                 "set PRINTER ID FIELD=VALUE ... [--mode N] [--level N]",
-                 "the settings API: levels: the driver's declared level, KORVDrvInit with N, an enable, both "
-                 "levels, the handle, its last error, the available status and capability ids and capability 0; "
-                 "status: each status's get; set: a set of the record with the fields (version=N, @OFFSET=N) "
-                 "overlaid, the code, the changed statuses and whether a refused set left every status as before",
+                 "levels|status|set PRINTER [ID [FIELD=VALUE ...]] [--init|--level|--mode N]",
+                 "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
+                 "N, an enable, both levels, the handle, its last error, the available status and capability "
+                 "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get; set PRINTER ID "
+                 "FIELD=VALUE ... [--mode N] [--level N]: a set of the record with the fields (version=N, "
+                 "@OFFSET=N) overlaid, the code, the changed statuses and whether a refused set left every "
+                 "status as before",
                  1, HOST_ANY_COUNT, RunApi);
