@@ -54,6 +54,23 @@ KORVAPI HLOCAL WINAPI LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags);
 KORVAPI HLOCAL WINAPI LocalFree(HLOCAL mem);
 KORVAPI SIZE_T WINAPI LocalSize(HLOCAL mem);
 
+// ---- Virtual memory ----
+// Regions of whole pages, zero-filled. Only MEM_RESERVE | MEM_COMMIT with PAGE_READWRITE
+// is taken (else NULL, ERROR_INVALID_PARAMETER). A nonzero address is honoured exactly: it
+// must be a multiple of 64 KB and free, else NULL with ERROR_INVALID_ADDRESS. VirtualFree
+// takes MEM_RELEASE, size 0 and the address VirtualAlloc answered (else FALSE,
+// ERROR_INVALID_PARAMETER). The injected allocation failure applies.
+#define MEM_COMMIT 0x00001000u
+#define MEM_RESERVE 0x00002000u
+#define MEM_RELEASE 0x00008000u
+#define PAGE_READWRITE 0x04u
+#define VIRTUAL_ALLOC_GRANULARITY 0x10000u
+#ifndef ERROR_INVALID_ADDRESS
+#define ERROR_INVALID_ADDRESS 487L
+#endif
+KORVAPI LPVOID WINAPI VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD type, DWORD protect);
+KORVAPI BOOL WINAPI VirtualFree(LPVOID address, SIZE_T bytes, DWORD type);
+
 // ---- Arithmetic ----
 // number * numerator / denominator through a 64-bit product, rounded half away from zero;
 // -1 when the denominator is 0 or the result does not fit 32 bits.

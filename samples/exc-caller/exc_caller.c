@@ -87,6 +87,17 @@ int main(int argc, char **argv) {
   printf("current level: %d\n", (int)current_level);
   printf("handle: %s\n", handle != KORVDRV_NO_HANDLE ? "open" : "none");
   printf("last error: %d\n", (int)api.getLastError(handle));
+  if (handle != KORVDRV_NO_HANDLE) {
+    /* The statuses that exist, one bit each (capability 0), then the get of status 9. */
+    uint8_t bitmap[64] = {0};
+    const int32_t size = api.getCaps(handle, 0, bitmap);
+    printf("capability 0: %d bytes:", (int)size);
+    for (int32_t i = 0; i < size && i < 64; ++i) printf(" %02X", bitmap[i]);
+    printf("\n");
+    uint8_t record[64] = {0};
+    const int32_t got = api.getStatus(handle, 9, record, 0);
+    printf("status 9: %d (last error %d)\n", (int)got, (int)api.getLastError(handle));
+  }
   api.disable(handle);
   dlclose(library);
   return handle != KORVDRV_NO_HANDLE ? 0 : 1;

@@ -141,20 +141,21 @@ TEST_F(ExcApiTest, EveryExportRefusesHandlesThatAreNotOpen) {
 
 // Until the status and capability tables exist, an open handle gets: statuses unavailable
 // (code 2), capabilities 0, the DEVMODE calls -1 with 100, quality data 0.
-TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheStandIns) {
+TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheEngines) {
   const KORVDRV_INIT_INFO at16 = {0, 16};
   ASSERT_EQ(api_.init(1, &at16), 1);
   const KORVDRV_HANDLE h = api_.enable(kPrinter);
   ASSERT_NE(h, 0);
   std::array<uint8_t, 64> bitmap{};
   std::vector<uint8_t> record(1024, 0);
-  EXPECT_EQ(api_.getCaps(h, 0, record.data()), 0);
+  EXPECT_EQ(api_.getCaps(h, 0, record.data()), 64);
   EXPECT_EQ(api_.getLastError(h), 0);
+  // Status 1 exists but has no GET handler yet: refused with nothing recorded.
   EXPECT_EQ(api_.getStatus(h, 1, record.data(), 1), -1);
-  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_UNAVAILABLE);
-  EXPECT_EQ(api_.init(1, &at16), 1);
+  EXPECT_EQ(api_.getLastError(h), 0);
+  // Without an APPLY handler a set records 100.
   EXPECT_EQ(api_.setStatus(h, 2, record.data(), bitmap.data(), 0), -1);
-  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_UNAVAILABLE);
+  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_FAILED);
   EXPECT_EQ(api_.getDevmode(h, KORVDRV_DEVMODE_CURRENT, record.data()), -1);
   EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_FAILED);
   EXPECT_EQ(api_.saveQualityData(h), 0);
@@ -252,8 +253,9 @@ TEST_F(ExcApiTest, EnableRegistersTheQualityEntryAndTheStoredWatermark) {
   EXPECT_EQ(ReadIni(store, u"us", u"StampCount"), stampCount);
 }
 
-// The sample C caller on a fresh machine: levels 16 and 16, last error 0, exit 0; a
-// printer that does not exist gets no handle and exits 1.
+// The sample C caller on a fresh machine: levels 16 and 16, last error 0, the statuses of
+// capability 0, a get of status 9 (no handler yet), exit 0; a printer that does not exist
+// gets no handle and exits 1.
 TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
   struct Case {
     const char *printer;
@@ -261,7 +263,12 @@ TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
     int status;
   };
   const Case cases[] = {
-      {"KORV Sample Laser", "driver level: 16\ncurrent level: 16\nhandle: open\nlast error: 0\n", 0},
+      {"KORV Sample Laser",
+       "driver level: 16\ncurrent level: 16\nhandle: open\nlast error: 0\n"
+       "capability 0: 64 bytes: FF FF FF FF F7 EF FF FF FF FE 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+       "00 00 00 FD F8 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
+       "status 9: -1 (last error 0)\n",
+       0},
       {"No Such Printer", "driver level: 3\ncurrent level: 3\nhandle: none\nlast error: -1\n", 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.printer);

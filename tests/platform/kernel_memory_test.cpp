@@ -1,5 +1,6 @@
 // The heap: fixed zero-filled blocks, sizes, re-allocation rules, the return values of
-// the free functions, the injected allocation failure and the live-block count.
+// the free functions, the injected allocation failure and the live-block count; and the
+// virtual memory regions.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -98,4 +99,49 @@ TEST(GlobalLockTest, ALockGivesTheFixedBlocksAddressAndAnUnlockCountsNothing) {
   EXPECT_EQ(GlobalLock(nullptr), nullptr);
   EXPECT_FALSE(GlobalUnlock(nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// Virtual memory: an exact address is honoured or refused with 487, a region is released
+// once, bad arguments are refused, and the injected allocation failure applies.
+TEST_F(HeapTest, VirtualRegionsAtAnExactAddressOrRefused) {
+  // The lowest free 64 KB-aligned address from 64 KB up.
+  void *low = nullptr;
+  for (uintptr_t at = 0x10000; low == nullptr && at < (uintptr_t(1) << 32); at += VIRTUAL_ALLOC_GRANULARITY) {
+    low = VirtualAlloc(reinterpret_cast<void *>(at), 5000, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (low == nullptr) {
+      ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
+    }
+  }
+  ASSERT_NE(low, nullptr);
+  EXPECT_LT(reinterpret_cast<uintptr_t>(low), uintptr_t(1) << 32);
+  const auto *bytes = static_cast<const unsigned char *>(low);
+  for (size_t i = 0; i < 5000; ++i) ASSERT_EQ(bytes[i], 0) << i;
+  std::memset(low, 0x5A, 5000);
+  // The same address again is taken; an address off the granularity is refused.
+  EXPECT_EQ(VirtualAlloc(low, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
+  EXPECT_EQ(VirtualAlloc(static_cast<char *>(low) + 4096, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_ADDRESS));
+  struct Bad {
+    DWORD type;
+    DWORD protect;
+    SIZE_T bytes;
+  };
+  for (const Bad &b : {Bad{MEM_COMMIT, PAGE_READWRITE, 100}, Bad{MEM_RESERVE | MEM_COMMIT, 0x02, 100},
+                       Bad{MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE, 0}}) {
+    EXPECT_EQ(VirtualAlloc(nullptr, b.bytes, b.type, b.protect), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_FALSE(VirtualFree(low, 100, MEM_RELEASE));
+  EXPECT_FALSE(VirtualFree(static_cast<char *>(low) + 64, 0, MEM_RELEASE));
+  EXPECT_TRUE(VirtualFree(low, 0, MEM_RELEASE));
+  EXPECT_FALSE(VirtualFree(low, 0, MEM_RELEASE));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  // Freed: the address is free again.
+  void *again = VirtualAlloc(low, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  EXPECT_EQ(again, low);
+  EXPECT_TRUE(VirtualFree(again, 0, MEM_RELEASE));
+  KorvFailAllocationAfter(1);
+  EXPECT_EQ(VirtualAlloc(nullptr, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
 }

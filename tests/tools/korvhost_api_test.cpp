@@ -1,5 +1,6 @@
-// korvhost api levels over the sample printer: the negotiated levels, a handle and its last
-// error; a printer that does not exist gets no handle and a failing status.
+// korvhost api over the sample printer: the negotiated levels, a handle and its last error,
+// the available ids; gets of statuses and a refused set that leaves every status as before; a
+// printer that does not exist gets no handle and a failing status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,35 @@ TEST_F(KorvhostApi, LevelsShowTheNegotiationAndTheHandle) {
     if (c.code == 0) {
       EXPECT_EQ(run.out.find("handle: 0\n"), std::string::npos) << run.out;
     }
+  }
+}
+
+TEST_F(KorvhostApi, StatusAndSetShowTheEnginesAnswers) {
+  struct Case {
+    const char *args;
+    int code;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"api levels 'KORV Sample Laser' --init 16", 0,
+       {"statuses: 1-36 38-43 45-79 257-262 264-269\n", "capabilities: 1-57 60-67 69-127 257-272 274-282 0x30000\n",
+        "capability 0: 64 bytes: FF FF FF FF F7 EF"}},
+      {"api levels 'KORV Sample Laser' --init 5", 0, {"capability 0: 32 bytes: FF FF FF FF F0 00"}},
+      {"api set 'KORV Sample Laser' 36 --level 16", 0,
+       {"KORVDrvSetStatus(36): -1\n", "last error: 100\n", "changed statuses: none\n",
+        "rolled back: every status reads as before\n"}},
+      {"api set 'KORV Sample Laser' 37 version=1 @28=1 --mode 2", 0, {"KORVDrvSetStatus(37): -1\n", "last error: 2\n"}},
+      {"api status 'KORV Sample Laser' 9 36 --level 16", 0, {"status 9: -1 (last error 0)\n", "status 36: -1"}},
+      {"api set 'KORV Sample Laser' 2 colour=1", 2, {}},
+      {"api set 'KORV Sample Laser' 2 @x=1", 2, {}},
+      {"api status 'KORV Sample Laser' nine", 2, {}},
+      {"api set 'No Such Printer' 2", 1, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    const HostRun run = RunKorvhost(c.args);
+    EXPECT_EQ(run.code, c.code) << run.out;
+    for (const std::string &line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   }
 }
 

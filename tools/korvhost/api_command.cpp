@@ -1,11 +1,14 @@
 // korvhost api: the settings API as an outside program calls it (level negotiation, enable,
-// last error, disable), with the levels it settles on.
+// last error, disable), with the levels it settles on, the statuses and capabilities that
+// exist, the get of statuses and a set with what it changed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "api_state.h"
+#include "status_engine.h"
 #include "host_command.h"
 #include "korvexc.h"
 #include "services/core_build.h"
@@ -18,6 +21,196 @@ bool ReadLevel(const char *text, int32_t *level) {
   if (end == text || *end != 0 || value < -1000 || value > 1000) return false;
   *level = static_cast<int32_t>(value);
   return true;
+}
+
+// The ids of 1 to 512 whose bit is set in one availability table, as ranges ("1-36 38-43").
+std::string AvailableRanges(int32_t table, bool withKeyed) {
+  std::string text;
+  uint32_t first = 0;
+  for (uint32_t id = 1; id <= 513; ++id) {
+    const bool on = id <= 512 && IsStatusAvailable(table, id);
+    if (on && first == 0) first = id;
+    if (!on && first != 0) {
+      if (!text.empty()) text += ' ';
+      text += std::to_string(first);
+      if (id - 1 != first) {
+        text += '-';
+        text += std::to_string(id - 1);
+      }
+      first = 0;
+    }
+  }
+  if (withKeyed && IsStatusAvailable(table, CAPABILITY_KEYED_ID)) text += text.empty() ? "0x30000" : " 0x30000";
+  return text;
+}
+
+// The statuses a get of every available id answers: id -> result and record bytes.
+struct StatusRead {
+  int32_t id;
+  int32_t result;
+  int32_t code;
+  std::vector<uint8_t> record;
+};
+std::vector<StatusRead> ReadStatuses(KORVDRV_HANDLE handle, const std::vector<int32_t> &ids) {
+  std::vector<StatusRead> reads;
+  for (int32_t id : ids) {
+    StatusRead read{id, 0, 0, {}};
+    const int32_t size = KORVDrvGetStatus(handle, id, nullptr, 0);
+    read.record.assign(size > 4 ? static_cast<size_t>(size) : 4, 0);
+    read.result = KORVDrvGetStatus(handle, id, read.record.data(), 0);
+    read.code = KORVDrvGetLastError(handle);
+    reads.push_back(read);
+  }
+  return reads;
+}
+
+std::vector<int32_t> AvailableStatuses() {
+  std::vector<int32_t> ids;
+  for (uint32_t id = 1; id <= 512; ++id) {
+    if (IsStatusAvailable(AVAILABILITY_STATUSES, id)) ids.push_back(static_cast<int32_t>(id));
+  }
+  return ids;
+}
+
+void PrintRead(const StatusRead &read) {
+  std::printf("status %d: %d", static_cast<int>(read.id), static_cast<int>(read.result));
+  if (read.result == -1) {
+    std::printf(" (last error %d)\n", static_cast<int>(read.code));
+    return;
+  }
+  uint32_t version = 0;
+  std::memcpy(&version, read.record.data(), 4);
+  std::printf(", version %u, %zu bytes:", version, read.record.size());
+  // Not built yet: the record's fields by name come with the status handlers and their
+  // records; until then the bytes.
+  for (size_t i = 0; i < read.record.size() && i < 64; ++i) std::printf(" %02x", read.record[i]);
+  std::printf("\n");
+}
+
+// Enables the printer at driver level and current level `level` (16 when not given).
+KORVDRV_HANDLE EnableAt(const char *printer, int32_t level) {
+  SelectCoreBuild(CORE_BUILD_SETTINGS_API);
+  KORVDrvCheckAPIVer(printer);
+  const KORVDRV_INIT_INFO info = {0, level};
+  KORVDrvInit(1, &info);
+  return KORVDrvEnable(printer);
+}
+
+int RunApiStatus(int argc, char **argv) {
+  const char *printer = argv[2];
+  int32_t level = API_LEVEL_MAX;
+  std::vector<int32_t> ids;
+  for (int i = 3; i < argc; ++i) {
+    int32_t value = 0;
+    if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+      if (!ReadLevel(argv[++i], &level)) return HostUsageError("api", "\"%s\" is not a level", argv[i]);
+    } else if (ReadLevel(argv[i], &value)) {
+      ids.push_back(value);
+    } else {
+      return HostUsageError("api", "\"%s\" is not a status id or --level N", argv[i]);
+    }
+  }
+  if (!HostNeedMachine()) return 1;
+  const KORVDRV_HANDLE handle = EnableAt(printer, level);
+  if (handle == 0) {
+    std::fprintf(stderr, "korvhost api: \"%s\" could not be enabled\n", printer);
+    return 1;
+  }
+  if (ids.empty()) ids = AvailableStatuses();
+  for (const StatusRead &read : ReadStatuses(handle, ids)) PrintRead(read);
+  KORVDrvDisable(handle);
+  return 0;
+}
+
+// FIELD=VALUE: "version" (the u32 at 0) or "@OFFSET" (a u32 at that byte offset).
+bool Overlay(const char *text, std::vector<uint8_t> *record) {
+  const char *eq = std::strchr(text, '=');
+  if (eq == nullptr) return false;
+  const std::string field(text, eq);
+  char *end = nullptr;
+  const unsigned long value = std::strtoul(eq + 1, &end, 0);
+  if (end == eq + 1 || *end != 0) return false;
+  size_t offset = 0;
+  if (field == "version") {
+    offset = 0;
+  } else if (field.size() > 1 && field[0] == '@') {
+    char *offEnd = nullptr;
+    offset = std::strtoul(field.c_str() + 1, &offEnd, 0);
+    if (*offEnd != 0) return false;
+  } else {
+    return false;
+  }
+  if (offset + 4 > record->size()) record->resize(offset + 4, 0);
+  const uint32_t v = static_cast<uint32_t>(value);
+  std::memcpy(record->data() + offset, &v, 4);
+  return true;
+}
+
+int RunApiSet(int argc, char **argv) {
+  if (argc < 4) return HostUsageError("api", "set needs a printer and a status id");
+  const char *printer = argv[2];
+  int32_t id = 0;
+  if (!ReadLevel(argv[3], &id)) return HostUsageError("api", "\"%s\" is not a status id", argv[3]);
+  int32_t level = API_LEVEL_MAX;
+  int32_t mode = 0;
+  std::vector<const char *> fields;
+  for (int i = 4; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
+      if (!ReadLevel(argv[++i], &level)) return HostUsageError("api", "\"%s\" is not a level", argv[i]);
+    } else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) {
+      if (!ReadLevel(argv[++i], &mode)) return HostUsageError("api", "\"%s\" is not a mode", argv[i]);
+    } else if (std::strchr(argv[i], '=') != nullptr) {
+      fields.push_back(argv[i]);
+    } else {
+      return HostUsageError("api", "\"%s\" is not FIELD=VALUE, --mode N or --level N", argv[i]);
+    }
+  }
+  if (!HostNeedMachine()) return 1;
+  const KORVDRV_HANDLE handle = EnableAt(printer, level);
+  if (handle == 0) {
+    std::fprintf(stderr, "korvhost api: \"%s\" could not be enabled\n", printer);
+    return 1;
+  }
+  const std::vector<int32_t> all = AvailableStatuses();
+  const std::vector<StatusRead> before = ReadStatuses(handle, all);
+  std::vector<StatusRead> own = ReadStatuses(handle, {id});
+  std::vector<uint8_t> record = own[0].record;
+  if (record.size() < 1024) record.resize(1024, 0);
+  for (const char *field : fields) {
+    if (!Overlay(field, &record)) {
+      KORVDrvDisable(handle);
+      return HostUsageError("api", "\"%s\" is not version=N or @OFFSET=N", field);
+    }
+  }
+  uint8_t bitmap[64] = {};
+  const int32_t result = KORVDrvSetStatus(handle, id, record.data(), bitmap, mode);
+  std::printf("KORVDrvSetStatus(%d): %d\n", static_cast<int>(id), static_cast<int>(result));
+  std::printf("last error: %d\n", static_cast<int>(KORVDrvGetLastError(handle)));
+  std::string changed;
+  for (uint32_t n = 1; n <= 512; ++n) {
+    if (!TestAvailabilityBit(bitmap, n)) continue;
+    if (!changed.empty()) changed += ' ';
+    changed += std::to_string(n);
+  }
+  std::printf("changed statuses: %s\n", changed.empty() ? "none" : changed.c_str());
+  PrintRead(ReadStatuses(handle, {id})[0]);
+  if (result == -1) {
+    const std::vector<StatusRead> after = ReadStatuses(handle, all);
+    std::string differ;
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (after[i].result != before[i].result || after[i].record != before[i].record) {
+        if (!differ.empty()) differ += ' ';
+        differ += std::to_string(after[i].id);
+      }
+    }
+    if (differ.empty()) {
+      std::printf("rolled back: every status reads as before\n");
+    } else {
+      std::printf("not rolled back: statuses %s differ\n", differ.c_str());
+    }
+  }
+  KORVDrvDisable(handle);
+  return 0;
 }
 
 int RunApiLevels(int argc, char **argv) {
@@ -47,8 +240,15 @@ int RunApiLevels(int argc, char **argv) {
   std::printf("handle: %d\n", static_cast<int>(handle));
   std::printf("last error: %d%s\n", static_cast<int>(KORVDrvGetLastError(handle)),
               ApiGetLevel() <= API_LEVEL_NO_ERRORS ? " (none recorded at level 8 or below)" : "");
-  // Not built yet: the available status and capability ids and capability 0 come with the
-  // status and capability tables.
+  if (handle != 0) {
+    std::printf("statuses: %s\n", AvailableRanges(AVAILABILITY_STATUSES, false).c_str());
+    std::printf("capabilities: %s\n", AvailableRanges(AVAILABILITY_CAPABILITIES, true).c_str());
+    uint8_t bitmap[64] = {};
+    const int32_t size = KORVDrvGetCaps(handle, 0, bitmap);
+    std::printf("capability 0: %d bytes:", static_cast<int>(size));
+    for (int32_t i = 0; i < size && i < 64; ++i) std::printf(" %02X", bitmap[i]);
+    std::printf("\n");
+  }
   KORVDrvDisable(handle);
   if (handle == 0) {
     std::fprintf(stderr, "korvhost api: \"%s\" could not be enabled\n", printer);
@@ -62,12 +262,22 @@ int RunApi(int argc, char **argv) {
     if (argc < 3) return HostUsageError("api", "levels needs a printer");
     return RunApiLevels(argc, argv);
   }
-  return HostUsageError("api", "\"%s\" is not levels", argv[1]);
+  if (std::strcmp(argv[1], "status") == 0) {
+    if (argc < 3) return HostUsageError("api", "status needs a printer");
+    return RunApiStatus(argc, argv);
+  }
+  if (std::strcmp(argv[1], "set") == 0) return RunApiSet(argc, argv);
+  return HostUsageError("api", "\"%s\" is not levels, status or set", argv[1]);
 }
 
 }  // namespace
 
-KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER, "levels PRINTER [--init N]",
-                 "the settings API's level negotiation: the driver's declared level, KORVDrvInit with N, an "
-                 "enable, both levels, the handle and its last error",
+KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
+                 "levels|status|set PRINTER [ID [FIELD=VALUE ...]] [--init|--level|--mode N]",
+                 "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
+                 "N, an enable, both levels, the handle, its last error, the available status and capability "
+                 "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get; set PRINTER ID "
+                 "FIELD=VALUE ... [--mode N] [--level N]: a set of the record with the fields (version=N, "
+                 "@OFFSET=N) overlaid, the code, the changed statuses and whether a refused set left every "
+                 "status as before",
                  1, HOST_ANY_COUNT, RunApi);

@@ -1,30 +1,25 @@
-// The defaults of the settings API's seams, standing in for the parts not built yet.
+// The defaults of the settings API's seams: the status and capability tables' engines, and
+// stand-ins for the parts not built yet.
 #include "api_seams.h"
 
 #include "api_frame.h"
+#include "cap_dispatch.h"
 #include "settings/generated/setting_ids.h"
 #include "shared_routines.h"
+#include "status_engine.h"
 
 namespace {
 
-// Not built yet: the availability bitmaps come with the status and capability tables.
-void BuildAvailabilityBitmapsStandIn(void) {}
-
-// Not built yet: the status table answers which statuses exist; until then none does.
-BOOL IsStatusAvailableStandIn(int32_t) { return FALSE; }
-
-// Not built yet: the capability table's dispatch; every capability answers 0 until then.
-int32_t DispatchCapabilityStandIn(int32_t, int32_t, void *) { return 0; }
-
-// Not built yet: the set and get engines of the status table (never reached while no
-// status is available).
-int32_t SetEngineStandIn(int32_t handle, int32_t, void *, uint8_t *, int32_t) {
-  ApiSetLastError(handle, API_ERROR_FAILED);
-  return -1;
+BOOL IsStatusAvailableEntry(int32_t statusId) {
+  return IsStatusAvailable(AVAILABILITY_STATUSES, static_cast<uint32_t>(statusId));
 }
-int32_t GetEngineStandIn(int32_t handle, int32_t, void *, int32_t) {
-  ApiSetLastError(handle, API_ERROR_FAILED);
-  return -1;
+
+int32_t SetEngineEntry(int32_t handle, int32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode) {
+  return StatusSetEngine(GeneratedStatusTable(), handle, static_cast<uint32_t>(statusId), record, changedBitmap, mode);
+}
+
+int32_t GetEngineEntry(int32_t handle, int32_t statusId, void *record, int32_t version) {
+  return StatusGetEngine(GeneratedStatusTable(), handle, static_cast<uint32_t>(statusId), record, version);
 }
 
 // Not built yet: the shift reset of the DEVMODE functions.
@@ -46,8 +41,8 @@ int32_t RestoreQualityDataStandIn(int32_t) { return 0; }
 void BindPresetControlFeature(DriverContext *ctx) { BindSettingControlFeature(kQdmPresetNo, ctx); }
 
 const ApiSeams kDefaultSeams = {
-    BuildAvailabilityBitmapsStandIn, IsStatusAvailableStandIn, DispatchCapabilityStandIn,
-    SetEngineStandIn, GetEngineStandIn, ResetShiftWhenUnavailableStandIn,
+    BuildAvailabilityBitmaps, IsStatusAvailableEntry, CapDispatch,
+    SetEngineEntry, GetEngineEntry, ResetShiftWhenUnavailableStandIn,
     GetDevmodeStandIn, GetDevmodeExStandIn, SaveQualityDataStandIn,
     RestoreQualityDataStandIn, BindPresetControlFeature, MarkLoadShareOptions};
 

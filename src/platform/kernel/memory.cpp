@@ -1,8 +1,13 @@
 // The global and local heap: fixed blocks with a small header (size and a check word),
-// a count of live blocks, and the injected allocation failure that tests arm.
+// a count of live blocks, and the injected allocation failure that tests arm; and the
+// virtual memory regions, at an exact address when one is asked for.
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 
 #include "platform/kernel.h"
@@ -125,3 +130,59 @@ KORVAPI SIZE_T WINAPI LocalSize(HLOCAL mem) { return HeapSize(mem); }
 
 KORVAPI void KorvFailAllocationAfter(DWORD n) { g_failCountdown.store(n); }
 KORVAPI LONG KorvLiveBlockCount(void) { return static_cast<LONG>(g_liveBlocks.load()); }
+
+// Virtual memory regions: the regions this process holds, so a release frees only one of them.
+namespace {
+
+std::mutex g_regionsMutex;
+std::map<uintptr_t, SIZE_T> *g_regions = nullptr;  // address -> bytes, never freed
+
+}  // namespace
+
+KORVAPI LPVOID WINAPI VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD type, DWORD protect) {
+  if (type != (MEM_RESERVE | MEM_COMMIT) || protect != PAGE_READWRITE || bytes == 0 || bytes > (SIZE_T(1) << 40)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  if (at % VIRTUAL_ALLOC_GRANULARITY != 0) {
+    SetLastError(ERROR_INVALID_ADDRESS);
+    return nullptr;
+  }
+  if (InjectedFailure()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+  if (at != 0) flags |= MAP_FIXED_NOREPLACE;
+  void *mem = mmap(address, bytes, PROT_READ | PROT_WRITE, flags, -1, 0);
+  if (mem == MAP_FAILED || (at != 0 && mem != address)) {
+    if (mem != MAP_FAILED) munmap(mem, bytes);
+    SetLastError(at != 0 ? ERROR_INVALID_ADDRESS : ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  std::lock_guard<std::mutex> lock(g_regionsMutex);
+  if (g_regions == nullptr) g_regions = new std::map<uintptr_t, SIZE_T>();
+  (*g_regions)[reinterpret_cast<uintptr_t>(mem)] = bytes;
+  return mem;
+}
+
+KORVAPI BOOL WINAPI VirtualFree(LPVOID address, SIZE_T bytes, DWORD type) {
+  if (type != MEM_RELEASE || bytes != 0 || address == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  SIZE_T size = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_regionsMutex);
+    auto found = g_regions != nullptr ? g_regions->find(reinterpret_cast<uintptr_t>(address)) : std::map<uintptr_t, SIZE_T>::iterator();
+    if (g_regions == nullptr || found == g_regions->end()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    size = found->second;
+    g_regions->erase(found);
+  }
+  munmap(address, size);
+  return TRUE;
+}

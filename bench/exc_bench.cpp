@@ -1,0 +1,168 @@
+// The settings API's set and block paths against plain work: one KORVDrvSetStatus through the
+// set engine (snapshots, reload, gates, a scripted single-setting APPLY and VERIFY, roll-back
+// bookkeeping) against a plain SetSettingRaw of the same value and against SetSettingValue
+// with its rules; and the all-capabilities block built and freed with scripted list queries.
+// The ratios and the heap allocations per call follow the table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "alloc_count.h"
+#include "api_handles.h"
+#include "api_seams.h"
+#include "api_state.h"
+#include "bench_machine.h"
+#include "cap_dispatch.h"
+#include "context/process_attach.h"
+#include "korvexc.h"
+#include "platform_test/machine_setup.h"
+#include "services/core_build.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_item.h"
+#include "status_engine.h"
+
+using namespace korv_setting_ids;
+
+namespace {
+
+KORVDRV_HANDLE g_handle = 0;
+DriverContext *g_ctx = nullptr;
+ULONGLONG g_value = 0;
+
+int32_t ApplyOne(DriverContext *ctx, uint32_t, void *, uint8_t *, int32_t) {
+  SetSettingRaw(ctx, kDmCopies, g_value);
+  return 1;
+}
+int32_t VerifyOne(DriverContext *ctx, uint32_t, void *, uint8_t *, int32_t) {
+  return GetSettingRaw(ctx, kDmCopies, nullptr) == g_value ? 1 : -1;
+}
+StatusDescriptor g_row = {9, 1, 1, 0, ApplyOne, VerifyOne, nullptr, {}};
+
+int32_t ScriptedSetEngine(int32_t handle, int32_t id, void *record, uint8_t *bitmap, int32_t mode) {
+  return StatusSetEngine({&g_row, 1}, handle, static_cast<uint32_t>(id), record, bitmap, mode);
+}
+
+// Lists of three elements, values 1.
+int32_t ListQuery(DriverContext *, uint32_t, void *) { return 3; }
+const CapabilityDescriptor *ScriptedLookup(uint32_t id) {
+  static CapabilityDescriptor row;
+  const CapabilityDescriptor *real = CapFindDescriptor(id);
+  if (real == nullptr) return nullptr;
+  row = *real;
+  row.query = ListQuery;
+  return &row;
+}
+
+void ApiSet(benchmark::State &state) {
+  uint8_t record[32] = {};
+  uint8_t bitmap[64] = {};
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    g_value = 1 + (g_value % 5);
+    benchmark::DoNotOptimize(KORVDrvSetStatus(g_handle, 9, record, bitmap, 0));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+void PlainWrite(benchmark::State &state) {
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    g_value = 1 + (g_value % 5);
+    benchmark::DoNotOptimize(SetSettingRaw(g_ctx, kDmCopies, g_value));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+void RuledWrite(benchmark::State &state) {
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    g_value = 1 + (g_value % 5);
+    benchmark::DoNotOptimize(SetSettingValue(g_ctx, kDmCopies, g_value));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+void WholeBlock(benchmark::State &state) {
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    const int32_t block = KORVDrvGetCaps(g_handle, static_cast<int32_t>(0x80000001u), nullptr);
+    benchmark::DoNotOptimize(KORVDrvGetCaps(g_handle, static_cast<int32_t>(0x80000002u),
+                                            reinterpret_cast<void *>(static_cast<uintptr_t>(static_cast<uint32_t>(block)))));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+
+struct Ratio {
+  const char *slow, *fast, *what;
+};
+const Ratio kRatios[] = {
+    {"ApiSet", "PlainWrite", "KORVDrvSetStatus (one setting) vs SetSettingRaw"},
+    {"ApiSet", "RuledWrite", "KORVDrvSetStatus (one setting) vs SetSettingValue"},
+    {"WholeBlock", "ApiSet", "the whole block built and freed vs one API set"},
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs)
+      if (!run.error_occurred) seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    std::printf("\nRatios (time of the first path / time of the second):\n");
+    for (const Ratio &r : kRatios) {
+      const auto slow = seconds_.find(r.slow), fast = seconds_.find(r.fast);
+      if (slow == seconds_.end() || fast == seconds_.end() || fast->second <= 0) continue;
+      std::printf("  %-60s %8.2fx\n", r.what, slow->second / fast->second);
+    }
+    ConsoleReporter::Finalize();
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+BENCHMARK(ApiSet);
+BENCHMARK(PlainWrite);
+BENCHMARK(RuledWrite);
+BENCHMARK(WholeBlock);
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const std::string root = MakeBenchMachine("exc-bench");
+  if (root.empty()) return 1;
+  korvsetup::InstallResult installed;
+  std::string error;
+  bool ready = korvsetup::InstallSamplePrinter(KORV_SAMPLE_DIR, KORV_LIB_DIR, &installed, &error);
+  if (ready) {
+    SelectCoreBuild(CORE_BUILD_SETTINGS_API);
+    CoreProcessAttach();
+    const std::string name(installed.printerName.begin(), installed.printerName.end());
+    g_handle = KORVDrvEnable(name.c_str());
+    const KORVDRV_INIT_INFO info = {0, 16};
+    KORVDrvInit(1, &info);
+    ApiHandleLock lock(g_handle);
+    g_ctx = lock.context();
+    ready = g_ctx != nullptr;
+    if (!ready) error = "the sample printer did not enable";
+  }
+  int status = 1;
+  if (ready) {
+    GetApiSeams()->runSetEngine = ScriptedSetEngine;
+    SetCapDescriptorLookup(ScriptedLookup);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    status = 0;
+  } else {
+    std::fprintf(stderr, "exc_bench: %s\n", error.c_str());
+  }
+  ResetApiSeams();
+  SetCapDescriptorLookup(nullptr);
+  if (g_handle != 0) KORVDrvDisable(g_handle);
+  CoreProcessDetach();
+  benchmark::Shutdown();
+  RemoveBenchMachine(root);
+  return status;
+}
