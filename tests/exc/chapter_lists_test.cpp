@@ -291,3 +291,26 @@ TEST_F(ChapterListsTest, ReadStoredEntryTakesTheRangesLastPage) {
     EXPECT_EQ(request.word[5], c.last);
   }
 }
+
+// The entry after the last 32-bit number names no stored entry: nothing is read, whatever the
+// store holds under the number the sum would wrap to.
+TEST_F(ChapterListsTest, ReadStoredEntryPastTheLastNumberReadsNothing) {
+  LPCWSTR store = GetUserStorePath(ctx_);
+  ASSERT_NE(store, nullptr);
+  std::u16string folder(store);
+  folder.resize(folder.rfind(u'\\'));
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::u16string section = GetStoreSectionName(ctx_);
+  for (const char16_t *key : {u"wdmChapterPage-2147483648", u"wdmChapterKind-2147483648",
+                              u"wdmChapterTray-2147483648", u"wdmChapterPrint-2147483648"})
+    ASSERT_TRUE(WritePrivateProfileStringW(section.c_str(), key, u"3", store));
+  ChapterListRequest request{};
+  request.word[0] = 0x7FFFFFFF;
+  request.word[5] = -5;
+  EXPECT_EQ(ChapterListOp(ctx_, record_, CHAPTER_OP_READ_STORED, &request), 1);
+  EXPECT_EQ(request.word[1], 0);
+  EXPECT_EQ(request.word[2], 0);
+  EXPECT_EQ(request.word[3], 0);
+  EXPECT_EQ(request.word[4], 0);
+  EXPECT_EQ(request.word[5], -5);
+}

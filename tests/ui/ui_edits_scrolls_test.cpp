@@ -680,6 +680,17 @@ TEST_F(SliderPaintTest, TheThumbFollowsTheBarsPositionAndAMirroredBarSwapsItsBut
     DeleteDC(memory_);
     memory_ = nullptr;
   }
+  // a range wider than 31 bits: the middle value puts the thumb in the middle of the track
+  SendMessageW(c.window, SBM_SETRANGE, static_cast<WPARAM>(-2000000000), 2000000000);
+  SendMessageW(c.window, SBM_SETPOS, 0, FALSE);
+  Paint(c, FALSE);
+  EXPECT_TRUE(Painted(85, 10));
+  EXPECT_FALSE(Painted(w + w / 2, 10));
+  EXPECT_FALSE(Painted(170 - w - w / 2, 10));
+  SelectObject(memory_, old_);
+  DeleteObject(bitmap_);
+  DeleteDC(memory_);
+  memory_ = nullptr;
   // a range of width 0 leaves the background alone
   SendMessageW(c.window, SBM_SETRANGE, 5, 5);
   Paint(c, FALSE);

@@ -124,10 +124,12 @@ void FormatKey(WCHAR *key, DWORD chars, const char16_t *name, int32_t n) {
 
 // Operation 5: stored entry n + 1 of the printer's section of the per-user store.
 void ReadStoredEntry(DriverContext *ctx, ChapterListRequest *request) {
-  const int32_t n = request->word[0] + 1;
+  // The entry after the last 32-bit number is none: nothing is read for it.
+  const bool numbered = request->word[0] < 0x7FFFFFFF;
+  const int32_t n = numbered ? request->word[0] + 1 : 0;
   LPCWSTR store = GetUserStorePath(ctx);
   LPCWSTR section = GetStoreSectionName(ctx);
-  const bool usable = store != nullptr && store[0] != 0 && section != nullptr;
+  const bool usable = numbered && store != nullptr && store[0] != 0 && section != nullptr;
   WCHAR key[64];
   static const char16_t *const kIntKeys[4] = {u"wdmChapterPage", u"wdmChapterKind", u"wdmChapterTray",
                                               u"wdmChapterPrint"};

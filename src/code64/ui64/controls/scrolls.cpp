@@ -120,7 +120,8 @@ void PaintScrollBar(DriverContext *ctx, Page *page, Control *control, BOOL mirro
   const LONG position = static_cast<LONG>(SendMessageW(bar, SBM_GETPOS, 0, 0));
   LONG minimum = 0, maximum = 0;
   ReadRange(bar, &minimum, &maximum);
-  const LONG width = maximum - minimum;
+  // In 64 bits: a description's range may span more than a LONG holds.
+  const LONGLONG width = static_cast<LONGLONG>(maximum) - minimum;
   if (width != 0) {
     RECT r{};
     GetClientRect(bar, &r);
@@ -129,7 +130,7 @@ void PaintScrollBar(DriverContext *ctx, Page *page, Control *control, BOOL mirro
     const RECT right{r.right - w, r.top, r.right, r.bottom};
     const RECT track{left.right, r.top, right.left, r.bottom};
     const LONG thumbLeft = track.left + static_cast<LONG>(static_cast<LONGLONG>(track.right - track.left - w) *
-                                                          (position - minimum) / width);
+                                                          (static_cast<LONGLONG>(position) - minimum) / width);
     const Steps steps = StepsOf(control, false);
     if (steps.image != 0) DrawScale(ctx, page, control, dc, track, steps.image);
     const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
