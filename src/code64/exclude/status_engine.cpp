@@ -31,20 +31,8 @@ constexpr uint32_t kPresetNone = 255;
 constexpr int32_t kLevelWideBitmap = 6;
 constexpr int32_t kLevelFoldMedia = 15;
 
-// Not built yet: the grouped lookup of the shared routines (the setting's control on a
-// document page first) comes with them; until then the setting's own rule feature.
-const FeatureNode *FindSettingNodeGroupedStandIn(uint32_t settingId, DriverContext *ctx) {
-  return FindFeatureForSetting(settingId, ctx);
-}
-
-// Not built yet: the shared routines' offered test (a control of the page table with the
-// feature's control id) comes with them; until then a setting with a rule feature is offered.
-BOOL IsSettingOfferedStandIn(DriverContext *ctx, uint32_t settingId) {
-  return FindFeatureForSetting(settingId, ctx) != nullptr ? TRUE : FALSE;
-}
-
 uint32_t DefaultSettingRuleState(DriverContext *ctx, uint32_t settingId) {
-  const FeatureNode *node = FindSettingNodeGroupedStandIn(settingId, ctx);
+  const FeatureNode *node = FindSettingNodeGrouped(settingId, ctx);
   if (node == nullptr) return 0;
   uint32_t state = RULE_STATE_FOUND;
   if (IsOptionDisabled(node, 0, ctx)) state |= RULE_STATE_DISABLED;
@@ -58,7 +46,7 @@ void PropagateChangeStandIn(int32_t, uint32_t, uint8_t *bitmap, uint32_t bitmapB
   if (bitmap != nullptr) std::memset(bitmap, 0, bitmapBytes);
 }
 
-const StatusEngineHooks kDefaultHooks = {DefaultSettingRuleState, IsSettingOfferedStandIn, CapDispatch,
+const StatusEngineHooks kDefaultHooks = {DefaultSettingRuleState, IsSettingOffered, CapDispatch,
                                          PropagateChangeStandIn};
 StatusEngineHooks g_hooks = kDefaultHooks;
 
