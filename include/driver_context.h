@@ -251,6 +251,10 @@ struct WorkArea {
   LONG tipKey;
   UINT_PTR tipTimer;
   HWND tipAnchor;
+  // The device and custom-media values a device refresh in the preset maintenance dialog
+  // found, written back when the dialog's opener returns: {item index, logical value} pairs
+  // ended by an index of 0; none while no refresh happened.
+  struct SavedDeviceValue *savedDeviceValues;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

@@ -6,6 +6,7 @@
 #include "context/user_check.h"
 #include "controls/control_types.h"
 #include "modules/modules.h"
+#include "modules/presets_page.h"
 #include "pages/page_hook.h"
 #include "pages/page_seams.h"
 #include "pages/sub_dialogs.h"
@@ -49,9 +50,11 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetBuiltInPageHook(RunBuiltInPageHook);
     SetPresetSubDialogRunner(RunPresetSubDialog);
     SetModulePageServices(&kPageServices);
+    SetModulePageCommand(0, OnPresetsPageCommand);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
     SetModulePageServices(nullptr);
+    SetModulePageCommand(0, nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }
