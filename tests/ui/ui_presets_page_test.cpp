@@ -342,6 +342,38 @@ TEST_F(PresetsPageTest, FocusRequestAndDefaultButton) {
   EXPECT_EQ(g_refreshes, 1);
 }
 
+// The main preset list: a double-click asks for button 2003 while it is enabled, the menu's
+// commands ask for 2003 and 2002; the list's own messages are never answered as handled.
+TEST_F(PresetsPageTest, MainListPostsTheButtonsItsGesturesStandFor) {
+  Page *page = Open(1001);
+  ASSERT_NE(page, nullptr);
+  Control *change = FindControlByDlgItem(ctx_, page, 2003);
+  ASSERT_NE(change, nullptr);
+  ASSERT_NE(FindControlByDlgItem(ctx_, page, 2001), nullptr);
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    WORD changeState;  // bits 2-3 of button 2003
+    int posted;        // the command posted to the page, 0 none
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDBLCLK, 0, 0, 2003},
+      {WM_LBUTTONDBLCLK, 0, 1u << 2, 0},
+      {WM_COMMAND, 20002, 0, 2003},
+      {WM_COMMAND, 20003, 0, 2002},
+      {WM_COMMAND, 2001, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.message) + " " + std::to_string(c.wParam));
+    change->state = c.changeState;
+    EXPECT_EQ(Send(page, 2001, c.message, c.wParam), 0);
+    MSG msg{};
+    const BOOL any = PeekMessageW(&msg, page->window, WM_COMMAND, WM_COMMAND, PM_REMOVE);
+    EXPECT_EQ(any ? static_cast<int>(msg.wParam) : 0, c.posted);
+  }
+  change->state = 0;
+}
+
 // The maintenance dialog's list of presets as the tests see it.
 class MaintenanceTest : public PresetsPageTest {
  protected:
