@@ -259,6 +259,10 @@ struct WorkArea {
   // The rendering library's two paper fallbacks (A, B): in force, and the output paper,
   // scaling switch and scale type they replaced.
   PaperFallbackState paperFallback[2];
+  // The device and custom-media values a device refresh in the preset maintenance dialog
+  // found, written back when the dialog's opener returns: {item index, logical value} pairs
+  // ended by an index of 0; none while no refresh happened.
+  struct SavedDeviceValue *savedDeviceValues;
 };
 
 #define KORV_SHEET_DEVICE 0x2u

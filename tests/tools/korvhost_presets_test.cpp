@@ -98,3 +98,26 @@ TEST_F(KorvhostPresets, SummaryPrintsTheChosenDefinitionLineByLine) {
   EXPECT_EQ(RunKorvhost("summary 'KORV Sample Laser' colours").code, 2);
   EXPECT_EQ(RunKorvhost("summary 'KORV Sample Laser' noSuchKey=1").code, 2);
 }
+
+// The maintenance dialog opened from the basic page's button and the save-preset dialog from
+// the preset page's detail sheet, each drawn while it is the topmost window.
+TEST_F(KorvhostPresets, SheetScriptsReachTheMaintenanceAndSavePresetDialogs) {
+  const std::string root = machine_.root();
+  const struct {
+    std::string script;
+    const char *trace;
+    std::string picture;
+  } cases[] = {
+      {"page 1002 click 2037 shot '" + root + "/m.png' click 8 cancel", "dialog 1007\npicture: ", root + "/m.png"},
+      {"page 1001 click 2003 click 11111 shot '" + root + "/s.png' cancel cancel cancel", "dialog 1032\npicture: ",
+       root + "/s.png"},
+  };
+  for (const auto &c : cases) {
+    const HostRun run = RunKorvhost("sheet document 'KORV Sample Laser' " + c.script);
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find(c.trace), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("step not taken"), std::string::npos) << run.out;
+    std::ifstream png(c.picture, std::ios::binary);
+    EXPECT_TRUE(png.good()) << c.picture;
+  }
+}

@@ -65,7 +65,13 @@ class SettingsFileDialogTest : public UiTest {
     std::u16string sample = GetLanguageResourcePath(ctx_);
     std::string library = ReadHostFile(std::string(sample.begin(), sample.end()));
     ASSERT_FALSE(library.empty());
-    for (UINT id : kMessages) library += "STRING " + std::to_string(id) + " message " + std::to_string(id) + "\n";
+    for (UINT id : kMessages) {
+      // The sample's own text of a message is replaced by one the test can tell apart.
+      const std::string head = "STRING " + std::to_string(id) + " ";
+      const size_t own = library.find("\n" + head);
+      if (own != std::string::npos) library.erase(own + 1, library.find('\n', own + 1) - own);
+      library += head + "message " + std::to_string(id) + "\n";
+    }
     // The file pages with the old-style dialog's working items in place of the sample's labels.
     for (int id : {4001, 4002, 4009, 4015}) {
       const std::string head = "DIALOG " + std::to_string(id) + " ";

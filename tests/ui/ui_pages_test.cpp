@@ -50,7 +50,7 @@ INT RecConflict(DriverContext *, const RuleAlertEntry *alert, HWND) {
   return IDOK;
 }
 const PageSeams kRecordingSeams = {RecRefresh, nullptr, nullptr, nullptr, RecConflict, nullptr,
-                                   nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 INT RecHook(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam) {
   if (control == nullptr) {
@@ -627,7 +627,8 @@ TEST_F(PagesTest, ACommandOnThePresetPageReappliesThePresetButKeepsSourceMediaTr
   HWND window = OpenPage(1001);
   ASSERT_NE(window, nullptr);
   KorvWinPump();
-  Control *button = ControlOf(1001, 2034);
+  // A button the presets module leaves to its type (2034 applies the default preset itself).
+  Control *button = ControlOf(1001, 3308);
   ASSERT_NE(button, nullptr);
   ASSERT_NE(button->window, nullptr);
   const ControlTypeEntry rows[] = {{button->typeCode, nullptr, nullptr, nullptr, HandledCommand, nullptr, nullptr}};
@@ -646,12 +647,12 @@ TEST_F(PagesTest, ACommandOnThePresetPageReappliesThePresetButKeepsSourceMediaTr
   PageSeams noRefresh{};
   noRefresh.refreshPage = [](DriverContext *, Page *, DWORD) {};
   SetPageSeamsOverride(&noRefresh);
-  EXPECT_EQ(PageDialogProc(window, WM_COMMAND, MAKEWPARAM(2034, BN_CLICKED), reinterpret_cast<LPARAM>(button->window)), 1);
+  EXPECT_EQ(PageDialogProc(window, WM_COMMAND, MAKEWPARAM(3308, BN_CLICKED), reinterpret_cast<LPARAM>(button->window)), 1);
   WCHAR name[64] = {};
   GetItemString(ctx_, FindItemById(ctx_, kWdmPresetName), name);
   EXPECT_EQ(std::u16string(name), u"Two") << "preset 2 applied again";
   for (size_t i = 0; i < changed.size(); ++i) EXPECT_EQ(GetSettingRaw(ctx_, kept[i], nullptr), changed[i]) << kept[i];
-  EXPECT_EQ(ctx_->work->lastCommandId, 2034);
+  EXPECT_EQ(ctx_->work->lastCommandId, 3308);
 }
 
 std::vector<std::string> g_moduleSaw;

@@ -125,6 +125,14 @@ int RunDemo(int argc, char **argv) {
       {"its dialog's window tree", {"dialog", dialogBundle, "100"}},
       {"the dialog as the stand-in window system draws it", {"screenshot", dialogBundle, "100", pictures + "/dialog.png"}},
       {"the stand-in display's test card", {"test-card", pictures + "/test-card.png"}},
+      {"the document sheet's pages drawn, the preset page (page-1001.png) among them",
+       {"sheet", "document", kSamplePrinter, "cancel", "--png", pictures}},
+      {"the preset maintenance dialog, opened from the basic page's button",
+       {"sheet", "document", kSamplePrinter, "page", "1002", "click", "2037", "shot", pictures + "/dialog-1007.png",
+        "click", "8", "cancel"}},
+      {"the save-preset dialog, opened from the preset page's detail sheet",
+       {"sheet", "document", kSamplePrinter, "page", "1001", "click", "2003", "click", "11111", "shot",
+        pictures + "/dialog-1032.png", "cancel", "cancel", "cancel"}},
       {"the sample scene played through the probe driver, which writes a printer data stream",
        {"play", samples + "/scenes/two-pages.scene", "--bytes", stream}},
       {"that stream's blocks and records, checked", {"decode", stream}},
@@ -147,7 +155,9 @@ int RunDemo(int argc, char **argv) {
     if (rc != 0) ++failures;
   }
   std::printf("\nThe demo machine stays in %s; the export line above makes it a shell's machine.\n"
-              "Its pictures are in %s: dialog.png, test-card.png, two-pages.png and two-pages-2.png.\n",
+              "Its pictures are in %s: dialog.png, test-card.png, the sheet's page-ID.png, dialog-1007.png, "
+              "dialog-1032.png, two-pages.png and "
+              "two-pages-2.png.\n",
               dir.c_str(), pictures.c_str());
   return failures == 0 ? 0 : 1;
 }

@@ -397,6 +397,8 @@ bool RunPageStep(Script *script, Step &step, HWND window, bool isSheet, size_t n
     return true;
   }
   HWND item = GetDlgItem(page, static_cast<int>(step.number));
+  // A button the driver put on the sheet itself (a preset-saving OK) is the sheet's item.
+  if (item == nullptr && isSheet && page != window) item = GetDlgItem(window, static_cast<int>(step.number));
   if (item == nullptr) {
     std::printf("step %zu: page %ld has no item %ld\n", number, PageIdOf(page), step.number);
     return false;

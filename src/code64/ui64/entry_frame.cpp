@@ -7,6 +7,7 @@
 #include "controls/control_types.h"
 #include "drawing/previews.h"
 #include "modules/modules.h"
+#include "modules/presets_page.h"
 #include "pages/page_hook.h"
 #include "pages/page_seams.h"
 #include "pages/sub_dialogs.h"
@@ -51,10 +52,12 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetPresetSubDialogRunner(RunPresetSubDialog);
     SetModulePageServices(&kPageServices);
     SetGraphicPreviewPainter(PaintGraphicPreviews);
+    SetModulePageCommand(0, OnPresetsPageCommand);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
     SetModulePageServices(nullptr);
     SetGraphicPreviewPainter(nullptr);
+    SetModulePageCommand(0, nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }

@@ -68,6 +68,7 @@ void InitContextModules(DriverContext *ctx) {
   WorkArea *work = ctx->work;
   work->chapterArray = nullptr;
   work->chapterCount = 0;
+  work->savedDeviceValues = nullptr;  // the template's list is not ours either
   SyncPresetCache(ctx, nullptr, PRESET_CACHE_FORGET);  // the slots copied from the template are not ours
 
   ModuleTable *table = static_cast<ModuleTable *>(AllocZero(sizeof(ModuleTable)));
@@ -99,6 +100,7 @@ void FreeContextModules(DriverContext *ctx) {
   FreeIfNotNull(work->chapterArray);
   work->chapterArray = nullptr;
   work->chapterCount = 0;
+  FreeSavedDeviceValues(ctx);
   SyncPresetCache(ctx, nullptr, PRESET_CACHE_FREE);
   ModuleTable *table = work->modules;
   if (table == nullptr) return;

@@ -161,6 +161,11 @@ struct ModulePageServices {
 };
 // The table is not copied and must outlive its use; none empties it.
 void SetModulePageServices(const ModulePageServices *services);
+// A module's page half (its handling of page and control messages), registered by the
+// user-interface library at attach for the module record's command slot; none removes it.
+// While none is registered the record's command answers 0.
+void SetModulePageCommand(DWORD record, ModuleCommandFn command);
+ModuleCommandFn GetModulePageCommand(DWORD record);
 // The table in force, never none (all entries empty while nothing filled it).
 const ModulePageServices *GetModulePageServices(void);
 
@@ -219,6 +224,26 @@ INT NotifyDuplicatePresetName(DriverContext *ctx, HWND window, INT unused);
 // below 16, each under the name it carries or its file name without the last extension.
 // Returns how many were listed.
 DWORD AddChosenPresetFiles(DriverContext *ctx, const WCHAR *chosen, DWORD nameOffset);
+// The same with `afterEach` called after each file was listed.
+typedef void (*ChosenFileAddedFn)(DriverContext *ctx, void *data);
+DWORD AddChosenPresetFilesEach(DriverContext *ctx, const WCHAR *chosen, DWORD nameOffset, ChosenFileAddedFn afterEach,
+                               void *data);
+// The work area's last path chosen in a settings-file dialog (KORV_SCRATCH_CHARS characters),
+// none without a context; the offset of the file name inside it, set after each dialog.
+WCHAR *GetChosenFilePathBuffer(DriverContext *ctx);
+void SetChosenFileNameOffset(DriverContext *ctx, WORD offset);
+// One device or custom-media value kept over a device refresh.
+struct SavedDeviceValue {
+  DWORD index;  // into the context's item table; 0 ends the list
+  DWORD value;  // logical value
+};
+static_assert(sizeof(SavedDeviceValue) == 8, "SavedDeviceValue is two 32-bit words");
+// The current values of the device and custom-media items kept in a new list (any old one
+// freed first); FALSE when the table holds none of them or memory is short.
+BOOL SaveDeviceValues(DriverContext *ctx);
+// The kept values written back to their items and the list freed; FALSE when none was kept.
+BOOL RestoreSavedDeviceValues(DriverContext *ctx);
+void FreeSavedDeviceValues(DriverContext *ctx);
 
 
 // The limits of a custom-size edit control on the custom-size page (1017) or the

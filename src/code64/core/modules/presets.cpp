@@ -2,6 +2,8 @@
 #include "modules/modules.h"
 
 #include "model/page_option_queries.h"
+#include "persistence/device_store.h"
+#include "persistence/settings_files.h"
 #include "persistence/user_presets.h"
 #include "platform/windows.h"
 #include "settings_item.h"
@@ -27,8 +29,22 @@ int IgnoreModuleEvent(DriverContext *, DWORD, void *, void *) { return 0; }
 
 int IgnoreModuleCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
 
-// The preset pages arrive with the property sheets; no command is handled before them.
-int OnPresetsCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
+static ModuleCommandFn g_pageCommands[KORV_MODULE_COUNT] = {};
+
+void SetModulePageCommand(DWORD record, ModuleCommandFn command) {
+  if (record < KORV_MODULE_COUNT) g_pageCommands[record] = command;
+}
+
+ModuleCommandFn GetModulePageCommand(DWORD record) {
+  return record < KORV_MODULE_COUNT ? g_pageCommands[record] : nullptr;
+}
+
+// The page half lives with the pages; without them no command is handled.
+int OnPresetsCommand(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam,
+                     void *privateData) {
+  ModuleCommandFn command = g_pageCommands[0];
+  return command != nullptr ? command(ctx, page, control, message, wParam, lParam, privateData) : 0;
+}
 
 // The maintenance dialog's list and the buttons whose state follows its selection.
 #define MAINTENANCE_LIST 2139u
@@ -277,7 +293,8 @@ static void NameFromFile(const WCHAR *file, WCHAR *name, DWORD capacity) {
 }
 
 // One chosen file listed as a new preset under the name and comment it carries.
-static void AddChosenFile(DriverContext *ctx, const WCHAR *file, WCHAR *name, WCHAR *comment) {
+static void AddChosenFile(DriverContext *ctx, const WCHAR *file, WCHAR *name, WCHAR *comment,
+                          ChosenFileAddedFn afterEach, void *data) {
   LPWSTR section = GetPrinterName(ctx);
   name[0] = 0;
   comment[0] = 0;
@@ -287,9 +304,15 @@ static void AddChosenFile(DriverContext *ctx, const WCHAR *file, WCHAR *name, WC
   }
   if (name[0] == 0) NameFromFile(file, name, PRESET_VALUE_CHARS);
   AppendPresetEntry(ctx, file, name, comment);
+  if (afterEach != nullptr) afterEach(ctx, data);
 }
 
 DWORD AddChosenPresetFiles(DriverContext *ctx, const WCHAR *chosen, DWORD nameOffset) {
+  return AddChosenPresetFilesEach(ctx, chosen, nameOffset, nullptr, nullptr);
+}
+
+DWORD AddChosenPresetFilesEach(DriverContext *ctx, const WCHAR *chosen, DWORD nameOffset, ChosenFileAddedFn afterEach,
+                               void *data) {
   if (ctx == nullptr || chosen == nullptr) return 0;
   DWORD length = 0;
   while (length < PRESET_VALUE_CHARS && chosen[length] != 0) ++length;
@@ -306,7 +329,7 @@ DWORD AddChosenPresetFiles(DriverContext *ctx, const WCHAR *chosen, DWORD nameOf
   if (!several) {
     if (GetPresetCount(ctx) < KORV_PRESET_SLOTS) {
       for (DWORD i = 0; i <= length; ++i) file[i] = chosen[i];
-      AddChosenFile(ctx, file, name, comment);
+      AddChosenFile(ctx, file, name, comment, afterEach, data);
       ++added;
     }
   } else {
@@ -322,7 +345,7 @@ DWORD AddChosenPresetFiles(DriverContext *ctx, const WCHAR *chosen, DWORD nameOf
         if (n > 0 && file[n - 1] != u'\\' && n + 1 < PRESET_VALUE_CHARS) file[n++] = u'\\';
         for (DWORD i = at; i < end && n + 1 < PRESET_VALUE_CHARS; ++i) file[n++] = chosen[i];
         file[n] = 0;
-        AddChosenFile(ctx, file, name, comment);
+        AddChosenFile(ctx, file, name, comment, afterEach, data);
         ++added;
       }
       at = end + 1;
@@ -330,4 +353,58 @@ DWORD AddChosenPresetFiles(DriverContext *ctx, const WCHAR *chosen, DWORD nameOf
   }
   FreeIfNotNull(file);
   return added;
+}
+
+// ---- The chosen-file buffer and the values kept over a device refresh ----
+
+WCHAR *GetChosenFilePathBuffer(DriverContext *ctx) {
+  return ctx != nullptr && ctx->work != nullptr ? ctx->work->chosenFile : nullptr;
+}
+
+void SetChosenFileNameOffset(DriverContext *ctx, WORD offset) {
+  if (ctx != nullptr && ctx->work != nullptr) ctx->work->chosenFileNameOffset = offset;
+}
+
+void FreeSavedDeviceValues(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return;
+  FreeIfNotNull(ctx->work->savedDeviceValues);
+  ctx->work->savedDeviceValues = nullptr;
+}
+
+// Device items and custom-media items are what a device refresh may change. Only numbers and
+// bits are kept: a text's value is its field's address, which a 32-bit copy cannot give back.
+static BOOL IsKeptOverRefresh(DriverContext *ctx, const SettingItem *item) {
+  const DWORD type = ITEM_TYPE(item);
+  if (type == 0 || (type >= ITEM_TYPE_ANSI && type <= ITEM_TYPE_TEXT15)) return FALSE;
+  return IsDeviceItem(item) || IsCustomMediaItem(ctx, item);
+}
+
+BOOL SaveDeviceValues(DriverContext *ctx) {
+  FreeSavedDeviceValues(ctx);
+  if (ctx == nullptr || ctx->work == nullptr || ctx->items == nullptr || ctx->items->items == nullptr) return FALSE;
+  const SettingItemTable *table = ctx->items;
+  DWORD kept = 0;
+  for (DWORD i = 1; i < table->count; ++i) kept += IsKeptOverRefresh(ctx, &table->items[i]) ? 1u : 0u;
+  if (kept == 0) return FALSE;
+  SavedDeviceValue *list = static_cast<SavedDeviceValue *>(AllocZero((kept + 1) * sizeof(SavedDeviceValue)));
+  if (list == nullptr) return FALSE;
+  DWORD n = 0;
+  for (DWORD i = 1; i < table->count && n < kept; ++i) {
+    if (!IsKeptOverRefresh(ctx, &table->items[i])) continue;
+    list[n].index = i;
+    list[n].value = static_cast<DWORD>(GetItemValue(ctx, &table->items[i]));
+    ++n;
+  }
+  ctx->work->savedDeviceValues = list;  // ended by the zero-filled last pair
+  return TRUE;
+}
+
+BOOL RestoreSavedDeviceValues(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr || ctx->work->savedDeviceValues == nullptr) return FALSE;
+  const SavedDeviceValue *list = ctx->work->savedDeviceValues;
+  const SettingItemTable *table = ctx->items;
+  for (DWORD n = 0; list[n].index != 0; ++n)
+    if (table != nullptr && list[n].index < table->count) SetItemValue(ctx, &table->items[list[n].index], list[n].value);
+  FreeSavedDeviceValues(ctx);
+  return TRUE;
 }

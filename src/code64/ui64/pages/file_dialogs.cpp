@@ -2,6 +2,7 @@
 // procedure (names, extensions, questions, test loads, the spool folder), the remembered
 // folders and the registered-preset test.
 #include "pages/file_dialogs.h"
+#include "modules/modules.h"
 
 #include <cwctype>
 #include <initializer_list>
@@ -638,8 +639,8 @@ BOOL RunFileDialog(DriverContext *ctx, const Page *page, OPENFILENAMEW *ofn, LPC
       if (item != nullptr) SetItemString(ctx, item, file);
     }
     RememberFileDialogFolder(ctx, page, file);
-    CopyWideBounded(ctx->work->chosenFile, KORV_SCRATCH_CHARS, file);
-    ctx->work->chosenFileNameOffset = ofn->nFileOffset;
+    CopyWideBounded(GetChosenFilePathBuffer(ctx), KORV_SCRATCH_CHARS, file);
+    SetChosenFileNameOffset(ctx, ofn->nFileOffset);
   } else if (error != 0) {
     ClearPendingOnClose(ctx, WM_COMMAND, IDCANCEL, 0, 1);
   }

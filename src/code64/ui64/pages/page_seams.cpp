@@ -13,7 +13,7 @@ static const PageSeams kBuiltIn = {
     RefreshPage,  HasChangedSettings, ApplyControlChange, ApplyRuleTransact,
     ShowConflictMessage, ClearTransactGuard, FitSheetButtons,    RunPresetSavingOk,
     OnSheetApply, HideHoverTip,       NotifyDuplicatePresetName, RunSubDialog,
-    ShowHoverTip,
+    ShowHoverTip, ShowRuleAlert,
 };
 
 void SetPageSeamsOverride(const PageSeams *seams) { g_override = seams; }
@@ -38,5 +38,6 @@ PageSeams GetPageSeams(void) {
   TAKE(notifyDuplicatePresetName);
   TAKE(runSubDialog);
   TAKE(showHoverTip);
+  TAKE(showRuleAlert);
   return seams;
 }

@@ -43,6 +43,8 @@ struct PageSeams {
   INT (*notifyDuplicatePresetName)(DriverContext *ctx, HWND pageWindow, INT from);
   INT (*runSubDialog)(DriverContext *ctx, DWORD kind, WORD dialogId, HWND owner);
   void (*showHoverTip)(DriverContext *ctx, Control *control, HWND pageWindow, LONG x, LONG y, INT item);
+  // The button chosen on a feature's rule Alert (ShowRuleAlert of pages/value_change.h).
+  INT (*showRuleAlert)(DriverContext *ctx, Page *page, const void *feature);
 };
 
 // The entries in force: each the override's when it has one, else the built-in one.
