@@ -297,6 +297,9 @@ void SortAllocation() {
 }
 
 void BreakDownDrag() {
+#ifdef KORV_BENCH_HOOK_NEW
+  return;  // under the sanitizer only the C++ allocations are counted, with no hook to sort them
+#endif
   if (!g_pb.tried || !g_pb.error.empty()) return;
   Dl_info self{};
   if (dladdr(reinterpret_cast<void *>(&SortAllocation), &self) == 0) return;
