@@ -8,6 +8,9 @@
 
 namespace {
 std::atomic<unsigned long long> g_allocations{0};
+// Called on every counted allocation when set (outside the timed loops: a program that
+// sorts its allocations by caller).
+[[maybe_unused]] void (*g_onAllocation)() = nullptr;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -53,14 +56,17 @@ void __libc_free(void *p);
 
 void *malloc(size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_onAllocation != nullptr) g_onAllocation();
   return __libc_malloc(size);
 }
 void *calloc(size_t count, size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_onAllocation != nullptr) g_onAllocation();
   return __libc_calloc(count, size);
 }
 void *realloc(void *p, size_t size) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_onAllocation != nullptr) g_onAllocation();
   return __libc_realloc(p, size);
 }
 void free(void *p) noexcept { __libc_free(p); }

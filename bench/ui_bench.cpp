@@ -11,8 +11,12 @@
 // per iteration follow the table.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
+#include <execinfo.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -192,12 +196,38 @@ void PageRepaint(benchmark::State &state) {
   CountAllocations(state, before);
 }
 
+// The windows painted by the queue during the drag steps of the breakdown (no allocation).
+struct PaintedWindows {
+  bool counting = false;
+  int total = 0;
+  int ids[16] = {};
+  int paints[16] = {};
+  int kinds = 0;
+};
+PaintedWindows g_painted;
+
+void NotePainted(HWND window) {
+  if (!g_painted.counting) return;
+  ++g_painted.total;
+  const int id = GetDlgCtrlID(window);
+  for (int i = 0; i < g_painted.kinds; ++i)
+    if (g_painted.ids[i] == id) return void(++g_painted.paints[i]);
+  if (g_painted.kinds < 16) g_painted.ids[g_painted.kinds] = id, g_painted.paints[g_painted.kinds++] = 1;
+}
+
 // The windows below the page that the refresh left invalid, painted as the queue would.
 void PaintInvalidWindows(HWND parent) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (GetUpdateRect(child, nullptr, FALSE)) UpdateWindow(child);
+    if (GetUpdateRect(child, nullptr, FALSE)) NotePainted(child), UpdateWindow(child);
     PaintInvalidWindows(child);
   }
+}
+
+// One drag step as SliderDrag times it.
+void DragStep(WORD position) {
+  SendMessageW(g_pb.window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), reinterpret_cast<LPARAM>(g_pb.bar));
+  if (GetUpdateRect(g_pb.window, nullptr, FALSE)) NotePainted(g_pb.window), UpdateWindow(g_pb.window);
+  PaintInvalidWindows(g_pb.window);
 }
 
 // One thumb-track step of the brightness bar to a new position, through the page's dialog
@@ -209,11 +239,85 @@ void SliderDrag(benchmark::State &state) {
   const unsigned long long before = Allocations();
   for (auto _ : state) {
     position = position == 60 ? 140 : 60;
-    SendMessageW(g_pb.window, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), reinterpret_cast<LPARAM>(g_pb.bar));
-    if (GetUpdateRect(g_pb.window, nullptr, FALSE)) UpdateWindow(g_pb.window);
-    PaintInvalidWindows(g_pb.window);
+    DragStep(position);
   }
   CountAllocations(state, before);
+}
+
+// Who asked for each heap block of a drag step: the driver's code (linked into this program)
+// or the stand-in system's library. Sorted by the first caller frame in either, untimed.
+struct DragBreakdown {
+  const void *programBase = nullptr;
+  unsigned long long driver = 0, standIn = 0, other = 0;
+  int steps = 0;
+  // The stand-in's blocks by the call the driver (or the bench) made into it.
+  const char *entries[24] = {};
+  unsigned long long entryBlocks[24] = {};
+  int entryCount = 0;
+};
+DragBreakdown g_drag;
+
+void NoteEntry(const char *name) {
+  if (name == nullptr) name = "(unnamed)";
+  for (int i = 0; i < g_drag.entryCount; ++i)
+    if (std::strcmp(g_drag.entries[i], name) == 0) return void(++g_drag.entryBlocks[i]);
+  if (g_drag.entryCount < 24) g_drag.entries[g_drag.entryCount] = name, g_drag.entryBlocks[g_drag.entryCount++] = 1;
+}
+
+bool InStandIn(void *frame, Dl_info *info) {
+  return dladdr(frame, info) != 0 && info->dli_fname != nullptr &&
+         std::strstr(info->dli_fname, "libkorvplatform") != nullptr;
+}
+thread_local bool t_sorting = false;
+
+void SortAllocation() {
+  if (t_sorting) return;
+  t_sorting = true;
+  void *frames[48];
+  const int n = backtrace(frames, 48);
+  bool sorted = false;
+  // Frames 0 and 1 are this function and the counting allocator.
+  for (int i = 2; i < n && !sorted; ++i) {
+    Dl_info info{};
+    if (dladdr(frames[i], &info) == 0) continue;
+    if (InStandIn(frames[i], &info)) {
+      ++g_drag.standIn;
+      sorted = true;
+      // The outermost frame of the run inside the stand-in: the exported call made into it.
+      Dl_info outer = info;
+      for (int j = i + 1; j < n && InStandIn(frames[j], &info); ++j) outer = info;
+      NoteEntry(outer.dli_sname);
+    } else if (info.dli_fbase == g_drag.programBase) {
+      ++g_drag.driver;
+      sorted = true;
+    }
+  }
+  if (!sorted) ++g_drag.other;
+  t_sorting = false;
+}
+
+void BreakDownDrag() {
+#ifdef KORV_BENCH_HOOK_NEW
+  return;  // under the sanitizer only the C++ allocations are counted, with no hook to sort them
+#endif
+  if (!g_pb.tried || !g_pb.error.empty()) return;
+  Dl_info self{};
+  if (dladdr(reinterpret_cast<void *>(&SortAllocation), &self) == 0) return;
+  g_drag.programBase = self.dli_fbase;
+  void *prime[4];
+  backtrace(prime, 4);  // the unwinder's own first-use allocations, before sorting starts
+  const int kSteps = 20;
+  WORD position = 60;
+  DragStep(position);
+  g_painted.counting = true;
+  g_onAllocation = SortAllocation;
+  for (int i = 0; i < kSteps; ++i) {
+    position = position == 60 ? 140 : 60;
+    DragStep(position);
+  }
+  g_onAllocation = nullptr;
+  g_painted.counting = false;
+  g_drag.steps = kSteps;
 }
 
 // The sample picture alone: invalidated and painted, composed off-screen with its colour
@@ -315,6 +419,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const char *name : kCounted) {
       const auto found = allocs_.find(name);
       if (found != allocs_.end()) std::printf("  %-60s %8.1f\n", name, found->second);
+    }
+    BreakDownDrag();
+    if (g_drag.steps > 0) {
+      const double steps = g_drag.steps;
+      std::printf("A drag step's heap blocks by who asked (%d steps, untimed):\n", g_drag.steps);
+      std::printf("  %-60s %8.1f\n", "the driver's own code", static_cast<double>(g_drag.driver) / steps);
+      std::printf("  %-60s %8.1f\n", "the stand-in system, by the call made into it:",
+                  static_cast<double>(g_drag.standIn) / steps);
+      for (int i = 0; i < g_drag.entryCount; ++i)
+        std::printf("    %-58s %8.1f\n", g_drag.entries[i], static_cast<double>(g_drag.entryBlocks[i]) / steps);
+      if (g_drag.other != 0)
+        std::printf("  %-60s %8.1f\n", "neither", static_cast<double>(g_drag.other) / steps);
+      std::printf("  windows painted by the queue per step: %.1f (control id x paints:", g_painted.total / steps);
+      for (int i = 0; i < g_painted.kinds; ++i) std::printf(" %d x %d", g_painted.ids[i], g_painted.paints[i]);
+      std::printf(")\n");
     }
     if (g_pb.tried && g_pb.error.empty() && !g_pb.pictureHasFeature)
       std::printf("(no feature of the description stands behind picture %u: its paint composes no option)\n",

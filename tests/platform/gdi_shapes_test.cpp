@@ -90,6 +90,47 @@ TEST_F(GdiShapesTest, RectangleIsFramedByThePenAndFilledByTheBrush) {
   DeleteObject(red);
 }
 
+// Brushes and pens made and deleted per draw: a new one never takes over a deleted one's
+// handle or state, and one deleted while still selected keeps drawing as it was.
+TEST_F(GdiShapesTest, ObjectsMadeAfterDeletionsStartFreshAndSelectedOnesLiveOn) {
+  Open(12, 12);
+  HPEN hollow = CreatePen(PS_NULL, 1, RGB(255, 0, 0));
+  HPEN wide = CreatePen(PS_SOLID, 5, RGB(0, 0, 255));
+  ASSERT_NE(hollow, nullptr);
+  ASSERT_TRUE(DeleteObject(hollow));
+  ASSERT_TRUE(DeleteObject(wide));
+  EXPECT_EQ(GetObjectType(hollow), 0u) << "a deleted handle stays dead";
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HBRUSH none = CreateSolidBrush(RGB(0, 255, 0));
+  EXPECT_NE(pen, hollow);
+  EXPECT_NE(pen, wide);
+  EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
+  EXPECT_EQ(GetObjectType(none), static_cast<DWORD>(OBJ_BRUSH));
+  HGDIOBJ oldPen = SelectObject(dc_, pen);
+  HGDIOBJ oldBrush = SelectObject(dc_, GetStockObject(NULL_BRUSH));
+  ASSERT_TRUE(Rectangle(dc_, 0, 0, 4, 4));
+  EXPECT_EQ(KorvGetSurfacePixel(surface_, 0, 0), RGB(255, 0, 0)) << "not hollow like the deleted pen";
+  EXPECT_EQ(KorvGetSurfacePixel(surface_, 1, 1), kWhite) << "one pixel wide, not five";
+  EXPECT_EQ(Inked(), 12);
+
+  // Deleted while selected, a brush keeps its colour though new brushes are made after it.
+  HBRUSH black = CreateSolidBrush(kBlack);
+  SelectObject(dc_, black);
+  ASSERT_TRUE(DeleteObject(black));
+  HBRUSH spare[4];
+  for (HBRUSH &b : spare) b = CreateSolidBrush(RGB(0, 255, 0));
+  ASSERT_TRUE(Rectangle(dc_, 6, 6, 10, 10));
+  EXPECT_TRUE(Black(7, 7));
+  for (HBRUSH b : spare) {
+    EXPECT_NE(b, black);
+    DeleteObject(b);
+  }
+  SelectObject(dc_, oldPen);
+  SelectObject(dc_, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(none);
+}
+
 TEST_F(GdiShapesTest, ArcFromTheRightMiddleBackToItIsTheWholeEllipse) {
   Open(30, 20);
   ASSERT_TRUE(Arc(dc_, 0, 0, 30, 20, 30, 10, 30, 10));

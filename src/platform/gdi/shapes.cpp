@@ -48,19 +48,20 @@ void Bresenham(DrawContext &c, int x0, int y0, int x1, int y1) {
 bool Stroking(const DrawContext &c) { return c.pen && !c.pen->hollow; }
 
 // Draws or records a closed outline through the points (device coordinates).
-void Outline(DrawContext &c, const std::vector<POINT> &pts, bool closed) {
-  if (pts.empty()) return;
+void Outline(DrawContext &c, const POINT *pts, size_t count, bool closed) {
+  if (count == 0) return;
   if (c.pathOpen) {
     PathFigure f;
-    f.points = pts;
+    f.points.assign(pts, pts + count);
     f.closed = closed;
     c.path.push_back(f);
     return;
   }
   if (!Stroking(c)) return;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) Bresenham(c, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
-  if (closed && pts.size() > 1) Bresenham(c, pts.back().x, pts.back().y, pts[0].x, pts[0].y);
-  if (!closed || pts.size() == 1) PenDot(c, pts.back().x, pts.back().y);
+  const POINT &last = pts[count - 1];
+  for (size_t i = 0; i + 1 < count; ++i) Bresenham(c, pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
+  if (closed && count > 1) Bresenham(c, last.x, last.y, pts[0].x, pts[0].y);
+  if (!closed || count == 1) PenDot(c, last.x, last.y);
 }
 
 // Fills a polygon by the alternate rule, sampling pixel centres.
@@ -166,7 +167,7 @@ KORVAPI BOOL WINAPI Polygon(HDC dc, const POINT *points, int count) {
     pts[i] = POINT{points[i].x + c->originX, points[i].y + c->originY};
   }
   if (!c->pathOpen && c->brush && !c->brush->hollow) FillPolygon(*c, pts, c->brush->colour);
-  Outline(*c, pts, true);
+  Outline(*c, pts.data(), pts.size(), true);
   return TRUE;
 }
 
@@ -186,7 +187,8 @@ KORVAPI BOOL WINAPI Rectangle(HDC dc, int left, int top, int right, int bottom) 
     RECT inside = pen ? RECT{l + 1, t + 1, r - 1, b - 1} : RECT{l, t, r - 1, b - 1};
     FillDeviceRect(*c, inside, c->brush->colour);
   }
-  Outline(*c, {POINT{l, t}, POINT{r - 1, t}, POINT{r - 1, b - 1}, POINT{l, b - 1}}, true);
+  const POINT corners[4] = {POINT{l, t}, POINT{r - 1, t}, POINT{r - 1, b - 1}, POINT{l, b - 1}};
+  Outline(*c, corners, 4, true);
   return TRUE;
 }
 
@@ -215,7 +217,7 @@ KORVAPI BOOL WINAPI Arc(HDC dc, int left, int top, int right, int bottom, int st
     POINT p{static_cast<LONG>(std::lround(cx + rx * std::cos(a))), static_cast<LONG>(std::lround(cy - ry * std::sin(a)))};
     if (pts.empty() || pts.back().x != p.x || pts.back().y != p.y) pts.push_back(p);
   }
-  Outline(*c, pts, false);
+  Outline(*c, pts.data(), pts.size(), false);
   return TRUE;
 }
 

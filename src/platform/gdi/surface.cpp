@@ -25,6 +25,10 @@ struct Tables {
   std::mutex lock;
   std::map<uintptr_t, std::unique_ptr<DrawContext>> contexts;
   std::map<uintptr_t, ObjectRef> objects;
+  // Deleted objects kept for the next creation (records no one else holds, table nodes
+  // emptied), so a brush or pen made and deleted per draw costs no heap block.
+  std::vector<ObjectRef> spareObjects;
+  std::vector<std::map<uintptr_t, ObjectRef>::node_type> spareNodes;
   uintptr_t nextContext = kFirstContext;
   uintptr_t nextObject = kFirstObject;
   ObjectRef stock[kStockCount];
@@ -37,8 +41,19 @@ Tables &State() {
   return *t;
 }
 
+const size_t kSpareLimit = 64;
+
+// A blank object record: a spare one when there is one (the lock is held).
+ObjectRef NewRecord() {
+  Tables &t = State();
+  if (t.spareObjects.empty()) return std::make_shared<GdiObject>();
+  ObjectRef o = std::move(t.spareObjects.back());
+  t.spareObjects.pop_back();
+  return o;
+}
+
 ObjectRef MakeBrush(COLORREF colour, bool hollow) {
-  ObjectRef o = std::make_shared<GdiObject>();
+  ObjectRef o = NewRecord();
   o->type = OBJ_BRUSH;
   o->colour = colour & 0xFFFFFF;
   o->hollow = hollow;
@@ -153,7 +168,15 @@ HGDIOBJ AddObject(const ObjectRef &object) {
   Tables &t = State();
   uintptr_t v = t.nextObject;
   t.nextObject += 16;
-  t.objects[v] = object;
+  if (t.spareNodes.empty()) {
+    t.objects[v] = object;
+  } else {
+    auto node = std::move(t.spareNodes.back());
+    t.spareNodes.pop_back();
+    node.key() = v;
+    node.mapped() = object;
+    t.objects.insert(std::move(node));
+  }
   return reinterpret_cast<HGDIOBJ>(v);
 }
 
@@ -249,7 +272,7 @@ HBRUSH SysColourBrush(int index) {
 }
 
 HBITMAP BitmapFromSurface(const SurfaceRef &surface, WORD sourceBits) {
-  ObjectRef o = std::make_shared<GdiObject>();
+  ObjectRef o = NewRecord();
   o->type = OBJ_BITMAP;
   o->surface = surface;
   o->sourceBits = sourceBits;
@@ -309,7 +332,20 @@ KORVAPI BOOL WINAPI DeleteObject(HGDIOBJ object) {
   std::lock_guard<std::mutex> guard(GdiLock());
   ObjectRef o = FindObject(object);
   if (!o) return FALSE;
-  if (!o->stock) State().objects.erase(reinterpret_cast<uintptr_t>(object));
+  if (o->stock) return TRUE;
+  Tables &t = State();
+  auto node = t.objects.extract(reinterpret_cast<uintptr_t>(object));
+  node.mapped().reset();
+  // Still selected into a context, the record lives on there and is not reused.
+  if (o.use_count() == 1 && t.spareObjects.size() < kSpareLimit) {
+    *o = GdiObject{};
+    if (t.spareObjects.capacity() == 0) t.spareObjects.reserve(kSpareLimit);
+    t.spareObjects.push_back(std::move(o));
+  }
+  if (t.spareNodes.size() < kSpareLimit) {
+    if (t.spareNodes.capacity() == 0) t.spareNodes.reserve(kSpareLimit);
+    t.spareNodes.push_back(std::move(node));
+  }
   return TRUE;
 }
 

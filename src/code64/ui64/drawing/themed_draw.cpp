@@ -90,10 +90,16 @@ COLORREF KeyColour(const Picture &p) {
 // `recolour` replaced.
 template <typename F>
 void DrawRecoloured(const Picture &p, HDC dc, int x, int y, F recolour) {
+  // The header and at most 256 entries: the copy lives on the stack, a paint allocates nothing.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD table[256];
+  } info;
+  static_assert(sizeof(info) == 40 + 256 * 4, "a header and a full colour table");
+  if (p.colours > 256) return;
   const size_t bytes = 40 + p.colours * 4;
-  BITMAPINFO *copy = static_cast<BITMAPINFO *>(AllocZero(bytes));
-  if (copy == nullptr) return;
-  std::memcpy(copy, p.dib, bytes);
+  std::memcpy(&info, p.dib, bytes);
+  BITMAPINFO *copy = reinterpret_cast<BITMAPINFO *>(&info);
   for (DWORD i = 0; i < p.colours; ++i) {
     COLORREF c = recolour(EntryColour(copy->bmiColors[i]));
     copy->bmiColors[i].rgbRed = GetRValue(c);
@@ -103,7 +109,6 @@ void DrawRecoloured(const Picture &p, HDC dc, int x, int y, F recolour) {
   LONG rows = p.dib->biHeight < 0 ? -p.dib->biHeight : p.dib->biHeight;
   SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(p.width), static_cast<DWORD>(rows), 0, 0, 0,
                     static_cast<UINT>(rows), p.pixels, copy, DIB_RGB_COLORS);
-  FreeIfNotNull(copy);
 }
 
 // A memory DC with a bitmap of the size, filled by the raster operation.
