@@ -160,11 +160,12 @@ TEST(ChapterMerge, AddsReplacesAndRefusesWithTheListKept) {
       {u"2-6", Input(3), CHAPTER_MSG_RANGE_OVERLAP},       // around 3-5
       {u"8-10", Input(3), CHAPTER_MSG_RANGE_OVERLAP},      // holds page 9
       {u"6,10-12,11-13", Input(3), CHAPTER_MSG_RANGE_OVERLAP},  // two new ranges overlap
+      {u"10-11,10-13", Input(3), CHAPTER_MSG_RANGE_OVERLAP},    // two new ranges from one page
       {u"6", Input(0, 5), CHAPTER_MSG_TOO_MANY_TRAYS},     // trays 4 and 5, one allowed
       {u"6", Input(0, 4, 2), CHAPTER_MSG_DUPLEX_TRAY},     // duplex on simplex page 1's tray 4
       {u"6-20", Input(0, 4, 0, 14), CHAPTER_MSG_TOO_MANY},
   };
-  cases[4].in.trayMax = 1;
+  cases[5].in.trayMax = 1;  // the "trays 4 and 5" case
   list.entries[0].print = 1;
   const std::vector<ChapterEntry> simplex = list.entries;
   for (const Case &c : cases) {

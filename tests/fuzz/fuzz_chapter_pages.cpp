@@ -2,7 +2,8 @@
 // first byte gives the chapter limit (0 to 600), the second the kind (0, 1 or 3) and, with
 // its top bit, a list of 8 entries' room instead of limit + 1; the rest, one byte a
 // character, is the text. A refusal leaves the list and its count as they were; a success
-// leaves the pages ascending and distinct and the count within the limit and the room.
+// leaves the pages ascending and distinct (in the list; a kind-3 parse may hold one
+// start twice) and the count within the limit and the room.
 // The list is allocated at its exact room so the sanitizers see any entry past it.
 #include <cstdint>
 #include <cstring>
@@ -40,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (n > CHAPTER_PAGE_SLOTS) FuzzFail("the parser filled more than the page array");
   if (n >= 0) {
     SortChapterPages(&arrays, n);
+    // Ranges kept whole (kind 3) may start on one page; the merge keeps one or refuses.
     for (LONG i = 1; i < n; ++i)
-      if (arrays.pages[i - 1] >= arrays.pages[i]) FuzzFail("the sorted pages are not ascending and distinct");
+      if (arrays.pages[i - 1] > arrays.pages[i] || (kind != 3 && arrays.pages[i - 1] == arrays.pages[i]))
+        FuzzFail("the sorted pages are not ascending and distinct");
     ChapterMergeInput in{};
     in.chapterMax = max;
     in.trayMax = 3;

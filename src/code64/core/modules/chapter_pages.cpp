@@ -269,7 +269,10 @@ static DWORD CheckRangeOverlap(const ChapterEntry *old, LONG max, const ChapterP
   }
   if (kind == 3) {
     for (LONG k = 0; k < i; ++k) {
-      if (arrays->pages[k] == arrays->pages[i]) continue;
+      // The same range twice is one chapter; two ranges from one page overlap.
+      if (arrays->pages[k] == arrays->pages[i] &&
+          std::memcmp(arrays->rangeTexts[k], arrays->rangeTexts[i], sizeof(arrays->rangeTexts[i])) == 0)
+        continue;
       if (Overlaps(s, e, arrays->pages[k], RangeEndOfText(arrays->rangeTexts[k], arrays->pages[k])))
         return CHAPTER_MSG_RANGE_OVERLAP;
     }

@@ -88,3 +88,19 @@ struct ChapterColumnStarts {
   LONG x[4];
 };
 ChapterColumnStarts ChapterColumns(LONG w);
+
+// The context's chapter list (its array, allocated room and the raw limits).
+// Reads the first wdmChapterNum stored groups ("wdmChapterPage%d" and its sister keys,
+// numbered from 1) of the printer's section of the per-user store; the rest of the
+// room's used part is emptied. Nothing changes while wdmChapterNum is 0. The count.
+LONG LoadChapterList(DriverContext *ctx);
+// Writes the groups up to and including the first entry of page 0, which sets
+// wdmChapterNum; numbers past it are left in the store.
+void SaveChapterList(DriverContext *ctx);
+// An add from a typed page text with the raw kind, tray and print: 0, or the refusal.
+DWORD AddChaptersFromText(DriverContext *ctx, const WCHAR *text);
+// Deletes one row (the selection to show into *selection) or every row.
+void DeleteChapterOfRow(DriverContext *ctx, LONG row, LONG *selection);
+void DeleteAllChaptersOf(DriverContext *ctx);
+// The tray index a chapter's raw tray counts by: GetTrayIndex of its option value.
+DWORD GetChapterTrayIndex(DriverContext *ctx, SHORT tray);
