@@ -2,6 +2,8 @@
 // in the per-user store rather than with the printer's other items.
 #include "modules/modules.h"
 
+#include "modules/chapter_pages.h"
+
 #include "devicelink/bidi_replies.h"
 #include "model/judge_eval.h"
 #include "services/memory.h"
@@ -194,13 +196,24 @@ int OnChaptersEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
     case MODULE_EVENT_SAVE_CLASS:
     case MODULE_EVENT_LOAD_PRINTER_ITEMS:
       return AnswerItemQuery(static_cast<ModuleItemQuery *>(parameter));
+    case MODULE_EVENT_LOAD_PASS_DONE:
+    case MODULE_EVENT_SAVE_PASS_DONE: {
+      // The list goes with the per-user store's class-3 items.
+      const ModuleStorePass *pass = static_cast<const ModuleStorePass *>(parameter);
+      if (pass == nullptr || pass->itemClass != 3 || pass->mode != 2) return 0;
+      if (event == MODULE_EVENT_LOAD_PASS_DONE)
+        LoadChapterList(ctx);
+      else
+        SaveChapterList(ctx);
+      return 0;
+    }
     case MODULE_EVENT_CHAPTERS_RELOADED:
       // The other modules are told too.
       RevalidateChapterTrays(ctx, FALSE);
       return 0;
     default:
-      // The chapter list's load and save (events 18, 23, 24) and the option query
-      // (event 12) go through the per-user store.
+      // The settings files' load and save (event 24) and the option query (event 12)
+      // are not answered here yet.
       return 0;
   }
 }
