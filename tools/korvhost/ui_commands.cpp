@@ -652,6 +652,12 @@ int RunSheet(int argc, char **argv) {
   UiLibrary ui;
   if (!ui.Open("sheet", argv[2])) return 1;
   KorvWinReset();
+  // Time moves only by the script's waits and holds, so a tip's delay is met exactly.
+  for (const Step &step : script.steps)
+    if (step.kind == STEP_WAIT || step.kind == STEP_HOLD) {
+      KorvSetTickCount(GetTickCount());
+      break;
+    }
   script.png = options.png;
   QueueAnswers(&script);
   if (script.png != nullptr) KorvWinOnModal("sheet", ShootPages, &script);
