@@ -4,6 +4,7 @@
 
 #include <driver_context.h>
 #include "extension_module.h"
+#include "settings/font_lists.h"
 
 // Do-nothing callbacks for modules without a request or event handler.
 int IgnoreModuleRequest(DriverContext *ctx, WORD request, void *privateData);
@@ -27,6 +28,40 @@ int OnWatermarkEvent(DriverContext *ctx, DWORD event, void *parameter, void *pri
 // library at its load (none: nothing is drawn).
 typedef void (*GraphicPreviewPainter)(DriverContext *ctx, void *notice);
 void SetGraphicPreviewPainter(GraphicPreviewPainter painter);
+// The watermark group of the Edit page: the list, its buttons and the editors' name fields.
+#define WATERMARK_REQUEST_STORE 327
+#define WATERMARK_MAX_COUNT 32u
+#define WATERMARK_FIXED_SLOTS 5u
+#define WATERMARK_CHECK 2088
+#define WATERMARK_LIST 2089
+#define WATERMARK_BUTTON_EDIT 2090
+#define WATERMARK_BUTTON_NEW_TEXT 2091
+#define WATERMARK_BUTTON_NEW_IMAGE 2092
+#define WATERMARK_BUTTON_DEFAULT 2093
+#define WATERMARK_BUTTON_DELETE 2406
+#define WATERMARK_BUTTON_NEW_OVERLAY 2407
+#define WATERMARK_NAME_TEXT 2310
+#define WATERMARK_NAME_IMAGE 2339
+#define WATERMARK_NAME_OVERLAY 2584
+#define WATERMARK_MESSAGE_DELETE 10029
+#define WATERMARK_MESSAGE_FIXED 10041
+#define WATERMARK_MESSAGE_DELETE_NO_OVERLAY 10063
+// The list line of the watermark in the settings: its name by kind (the text, image or
+// overlay editor's name field), "read error" for any other kind.
+void GetWatermarkLineName(DriverContext *ctx, WCHAR *out, DWORD capacity);
+// 1 when the button is disabled for the list's selection (-1 none) and its number of lines,
+// 0 when the rules decide, -1 for a control that is not Delete or a New button.
+INT WatermarkButtonDisabled(WORD dlgItemId, INT selection, INT lines);
+// The line selected after a delete: the list's value, or 0 when it is past the lines left.
+INT WatermarkSelectionAfterDelete(INT value, INT remaining);
+// An empty list filled with one line per stored slot (item data its index) under a settings
+// snapshot, the line of qdmWmID selected; the lines added (0 for a list already filled).
+DWORD FillWatermarkList(DriverContext *ctx, HWND list);
+// Delete of the list's selected line: refused with 10041 for the first five (or none), asked
+// with 10029 (10063 while the New overlay button is hidden); the slot removed, the lines
+// renumbered, a slot loaded and selected and the watermark switched off. The line selected
+// afterwards, -1 when nothing was deleted.
+INT DeleteWatermarkLine(DriverContext *ctx, Page *page, HWND list, BOOL overlayHidden);
 // Colour-matching profiles.
 int OnColorMatchingRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnColorMatchingCommand(KORV_MODULE_COMMAND_ARGS);
@@ -88,6 +123,31 @@ int OnTrayOptionsCommand(KORV_MODULE_COMMAND_ARGS);
 // Font substitution.
 int OnFontSubstitutionCommand(KORV_MODULE_COMMAND_ARGS);
 int OnFontSubstitutionEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+#define FONT_SUBSTITUTION_LIST 2385
+#define FONT_DEVICE_LIST 2384
+#define FONT_SUBSTITUTION_DEFAULT 2386
+#define FONT_SUBSTITUTION_PAGE 1009
+#define FONT_SUBSTITUTION_USER_PAGE 4004
+// A substitution line: the face padded with blanks to 31 characters (a longer face cut),
+// " > " and the device font; characters written (terminated within `capacity`).
+#define SUBSTITUTION_FACE_CHARS 31u
+#define SUBSTITUTION_DEVICE_START 34u
+#define SUBSTITUTION_LINE_CHARS 66u
+DWORD FormatSubstitutionLine(const WCHAR *face, const WCHAR *device, WCHAR *out, DWORD capacity);
+// A line of `length` characters (a NUL ends it sooner): the face is characters 0 to 30 with
+// trailing blanks stripped, the device font from character 34, cut to 31 characters; both
+// terminated. Nothing is read past the line.
+void ParseSubstitutionLine(const WCHAR *line, DWORD length, WCHAR face[32], WCHAR device[32]);
+// The table records of lines (`out` none: only counted): every line whose device part is not
+// `noneFont`, in line order. Returns the number of records.
+DWORD CollectSubstitutionRecords(const WCHAR *const *lines, const DWORD *lengths, DWORD count, const WCHAR *noneFont,
+                                 FontSubstitutionRecord *out);
+// The substitution list's lines made into the context's table (none named another device
+// font: an empty table); nothing when the list's line count cannot be read.
+void RebuildFontSubstitutionTable(DriverContext *ctx, HWND list);
+// The entry of a face list a font combo selects: the stored face, else the UI default face,
+// else entry 0; -1 for an empty list.
+INT ChooseFontFace(const WCHAR *const *faces, DWORD count, const WCHAR *stored, const WCHAR *uiDefault);
 // Settings summary.
 int OnSettingsSummaryCommand(KORV_MODULE_COMMAND_ARGS);
 // A status edit's summary definition: the control's extra data with tag 4.

@@ -3,24 +3,158 @@
 
 #include "modules/modules.h"
 
+#include "model/page_option_queries.h"
+#include "persistence/stamp_store.h"
+#include "platform/windows.h"
+#include "settings/generated/setting_ids.h"
+#include "settings/message_boxes.h"
+#include "settings/snapshots.h"
+#include "settings_item.h"
+#include "services/printer_names.h"
+#include "services/wide_text.h"
+
 namespace {
 constexpr DWORD kEventGraphicDrawn = 7;
 std::atomic<GraphicPreviewPainter> g_previewPainter{nullptr};
+
+// Text fields that name a watermark of kinds 1 to 3 in their editors; the overlay editor of a
+// page table without item 2584 names it in its name edit, bound to the image name.
+constexpr DWORD kNameFields[3] = {WATERMARK_NAME_TEXT, WATERMARK_NAME_IMAGE, WATERMARK_NAME_OVERLAY};
+constexpr DWORD kNameSettings[3] = {kWdmWmCharName, kWdmWmImageName, kWdmWmImageName};
+
+const Control *FindPageControl(const Page *page, WORD dlgItemId) {
+  if (page == nullptr || page->controls == nullptr) return nullptr;
+  for (SHORT i = 0; i < page->controlCount; ++i)
+    if (page->controls[i].dlgItemId == dlgItemId) return &page->controls[i];
+  return nullptr;
+}
 }  // namespace
 
 void SetGraphicPreviewPainter(GraphicPreviewPainter painter) { g_previewPainter.store(painter); }
 
-int OnWatermarkRequest(DriverContext *, WORD, void *) { return 0; }
+void GetWatermarkLineName(DriverContext *ctx, WCHAR *out, DWORD capacity) {
+  if (out == nullptr || capacity == 0) return;
+  out[0] = 0;
+  if (ctx == nullptr) return;
+  const DWORD kind = static_cast<DWORD>(GetSettingRaw(ctx, kQdmWmKind, nullptr));
+  if (kind < 1 || kind > 3) {
+    CopyWideBounded(out, capacity, u"read error");
+    return;
+  }
+  // A text field holds at most a page's scratch text.
+  WCHAR name[KORV_SCRATCH_CHARS];
+  name[0] = 0;
+  if (GetControlString(ctx, kNameFields[kind - 1], name) == nullptr) {
+    SettingItem *item = FindItemById(ctx, kNameSettings[kind - 1]);
+    if (item != nullptr) GetItemString(ctx, item, name);
+  }
+  name[KORV_SCRATCH_CHARS - 1] = 0;
+  CopyWideBounded(out, capacity, name);
+}
 
-int OnWatermarkCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
+INT WatermarkButtonDisabled(WORD dlgItemId, INT selection, INT lines) {
+  switch (dlgItemId) {
+    case WATERMARK_BUTTON_DELETE: return selection <= static_cast<INT>(WATERMARK_FIXED_SLOTS) - 1 ? 1 : 0;
+    case WATERMARK_BUTTON_NEW_TEXT:
+    case WATERMARK_BUTTON_NEW_IMAGE:
+    case WATERMARK_BUTTON_NEW_OVERLAY: return lines >= static_cast<INT>(WATERMARK_MAX_COUNT) ? 1 : 0;
+    default: return -1;
+  }
+}
+
+INT WatermarkSelectionAfterDelete(INT value, INT remaining) {
+  if (remaining <= 0) return 0;
+  return (value < 0 || value >= remaining) ? 0 : value;
+}
+
+int OnWatermarkRequest(DriverContext *ctx, WORD code, void *) {
+  if (code != WATERMARK_REQUEST_STORE) return 0;
+  if (ctx == nullptr || ctx->settings == nullptr) return 1;
+  if (GetSettingRaw(ctx, kQdmFuncSelectWaterMark, nullptr) == 0) return 1;
+  const ULONGLONG slot = GetSettingRaw(ctx, kQdmWmID, nullptr);
+  if (slot < GetStampCount(ctx)) SaveStampSlot(ctx, static_cast<DWORD>(slot));
+  return 1;
+}
+
+// Event 3: Delete and the New buttons follow the list's selection and its number of lines.
+static int AnswerButtonState(ControlStateQuery *query) {
+  Control *control = query->control;
+  if (control == nullptr) return 0;
+  const WORD id = control->dlgItemId;
+  if (WatermarkButtonDisabled(id, 0, 0) < 0) return 0;
+  const Control *list = FindPageControl(query->page, WATERMARK_LIST);
+  if (list == nullptr || list->window == nullptr) return 1;
+  const INT selection = static_cast<INT>(SendMessageW(list->window, CB_GETCURSEL, 0, 0));
+  const INT lines = static_cast<INT>(SendMessageW(list->window, CB_GETCOUNT, 0, 0));
+  if (WatermarkButtonDisabled(id, selection, lines) == 1) {
+    control->state = static_cast<WORD>((control->state & ~CONTROL_STATE_HIDDEN_MASK) | (1u << CONTROL_STATE_HIDDEN_SHIFT));
+    query->handled = 1;
+  }
+  return 1;
+}
 
 int OnWatermarkEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
-  // Not built yet: the watermark module answers the page-picture notice itself; until it
-  // comes, this answer draws the watermark and copy-guard previews through the pages' painter.
   if (event == kEventGraphicDrawn && parameter != nullptr) {
     const GraphicPreviewPainter painter = g_previewPainter.load();
     if (painter != nullptr) painter(ctx, parameter);
     return 1;
   }
+  if (event == MODULE_EVENT_CONTROL_STATE && parameter != nullptr)
+    return AnswerButtonState(static_cast<ControlStateQuery *>(parameter));
+  return 0;
+}
+
+DWORD FillWatermarkList(DriverContext *ctx, HWND list) {
+  if (ctx == nullptr || ctx->settings == nullptr || list == nullptr) return 0;
+  if (SendMessageW(list, CB_GETCOUNT, 0, 0) > 0) return 0;
+  const DWORD count = GetStampCount(ctx);
+  if (!PushSettingsSnapshot(ctx)) return 0;
+  WCHAR name[KORV_SCRATCH_CHARS];
+  for (DWORD i = 0; i < count; ++i) {
+    LoadStampSlot(ctx, i);
+    SetSettingRaw(ctx, kQdmWmID, i);
+    GetWatermarkLineName(ctx, name, KORV_SCRATCH_CHARS);
+    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    if (at >= 0) SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
+  }
+  PopSettingsSnapshot(ctx, TRUE);
+  const ULONGLONG selected = GetSettingRaw(ctx, kQdmWmID, nullptr);
+  SendMessageW(list, CB_SETCURSEL, selected < count ? static_cast<WPARAM>(selected) : static_cast<WPARAM>(-1), 0);
+  return count;
+}
+
+// Item data 0 .. n-1 in line order.
+static void RenumberLines(HWND list) {
+  const INT lines = static_cast<INT>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+  for (INT i = 0; i < lines; ++i) SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(i), static_cast<LPARAM>(i));
+}
+
+INT DeleteWatermarkLine(DriverContext *ctx, Page *page, HWND list, BOOL overlayHidden) {
+  if (ctx == nullptr || list == nullptr) return -1;
+  HWND owner = page != nullptr ? page->window : nullptr;
+  const INT selection = static_cast<INT>(SendMessageW(list, CB_GETCURSEL, 0, 0));
+  if (selection <= static_cast<INT>(WATERMARK_FIXED_SLOTS) - 1) {
+    ShowWarningMessage(ctx, owner, WATERMARK_MESSAGE_FIXED);
+    return -1;
+  }
+  const DWORD ask = overlayHidden ? WATERMARK_MESSAGE_DELETE_NO_OVERLAY : WATERMARK_MESSAGE_DELETE;
+  if (ShowWarningMessageOkCancel(ctx, owner, ask) != IDOK) return -1;
+  SendMessageW(list, CB_DELETESTRING, static_cast<WPARAM>(selection), 0);
+  DeleteStampSlot(ctx, static_cast<DWORD>(selection));
+  RenumberLines(list);
+  const INT remaining = static_cast<INT>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+  const INT value = static_cast<INT>(static_cast<SHORT>(static_cast<WORD>(GetSettingRaw(ctx, kQdmWmID, nullptr))));
+  const INT next = WatermarkSelectionAfterDelete(value, remaining);
+  if (remaining > 0) LoadStampSlot(ctx, static_cast<DWORD>(next));
+  SetSettingRaw(ctx, kQdmWmID, static_cast<DWORD>(next));
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(next), 0);
+  InvalidateRect(list, nullptr, TRUE);
+  SetSettingRaw(ctx, kQdmFuncSelectWaterMark, 0);
+  return next;
+}
+
+int OnWatermarkCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) {
+  // Not built yet: the watermark group's commands, the editors and the font lists come with
+  // the pages' half of this module; until then the controls run their normal commands.
   return 0;
 }
