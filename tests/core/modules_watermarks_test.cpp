@@ -9,8 +9,10 @@
 #include "model/page_option_queries.h"
 #include "modules/modules.h"
 #include "persistence/stamp_store.h"
+#include "services/printer_names.h"
 #include "persistence_store_fixture.h"
 #include "platform/windows.h"
+#include "platform_test/gdi_controls.h"
 #include "platform_test/window_driver.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/resource_strings.h"
@@ -303,6 +305,89 @@ TEST_F(WatermarkModuleTest, DeviceFontListIsDisabledOnTheUserPageAndWithoutUserD
     EXPECT_EQ(OnFontSubstitutionEvent(ctx_, MODULE_EVENT_CONTROL_STATE, &other, nullptr), 0);
     EXPECT_EQ(OnFontSubstitutionEvent(ctx_, MODULE_EVENT_CONTROL_STATE + 4, &query, nullptr), 0);
   }
+}
+
+// The installed faces a test gives: "@" faces and raster faces are never listed.
+class FontChoiceListTest : public WatermarkModuleTest {
+ protected:
+  void TearDown() override {
+    KorvGdiSetFontFaces(nullptr, 0);
+    WatermarkModuleTest::TearDown();
+  }
+  void Install(bool withArial) {
+    faces_ = {{u"Face Ten 1", TRUETYPE_FONTTYPE}, {u"@Face Ten 1", TRUETYPE_FONTTYPE},
+              {u"Raster Face", RASTER_FONTTYPE}, {long_.c_str(), TRUETYPE_FONTTYPE}};
+    WCHAR ui[LF_FACESIZE] = {};
+    GetUiFontName(ctx_, ui, LF_FACESIZE);
+    ui_ = ui;
+    if (withArial) faces_.push_back({ui_.c_str(), TRUETYPE_FONTTYPE});
+    KorvGdiSetFontFaces(faces_.data(), static_cast<DWORD>(faces_.size()));
+  }
+  const std::u16string long_ = std::u16string(u"Long") + std::u16string(27, u'g');
+  std::vector<KorvFontFace> faces_;
+  std::u16string ui_;  // the UI default face
+};
+
+TEST_F(FontChoiceListTest, TheStoredFaceElseTheUiFaceElseTheFirstIsSelectedAndStored) {
+  ASSERT_NE(MakeList(), nullptr);
+  Control combo{};
+  combo.dlgItemId = 2314;
+  combo.window = list_;
+  Page page{};
+  page.pageId = 1022;
+  struct Case {
+    bool arial;
+    const char16_t *stored;
+    INT selected;
+    const char16_t *after;
+  };
+  const std::u16string longFace = long_;
+  Install(true);
+  // The face as the 8-bit setting keeps it (the context's code page may not hold it all).
+  SetText(kWdmWmFontName, ui_);
+  const std::u16string ui = Text(kWdmWmFontName);
+  const Case cases[] = {{true, longFace.c_str(), 1, longFace.c_str()},
+                        {true, u"Missing", 2, ui.c_str()},
+                        {false, u"Missing", 0, u"Face Ten 1"},
+                        {true, u"Raster Face", 2, ui.c_str()}};
+  for (const Case &c : cases) {
+    Install(c.arial);
+    SetText(kWdmWmFontName, c.stored);
+    EXPECT_EQ(FillFontChoiceList(ctx_, &page, &combo, kWdmWmFontName), c.selected) << Text(kWdmWmFontName).size();
+    EXPECT_EQ(Lines().size(), c.arial ? 3u : 2u) << "no @ face, no raster face";
+    EXPECT_EQ(ItemData(), c.arial ? (std::vector<LRESULT>{0, 1, 2}) : (std::vector<LRESULT>{0, 1}));
+    EXPECT_EQ(SendMessageW(list_, CB_GETCURSEL, 0, 0), c.selected);
+    EXPECT_EQ(Text(kWdmWmFontName), std::u16string(c.after));
+  }
+  // A choice stores its face; the Default button goes back to the UI face.
+  Install(true);
+  FillFontChoiceList(ctx_, &page, &combo, kWdmWmFontName);
+  SendMessageW(list_, CB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(StoreFontChoice(ctx_, &combo, kWdmWmFontName));
+  EXPECT_EQ(Text(kWdmWmFontName), u"Face Ten 1");
+  EXPECT_EQ(ResetFontChoice(ctx_, &page, &combo, kWdmWmFontName), 2);
+  EXPECT_EQ(Text(kWdmWmFontName), ui);
+}
+
+TEST_F(FontChoiceListTest, SubstitutionListLinesPadTheFace) {
+  Install(false);
+  Control list{};
+  list.dlgItemId = FONT_SUBSTITUTION_LIST;
+  list.window = CreateWindowExW(0, u"ListBox", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(list.window, nullptr);
+  WCHAR text[SUBSTITUTION_LINE_CHARS];
+  FontEnumRecord record{ctx_, &list, text};
+  HDC dc = GetDC(GetDesktopWindow());
+  EnumFontFamiliesW(dc, nullptr, TrueTypeFontEnumProc, reinterpret_cast<LPARAM>(&record));
+  ReleaseDC(GetDesktopWindow(), dc);
+  ASSERT_EQ(SendMessageW(list.window, LB_GETCOUNT, 0, 0), 2);
+  WCHAR line[SUBSTITUTION_LINE_CHARS] = {};
+  SendMessageW(list.window, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+  const std::u16string device = FindFontSubstitute(ctx_, u"Face Ten 1");
+  EXPECT_EQ(std::u16string(line), u"Face Ten 1" + std::u16string(21, u' ') + u" > " + device);
+  SendMessageW(list.window, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
+  EXPECT_EQ(std::u16string(line), long_ + u" > " + device);
+  DestroyWindow(list.window);
 }
 
 }  // namespace

@@ -182,24 +182,36 @@ int RunWatermark(int argc, char **argv) {
   return HostUsageError("watermark", "\"%s\" is not add or delete", argv[1]);
 }
 
-// The installed TrueType faces without "@" faces, in enumeration order.
-int CALLBACK CollectFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD type, LPARAM data) {
-  if ((type & TRUETYPE_FONTTYPE) != 0 && font->lfFaceName[0] != u'@')
-    reinterpret_cast<std::vector<std::u16string> *>(data)->push_back(font->lfFaceName);
-  return 1;
+// List 2385 filled as the substitution page fills it; its lines, and the faces they name.
+std::vector<std::u16string> SubstitutionLines(DriverContext *ctx, std::vector<std::u16string> *faces) {
+  std::vector<std::u16string> lines;
+  Control list{};
+  list.dlgItemId = FONT_SUBSTITUTION_LIST;
+  list.window = CreateWindowExW(0, u"ListBox", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  if (list.window == nullptr) return lines;
+  WCHAR text[SUBSTITUTION_LINE_CHARS];
+  FontEnumRecord record{ctx, &list, text};
+  HDC dc = GetDC(GetDesktopWindow());
+  EnumFontFamiliesW(dc, nullptr, TrueTypeFontEnumProc, reinterpret_cast<LPARAM>(&record));
+  ReleaseDC(GetDesktopWindow(), dc);
+  const LRESULT count = SendMessageW(list.window, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    WCHAR line[SUBSTITUTION_LINE_CHARS] = {};
+    if (SendMessageW(list.window, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) >= SUBSTITUTION_LINE_CHARS) continue;
+    const LRESULT length = SendMessageW(list.window, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+    lines.push_back(line);
+    WCHAR face[32], device[32];
+    ParseSubstitutionLine(line, static_cast<DWORD>(length), face, device);
+    if (faces != nullptr) faces->push_back(face);
+  }
+  DestroyWindow(list.window);
+  return lines;
 }
 
 void PrintFonts(DriverContext *ctx) {
-  std::vector<std::u16string> faces;
-  HDC dc = GetDC(nullptr);
-  EnumFontFamiliesW(dc, nullptr, CollectFace, reinterpret_cast<LPARAM>(&faces));
-  ReleaseDC(nullptr, dc);
-  std::printf("list (%u faces):\n", static_cast<unsigned>(faces.size()));
-  for (const std::u16string &face : faces) {
-    WCHAR line[SUBSTITUTION_LINE_CHARS];
-    FormatSubstitutionLine(face.c_str(), FindFontSubstitute(ctx, face.c_str()), line, SUBSTITUTION_LINE_CHARS);
-    std::printf("  %s\n", HostUtf8(line).c_str());
-  }
+  const std::vector<std::u16string> lines = SubstitutionLines(ctx, nullptr);
+  std::printf("list (%u faces):\n", static_cast<unsigned>(lines.size()));
+  for (const std::u16string &line : lines) std::printf("  %s\n", HostUtf8(line).c_str());
   const DWORD count = static_cast<DWORD>(GetSettingRaw(ctx, kQdmFontTableNum, nullptr) & 0xFFFFu);
   const auto *table = reinterpret_cast<const FontSubstitutionRecord *>(
       static_cast<UINT_PTR>(GetSettingRaw(ctx, kQdmFontTable, nullptr)));
@@ -233,9 +245,7 @@ int RunFontMap(int, char **argv) {
     }
     // The list as the page fills it, the chosen face's line rebuilt, the table made anew.
     std::vector<std::u16string> faces;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesW(dc, nullptr, CollectFace, reinterpret_cast<LPARAM>(&faces));
-    ReleaseDC(nullptr, dc);
+    SubstitutionLines(ctx, &faces);
     HWND list = CreateWindowExW(0, u"ListBox", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     if (list == nullptr) return 1;
     bool found = false;
@@ -267,8 +277,8 @@ KORVHOST_COMMAND(watermarks, "watermarks", HOST_GROUP_STORES, "PRINTER",
                  "the watermark list of the Edit page: each slot's kind, name or \"read error\", fixed or deletable",
                  1, 1, RunWatermarks);
 KORVHOST_COMMAND(watermark, "watermark", HOST_GROUP_STORES,
-                 "add PRINTER text|image|overlay NAME [KEY=VALUE ...] | delete PRINTER N",
-                 "stores a new watermark in the next slot, or deletes slot N (the first five are refused)", 3,
+                 "add PRINTER KIND NAME [KEY=VALUE ...] | delete PRINTER N",
+                 "a new watermark of KIND text, image or overlay in the next slot, or slot N deleted (0-4 refused)", 3,
                  HOST_ANY_COUNT, RunWatermark);
 KORVHOST_COMMAND(fonts, "fonts", HOST_GROUP_STORES, "PRINTER",
                  "the font-substitution list's lines and the printer's stored substitution table", 1, 1, RunFonts);

@@ -4,6 +4,7 @@
 
 #include <driver_context.h>
 #include "extension_module.h"
+#include "platform/gdi.h"
 #include "settings/font_lists.h"
 
 // Do-nothing callbacks for modules without a request or event handler.
@@ -57,6 +58,25 @@ INT WatermarkSelectionAfterDelete(INT value, INT remaining);
 // An empty list filled with one line per stored slot (item data its index) under a settings
 // snapshot, the line of qdmWmID selected; the lines added (0 for a list already filled).
 DWORD FillWatermarkList(DriverContext *ctx, HWND list);
+// The font choice lists: one enumeration callback for the combos of the face settings and
+// the font-substitution list (its record {ctx, control, text buffer of
+// SUBSTITUTION_LINE_CHARS}): TrueType faces only, no "@" faces; list 2385 gets the
+// substitution line, any other control the face with its index as item data.
+struct FontEnumRecord {
+  DriverContext *ctx;
+  Control *control;
+  WCHAR *text;
+};
+int WINAPI TrueTypeFontEnumProc(const LOGFONTW *font, const TEXTMETRICW *metrics, DWORD fontType, LPARAM data);
+// The installed faces into the emptied combo of a face setting (945, 115 or 525), the
+// setting's face selected, else the UI default face, else entry 0, whose face is then
+// stored. The entry selected, -1 for an empty list.
+INT FillFontChoiceList(DriverContext *ctx, Page *page, Control *control, DWORD settingId);
+// The selected entry's face stored into the setting; FALSE without a selection.
+BOOL StoreFontChoice(DriverContext *ctx, Control *control, DWORD settingId);
+// The default face selected and stored: with the defaults locked on pages 1024 and 4017
+// the face setting 115 or 525 holds, else the UI default face; entry 0 when none matches.
+INT ResetFontChoice(DriverContext *ctx, Page *page, Control *control, DWORD settingId);
 // Delete of the list's selected line: refused with 10041 for the first five (or none), asked
 // with 10029 (10063 while the New overlay button is hidden); the slot removed, the lines
 // renumbered, a slot loaded and selected and the watermark switched off. The line selected

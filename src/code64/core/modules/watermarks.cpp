@@ -153,6 +153,110 @@ INT DeleteWatermarkLine(DriverContext *ctx, Page *page, HWND list, BOOL overlayH
   return next;
 }
 
+int WINAPI TrueTypeFontEnumProc(const LOGFONTW *font, const TEXTMETRICW *, DWORD fontType, LPARAM data) {
+  FontEnumRecord *record = reinterpret_cast<FontEnumRecord *>(data);
+  if (font == nullptr || record == nullptr || record->control == nullptr || record->control->window == nullptr) return 1;
+  if ((fontType & TRUETYPE_FONTTYPE) == 0 || font->lfFaceName[0] == u'@') return 1;
+  WCHAR face[LF_FACESIZE];
+  for (DWORD i = 0; i < LF_FACESIZE; ++i) face[i] = font->lfFaceName[i];
+  face[LF_FACESIZE - 1] = 0;
+  HWND window = record->control->window;
+  if (record->control->dlgItemId == FONT_SUBSTITUTION_LIST) {
+    if (record->text == nullptr) return 1;
+    FormatSubstitutionLine(face, FindFontSubstitute(record->ctx, face), record->text, SUBSTITUTION_LINE_CHARS);
+    SendMessageW(window, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(record->text));
+    return 1;
+  }
+  const LRESULT at = SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face));
+  if (at >= 0) SendMessageW(window, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(at));
+  return 1;
+}
+
+// The combo's entry whose text is exactly `face`, -1 when none is.
+static INT FindFaceEntry(HWND combo, const WCHAR *face) {
+  if (face == nullptr || face[0] == 0) return -1;
+  const INT count = static_cast<INT>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  WCHAR text[KORV_SCRATCH_CHARS];
+  for (INT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length < 0 || length >= static_cast<LRESULT>(KORV_SCRATCH_CHARS)) continue;
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    const WCHAR *a = text;
+    const WCHAR *b = face;
+    while (*a != 0 && *a == *b) ++a, ++b;
+    if (*a == *b) return i;
+  }
+  return -1;
+}
+
+// Entry `at` selected and its face stored into the setting.
+static void SelectAndStoreFace(DriverContext *ctx, HWND combo, INT at, DWORD settingId) {
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  WCHAR text[KORV_SCRATCH_CHARS] = {};
+  const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0);
+  if (length < 0 || length >= static_cast<LRESULT>(KORV_SCRATCH_CHARS)) return;
+  SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+  SettingItem *item = FindItemById(ctx, settingId);
+  if (item != nullptr) SetItemString(ctx, item, text);
+}
+
+INT FillFontChoiceList(DriverContext *ctx, Page *, Control *control, DWORD settingId) {
+  if (ctx == nullptr || control == nullptr || control->window == nullptr) return -1;
+  HWND combo = control->window;
+  SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+  FontEnumRecord record{ctx, control, nullptr};
+  HWND desktop = GetDesktopWindow();
+  HDC dc = GetDC(desktop);
+  if (dc != nullptr) {
+    EnumFontFamiliesW(dc, nullptr, TrueTypeFontEnumProc, reinterpret_cast<LPARAM>(&record));
+    ReleaseDC(desktop, dc);
+  }
+  const INT count = static_cast<INT>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  if (count <= 0) return -1;
+  WCHAR stored[KORV_SCRATCH_CHARS] = {};
+  SettingItem *item = FindItemById(ctx, settingId);
+  if (item != nullptr) GetItemString(ctx, item, stored);
+  stored[KORV_SCRATCH_CHARS - 1] = 0;
+  INT at = FindFaceEntry(combo, stored);
+  if (at >= 0) {
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    return at;
+  }
+  WCHAR uiFace[LF_FACESIZE] = {};
+  GetUiFontName(ctx, uiFace, LF_FACESIZE);
+  at = FindFaceEntry(combo, uiFace);
+  if (at < 0) at = 0;
+  SelectAndStoreFace(ctx, combo, at, settingId);
+  return at;
+}
+
+BOOL StoreFontChoice(DriverContext *ctx, Control *control, DWORD settingId) {
+  if (ctx == nullptr || control == nullptr || control->window == nullptr) return FALSE;
+  const INT at = static_cast<INT>(SendMessageW(control->window, CB_GETCURSEL, 0, 0));
+  if (at < 0) return FALSE;
+  SelectAndStoreFace(ctx, control->window, at, settingId);
+  return TRUE;
+}
+
+INT ResetFontChoice(DriverContext *ctx, Page *page, Control *control, DWORD settingId) {
+  if (ctx == nullptr || control == nullptr || control->window == nullptr) return -1;
+  WCHAR face[LF_FACESIZE] = {};
+  const WORD pageId = page != nullptr ? page->pageId : 0;
+  if (IsDefaultLocked(ctx) && (pageId == 1024 || pageId == 4017)) {
+    WCHAR held[KORV_SCRATCH_CHARS] = {};
+    SettingItem *item = FindItemById(ctx, pageId == 1024 ? kQdmHFFontName : kQdmCopyProtectFontName);
+    if (item != nullptr) GetItemString(ctx, item, held);
+    for (DWORD i = 0; i < LF_FACESIZE - 1 && held[i] != 0; ++i) face[i] = held[i];
+  } else {
+    GetUiFontName(ctx, face, LF_FACESIZE);
+  }
+  if (SendMessageW(control->window, CB_GETCOUNT, 0, 0) <= 0) return -1;
+  INT at = FindFaceEntry(control->window, face);
+  if (at < 0) at = 0;
+  SelectAndStoreFace(ctx, control->window, at, settingId);
+  return at;
+}
+
 int OnWatermarkCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) {
   // Not built yet: the watermark group's commands, the editors and the font lists come with
   // the pages' half of this module; until then the controls run their normal commands.
