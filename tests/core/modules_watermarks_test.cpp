@@ -9,6 +9,7 @@
 #include "model/page_option_queries.h"
 #include "modules/modules.h"
 #include "persistence/stamp_store.h"
+#include "persistence/user_store.h"
 #include "services/printer_names.h"
 #include "persistence_store_fixture.h"
 #include "platform/windows.h"
@@ -116,6 +117,18 @@ TEST_F(WatermarkModuleTest, ListLinesAreNamedByKindUnderASnapshot) {
   EXPECT_EQ(GetSettingRaw(ctx_, kQdmWmID, nullptr), 1u);
   EXPECT_EQ(FillWatermarkList(ctx_, list_), 0u) << "a filled list is left alone";
   EXPECT_EQ(Lines().size(), 4u);
+}
+
+TEST_F(WatermarkModuleTest, AHandEditedCountIsReadWithinTheSavedNumbers) {
+  const std::pair<const char16_t *, DWORD> cases[] = {{u"-1", 0}, {u"999999", 256}, {u"7", 7}, {u"x", 0}};
+  for (const auto &c : cases) {
+    ASSERT_TRUE(WritePrivateProfileStringW(GetStoreLanguageCode(ctx_), u"StampCount", c.first, StorePath().c_str()));
+    EXPECT_EQ(GetStampCount(ctx_), c.second) << std::string(c.first, c.first + 2);
+  }
+  // A negative count lists nothing (it read as about four thousand million slots before).
+  ASSERT_TRUE(WritePrivateProfileStringW(GetStoreLanguageCode(ctx_), u"StampCount", u"-1", StorePath().c_str()));
+  ASSERT_NE(MakeList(), nullptr);
+  EXPECT_EQ(FillWatermarkList(ctx_, list_), 0u);
 }
 
 TEST_F(WatermarkModuleTest, DeleteRefusesTheFirstFiveAsksAndRenumbers) {
@@ -388,6 +401,47 @@ TEST_F(FontChoiceListTest, SubstitutionListLinesPadTheFace) {
   SendMessageW(list.window, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(line));
   EXPECT_EQ(std::u16string(line), long_ + u" > " + device);
   DestroyWindow(list.window);
+}
+
+TEST(CompactMarginLayout, MovesFromTheRectanglesTakenFirst) {
+  CompactMarginRects r{};
+  r.item3199 = {110, 220, 400, 330};
+  r.item2664 = {110, 340, 400, 380};
+  r.ok = {200, 500, 275, 523};
+  r.cancel = {280, 500, 355, 523};
+  r.help = {360, 500, 435, 523};
+  r.defaultButton = {20, 480, 110, 503};
+  r.unitButton = {300, 420, 360, 440};
+  r.dialog = {100, 150, 460, 540};
+  r.parent = {40, 60, 600, 700};
+  LayoutMove moves[COMPACT_MARGIN_MOVES] = {};
+  ASSERT_EQ(ComputeCompactMarginLayout(&r, moves, COMPACT_MARGIN_MOVES), COMPACT_MARGIN_MOVES);
+  for (DWORD i = 0; i < 17; ++i) {
+    const WORD id = i < 15 ? static_cast<WORD>(3181 + i) : (i == 15 ? 3198 : 3209);
+    EXPECT_EQ(moves[i].id, id);
+    EXPECT_EQ(moves[i].x, 110);
+    EXPECT_EQ(moves[i].y, 220);
+    EXPECT_EQ(moves[i].width, 1);
+    EXPECT_EQ(moves[i].height, 1);
+  }
+  struct Expected {
+    WORD id;
+    LONG x, y, width, height;
+  };
+  const Expected rest[] = {{1, 200, 220, 75, 23},    {2, 280, 220, 75, 23}, {9, 360, 220, 75, 23},
+                           {2357, 20, 220, 90, 23}, {2505, 300, 340, 60, 20},
+                           // the parent's left, its top + 23, width 360, (330 - 150) + 23
+                           {0, 40, 83, 360, 203}};
+  for (DWORD i = 0; i < 6; ++i) {
+    const LayoutMove &m = moves[17 + i];
+    EXPECT_EQ(m.id, rest[i].id);
+    EXPECT_EQ(m.x, rest[i].x) << m.id;
+    EXPECT_EQ(m.y, rest[i].y) << m.id;
+    EXPECT_EQ(m.width, rest[i].width) << m.id;
+    EXPECT_EQ(m.height, rest[i].height) << m.id;
+  }
+  EXPECT_EQ(ComputeCompactMarginLayout(&r, moves, COMPACT_MARGIN_MOVES - 1), 0u);
+  EXPECT_EQ(ComputeCompactMarginLayout(nullptr, moves, COMPACT_MARGIN_MOVES), 0u);
 }
 
 }  // namespace

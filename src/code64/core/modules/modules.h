@@ -77,6 +77,22 @@ BOOL StoreFontChoice(DriverContext *ctx, Control *control, DWORD settingId);
 // The default face selected and stored: with the defaults locked on pages 1024 and 4017
 // the face setting 115 or 525 holds, else the UI default face; entry 0 when none matches.
 INT ResetFontChoice(DriverContext *ctx, Page *page, Control *control, DWORD settingId);
+// The margin dialog's compact layout, from the screen rectangles taken before any move: the
+// hidden controls 3181-3195, 3198 and 3209 to 3199's top-left at 1 x 1, OK, Cancel, Help and
+// Default (2357) up to 3199's top (size and left edge kept), the unit button 2505 to 2664's
+// top, and the dialog (id 0) to the parent's left edge and top plus the OK button's height,
+// its width kept, its height (3199's bottom - its top) + the OK button's height.
+struct CompactMarginRects {
+  RECT item3199, item2664, ok, cancel, help, defaultButton, unitButton, dialog, parent;
+};
+struct LayoutMove {
+  WORD id;  // dialog item, 0 for the dialog itself
+  LONG x, y, width, height;  // screen coordinates
+};
+#define COMPACT_MARGIN_MOVES 23u
+// The moves in that order into `out` (room for COMPACT_MARGIN_MOVES); their number, 0 when
+// either is none.
+DWORD ComputeCompactMarginLayout(const CompactMarginRects *rects, LayoutMove *out, DWORD capacity);
 // Delete of the list's selected line: refused with 10041 for the first five (or none), asked
 // with 10029 (10063 while the New overlay button is hidden); the slot removed, the lines
 // renumbered, a slot loaded and selected and the watermark switched off. The line selected

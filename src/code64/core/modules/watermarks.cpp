@@ -257,6 +257,28 @@ INT ResetFontChoice(DriverContext *ctx, Page *page, Control *control, DWORD sett
   return at;
 }
 
+DWORD ComputeCompactMarginLayout(const CompactMarginRects *rects, LayoutMove *out, DWORD capacity) {
+  if (rects == nullptr || out == nullptr || capacity < COMPACT_MARGIN_MOVES) return 0;
+  DWORD n = 0;
+  const RECT &anchor = rects->item3199;
+  for (WORD id = 3181; id <= 3195; ++id) out[n++] = LayoutMove{id, anchor.left, anchor.top, 1, 1};
+  out[n++] = LayoutMove{3198, anchor.left, anchor.top, 1, 1};
+  out[n++] = LayoutMove{3209, anchor.left, anchor.top, 1, 1};
+  const struct {
+    WORD id;
+    const RECT *rect;
+  } buttons[] = {{1, &rects->ok}, {2, &rects->cancel}, {9, &rects->help}, {2357, &rects->defaultButton}};
+  for (const auto &b : buttons)
+    out[n++] = LayoutMove{b.id, b.rect->left, anchor.top, b.rect->right - b.rect->left, b.rect->bottom - b.rect->top};
+  const RECT &unit = rects->unitButton;
+  out[n++] = LayoutMove{2505, unit.left, rects->item2664.top, unit.right - unit.left, unit.bottom - unit.top};
+  const LONG okHeight = rects->ok.bottom - rects->ok.top;
+  const RECT &dialog = rects->dialog;
+  out[n++] = LayoutMove{0, rects->parent.left, rects->parent.top + okHeight, dialog.right - dialog.left,
+                        (anchor.bottom - dialog.top) + okHeight};
+  return n;
+}
+
 int OnWatermarkCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) {
   // Not built yet: the watermark group's commands, the editors and the font lists come with
   // the pages' half of this module; until then the controls run their normal commands.
