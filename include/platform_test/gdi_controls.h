@@ -44,3 +44,12 @@ KORVAPI void KorvGetTabPaneColours(COLORREF *top, COLORREF *bottom);
 // What SetWindowTheme last recorded for a window (empty texts for NULL); FALSE when
 // nothing was recorded.
 KORVAPI BOOL KorvGetWindowTheme(HWND window, WCHAR *subAppName, int appChars, WCHAR *subIdList, int idChars);
+
+// The installed font faces EnumFontFamiliesW lists, in the given order: {face, font type
+// (TRUETYPE_FONTTYPE, RASTER_FONTTYPE, ...)}; the faces are copied (each cut to 31
+// characters). NULL (or count 0 with NULL) restores the five built-in rows. Per process.
+typedef struct KorvFontFace {
+  LPCWSTR face;
+  DWORD type;
+} KorvFontFace;
+KORVAPI void KorvGdiSetFontFaces(const KorvFontFace *faces, DWORD count);

@@ -3,7 +3,10 @@
 // preset file. Runs the name lookup, the duplicate-name notice, the maintenance buttons'
 // state, a load of that file, a move and a delete. Properties: no key past slot 15 is
 // written, "Count" rises only by the one file loaded and never past 16, row 0's keys are
-// never changed.
+// never changed. The store text may also hold the language section's "StampCount" and
+// "Stamp%d%s" sections of any kind: the watermark list's lines are each a name or "read
+// error" with item data 0..n-1, a delete keeps that numbering, and request 327 writes no
+// slot at or past the count.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,7 +16,11 @@
 #include "fuzz_support_files.h"
 #include "model/page_option_queries.h"
 #include "modules/modules.h"
+#include "persistence/stamp_store.h"
 #include "persistence/user_store.h"
+#include "platform_test/window_driver.h"
+#include "settings/generated/setting_ids.h"
+#include "settings/snapshots.h"
 #include "platform/windows.h"
 #include "services/store_paths.h"
 #include "settings_item.h"
@@ -76,6 +83,60 @@ void CheckCount(DWORD before, DWORD after, DWORD most, const char *what) {
   if (after > before + most) FuzzFail(what);
 }
 
+// True when the store holds the watermark section of slot n.
+bool HasStampSection(DriverContext *ctx, DWORD n) {
+  WCHAR section[STAMP_KEY_CHARS];
+  FormatStampKey(section, STAMP_KEY_CHARS, n, ctx);
+  WCHAR keys[16] = {};
+  return GetPrivateProfileSectionW(section, keys, 16, GetUserStorePath(ctx)) > 0;
+}
+
+void CheckItemData(HWND list, const char *what) {
+  const LRESULT lines = SendMessageW(list, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < lines; ++i)
+    if (SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) != i) FuzzFail(what);
+}
+
+void CheckWatermarks(DriverContext *ctx, INT selection, BYTE slot) {
+  const DWORD count = GetStampCount(ctx);
+  HWND list = CreateWindowExW(0, u"ComboBox", u"", CBS_DROPDOWNLIST, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (list == nullptr) FuzzFail("no list window");
+  const DWORD filled = FillWatermarkList(ctx, list);
+  if (filled > STAMP_UNCOUNTED || filled > count) FuzzFail("the list holds more lines than slots");
+  CheckItemData(list, "a line's item data is not its index");
+  PushSettingsSnapshot(ctx);
+  for (DWORD i = 0; i < filled; ++i) {
+    WCHAR line[KORV_SCRATCH_CHARS] = {};
+    if (SendMessageW(list, CB_GETLBTEXTLEN, i, 0) >= KORV_SCRATCH_CHARS) FuzzFail("a line past the scratch text");
+    SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(line));
+    LoadStampSlot(ctx, i);
+    const ULONGLONG kind = GetSettingRaw(ctx, kQdmWmKind, nullptr);
+    WCHAR name[KORV_SCRATCH_CHARS] = {};
+    GetWatermarkLineName(ctx, name, KORV_SCRATCH_CHARS);
+    if (std::u16string(line) != name) FuzzFail("a line is not its slot's name");
+    if ((kind < 1 || kind > 3) && std::u16string(line) != u"read error") FuzzFail("an unknown kind was named");
+  }
+  PopSettingsSnapshot(ctx, TRUE);
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+  KorvWinAnswerMessageBox(IDOK);
+  Page page{};
+  page.pageId = 1003;
+  const INT next = DeleteWatermarkLine(ctx, &page, list, FALSE);
+  CheckItemData(list, "the delete left the item data unnumbered");
+  const LRESULT left = SendMessageW(list, CB_GETCOUNT, 0, 0);
+  if (next >= 0 && (next >= left && left > 0)) FuzzFail("the delete selected a line past the list");
+  DestroyWindow(list);
+
+  // Request 327 stores at most into a slot below the count.
+  const DWORD before = GetStampCount(ctx);
+  const bool hadSection = HasStampSection(ctx, before);
+  SetSettingRaw(ctx, kQdmFuncSelectWaterMark, 1);
+  SetSettingRaw(ctx, kQdmWmID, slot);
+  if (OnWatermarkRequest(ctx, 327, nullptr) != 1) FuzzFail("request 327 was not answered");
+  if (GetStampCount(ctx) != before) FuzzFail("request 327 changed the count");
+  if (before < STAMP_UNCOUNTED && HasStampSection(ctx, before) != hadSection) FuzzFail("request 327 wrote past slot n");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -133,5 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   if (Row0(s) != row0) FuzzFail("row 0 was moved or deleted");
   if (PastTheSlots(s) != past) FuzzFail("a key past slot 15 was written");
+  CheckWatermarks(ctx, size > 3 ? static_cast<int8_t>(data[3]) % 40 : 5, size > 4 ? data[4] : 0);
   return 0;
 }

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gdi/font_glyphs.h"
 #include "gdi/gdi_internal.h"
+#include "platform_test/gdi_controls.h"
 #include "platform/kernel.h"
 
 namespace korvplat {
@@ -528,17 +530,45 @@ bool SameFace(const char16_t *a, const char16_t *b) {
 }
 }  // namespace
 
+namespace {
+// The faces a test gave in place of the built-in rows (the list is used while `given`).
+struct GivenFace {
+  std::u16string face;
+  DWORD type;
+};
+std::vector<GivenFace> g_givenFaces;
+bool g_facesGiven = false;
+}  // namespace
+
+KORVAPI void KorvGdiSetFontFaces(const KorvFontFace *faces, DWORD count) {
+  std::lock_guard<std::mutex> guard(GdiLock());
+  g_givenFaces.clear();
+  g_facesGiven = faces != nullptr;
+  for (DWORD i = 0; faces != nullptr && i < count; ++i) {
+    std::u16string face = faces[i].face != nullptr ? faces[i].face : u"";
+    if (face.size() > LF_FACESIZE - 1) face.resize(LF_FACESIZE - 1);
+    g_givenFaces.push_back(GivenFace{face, faces[i].type});
+  }
+}
+
 KORVAPI int WINAPI EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM data) {
+  std::vector<GivenFace> rows;
   {
     std::lock_guard<std::mutex> guard(GdiLock());
     if (FindContext(dc) == nullptr) return 0;
+    if (g_facesGiven) {
+      rows = g_givenFaces;
+    } else {
+      for (const FaceRow &row : kFaces) rows.push_back(GivenFace{row.face, row.type});
+    }
   }
   if (proc == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   int result = 1;
-  for (const FaceRow &row : kFaces) {
+  for (const GivenFace &given : rows) {
+    const FaceRow row{given.face.c_str(), given.type};
     if (family != nullptr && !SameFace(family, row.face)) continue;
     LOGFONTW lf{};
     lf.lfHeight = 16;

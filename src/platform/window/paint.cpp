@@ -163,7 +163,8 @@ KORVAPI BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT *paint) {
 }
 
 KORVAPI HDC WINAPI GetDC(HWND hwnd) {
-  if (hwnd == nullptr) {
+  // The desktop window's context is the screen's.
+  if (hwnd == nullptr || hwnd == GetDesktopWindow()) {
     RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     return korvplat::CreateWindowContext(nullptr, 0, 0, screen);
   }

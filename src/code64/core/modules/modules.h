@@ -4,6 +4,8 @@
 
 #include <driver_context.h>
 #include "extension_module.h"
+#include "platform/gdi.h"
+#include "settings/font_lists.h"
 
 // Do-nothing callbacks for modules without a request or event handler.
 int IgnoreModuleRequest(DriverContext *ctx, WORD request, void *privateData);
@@ -27,6 +29,75 @@ int OnWatermarkEvent(DriverContext *ctx, DWORD event, void *parameter, void *pri
 // library at its load (none: nothing is drawn).
 typedef void (*GraphicPreviewPainter)(DriverContext *ctx, void *notice);
 void SetGraphicPreviewPainter(GraphicPreviewPainter painter);
+// The watermark group of the Edit page: the list, its buttons and the editors' name fields.
+#define WATERMARK_REQUEST_STORE 327
+#define WATERMARK_MAX_COUNT 32u
+#define WATERMARK_FIXED_SLOTS 5u
+#define WATERMARK_CHECK 2088
+#define WATERMARK_LIST 2089
+#define WATERMARK_BUTTON_EDIT 2090
+#define WATERMARK_BUTTON_NEW_TEXT 2091
+#define WATERMARK_BUTTON_NEW_IMAGE 2092
+#define WATERMARK_BUTTON_DEFAULT 2093
+#define WATERMARK_BUTTON_DELETE 2406
+#define WATERMARK_BUTTON_NEW_OVERLAY 2407
+#define WATERMARK_NAME_TEXT 2310
+#define WATERMARK_NAME_IMAGE 2339
+#define WATERMARK_NAME_OVERLAY 2584
+#define WATERMARK_MESSAGE_DELETE 10029
+#define WATERMARK_MESSAGE_FIXED 10041
+#define WATERMARK_MESSAGE_DELETE_NO_OVERLAY 10063
+// The list line of the watermark in the settings: its name by kind (the text, image or
+// overlay editor's name field), "read error" for any other kind.
+void GetWatermarkLineName(DriverContext *ctx, WCHAR *out, DWORD capacity);
+// 1 when the button is disabled for the list's selection (-1 none) and its number of lines,
+// 0 when the rules decide, -1 for a control that is not Delete or a New button.
+INT WatermarkButtonDisabled(WORD dlgItemId, INT selection, INT lines);
+// The line selected after a delete: the list's value, or 0 when it is past the lines left.
+INT WatermarkSelectionAfterDelete(INT value, INT remaining);
+// An empty list filled with one line per stored slot (item data its index) under a settings
+// snapshot, the line of qdmWmID selected; the lines added (0 for a list already filled).
+DWORD FillWatermarkList(DriverContext *ctx, HWND list);
+// The font choice lists: one enumeration callback for the combos of the face settings and
+// the font-substitution list (its record {ctx, control, text buffer of
+// SUBSTITUTION_LINE_CHARS}): TrueType faces only, no "@" faces; list 2385 gets the
+// substitution line, any other control the face with its index as item data.
+struct FontEnumRecord {
+  DriverContext *ctx;
+  Control *control;
+  WCHAR *text;
+};
+int WINAPI TrueTypeFontEnumProc(const LOGFONTW *font, const TEXTMETRICW *metrics, DWORD fontType, LPARAM data);
+// The installed faces into the emptied combo of a face setting (945, 115 or 525), the
+// setting's face selected, else the UI default face, else entry 0, whose face is then
+// stored. The entry selected, -1 for an empty list.
+INT FillFontChoiceList(DriverContext *ctx, Page *page, Control *control, DWORD settingId);
+// The selected entry's face stored into the setting; FALSE without a selection.
+BOOL StoreFontChoice(DriverContext *ctx, Control *control, DWORD settingId);
+// The default face selected and stored: with the defaults locked on pages 1024 and 4017
+// the face setting 115 or 525 holds, else the UI default face; entry 0 when none matches.
+INT ResetFontChoice(DriverContext *ctx, Page *page, Control *control, DWORD settingId);
+// The margin dialog's compact layout, from the screen rectangles taken before any move: the
+// hidden controls 3181-3195, 3198 and 3209 to 3199's top-left at 1 x 1, OK, Cancel, Help and
+// Default (2357) up to 3199's top (size and left edge kept), the unit button 2505 to 2664's
+// top, and the dialog (id 0) to the parent's left edge and top plus the OK button's height,
+// its width kept, its height (3199's bottom - its top) + the OK button's height.
+struct CompactMarginRects {
+  RECT item3199, item2664, ok, cancel, help, defaultButton, unitButton, dialog, parent;
+};
+struct LayoutMove {
+  WORD id;  // dialog item, 0 for the dialog itself
+  LONG x, y, width, height;  // screen coordinates
+};
+#define COMPACT_MARGIN_MOVES 23u
+// The moves in that order into `out` (room for COMPACT_MARGIN_MOVES); their number, 0 when
+// either is none.
+DWORD ComputeCompactMarginLayout(const CompactMarginRects *rects, LayoutMove *out, DWORD capacity);
+// Delete of the list's selected line: refused with 10041 for the first five (or none), asked
+// with 10029 (10063 while the New overlay button is hidden); the slot removed, the lines
+// renumbered, a slot loaded and selected and the watermark switched off. The line selected
+// afterwards, -1 when nothing was deleted.
+INT DeleteWatermarkLine(DriverContext *ctx, Page *page, HWND list, BOOL overlayHidden);
 // Colour-matching profiles.
 int OnColorMatchingRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnColorMatchingCommand(KORV_MODULE_COMMAND_ARGS);
@@ -95,6 +166,31 @@ int OnTrayOptionsCommand(KORV_MODULE_COMMAND_ARGS);
 // Font substitution.
 int OnFontSubstitutionCommand(KORV_MODULE_COMMAND_ARGS);
 int OnFontSubstitutionEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+#define FONT_SUBSTITUTION_LIST 2385
+#define FONT_DEVICE_LIST 2384
+#define FONT_SUBSTITUTION_DEFAULT 2386
+#define FONT_SUBSTITUTION_PAGE 1009
+#define FONT_SUBSTITUTION_USER_PAGE 4004
+// A substitution line: the face padded with blanks to 31 characters (a longer face cut),
+// " > " and the device font; characters written (terminated within `capacity`).
+#define SUBSTITUTION_FACE_CHARS 31u
+#define SUBSTITUTION_DEVICE_START 34u
+#define SUBSTITUTION_LINE_CHARS 66u
+DWORD FormatSubstitutionLine(const WCHAR *face, const WCHAR *device, WCHAR *out, DWORD capacity);
+// A line of `length` characters (a NUL ends it sooner): the face is characters 0 to 30 with
+// trailing blanks stripped, the device font from character 34, cut to 31 characters; both
+// terminated. Nothing is read past the line.
+void ParseSubstitutionLine(const WCHAR *line, DWORD length, WCHAR face[32], WCHAR device[32]);
+// The table records of lines (`out` none: only counted): every line whose device part is not
+// `noneFont`, in line order. Returns the number of records.
+DWORD CollectSubstitutionRecords(const WCHAR *const *lines, const DWORD *lengths, DWORD count, const WCHAR *noneFont,
+                                 FontSubstitutionRecord *out);
+// The substitution list's lines made into the context's table (none named another device
+// font: an empty table); nothing when the list's line count cannot be read.
+void RebuildFontSubstitutionTable(DriverContext *ctx, HWND list);
+// The entry of a face list a font combo selects: the stored face, else the UI default face,
+// else entry 0; -1 for an empty list.
+INT ChooseFontFace(const WCHAR *const *faces, DWORD count, const WCHAR *stored, const WCHAR *uiDefault);
 // Settings summary.
 int OnSettingsSummaryCommand(KORV_MODULE_COMMAND_ARGS);
 // A status edit's summary definition: the control's extra data with tag 4.

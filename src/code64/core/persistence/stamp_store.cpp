@@ -50,7 +50,11 @@ DWORD GetStampCount(DriverContext *ctx) {
   if (!Usable(ctx)) return 0;
   LPCWSTR store = GetUserStorePath(ctx);
   if (store == nullptr || store[0] == 0) return 0;
-  return ReadIniInt(GetStoreLanguageCode(ctx), STORE_KEY_STAMP_COUNT, 0, store);
+  // A hand-edited count is read within the numbers a watermark is saved under: a negative
+  // one is none, and none lies past the uncounted number.
+  const INT count = static_cast<INT>(ReadIniInt(GetStoreLanguageCode(ctx), STORE_KEY_STAMP_COUNT, 0, store));
+  if (count < 0) return 0;
+  return static_cast<DWORD>(count) > STAMP_UNCOUNTED ? STAMP_UNCOUNTED : static_cast<DWORD>(count);
 }
 
 void SetStampCount(DriverContext *ctx, DWORD count) {

@@ -11,7 +11,8 @@
 #define STAMP_UNCOUNTED 256u
 #define STAMP_KEY_CHARS 64u
 
-// "StampCount" of the store's language section (0 when missing) and its writer.
+// "StampCount" of the store's language section (0 when missing or negative, at most 256)
+// and its writer.
 DWORD GetStampCount(DriverContext *ctx);
 void SetStampCount(DriverContext *ctx, DWORD count);
 // "Stamp%d%s" with n and the language code.

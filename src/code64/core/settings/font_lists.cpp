@@ -86,6 +86,8 @@ DWORD GetFontCount(DriverContext *ctx) {
   return ReadCount(ctx, ctx->settings, kQdmDeviceFontNum) + ReadCount(ctx, ctx->settings, kQdmOptionFontNum);
 }
 
+DWORD GetDeviceFontCount(DriverContext *ctx) { return GetFontCount(ctx); }
+
 const WCHAR *GetDeviceFontNameByIndex(DriverContext *ctx, DWORD index) {
   if (ctx == nullptr || ctx->settings == nullptr) return kEmptyText;
   DWORD deviceCount = ReadCount(ctx, ctx->settings, kQdmDeviceFontNum);

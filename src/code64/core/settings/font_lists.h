@@ -20,6 +20,8 @@ static_assert(sizeof(FontListRecord) == 68, "FontListRecord is 68 bytes");
 
 // Device fonts plus option fonts.
 DWORD GetFontCount(DriverContext *ctx);
+// The same count under the name the font lists' callers use: qdmDeviceFontNum + qdmOptionFontNum.
+DWORD GetDeviceFontCount(DriverContext *ctx);
 // Entry `index` of the device-font list, then of the option-font list; "" past both.
 const WCHAR *GetDeviceFontNameByIndex(DriverContext *ctx, DWORD index);
 // Puts a new font-substitution list in the settings block (the context owns `records`
