@@ -1,6 +1,8 @@
 // The printer machine builder and the sample-printer fixture.
 #include "printer_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 namespace korvtest {
@@ -137,6 +139,17 @@ HANDLE SamplePrinterTest::Open(const std::u16string &name) {
   HANDLE h = nullptr;
   if (OpenPrinterW(name.c_str(), &h, nullptr)) opened_.push_back(h);
   return h;
+}
+
+std::vector<BYTE> SamplePrinterTest::DriverInfo3(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterDriverW(printer, nullptr, 3, info.data(), needed, &needed)) {
+    ADD_FAILURE() << "no driver information (" << GetLastError() << ")";
+    info.clear();
+  }
+  return info;
 }
 
 }  // namespace korvtest

@@ -63,6 +63,9 @@ class SamplePrinterTest : public MachineTest {
   void TearDown() override;
   // Opens a printer (default access); closed at the end of the test.
   HANDLE Open(const std::u16string &name);
+  // The printer's DRIVER_INFO_3W record in its buffer; empty, with a test failure, when
+  // the driver information cannot be had.
+  static std::vector<BYTE> DriverInfo3(HANDLE printer);
 
   std::u16string printer_;  // the sample's local printer
   std::u16string driver_;   // the sample driver's name
