@@ -55,6 +55,10 @@ class PrinterFixtureBuilder {
   korvsetup::InstallResult installed_;
 };
 
+// Registers a filter plug-in under `id` in the machine's plug-in registry: its InstallPath
+// (none when `path` is null) and, when not 0, its ForceRAW value.
+void RegisterFilterPlugin(const std::u16string &id, const char16_t *path, DWORD forceRaw = 0);
+
 // Every test in a fresh machine with the sample driver, its local printer, the server
 // connection and the client-side-rendering queue.
 class SamplePrinterTest : public MachineTest {
