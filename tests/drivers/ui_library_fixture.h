@@ -23,10 +23,8 @@ class UiLibraryTest : public SamplePrinterTest {
     SamplePrinterTest::SetUp();
     printer_handle_ = Open(printer_);
     ASSERT_NE(printer_handle_, nullptr);
-    DWORD needed = 0;
-    GetPrinterDriverW(printer_handle_, nullptr, 3, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    ASSERT_TRUE(GetPrinterDriverW(printer_handle_, nullptr, 3, info.data(), needed, &needed));
+    std::vector<BYTE> info = DriverInfo3(printer_handle_);
+    ASSERT_FALSE(info.empty());
     library_ = LoadLibraryW(reinterpret_cast<DRIVER_INFO_3W *>(info.data())->pConfigFile);
     ASSERT_NE(library_, nullptr) << GetLastError();
     caps_ = Export<PFN_DrvDeviceCapabilities>("DrvDeviceCapabilities");

@@ -5,17 +5,13 @@
 // resolution and has a palette.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
+#include "fuzz_guarded.h"
 #include "fuzz_support.h"
 #include "platform/ddi.h"
 #include "platform/windows.h"
 
 namespace {
-
-constexpr size_t kGuard = 64;
-constexpr uint8_t kGuardByte = 0xA5;
 
 struct Hooks {
   HANDLE printer = nullptr;
@@ -27,14 +23,7 @@ struct Hooks {
 const Hooks &Library() {
   static Hooks h = [] {
     Hooks x;
-    std::u16string name = FuzzPrinterName();
-    if (!OpenPrinterW(name.data(), &x.printer, nullptr)) FuzzFail("open the fixture printer");
-    DWORD needed = 0;
-    GetPrinterDriverW(x.printer, nullptr, 2, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed + 2);
-    if (!GetPrinterDriverW(x.printer, nullptr, 2, info.data(), needed, &needed)) FuzzFail("driver information");
-    HMODULE module = LoadLibraryW(reinterpret_cast<DRIVER_INFO_2W *>(info.data())->pDriverPath);
-    if (module == nullptr) FuzzFail("load the rendering library");
+    HMODULE module = FuzzLoadDriverLibrary(true, &x.printer);
     auto enableDriver = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(module, "DrvEnableDriver"));
     DRVENABLEDATA data{};
     if (enableDriver == nullptr || !enableDriver(DDI_DRIVER_VERSION_NT5_01_SP1, sizeof data, &data))
@@ -51,36 +40,16 @@ const Hooks &Library() {
   return h;
 }
 
-struct Guarded {
-  std::vector<uint8_t> bytes;
-  size_t size;
-  explicit Guarded(size_t n) : bytes(n + kGuard, kGuardByte), size(n) {}
-  uint8_t *data() { return bytes.data(); }
-  void Check(const char *what) const {
-    for (size_t i = size; i < bytes.size(); ++i)
-      if (bytes[i] != kGuardByte) FuzzFail(what);
-  }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 65536) return 0;
   const Hooks &x = Library();
   // The DEVMODE: the input zero-padded to the size its header claims.
-  uint8_t head[offsetof(DEVMODEW, dmFields)] = {};
-  std::memcpy(head, data, size < sizeof head ? size : sizeof head);
-  DEVMODEW fields;
-  std::memcpy(&fields, head, sizeof head);
-  size_t claim = size_t(fields.dmSize) + fields.dmDriverExtra;
-  if (claim < size) claim = size;
-  if (claim < sizeof head) claim = sizeof head;
-  Guarded dm(claim);
-  std::memset(dm.data(), 0, claim);
-  std::memcpy(dm.data(), data, size);
+  FuzzGuarded dm = FuzzGuardedDevmode(data, size);
 
-  Guarded gdi(sizeof(GDIINFO));
-  Guarded dev(sizeof(DEVINFO));
+  FuzzGuarded gdi(sizeof(GDIINFO));
+  FuzzGuarded dev(sizeof(DEVINFO));
   HSURF patterns[HS_DDI_MAX] = {};
   std::u16string name = FuzzPrinterName();
   DHPDEV pdev = x.enable(reinterpret_cast<DEVMODEW *>(dm.data()), nullptr, HS_DDI_MAX, patterns, sizeof(GDIINFO),

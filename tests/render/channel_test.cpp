@@ -170,17 +170,7 @@ class ChannelBindTest : public ChannelPathTest {
     korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
     ChannelPathTest::TearDown();
   }
-  static void Register(const std::u16string &id, const char16_t *path) {
-    HKEY key = nullptr;
-    const std::u16string at = u"Software\\TARVO\\KorvPlugins\\iKORVFilter\\" + id;
-    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, at.c_str(), &key), ERROR_SUCCESS);
-    if (path != nullptr) {
-      std::u16string t(path);
-      RegSetValueExW(key, u"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE *>(t.c_str()),
-                     static_cast<DWORD>((t.size() + 1) * 2));
-    }
-    RegCloseKey(key);
-  }
+  static void Register(const std::u16string &id, const char16_t *path) { RegisterFilterPlugin(id, path); }
   // The filters as the PDEV finds them.
   void FindFilters() {
     pdev_.plugins = FindPluginsOfCategory(PLUGIN_CATEGORY_FILTER, "C:\\Windows\\system32\\spool\\drivers\\x64\\3");

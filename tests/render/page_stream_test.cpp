@@ -12,11 +12,9 @@
 #include "platform_test/gdi_engine.h"
 #include "platform_test/kernel_controls.h"
 #include "records.h"
-#include "temp_machine.h"
+#include "stream_fixture.h"
 
 namespace {
-
-const char16_t kSpool[] = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL";
 
 // The decoder's verdict on the captured bytes, and the records it read, one line each.
 struct Decoded {
@@ -42,33 +40,11 @@ Decoded DecodeBytes(const std::vector<uint8_t> &bytes) {
   return d;
 }
 
-class PageStreamTest : public MachineTest {
+class PageStreamTest : public CapturedStreamTest {
  protected:
   void SetUp() override {
-    MachineTest::SetUp();
-    ASSERT_TRUE(korvengine::InstallSpoolCapture(kSpool));
-    korvengine::ClearCapture();
-    pool_ = PoolCreate();
-    ASSERT_NE(pool_, nullptr);
-    std::memset(&pdev_, 0, sizeof pdev_);
-    pdev_.pool = pool_;
+    CapturedStreamTest::SetUp();
     pdev_.resolution = 600;
-    stream_.pool = pool_;
-    stream_.jobFlags = &pdev_.jobFlags;
-    stream_.pdev = &pdev_;
-    StreamReset(&stream_);
-    module_ = LoadLibraryW(kSpool);
-    ASSERT_NE(module_, nullptr);
-    stream_.channel.module = module_;
-    stream_.channel.splWrite =
-        reinterpret_cast<PFN_DrvSplWritePrinter>(reinterpret_cast<void *>(GetProcAddress(module_, "DrvSplWritePrinter")));
-    ASSERT_NE(stream_.channel.splWrite, nullptr);
-  }
-  void TearDown() override {
-    PoolDestroy(pool_);
-    FreeLibrary(module_);
-    korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
-    MachineTest::TearDown();
   }
   // A job header and a page header, then the page's records come from the test.
   void OpenPage() {
@@ -105,10 +81,6 @@ class PageStreamTest : public MachineTest {
     }
     return out;
   }
-  PdevPool *pool_ = nullptr;
-  Pdev pdev_;
-  PageStream &stream_ = pdev_.stream;
-  HMODULE module_ = nullptr;
 };
 
 size_t DataBytes(const StreamBlock *block) {

@@ -12,6 +12,12 @@
 
 namespace {
 
+// A PDEV record with nothing set but its 600 dpi resolution.
+void ClearPdev(Pdev *pdev) {
+  std::memset(pdev, 0, sizeof *pdev);
+  pdev->resolution = 600;
+}
+
 TEST(PdevTables, HalftonePatternSizeByResolution) {
   struct Case {
     ULONG x, y;
@@ -58,8 +64,7 @@ TEST(PdevTables, PixelFormatAndHalftoneOutputByMode) {
   };
   for (const Case &c : cases) {
     Pdev pdev;
-    std::memset(&pdev, 0, sizeof pdev);
-    pdev.resolution = 600;
+    ClearPdev(&pdev);
     pdev.banding = c.banding;
     pdev.colourProcess = c.process;
     pdev.colourMode = c.colour;
@@ -80,8 +85,7 @@ TEST(PdevTables, PixelFormatAndHalftoneOutputByMode) {
 
 TEST(PdevTables, GdiInfoCopiesOnlyTheSizeAsked) {
   Pdev pdev;
-  std::memset(&pdev, 0, sizeof pdev);
-  pdev.resolution = 600;
+  ClearPdev(&pdev);
   BYTE out[400];
   std::memset(out, 0xA5, sizeof out);
   PdevFillGdiInfo(&pdev, 8, reinterpret_cast<ULONG *>(out));
@@ -96,8 +100,7 @@ TEST(PdevTables, GdiInfoCopiesOnlyTheSizeAsked) {
 TEST(PdevTables, PrintAreaModeTwoGivesMillimetres) {
   for (SHORT mode : {0, 1, 2, 3}) {
     Pdev pdev;
-    std::memset(&pdev, 0, sizeof pdev);
-    pdev.resolution = 600;
+    ClearPdev(&pdev);
     pdev.printAreaMode = mode;
     pdev.printableWidthMm = 2015;  // 0.1 mm
     pdev.printableLengthMm = 2885;
@@ -132,8 +135,7 @@ TEST(PdevTables, GraphicsCapsAndPaletteByMode) {
   };
   for (const Case &c : cases) {
     Pdev pdev;
-    std::memset(&pdev, 0, sizeof pdev);
-    pdev.resolution = 600;
+    ClearPdev(&pdev);
     pdev.banding = c.banding;
     pdev.colourProcess = c.process;
     pdev.colourMode = c.colour;
@@ -163,8 +165,7 @@ TEST(PdevTables, GraphicsCapsAndPaletteByMode) {
 
 TEST(PdevTables, HugePrintableSizesStayDefined) {
   Pdev pdev;
-  std::memset(&pdev, 0, sizeof pdev);
-  pdev.resolution = 600;
+  ClearPdev(&pdev);
   pdev.printableWidthMm = 0x7FFFFFFF;  // a DEVMODE's printable size past any paper
   pdev.printableLengthMm = -0x7FFFFFFF - 1;
   GDIINFO g;

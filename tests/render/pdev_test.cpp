@@ -13,16 +13,7 @@ namespace {
 class PdevTest : public RenderLibraryTest {
  protected:
   static void RegisterFilter(const std::u16string &id, const char16_t *path, DWORD forceRaw) {
-    HKEY key = nullptr;
-    const std::u16string at = u"Software\\TARVO\\KorvPlugins\\iKORVFilter\\" + id;
-    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, at.c_str(), &key), ERROR_SUCCESS);
-    if (path != nullptr) {
-      std::u16string t(path);
-      RegSetValueExW(key, u"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE *>(t.c_str()),
-                     static_cast<DWORD>((t.size() + 1) * 2));
-    }
-    if (forceRaw != 0) RegSetValueExW(key, u"ForceRAW", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&forceRaw), 4);
-    RegCloseKey(key);
+    RegisterFilterPlugin(id, path, forceRaw);
   }
   // flGraphicsCaps of a PDEV made with `values`.
   FLONG Caps(const SettingValues &values) {

@@ -13,11 +13,9 @@
 #include "pagestream/pagestream.h"
 #include "platform_test/gdi_engine.h"
 #include "records.h"
-#include "temp_machine.h"
+#include "stream_fixture.h"
 
 namespace {
-
-const char16_t kSpool[] = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL";
 
 // A decoded record: its typed view (pointers cleared) and its bytes.
 struct Seen {
@@ -60,36 +58,16 @@ uint16_t U16At(const std::vector<uint8_t> &b, size_t at) {
   return v;
 }
 
-class RecordsTest : public MachineTest {
+class RecordsTest : public CapturedStreamTest {
  protected:
   void SetUp() override {
-    MachineTest::SetUp();
-    ASSERT_TRUE(korvengine::InstallSpoolCapture(kSpool));
-    korvengine::ClearCapture();
-    pool_ = PoolCreate();
-    ASSERT_NE(pool_, nullptr);
-    std::memset(&pdev_, 0, sizeof pdev_);
-    pdev_.pool = pool_;
-    stream_.pool = pool_;
-    stream_.jobFlags = &pdev_.jobFlags;
-    stream_.pdev = &pdev_;
-    StreamReset(&stream_);
+    CapturedStreamTest::SetUp();
+    if (HasFatalFailure()) return;
     // Reservations are not cleared: a byte a builder leaves unwritten shows as 0xA5.
     std::memset(stream_.inlineData, 0xA5, sizeof stream_.inlineData);
-    module_ = LoadLibraryW(kSpool);
-    ASSERT_NE(module_, nullptr);
-    stream_.channel.module = module_;
-    stream_.channel.splWrite = reinterpret_cast<PFN_DrvSplWritePrinter>(
-        reinterpret_cast<void *>(GetProcAddress(module_, "DrvSplWritePrinter")));
-    ASSERT_NE(stream_.channel.splWrite, nullptr);
     ASSERT_TRUE(StreamWriteJobHeader(&stream_, nullptr));
     ASSERT_TRUE(StreamWritePageHeader(&stream_, nullptr));
     ASSERT_NE(RecPageBegin(&stream_, 4000, 6000, 600, 600), nullptr);
-  }
-  void TearDown() override {
-    PoolDestroy(pool_);
-    FreeLibrary(module_);
-    MachineTest::TearDown();
   }
   // Ends the page and reads the whole stream back.
   Decoded ClosePage() {
@@ -114,10 +92,6 @@ class RecordsTest : public MachineTest {
     f.glyphIndexKind = 2;
     return f;
   }
-  PdevPool *pool_ = nullptr;
-  Pdev pdev_;
-  PageStream &stream_ = pdev_.stream;
-  HMODULE module_ = nullptr;
 };
 
 TEST_F(RecordsTest, BuildersReadBackAsTheirArguments) {

@@ -34,10 +34,8 @@ class RenderLibraryTest : public SamplePrinterTest {
     SamplePrinterTest::SetUp();
     printer_handle_ = Open(printer_);
     ASSERT_NE(printer_handle_, nullptr);
-    DWORD needed = 0;
-    GetPrinterDriverW(printer_handle_, nullptr, 3, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    ASSERT_TRUE(GetPrinterDriverW(printer_handle_, nullptr, 3, info.data(), needed, &needed));
+    std::vector<BYTE> info = DriverInfo3(printer_handle_);
+    ASSERT_FALSE(info.empty());
     const DRIVER_INFO_3W *d = reinterpret_cast<DRIVER_INFO_3W *>(info.data());
     driver_path_ = d->pDriverPath;
     library_ = LoadLibraryW(d->pDriverPath);
@@ -65,11 +63,8 @@ class RenderLibraryTest : public SamplePrinterTest {
   // written into it.
   std::vector<BYTE> Devmode(const SettingValues &values = {}) {
     if (ui_library_ == nullptr) {
-      DWORD needed = 0;
-      GetPrinterDriverW(printer_handle_, nullptr, 3, nullptr, 0, &needed);
-      std::vector<BYTE> info(needed);
-      EXPECT_TRUE(GetPrinterDriverW(printer_handle_, nullptr, 3, info.data(), needed, &needed));
-      ui_library_ = LoadLibraryW(reinterpret_cast<DRIVER_INFO_3W *>(info.data())->pConfigFile);
+      std::vector<BYTE> info = DriverInfo3(printer_handle_);
+      if (!info.empty()) ui_library_ = LoadLibraryW(reinterpret_cast<DRIVER_INFO_3W *>(info.data())->pConfigFile);
     }
     auto properties =
         reinterpret_cast<PFN_DrvDocumentProperties>(GetProcAddress(ui_library_, "DrvDocumentProperties"));

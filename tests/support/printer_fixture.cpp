@@ -1,6 +1,8 @@
 // The printer machine builder and the sample-printer fixture.
 #include "printer_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 namespace korvtest {
@@ -137,6 +139,30 @@ HANDLE SamplePrinterTest::Open(const std::u16string &name) {
   HANDLE h = nullptr;
   if (OpenPrinterW(name.c_str(), &h, nullptr)) opened_.push_back(h);
   return h;
+}
+
+void RegisterFilterPlugin(const std::u16string &id, const char16_t *path, DWORD forceRaw) {
+  HKEY key = nullptr;
+  const std::u16string at = u"Software\\TARVO\\KorvPlugins\\iKORVFilter\\" + id;
+  ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, at.c_str(), &key), ERROR_SUCCESS);
+  if (path != nullptr) {
+    std::u16string t(path);
+    RegSetValueExW(key, u"InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE *>(t.c_str()),
+                   static_cast<DWORD>((t.size() + 1) * 2));
+  }
+  if (forceRaw != 0) RegSetValueExW(key, u"ForceRAW", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&forceRaw), 4);
+  RegCloseKey(key);
+}
+
+std::vector<BYTE> SamplePrinterTest::DriverInfo3(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterDriverW(printer, nullptr, 3, info.data(), needed, &needed)) {
+    ADD_FAILURE() << "no driver information (" << GetLastError() << ")";
+    info.clear();
+  }
+  return info;
 }
 
 }  // namespace korvtest

@@ -55,6 +55,10 @@ class PrinterFixtureBuilder {
   korvsetup::InstallResult installed_;
 };
 
+// Registers a filter plug-in under `id` in the machine's plug-in registry: its InstallPath
+// (none when `path` is null) and, when not 0, its ForceRAW value.
+void RegisterFilterPlugin(const std::u16string &id, const char16_t *path, DWORD forceRaw = 0);
+
 // Every test in a fresh machine with the sample driver, its local printer, the server
 // connection and the client-side-rendering queue.
 class SamplePrinterTest : public MachineTest {
@@ -63,6 +67,9 @@ class SamplePrinterTest : public MachineTest {
   void TearDown() override;
   // Opens a printer (default access); closed at the end of the test.
   HANDLE Open(const std::u16string &name);
+  // The printer's DRIVER_INFO_3W record in its buffer; empty, with a test failure, when
+  // the driver information cannot be had.
+  static std::vector<BYTE> DriverInfo3(HANDLE printer);
 
   std::u16string printer_;  // the sample's local printer
   std::u16string driver_;   // the sample driver's name

@@ -4,6 +4,8 @@
 #include "context/core_links.h"
 #include "devmode_private.h"
 
+#include <string>
+
 std::unique_ptr<SettingsContext::AlignedBlock> SettingsContext::MakeBlock() {
   auto block = std::make_unique<AlignedBlock>();
   DmWritePrivateSizes(block->block.bytes);
@@ -33,4 +35,21 @@ SettingItem *SettingsContext::item(DWORD id) {
   SettingItem *found = FindItemById(&ctx_, id);
   EXPECT_NE(found, nullptr) << "no item " << id;
   return found;
+}
+
+int CountChangedValues(DriverContext *ctx, SettingsBlock *before) {
+  int moved = 0;
+  for (WORD i = 0; ctx->items != nullptr && i < ctx->items->count; ++i) {
+    const SettingItem *item = &ctx->items->items[i];
+    const DWORD type = ITEM_TYPE(item);
+    const ULONGLONG was = ReadItemValueInBlock(before, item), now = ReadItemValueInBlock(ctx->settings, item);
+    if (type == ITEM_TYPE_WIDE_TEXT)
+      moved += std::u16string(reinterpret_cast<const char16_t *>(was)) != reinterpret_cast<const char16_t *>(now);
+    else if (type == ITEM_TYPE_ANSI_TEXT)
+      moved += std::string(reinterpret_cast<const char *>(was)) != reinterpret_cast<const char *>(now);
+    else if ((type < ITEM_TYPE_ANSI || type > ITEM_TYPE_TEXT15) && item->id != 10005 && item->id != 10007 &&
+             item->id != 10009)
+      moved += was != now ? 1 : 0;
+  }
+  return moved;
 }

@@ -39,3 +39,8 @@ class SettingsContext {
   std::unique_ptr<WorkArea> work_;
   DriverContext ctx_{};
 };
+
+// How many of the context's values differ between `before` and its settings block now:
+// texts compared by their characters, numbers by value; the three font lists, held by
+// pointer (a snapshot copies them, so their pointers move), and byte blocks are left out.
+int CountChangedValues(DriverContext *ctx, SettingsBlock *before);

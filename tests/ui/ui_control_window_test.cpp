@@ -27,6 +27,7 @@
 #include "services/resource_libraries.h"
 #include "services/text_conversion.h"
 #include "settings/generated/setting_ids.h"
+#include "settings_fixture.h"
 #include "settings_item.h"
 #include "ui_context_fixture.h"
 
@@ -839,21 +840,7 @@ TEST_F(ControlWindowTest, APresetListHoldsAtMostThePresetCountAndARefusedPresetR
   HGDIOBJ old = SelectObject(dc, bitmap);
   DRAWITEMSTRUCT draw{ODT_LISTBOX, 2001, 0, ODA_DRAWENTIRE, ODS_SELECTED, c.window, dc, {0, 0, 60, 40}, 40};
   EXPECT_EQ(DrawPresetListItem(ctx_, &page_, &c, WM_DRAWITEM, 2001, reinterpret_cast<LPARAM>(&draw)), 1);
-  // (the font lists are copied by the snapshot, so their pointers move: the values are compared,
-  // texts by their characters)
-  int moved = 0;
-  for (WORD i = 0; i < ctx_->items->count; ++i) {
-    const SettingItem *item = &ctx_->items->items[i];
-    const DWORD type = ITEM_TYPE(item);
-    const ULONGLONG was = ReadItemValueInBlock(&before, item), now = ReadItemValueInBlock(ctx_->settings, item);
-    if (type == ITEM_TYPE_WIDE_TEXT)
-      moved += std::u16string(reinterpret_cast<const char16_t *>(was)) != reinterpret_cast<const char16_t *>(now);
-    else if (type == ITEM_TYPE_ANSI_TEXT)
-      moved += std::string(reinterpret_cast<const char *>(was)) != reinterpret_cast<const char *>(now);
-    else if ((type < ITEM_TYPE_ANSI || type > ITEM_TYPE_TEXT15) && item->id != 10005 && item->id != 10007 &&
-             item->id != 10009)  // the three font lists, held by pointer
-      moved += was != now ? 1 : 0;
-  }
+  const int moved = CountChangedValues(ctx_, &before);
   SetPageSeamsOverride(nullptr);
   EXPECT_EQ(moved, 0);
   EXPECT_EQ(GetPixel(dc, 58, 1), GetSysColor(COLOR_HIGHLIGHT));

@@ -15,6 +15,7 @@
 #include "services/store_paths.h"
 #include "settings/resource_strings.h"
 #include "settings_block.h"
+#include "settings_fixture.h"
 #include "settings_item.h"
 #include "ui_context_fixture.h"
 
@@ -371,22 +372,8 @@ TEST_F(HoverTipTest, APresetRowsCommentIsItsTipAndReadingItLeavesTheSettingsAsTh
   }();
   EXPECT_EQ(two.bottom - two.top, 2 * Measure(page, u"").cy + 6);
   EXPECT_EQ(two.right - two.left, Measure(page, u"First line").cx + 8);
-  // Every value as it was (the snapshot copies the three font lists held by pointer, so those
-  // pointers move; texts are compared by their characters).
-  int moved = 0;
-  for (WORD i = 0; i < ctx_->items->count; ++i) {
-    const SettingItem *item = &ctx_->items->items[i];
-    const DWORD type = ITEM_TYPE(item);
-    const ULONGLONG was = ReadItemValueInBlock(&before, item), now = ReadItemValueInBlock(ctx_->settings, item);
-    if (type == ITEM_TYPE_WIDE_TEXT)
-      moved += std::u16string(reinterpret_cast<const char16_t *>(was)) != reinterpret_cast<const char16_t *>(now);
-    else if (type == ITEM_TYPE_ANSI_TEXT)
-      moved += std::string(reinterpret_cast<const char *>(was)) != reinterpret_cast<const char *>(now);
-    else if ((type < ITEM_TYPE_ANSI || type > ITEM_TYPE_TEXT15) && item->id != 10005 && item->id != 10007 &&
-             item->id != 10009)
-      moved += was != now ? 1 : 0;
-  }
-  EXPECT_EQ(moved, 0);
+  // Every value as it was.
+  EXPECT_EQ(CountChangedValues(ctx_, &before), 0);
   EXPECT_EQ(ctx_->work->snapshotDepth, depth);
 }
 

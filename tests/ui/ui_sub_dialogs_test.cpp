@@ -227,25 +227,36 @@ TEST_F(SubDialogTest, AFileDialogWithoutMemoryGivesBackItsLevelAndThePage) {
   EXPECT_TRUE(refused);
 }
 
+// What a modal sheet showed: its caption, its current page's id and, when walked, the id of
+// every page it selects in turn.
+struct SheetSeen {
+  std::vector<DWORD> pages;
+  std::u16string caption;
+  DWORD active = 0;
+};
+
+void ReadSheet(HWND sheet, SheetSeen *s, bool walk) {
+  WCHAR caption[256] = {};
+  GetWindowTextW(sheet, caption, 256);
+  s->caption = caption;
+  HWND active = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  DriverContext *ctx = reinterpret_cast<DriverContext *>(GetWindowLongPtrW(active, DWLP_USER));
+  for (SHORT p = 0; ctx != nullptr && p < ctx->pages->count; ++p)
+    if (ctx->pages->pages[p].window == active) s->active = ctx->pages->pages[p].pageId;
+  for (int i = 0; walk && ctx != nullptr && SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0) != 0; ++i) {
+    HWND shown = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    for (SHORT p = 0; p < ctx->pages->count; ++p)
+      if (ctx->pages->pages[p].window == shown) s->pages.push_back(ctx->pages->pages[p].pageId);
+  }
+}
+
 // The preset-editing sheet starts on the page asked for, captioned with the printer's name.
 TEST_F(SubDialogTest, NestedSheetsTakeThePagesOfTheirKind) {
-  struct Seen {
-    std::vector<WORD> pages;
-    std::u16string caption;
-    DWORD active = 0;
-  };
-  Seen seen;
+  SheetSeen seen;
   KorvWinOnModal(
       "sheet",
       [](void *context, HWND sheet) {
-        Seen *s = static_cast<Seen *>(context);
-        WCHAR caption[256] = {};
-        GetWindowTextW(sheet, caption, 256);
-        s->caption = caption;
-        HWND active = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        DriverContext *ctx = reinterpret_cast<DriverContext *>(GetWindowLongPtrW(active, DWLP_USER));
-        for (SHORT p = 0; ctx != nullptr && p < ctx->pages->count; ++p)
-          if (ctx->pages->pages[p].window == active) s->active = ctx->pages->pages[p].pageId;
+        ReadSheet(sheet, static_cast<SheetSeen *>(context), false);
         KorvWinPressSheetButton(sheet, PSBTN_CANCEL);
       },
       &seen);
@@ -258,34 +269,16 @@ TEST_F(SubDialogTest, NestedSheetsTakeThePagesOfTheirKind) {
 // The user-setting sheet: whatever kind is asked, a 0x0020 page opens the sheet of those pages
 // (less one its rule disables), captioned with string 5001.
 TEST_F(SubDialogTest, TheUserSettingSheetLeavesOutDisabledPagesAndTakesItsOwnCaption) {
-  struct Seen {
-    std::vector<DWORD> pages;
-    std::u16string caption;
-    DWORD active = 0;
-  };
   // Page 1038 is tied to the duplex kind, which the rules disable while duplex is off.
   const RuleFeature *duplexKind = FindRuleFeatureByName("QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE");
   ASSERT_NE(duplexKind, nullptr);
   ASSERT_TRUE(IsFeatureDisabledByIndex(ctx_, duplexKind->featureIndex));
   FindPageById(ctx_, 1038)->featureIndex = duplexKind->featureIndex;
-  Seen seen;
+  SheetSeen seen;
   KorvWinOnModal(
       "sheet",
       [](void *context, HWND sheet) {
-        Seen *s = static_cast<Seen *>(context);
-        WCHAR caption[256] = {};
-        GetWindowTextW(sheet, caption, 256);
-        s->caption = caption;
-        HWND active = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-        DriverContext *ctx = reinterpret_cast<DriverContext *>(GetWindowLongPtrW(active, DWLP_USER));
-        for (int i = 0; ctx != nullptr && SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(i), 0) != 0; ++i) {
-          HWND shown = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-          for (SHORT p = 0; p < ctx->pages->count; ++p) {
-            if (ctx->pages->pages[p].window != shown) continue;
-            s->pages.push_back(ctx->pages->pages[p].pageId);
-            if (shown == active) s->active = ctx->pages->pages[p].pageId;
-          }
-        }
+        ReadSheet(sheet, static_cast<SheetSeen *>(context), true);
         KorvWinPressSheetButton(sheet, PSBTN_CANCEL);
       },
       &seen);

@@ -127,7 +127,8 @@ LRESULT CALLBACK GreenChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return 0;
 }
 
-TEST_F(WindowPaintTest, ContextsAreClippedToTheClientAreaAndTheParents) {
+// "GreenPaint" windows paint all they can green; "PlainPaint" ones erase to COLOR_WINDOW.
+void RegisterPaintClasses() {
   WNDCLASSW wc{};
   wc.lpfnWndProc = GreenChildProc;
   wc.lpszClassName = u"GreenPaint";
@@ -136,6 +137,15 @@ TEST_F(WindowPaintTest, ContextsAreClippedToTheClientAreaAndTheParents) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
   wc.lpszClassName = u"PlainPaint";
   ASSERT_NE(RegisterClassW(&wc), 0);
+}
+
+void UnregisterPaintClasses() {
+  UnregisterClassW(u"GreenPaint", nullptr);
+  UnregisterClassW(u"PlainPaint", nullptr);
+}
+
+TEST_F(WindowPaintTest, ContextsAreClippedToTheClientAreaAndTheParents) {
+  ASSERT_NO_FATAL_FAILURE(RegisterPaintClasses());
   HWND top = CreateWindowExW(0, u"PlainPaint", u"", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr,
                              nullptr, nullptr);
   HWND child = CreateWindowExW(0, u"GreenPaint", u"", WS_CHILD | WS_VISIBLE, 60, 40, 100, 100, top, nullptr,
@@ -177,19 +187,11 @@ TEST_F(WindowPaintTest, ContextsAreClippedToTheClientAreaAndTheParents) {
   EXPECT_EQ(GetDC(reinterpret_cast<HWND>(0x5)), nullptr);
   ReleaseDC(nullptr, screen);
   DestroyWindow(top);
-  UnregisterClassW(u"GreenPaint", nullptr);
-  UnregisterClassW(u"PlainPaint", nullptr);
+  UnregisterPaintClasses();
 }
 
 TEST_F(WindowPaintTest, ComposingAWindowPaintsTheVisiblePopupsItsTreeOwnsOverIt) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = GreenChildProc;
-  wc.lpszClassName = u"GreenPaint";
-  ASSERT_NE(RegisterClassW(&wc), 0);
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
-  wc.lpszClassName = u"PlainPaint";
-  ASSERT_NE(RegisterClassW(&wc), 0);
+  ASSERT_NO_FATAL_FAILURE(RegisterPaintClasses());
   HWND top = CreateWindowExW(0, u"PlainPaint", u"", WS_POPUP | WS_VISIBLE, 10, 10, 100, 80, nullptr, nullptr,
                              nullptr, nullptr);
   HWND child = CreateWindowExW(0, u"PlainPaint", u"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, nullptr, nullptr,
@@ -214,8 +216,7 @@ TEST_F(WindowPaintTest, ComposingAWindowPaintsTheVisiblePopupsItsTreeOwnsOverIt)
   DestroyWindow(stranger);
   DestroyWindow(top);
   EXPECT_FALSE(IsWindow(owned));  // owned windows go with their owner
-  UnregisterClassW(u"GreenPaint", nullptr);
-  UnregisterClassW(u"PlainPaint", nullptr);
+  UnregisterPaintClasses();
 }
 
 TEST_F(WindowPaintTest, LoadBitmapTakesGoodBitmapsAndRefusesBadHeaders) {

@@ -3,7 +3,12 @@
 #include "host_values.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "driver_context.h"
+#include "host_text.h"
 
 bool HostParseNumber(const char *text, unsigned long long most, unsigned long long *value) {
   if (text == nullptr || text[0] < '0' || text[0] > '9') return false;
@@ -60,4 +65,38 @@ bool HostSettingNumber(const SettingItem *item, const char *key, const char *tex
   }
   *raw = static_cast<ULONGLONG>(value);
   return true;
+}
+
+static DWORD SettingByKey(DriverContext *ctx, const std::u16string &key) {
+  for (WORD i = 0; ctx->items != nullptr && i < ctx->items->count; ++i) {
+    const DWORD id = static_cast<DWORD>(ctx->items->items[i].id);
+    const WCHAR *name = GetItemKeyName(ctx, id);
+    if (name != nullptr && key == name) return id;
+  }
+  return 0;
+}
+
+int HostApplySettings(const char *command, DriverContext *ctx, const std::vector<std::string> &pairs) {
+  for (const std::string &s : pairs) {
+    const char *equals = std::strchr(s.c_str(), '=');
+    if (equals == nullptr) {
+      std::fprintf(stderr, "korvhost %s: \"%s\" is not KEY=VALUE\n", command, s.c_str());
+      return 1;
+    }
+    const std::string key(s.c_str(), static_cast<size_t>(equals - s.c_str()));
+    const DWORD id = SettingByKey(ctx, HostWide(key));
+    SettingItem *item = id != 0 ? FindItemById(ctx, id) : nullptr;
+    if (item == nullptr) {
+      std::fprintf(stderr, "korvhost %s: no setting has the key name \"%s\"\n", command, key.c_str());
+      return 1;
+    }
+    ULONGLONG raw = 0;
+    std::string why;
+    if (!HostSettingNumber(item, key.c_str(), equals + 1, &raw, &why)) {
+      std::fprintf(stderr, "korvhost %s: %s\n", command, why.c_str());
+      return 1;
+    }
+    SetSettingRaw(ctx, id, raw);
+  }
+  return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 #include "settings_item.h"
@@ -18,3 +19,8 @@ bool HostIsTextSetting(const SettingItem *item);
 // 1, an N-bit field -2^(N-1) to 2^N - 1 when signed, else 0 to 2^N - 1. False, with a
 // sentence naming `key` and the range in `why`, when it does not fit or is not a number.
 bool HostSettingNumber(const SettingItem *item, const char *key, const char *text, ULONGLONG *raw, std::string *why);
+
+// Sets each "KEY=VALUE" of `pairs` (a setting's key name, a number that fits it) in the
+// context; 1, with the reason on standard error under `command`, at the first that is not
+// KEY=VALUE, names no setting or does not fit; else 0.
+int HostApplySettings(const char *command, DriverContext *ctx, const std::vector<std::string> &pairs);

@@ -21,15 +21,6 @@ namespace {
 
 #define PDEV_CONTEXT_KIND 1u
 
-DWORD SettingByKey(DriverContext *ctx, const std::u16string &key) {
-  for (WORD i = 0; ctx->items != nullptr && i < ctx->items->count; ++i) {
-    const DWORD id = static_cast<DWORD>(ctx->items->items[i].id);
-    const WCHAR *name = GetItemKeyName(ctx, id);
-    if (name != nullptr && key == name) return id;
-  }
-  return 0;
-}
-
 std::string Narrow(const WCHAR *text) { return text != nullptr ? HostUtf8(text) : std::string(); }
 
 void PrintGdiInfo(const GDIINFO &g) {
@@ -102,26 +93,11 @@ int RunPdev(int argc, char **argv) {
   for (int i = 2; i < argc; ++i)
     if (std::strchr(argv[i], '=') == nullptr) return HostUsageError("pdev", "\"%s\" is not KEY=VALUE", argv[i]);
   if (!HostNeedMachine()) return 1;
+  const std::vector<std::string> settings(argv + 2, argv + argc);
   std::vector<BYTE> devmode;
   std::u16string spoolName;
   int rc = WithFullPrinterContext("pdev", argv[1], PDEV_CONTEXT_KIND, [&](DriverContext *ctx) {
-    for (int i = 2; i < argc; ++i) {
-      const char *equals = std::strchr(argv[i], '=');
-      const std::string key(argv[i], static_cast<size_t>(equals - argv[i]));
-      const DWORD id = SettingByKey(ctx, HostWide(key));
-      SettingItem *item = id != 0 ? FindItemById(ctx, id) : nullptr;
-      if (item == nullptr) {
-        std::fprintf(stderr, "korvhost pdev: no setting has the key name \"%s\"\n", key.c_str());
-        return 1;
-      }
-      ULONGLONG raw = 0;
-      std::string why;
-      if (!HostSettingNumber(item, key.c_str(), equals + 1, &raw, &why)) {
-        std::fprintf(stderr, "korvhost pdev: %s\n", why.c_str());
-        return 1;
-      }
-      SetSettingRaw(ctx, id, raw);
-    }
+    if (HostApplySettings("pdev", ctx, settings) != 0) return 1;
     const BYTE *dm = GetContextDevmode(ctx);
     devmode.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
     const WCHAR *spool = GetDescriptionText(GetContextDescription(ctx), DD_SPOOL_MODULE);

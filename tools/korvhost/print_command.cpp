@@ -39,15 +39,6 @@ bool IsJobCall(const std::string &verb) {
   return verb == "createDC" || verb == "startDoc" || verb == "startPage" || verb == "endPage" || verb == "endDoc";
 }
 
-DWORD SettingByKey(DriverContext *ctx, const std::u16string &key) {
-  for (WORD i = 0; ctx->items != nullptr && i < ctx->items->count; ++i) {
-    const DWORD id = static_cast<DWORD>(ctx->items->items[i].id);
-    const WCHAR *name = GetItemKeyName(ctx, id);
-    if (name != nullptr && key == name) return id;
-  }
-  return 0;
-}
-
 // The printer's default DEVMODE with the settings given (key names, raw values).
 int BuildDevmode(const char *printer, const std::vector<std::string> &settings, std::vector<BYTE> *devmode) {
   for (const std::string &s : settings)
@@ -56,23 +47,7 @@ int BuildDevmode(const char *printer, const std::vector<std::string> &settings, 
       return 1;
     }
   return WithFullPrinterContext("print", printer, PRINT_CONTEXT_KIND, [&](DriverContext *ctx) {
-    for (const std::string &s : settings) {
-      const char *equals = std::strchr(s.c_str(), '=');
-      const std::string key(s.c_str(), static_cast<size_t>(equals - s.c_str()));
-      const DWORD id = SettingByKey(ctx, HostWide(key));
-      SettingItem *item = id != 0 ? FindItemById(ctx, id) : nullptr;
-      if (item == nullptr) {
-        std::fprintf(stderr, "korvhost print: no setting has the key name \"%s\"\n", key.c_str());
-        return 1;
-      }
-      ULONGLONG raw = 0;
-      std::string why;
-      if (!HostSettingNumber(item, key.c_str(), equals + 1, &raw, &why)) {
-        std::fprintf(stderr, "korvhost print: %s\n", why.c_str());
-        return 1;
-      }
-      SetSettingRaw(ctx, id, raw);
-    }
+    if (HostApplySettings("print", ctx, settings) != 0) return 1;
     const BYTE *dm = GetContextDevmode(ctx);
     devmode->assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
     return 0;

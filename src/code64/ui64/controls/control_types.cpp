@@ -5,6 +5,8 @@
 #include <array>
 
 #include "controls/control_families.h"
+#include "model/description_records.h"
+#include "model/feature_lookup.h"
 #include "settings/module_dispatch.h"
 #include "services/memory.h"
 #include "settings/resource_strings.h"
@@ -347,4 +349,19 @@ INT Draw3dArrowButton(DriverContext *ctx, Page *, Control *, HWND hwnd, HDC hdc,
     DrawFocusRect(hdc, &r);
   }
   return textWidth;
+}
+
+static const void *FeaturePayloadOfType(const Control *control, WORD type) {
+  const FeatureNode *node = control != nullptr ? static_cast<const FeatureNode *>(control->ruleNode) : nullptr;
+  if (node == nullptr || node->payload == nullptr) return nullptr;
+  if ((GetFeatureNodeTypeWord(node) & FEATURE_TYPE_FLAGS_OFF) != type) return nullptr;
+  return node->payload;
+}
+
+const NumericRecord *GetControlNumericRecord(const Control *control) {
+  return static_cast<const NumericRecord *>(FeaturePayloadOfType(control, FEATURE_TYPE_NUMERIC));
+}
+
+const StringRecord *GetControlStringRecord(const Control *control) {
+  return static_cast<const StringRecord *>(FeaturePayloadOfType(control, FEATURE_TYPE_STRING));
 }

@@ -62,6 +62,10 @@ void GetTextSize(HDC hdc, LPCWSTR text, SIZE *size);
 HDC GetPaintDc(DriverContext *ctx, HWND hwnd);
 void ReleasePaintDc(DriverContext *ctx, HWND hwnd, HDC hdc);
 void FillRectWithColor(HDC hdc, const RECT *rect, COLORREF colour);
+// The number or text record of the feature a control stands for; NULL when it has no
+// feature, or its feature is of another type.
+const struct NumericRecord *GetControlNumericRecord(const Control *control);
+const struct StringRecord *GetControlStringRecord(const Control *control);
 // A flat button face with two bevels and its label (the work area's buttonLabelId when a
 // window is given); the width of the label text.
 INT Draw3dArrowButton(DriverContext *ctx, Page *page, Control *control, HWND hwnd, HDC hdc, const RECT *rect,

@@ -45,19 +45,8 @@ bool IsSpinButton(const Control *c) {
 
 const FeatureNode *FeatureOf(const Control *c) { return static_cast<const FeatureNode *>(c->ruleNode); }
 
-const NumericRecord *NumericOf(const Control *c) {
-  const FeatureNode *node = FeatureOf(c);
-  if (node == nullptr || node->payload == nullptr) return nullptr;
-  if ((GetFeatureNodeTypeWord(node) & FEATURE_TYPE_FLAGS_OFF) != FEATURE_TYPE_NUMERIC) return nullptr;
-  return static_cast<const NumericRecord *>(node->payload);
-}
-
-const StringRecord *StringOf(const Control *c) {
-  const FeatureNode *node = FeatureOf(c);
-  if (node == nullptr || node->payload == nullptr) return nullptr;
-  if ((GetFeatureNodeTypeWord(node) & FEATURE_TYPE_FLAGS_OFF) != FEATURE_TYPE_STRING) return nullptr;
-  return static_cast<const StringRecord *>(node->payload);
-}
+const NumericRecord *NumericOf(const Control *c) { return GetControlNumericRecord(c); }
+const StringRecord *StringOf(const Control *c) { return GetControlStringRecord(c); }
 
 bool IsCursor(DriverContext *ctx, bool pressed) {
   HCURSOR now = GetCursor();

@@ -32,21 +32,9 @@ constexpr LONG kLargestMillimetres = 45455070;  // the largest lengths 31 bits o
 constexpr LONG kLargestInches = 1789569;
 constexpr WORD kCustomSizePage = 1017, kCustomSizeInputPage = 1041;
 
-const FeatureNode *FeatureOf(const Control *c) { return static_cast<const FeatureNode *>(c->ruleNode); }
 
-const NumericRecord *NumericOf(const Control *c) {
-  const FeatureNode *node = FeatureOf(c);
-  if (node == nullptr || node->payload == nullptr) return nullptr;
-  if ((GetFeatureNodeTypeWord(node) & FEATURE_TYPE_FLAGS_OFF) != FEATURE_TYPE_NUMERIC) return nullptr;
-  return static_cast<const NumericRecord *>(node->payload);
-}
-
-const StringRecord *StringOf(const Control *c) {
-  const FeatureNode *node = FeatureOf(c);
-  if (node == nullptr || node->payload == nullptr) return nullptr;
-  if ((GetFeatureNodeTypeWord(node) & FEATURE_TYPE_FLAGS_OFF) != FEATURE_TYPE_STRING) return nullptr;
-  return static_cast<const StringRecord *>(node->payload);
-}
+const NumericRecord *NumericOf(const Control *c) { return GetControlNumericRecord(c); }
+const StringRecord *StringOf(const Control *c) { return GetControlStringRecord(c); }
 
 bool IsHidden(const Control *c) { return (c->state & kHiddenMask) != 0; }
 bool IsLength(const Control *c) { return (c->flags & kLengthFlag) != 0; }
