@@ -29,7 +29,7 @@ int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *) 
       return 1;
     case MODULE_EVENT_FIT_PAPER:
       if (answer != nullptr) *answer = 1;
-      return 0;
+      return 1;
     default:
       return 0;
   }
@@ -74,4 +74,124 @@ ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id) {
   ULONGLONG cycle = GetSettingRaw(ctx, kQdmSeparationSheetCycle, nullptr);
   // Both are compared as signed 16-bit numbers.
   return static_cast<SHORT>(copies) < static_cast<SHORT>(cycle) ? TRUE : FALSE;
+}
+
+// The input filters of the credential and name fields: how many bytes of a paste are
+// looked at, and what refuses it.
+enum PasteRule : BYTE { kPasteFree, kPasteRefused, kPasteAlphanumeric, kPasteNoQuote, kPasteKind1 };
+struct FieldFilter {
+  WORD field;
+  BYTE paste;       // PasteRule
+  BYTE pasteBytes;  // bytes of the clipboard text looked at
+  BYTE typed;       // 0 free, 1 no double quote, 2 printable or backspace, 3 kind 1, 4 kind 2
+};
+static const FieldFilter kFieldFilters[] = {
+    {2241, kPasteAlphanumeric, 8, 0},  {2423, kPasteNoQuote, 16, 1}, {2243, kPasteNoQuote, 65, 1},
+    {2532, kPasteNoQuote, 17, 1},      {3058, kPasteNoQuote, 17, 1}, {3059, kPasteNoQuote, 17, 1},
+    {3107, kPasteNoQuote, 17, 1},      {3003, kPasteKind1, 128, 3},  {2245, kPasteRefused, 0, 0},
+    {2533, kPasteRefused, 0, 0},       {3060, kPasteRefused, 0, 0},  {3108, kPasteRefused, 0, 0},
+    {3006, kPasteRefused, 0, 4},       {2988, kPasteRefused, 0, 2},  {3110, kPasteRefused, 0, 0},
+    {2999, kPasteFree, 0, 2},          {2996, kPasteFree, 0, 4},
+};
+
+static const FieldFilter *FindFieldFilter(WORD field) {
+  for (const FieldFilter &f : kFieldFilters)
+    if (f.field == field) return &f;
+  return nullptr;
+}
+
+static bool IsAsciiAlphanumeric(BYTE c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+BOOL IsPasteAcceptable(WORD field, const BYTE *bytes, DWORD length) {
+  const FieldFilter *filter = FindFieldFilter(field);
+  if (filter == nullptr || filter->paste == kPasteFree) return TRUE;
+  if (filter->paste == kPasteRefused) return FALSE;
+  if (bytes == nullptr) return TRUE;  // no text to look at
+  const DWORD end = length < filter->pasteBytes ? length : filter->pasteBytes;
+  for (DWORD i = 0; i < end && bytes[i] != 0; ++i) {
+    const BYTE c = bytes[i];
+    switch (filter->paste) {
+      case kPasteAlphanumeric:
+        if (IsDBCSLeadByte(c) || !IsAsciiAlphanumeric(c)) return FALSE;
+        break;
+      case kPasteKind1:
+        if (IsDBCSLeadByte(c) || !IsValidInputChar(c, 1)) return FALSE;
+        break;
+      default:  // kPasteNoQuote: a double-byte character's second byte is not looked at
+        if (IsDBCSLeadByte(c)) {
+          ++i;
+          continue;
+        }
+        if (c == '"') return FALSE;
+        break;
+    }
+  }
+  return TRUE;
+}
+
+BOOL IsCharAcceptable(WORD field, DWORD ch) {
+  const FieldFilter *filter = FindFieldFilter(field);
+  if (filter == nullptr) return TRUE;
+  switch (filter->typed) {
+    case 1:
+      return ch != '"';
+    case 2:
+      return ch == '\b' || (ch >= 0x20 && ch <= 0x7E);
+    case 3:
+      return IsValidInputChar(ch, 1);
+    case 4:
+      return IsValidInputChar(ch, 2);
+    default:
+      return TRUE;
+  }
+}
+
+#define JOB_MERGE_OS u"<OS>"
+#define JOB_MERGE_OS_DRIVE u"<OSDRIVE>"
+
+BOOL IsJobMergeNameValid(LPCWSTR name) {
+  if (name == nullptr) return FALSE;
+  for (LPCWSTR p = name; *p != 0; ++p)
+    for (LPCWSTR bad = u"\\/:;,*?<>|\""; *bad != 0; ++bad)
+      if (*p == *bad) return FALSE;
+  return TRUE;
+}
+
+// Appends `text` at out[*at], FALSE when it does not fit (out stays terminated).
+static BOOL AppendBounded(LPWSTR out, DWORD capacity, DWORD *at, LPCWSTR text, DWORD count) {
+  for (DWORD i = 0; i < count && text[i] != 0; ++i) {
+    if (*at + 1 >= capacity) return FALSE;
+    out[(*at)++] = text[i];
+  }
+  out[*at] = 0;
+  return TRUE;
+}
+
+static bool StartsWith(LPCWSTR text, LPCWSTR prefix) {
+  for (; *prefix != 0; ++text, ++prefix)
+    if (*text != *prefix) return false;
+  return true;
+}
+
+BOOL BuildJobMergePath(LPCWSTR stored, LPCWSTR windowsDir, LPCWSTR name, LPCWSTR ext, LPWSTR out, DWORD capacity) {
+  if (out == nullptr || capacity == 0) return FALSE;
+  out[0] = 0;
+  if (name == nullptr || windowsDir == nullptr) return FALSE;
+  if (stored == nullptr || stored[0] == 0) stored = JOB_MERGE_DEFAULT_PATH;
+  if (ext == nullptr || ext[0] == 0) ext = JOB_MERGE_DEFAULT_EXT;
+  DWORD at = 0;
+  BOOL ok = TRUE;
+  const DWORD osLength = static_cast<DWORD>(lstrlenW(JOB_MERGE_OS));
+  const DWORD driveLength = static_cast<DWORD>(lstrlenW(JOB_MERGE_OS_DRIVE));
+  if (StartsWith(stored, JOB_MERGE_OS_DRIVE)) {
+    ok = AppendBounded(out, capacity, &at, windowsDir, 2) && AppendBounded(out, capacity, &at, stored + driveLength, ~0u);
+  } else if (StartsWith(stored, JOB_MERGE_OS)) {
+    ok = AppendBounded(out, capacity, &at, windowsDir, ~0u) && AppendBounded(out, capacity, &at, stored + osLength, ~0u);
+  } else {
+    ok = AppendBounded(out, capacity, &at, stored, ~0u);
+  }
+  ok = ok && AppendBounded(out, capacity, &at, u"\\", 1) && AppendBounded(out, capacity, &at, name, ~0u) &&
+       AppendBounded(out, capacity, &at, u".", 1) && AppendBounded(out, capacity, &at, ext, ~0u);
+  if (!ok) out[0] = 0;
+  return ok;
 }

@@ -189,6 +189,19 @@ int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *pr
 ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id);
 // qdmSeparationSheetCycle := dmCopies when dmCopies (signed 16 bits) is above 0.
 void SetSeparationCycleFromCopies(DriverContext *ctx);
+// The credential and name fields' filters: a paste of `length` bytes of 8-bit text (the
+// clipboard's CF_TEXT), and a typed character; TRUE lets it through. A field without a
+// filter takes everything; a paste without text is let through.
+BOOL IsPasteAcceptable(WORD field, const BYTE *bytes, DWORD length);
+BOOL IsCharAcceptable(WORD field, DWORD ch);
+// Job-merge files: a name holding none of \ / : ; , * ? < > | and the double quote, and the
+// full path from the stored folder ("<OS>" or "<OSDRIVE>" at its start stand for the Windows
+// directory or its drive; none: the default), the name and the extension (none: the
+// default) into `out` (`capacity` characters); FALSE, `out` empty, when it does not fit.
+#define JOB_MERGE_DEFAULT_PATH u"<OS>\\Temp\\Qmp"
+#define JOB_MERGE_DEFAULT_EXT u"qmp"
+BOOL IsJobMergeNameValid(LPCWSTR name);
+BOOL BuildJobMergePath(LPCWSTR stored, LPCWSTR windowsDir, LPCWSTR name, LPCWSTR ext, LPWSTR out, DWORD capacity);
 int OnJobOptionsRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
 int OnJobOptionsEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 int OnJobOptionsEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
