@@ -10,6 +10,7 @@
 #include "platform_test/kernel_controls.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
+#include "template_tables.h"
 
 using korvtest::StoreTest;
 
@@ -123,6 +124,44 @@ TEST(JobFieldCharacters, TypedCharactersByField) {
       {1234, 0x01, TRUE},
   };
   for (const Case &c : cases) EXPECT_EQ(IsCharAcceptable(c.field, c.ch), c.accepted) << c.field << " " << c.ch;
+}
+
+}  // namespace
+
+namespace {
+
+class JobPageEvents : public StoreTest {};
+
+TEST_F(JobPageEvents, SwitchedOffFunctionsHideTheirEditPageControls) {
+  DriverContext *ctx = MakeContext();
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    WORD pageId;
+    WORD control;
+    ULONGLONG copyGuard, watermark;
+    WORD stateAfter;  // from 0x0006
+  };
+  const Case cases[] = {
+      {1003, 2089, 0, 1, 0x0005}, {1003, 2089, 1, 0, 0x0006}, {1003, 2928, 1, 0, 0x0005}, {1003, 2407, 0, 1, 0x0005},
+      {1003, 2974, 0, 1, 0x0006}, {1003, 2083, 1, 1, 0x0006}, {1001, 2089, 1, 1, 0x0006},
+  };
+  for (const Case &c : cases) {
+    Control control{};
+    control.dlgItemId = c.control;
+    control.state = 0x0006;
+    Page page{};
+    page.pageId = c.pageId;
+    SetSettingRaw(ctx, kQdmFunc2SelectUICtrlCopyGuard, c.copyGuard);
+    SetSettingRaw(ctx, kQdmFunc2SelectUICtrlWaterMark, c.watermark);
+    ModulePageControl at{&page, &control};
+    EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_HIDE_SWITCHED_OFF, &at, nullptr), 1);
+    EXPECT_EQ(control.state, c.stateAfter) << c.pageId << " " << c.control;
+  }
+  Control list{};
+  list.infoFlags = 0x1;
+  EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_KEEP_LIST, &list, nullptr), 1);
+  EXPECT_EQ(list.infoFlags, 0x3u);
+  EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_KEEP_LIST, nullptr, nullptr), 1);
 }
 
 }  // namespace

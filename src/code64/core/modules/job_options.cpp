@@ -6,6 +6,7 @@
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
 #include "settings_item.h"
+#include "template_tables.h"
 #include "settings/generated/setting_ids.h"
 
 
@@ -13,9 +14,38 @@ int OnJobOptionsRequest(DriverContext *, WORD, void *) { return 0; }
 
 int OnJobOptionsCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
 
+// The edit page's controls hidden while the rules turn off the copy guard or the watermark.
+#define EDIT_PAGE_ID 1003
+static const WORD kCopyGuardControls[] = {2928, 2929, 2974};
+static const WORD kWatermarkControls[] = {2088, 2089, 2090, 2091, 2092, 2406, 2407};
+
+static bool ListHolds(const WORD *list, size_t count, WORD id) {
+  for (size_t i = 0; i < count; ++i)
+    if (list[i] == id) return true;
+  return false;
+}
+
+static void HideSwitchedOffControl(DriverContext *ctx, const ModulePageControl *at) {
+  if (at == nullptr || at->page == nullptr || at->control == nullptr || at->page->pageId != EDIT_PAGE_ID) return;
+  const WORD id = at->control->dlgItemId;
+  const bool hide = (GetSettingRaw(ctx, kQdmFunc2SelectUICtrlCopyGuard, nullptr) != 0 &&
+                     ListHolds(kCopyGuardControls, sizeof(kCopyGuardControls) / sizeof(WORD), id)) ||
+                    (GetSettingRaw(ctx, kQdmFunc2SelectUICtrlWaterMark, nullptr) != 0 &&
+                     ListHolds(kWatermarkControls, sizeof(kWatermarkControls) / sizeof(WORD), id));
+  if (hide) at->control->state = static_cast<WORD>((at->control->state & ~0x0003u) | 0x0001u);
+}
+
 int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
   ULONGLONG *answer = static_cast<ULONGLONG *>(parameter);
   switch (event) {
+    case MODULE_EVENT_HIDE_SWITCHED_OFF:
+      HideSwitchedOffControl(ctx, static_cast<const ModulePageControl *>(parameter));
+      return 1;
+    case MODULE_EVENT_KEEP_LIST: {
+      Control *control = static_cast<Control *>(parameter);
+      if (control != nullptr) control->infoFlags |= 0x2u;
+      return 1;
+    }
     case MODULE_EVENT_DEVICE_QUERY: {
       DeviceQueryRequest *request = static_cast<DeviceQueryRequest *>(parameter);
       if (request != nullptr) request->result = static_cast<ULONGLONG>(QueryDeviceOptionsWithProgress(ctx, request->parent));

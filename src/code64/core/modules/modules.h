@@ -189,6 +189,15 @@ int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *pr
 ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id);
 // qdmSeparationSheetCycle := dmCopies when dmCopies (signed 16 bits) is above 0.
 void SetSeparationCycleFromCopies(DriverContext *ctx);
+// Event 66 ({page, control}): on the edit page a copy-guard or watermark control is hidden
+// (state bits 0-1 := 1) while the rules switch that function off; event 67 ({control}): the
+// next page refresh leaves the control's list as it is (infoFlags bit 1).
+#define MODULE_EVENT_HIDE_SWITCHED_OFF 66u
+#define MODULE_EVENT_KEEP_LIST 67u
+struct ModulePageControl {
+  Page *page;
+  Control *control;
+};
 // The credential and name fields' filters: a paste of `length` bytes of 8-bit text (the
 // clipboard's CF_TEXT), and a typed character; TRUE lets it through. A field without a
 // filter takes everything; a paste without text is let through.
