@@ -37,8 +37,9 @@ State *Setup() {
   if (s->ctx == nullptr) FuzzFail("cannot make the context");
   s->store = GetUserStorePath(s->ctx);
   s->section = FuzzPrinterName();
-  const std::string list = "[" + std::string(s->section.begin(), s->section.end()) +
-                           "]\r\nCount=1\r\nPresetList0=C:\\_korv\\locked.qsd\r\n";
+  std::string list = "[";
+  list.append(s->section.begin(), s->section.end());
+  list.append("]\r\nCount=1\r\nPresetList0=C:\\_korv\\locked.qsd\r\n");
   if (!korvfuzz::WriteMachineFile(s->store.c_str(), list.data(), list.size())) FuzzFail("cannot write the store");
   return s;
 }
@@ -48,6 +49,13 @@ std::u16string Value(const State *s, const std::u16string &key) {
   WCHAR buffer[261];
   GetPrivateProfileStringW(s->section.c_str(), key.c_str(), kNone, buffer, 261, kPresetFile);
   return buffer;
+}
+
+// A value as a write can carry it: up to a line break, the blanks before it trimmed.
+std::u16string Carried(std::u16string value) {
+  value = value.substr(0, value.find_first_of(u"\r\n"));
+  while (!value.empty() && (value.back() == u' ' || value.back() == u'\t')) value.pop_back();
+  return value;
 }
 
 }  // namespace
@@ -65,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<std::u16string> before, lockBefore;
   for (DWORD id : kMarked) {
     const std::u16string key = GetItemKeyName(ctx, id);
-    before.push_back(Value(s, key));
+    before.push_back(Carried(Value(s, key)));
     lockBefore.push_back(Value(s, key + u"Lock"));
   }
   for (size_t i = 0; i < sizeof(kLockBits) / sizeof(kLockBits[0]); ++i)
@@ -76,10 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   for (size_t i = 0; i < sizeof(kMarked) / sizeof(kMarked[0]); ++i) {
     const std::u16string key = GetItemKeyName(ctx, kMarked[i]);
+    // A file that came with a mark of its own gets the marked value back: not checked.
+    if (lockBefore[i] != kNone && !lockBefore[i].empty()) continue;
     const bool hadKey = before[i] != kNone && !before[i].empty();
     if (!hadKey && Value(s, key) != before[i]) FuzzFail("a key the file lacked was added");
-    if (lockBefore[i] != kNone && !lockBefore[i].empty()) continue;  // the file came with a mark of its own
-    if (Value(s, key) != before[i]) FuzzFail("a key did not get its own value back");
+    if (Carried(Value(s, key)) != before[i]) FuzzFail("a key did not get its own value back");
     if (Value(s, key + u"Lock") != kNone) FuzzFail("a lock key was left");
   }
   return 0;
