@@ -167,6 +167,9 @@ TEST_F(FeatureModulesTest, ListAndPaperQueries) {
   NotifyModules(ctx_, MODULE_EVENT_LIST_RESOLUTIONS, &resolutions);
   NotifyModules(ctx_, MODULE_EVENT_LIST_BINS, &bins);
   NotifyModules(ctx_, MODULE_EVENT_FIT_PAPER, &fit);
+  ULONGLONG fitAgain = 0;
+  EXPECT_EQ(OnJobOptionsEvent(ctx_, MODULE_EVENT_FIT_PAPER, &fitAgain, nullptr), 1);  // answered: the broadcast ends
+  EXPECT_EQ(fitAgain, 1u);
   EXPECT_EQ(resolutions, 0u);
   EXPECT_EQ(bins, 5u);  // untouched: the lists stay filtered by the rules
   EXPECT_EQ(fit, 1u);

@@ -6,6 +6,7 @@
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
 #include "settings_item.h"
+#include "template_tables.h"
 #include "settings/generated/setting_ids.h"
 
 
@@ -13,9 +14,38 @@ int OnJobOptionsRequest(DriverContext *, WORD, void *) { return 0; }
 
 int OnJobOptionsCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
 
+// The edit page's controls hidden while the rules turn off the copy guard or the watermark.
+#define EDIT_PAGE_ID 1003
+static const WORD kCopyGuardControls[] = {2928, 2929, 2974};
+static const WORD kWatermarkControls[] = {2088, 2089, 2090, 2091, 2092, 2406, 2407};
+
+static bool ListHolds(const WORD *list, size_t count, WORD id) {
+  for (size_t i = 0; i < count; ++i)
+    if (list[i] == id) return true;
+  return false;
+}
+
+static void HideSwitchedOffControl(DriverContext *ctx, const ModulePageControl *at) {
+  if (at == nullptr || at->page == nullptr || at->control == nullptr || at->page->pageId != EDIT_PAGE_ID) return;
+  const WORD id = at->control->dlgItemId;
+  const bool hide = (GetSettingRaw(ctx, kQdmFunc2SelectUICtrlCopyGuard, nullptr) != 0 &&
+                     ListHolds(kCopyGuardControls, sizeof(kCopyGuardControls) / sizeof(WORD), id)) ||
+                    (GetSettingRaw(ctx, kQdmFunc2SelectUICtrlWaterMark, nullptr) != 0 &&
+                     ListHolds(kWatermarkControls, sizeof(kWatermarkControls) / sizeof(WORD), id));
+  if (hide) at->control->state = static_cast<WORD>((at->control->state & ~0x0003u) | 0x0001u);
+}
+
 int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
   ULONGLONG *answer = static_cast<ULONGLONG *>(parameter);
   switch (event) {
+    case MODULE_EVENT_HIDE_SWITCHED_OFF:
+      HideSwitchedOffControl(ctx, static_cast<const ModulePageControl *>(parameter));
+      return 1;
+    case MODULE_EVENT_KEEP_LIST: {
+      Control *control = static_cast<Control *>(parameter);
+      if (control != nullptr) control->infoFlags |= 0x2u;
+      return 1;
+    }
     case MODULE_EVENT_DEVICE_QUERY: {
       DeviceQueryRequest *request = static_cast<DeviceQueryRequest *>(parameter);
       if (request != nullptr) request->result = static_cast<ULONGLONG>(QueryDeviceOptionsWithProgress(ctx, request->parent));
@@ -29,7 +59,7 @@ int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *) 
       return 1;
     case MODULE_EVENT_FIT_PAPER:
       if (answer != nullptr) *answer = 1;
-      return 0;
+      return 1;
     default:
       return 0;
   }
@@ -74,4 +104,124 @@ ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id) {
   ULONGLONG cycle = GetSettingRaw(ctx, kQdmSeparationSheetCycle, nullptr);
   // Both are compared as signed 16-bit numbers.
   return static_cast<SHORT>(copies) < static_cast<SHORT>(cycle) ? TRUE : FALSE;
+}
+
+// The input filters of the credential and name fields: how many bytes of a paste are
+// looked at, and what refuses it.
+enum PasteRule : BYTE { kPasteFree, kPasteRefused, kPasteAlphanumeric, kPasteNoQuote, kPasteKind1 };
+struct FieldFilter {
+  WORD field;
+  BYTE paste;       // PasteRule
+  BYTE pasteBytes;  // bytes of the clipboard text looked at
+  BYTE typed;       // 0 free, 1 no double quote, 2 printable or backspace, 3 kind 1, 4 kind 2
+};
+static const FieldFilter kFieldFilters[] = {
+    {2241, kPasteAlphanumeric, 8, 0},  {2423, kPasteNoQuote, 16, 1}, {2243, kPasteNoQuote, 65, 1},
+    {2532, kPasteNoQuote, 17, 1},      {3058, kPasteNoQuote, 17, 1}, {3059, kPasteNoQuote, 17, 1},
+    {3107, kPasteNoQuote, 17, 1},      {3003, kPasteKind1, 128, 3},  {2245, kPasteRefused, 0, 0},
+    {2533, kPasteRefused, 0, 0},       {3060, kPasteRefused, 0, 0},  {3108, kPasteRefused, 0, 0},
+    {3006, kPasteRefused, 0, 4},       {2988, kPasteRefused, 0, 2},  {3110, kPasteRefused, 0, 0},
+    {2999, kPasteFree, 0, 2},          {2996, kPasteFree, 0, 4},
+};
+
+static const FieldFilter *FindFieldFilter(WORD field) {
+  for (const FieldFilter &f : kFieldFilters)
+    if (f.field == field) return &f;
+  return nullptr;
+}
+
+static bool IsAsciiAlphanumeric(BYTE c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+BOOL IsPasteAcceptable(WORD field, const BYTE *bytes, DWORD length) {
+  const FieldFilter *filter = FindFieldFilter(field);
+  if (filter == nullptr || filter->paste == kPasteFree) return TRUE;
+  if (filter->paste == kPasteRefused) return FALSE;
+  if (bytes == nullptr) return TRUE;  // no text to look at
+  const DWORD end = length < filter->pasteBytes ? length : filter->pasteBytes;
+  for (DWORD i = 0; i < end && bytes[i] != 0; ++i) {
+    const BYTE c = bytes[i];
+    switch (filter->paste) {
+      case kPasteAlphanumeric:
+        if (IsDBCSLeadByte(c) || !IsAsciiAlphanumeric(c)) return FALSE;
+        break;
+      case kPasteKind1:
+        if (IsDBCSLeadByte(c) || !IsValidInputChar(c, 1)) return FALSE;
+        break;
+      default:  // kPasteNoQuote: a double-byte character's second byte is not looked at
+        if (IsDBCSLeadByte(c)) {
+          ++i;
+          continue;
+        }
+        if (c == '"') return FALSE;
+        break;
+    }
+  }
+  return TRUE;
+}
+
+BOOL IsCharAcceptable(WORD field, DWORD ch) {
+  const FieldFilter *filter = FindFieldFilter(field);
+  if (filter == nullptr) return TRUE;
+  switch (filter->typed) {
+    case 1:
+      return ch != '"';
+    case 2:
+      return ch == '\b' || (ch >= 0x20 && ch <= 0x7E);
+    case 3:
+      return IsValidInputChar(ch, 1);
+    case 4:
+      return IsValidInputChar(ch, 2);
+    default:
+      return TRUE;
+  }
+}
+
+#define JOB_MERGE_OS u"<OS>"
+#define JOB_MERGE_OS_DRIVE u"<OSDRIVE>"
+
+BOOL IsJobMergeNameValid(LPCWSTR name) {
+  if (name == nullptr) return FALSE;
+  for (LPCWSTR p = name; *p != 0; ++p)
+    for (LPCWSTR bad = u"\\/:;,*?<>|\""; *bad != 0; ++bad)
+      if (*p == *bad) return FALSE;
+  return TRUE;
+}
+
+// Appends `text` at out[*at], FALSE when it does not fit (out stays terminated).
+static BOOL AppendBounded(LPWSTR out, DWORD capacity, DWORD *at, LPCWSTR text, DWORD count) {
+  for (DWORD i = 0; i < count && text[i] != 0; ++i) {
+    if (*at + 1 >= capacity) return FALSE;
+    out[(*at)++] = text[i];
+  }
+  out[*at] = 0;
+  return TRUE;
+}
+
+static bool StartsWith(LPCWSTR text, LPCWSTR prefix) {
+  for (; *prefix != 0; ++text, ++prefix)
+    if (*text != *prefix) return false;
+  return true;
+}
+
+BOOL BuildJobMergePath(LPCWSTR stored, LPCWSTR windowsDir, LPCWSTR name, LPCWSTR ext, LPWSTR out, DWORD capacity) {
+  if (out == nullptr || capacity == 0) return FALSE;
+  out[0] = 0;
+  if (name == nullptr || windowsDir == nullptr) return FALSE;
+  if (stored == nullptr || stored[0] == 0) stored = JOB_MERGE_DEFAULT_PATH;
+  if (ext == nullptr || ext[0] == 0) ext = JOB_MERGE_DEFAULT_EXT;
+  DWORD at = 0;
+  BOOL ok = TRUE;
+  const DWORD osLength = static_cast<DWORD>(lstrlenW(JOB_MERGE_OS));
+  const DWORD driveLength = static_cast<DWORD>(lstrlenW(JOB_MERGE_OS_DRIVE));
+  if (StartsWith(stored, JOB_MERGE_OS_DRIVE)) {
+    ok = AppendBounded(out, capacity, &at, windowsDir, 2) && AppendBounded(out, capacity, &at, stored + driveLength, ~0u);
+  } else if (StartsWith(stored, JOB_MERGE_OS)) {
+    ok = AppendBounded(out, capacity, &at, windowsDir, ~0u) && AppendBounded(out, capacity, &at, stored + osLength, ~0u);
+  } else {
+    ok = AppendBounded(out, capacity, &at, stored, ~0u);
+  }
+  ok = ok && AppendBounded(out, capacity, &at, u"\\", 1) && AppendBounded(out, capacity, &at, name, ~0u) &&
+       AppendBounded(out, capacity, &at, u".", 1) && AppendBounded(out, capacity, &at, ext, ~0u);
+  if (!ok) out[0] = 0;
+  return ok;
 }

@@ -232,6 +232,50 @@ int OnSettingsLockEvent(DriverContext *ctx, DWORD event, void *parameter, void *
 // The lock key's setting (pair table) takes its value from the default-settings copy; FALSE
 // for a key the table lacks.
 BOOL RevertSettingToLockDefault(DriverContext *ctx, DWORD code);
+// Requests 318-322 (a watermark's locked copy), 323 (printer defaults reloaded) and 326
+// (the print method remembered for the lock).
+#define SETTINGS_LOCK_REQUEST_WATERMARK_FIRST 318
+#define SETTINGS_LOCK_REQUEST_WATERMARK_LAST 322
+#define SETTINGS_LOCK_REQUEST_RELOAD_DEFAULTS 323
+#define SETTINGS_LOCK_REQUEST_PRINT_METHOD 326
+// Events: lock marks of the preset (59) and quality (60) files, the watermarks' lock
+// sections saved (61) or removed (62); 63 and 64 are the bundle events.
+#define MODULE_EVENT_PRESET_LOCK_MARKS 59u
+#define MODULE_EVENT_QUALITY_LOCK_MARKS 60u
+#define MODULE_EVENT_SAVE_STAMP_LOCKS 61u
+#define MODULE_EVENT_REMOVE_STAMP_LOCKS 62u
+// 1202-1204, 1207-1209 := raw 13, 54, 91, 209, 10434, 15.
+void StoreLockInfoValues(DriverContext *ctx);
+// What MarkSettingInFile did (bits).
+#define LOCK_MARK_NONE 0u
+#define LOCK_MARK_SAVED 1u         // the file's own value saved under the lock key
+#define LOCK_MARK_KEY_WRITTEN 2u   // the setting's key written
+#define LOCK_MARK_HAD_LOCK 4u      // the lock key was there before
+#define LOCK_MARK_RESTORED 8u      // the lock key removed (its value back in the key)
+// The store's list key of slot n ("PresetList%d", "QualityList%d").
+typedef void (*LockSlotKeyFormatter)(LPWSTR buffer, DWORD capacity, DWORD n);
+// One setting's lock mark in the printer's section of one file, against `current` (the
+// decimal text of the current raw value): locked, the key (when the file has it) takes the
+// current value and the lock key keeps the file's own; unlocked, a lock key's value goes back
+// into the key and the lock key is deleted. Returns LOCK_MARK_ bits.
+DWORD MarkSettingInFile(DriverContext *ctx, LPCWSTR file, DWORD setting, BOOL locked, LPCWSTR current);
+// The same over the files of slots 0 to slots - 1 of the store's list.
+void MarkSettingInFiles(DriverContext *ctx, DWORD setting, BOOL locked, DWORD slots, LockSlotKeyFormatter formatter);
+void WriteLockMarksToPresetFiles(DriverContext *ctx);
+void WriteLockMarksToQualityFiles(DriverContext *ctx);
+void SaveWatermarkLockSections(DriverContext *ctx);
+void RemoveWatermarkLockSections(DriverContext *ctx);
+void RestoreLockedWatermark(DriverContext *ctx, DWORD n);
+// TRUE for a bundle main file's name: "Q", six base-36 digits, an index character, ".qsb".
+BOOL IsBundleMainFileName(LPCWSTR name);
+// The lock keys of the locked groups deleted from the bundle's preset files ("qsd"), or of
+// the resolution from its quality files ("qsq", the number one up); a name of another
+// shape changes nothing.
+void RemoveBundleLockMarks(DriverContext *ctx, LPCWSTR mainName, BOOL quality);
+// qdmLockPrnMethod := raw qdmPrnMethod unless that is 2, 5 or 7.
+void RememberLockPrintMethod(DriverContext *ctx);
+// The printer's defaults loaded again, the two link status bytes kept.
+void ReloadPrinterDefaults(DriverContext *ctx);
 int OnSettingsLockRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
 int OnSettingsLockEventNoUi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 // Print method and job options.
@@ -241,6 +285,28 @@ int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *pr
 ULONGLONG GetJobOptionsJudgeHook(DriverContext *ctx, WORD id);
 // qdmSeparationSheetCycle := dmCopies when dmCopies (signed 16 bits) is above 0.
 void SetSeparationCycleFromCopies(DriverContext *ctx);
+// Event 66 ({page, control}): on the edit page a copy-guard or watermark control is hidden
+// (state bits 0-1 := 1) while the rules switch that function off; event 67 ({control}): the
+// next page refresh leaves the control's list as it is (infoFlags bit 1).
+#define MODULE_EVENT_HIDE_SWITCHED_OFF 66u
+#define MODULE_EVENT_KEEP_LIST 67u
+struct ModulePageControl {
+  Page *page;
+  Control *control;
+};
+// The credential and name fields' filters: a paste of `length` bytes of 8-bit text (the
+// clipboard's CF_TEXT), and a typed character; TRUE lets it through. A field without a
+// filter takes everything; a paste without text is let through.
+BOOL IsPasteAcceptable(WORD field, const BYTE *bytes, DWORD length);
+BOOL IsCharAcceptable(WORD field, DWORD ch);
+// Job-merge files: a name holding none of \ / : ; , * ? < > | and the double quote, and the
+// full path from the stored folder ("<OS>" or "<OSDRIVE>" at its start stand for the Windows
+// directory or its drive; none: the default), the name and the extension (none: the
+// default) into `out` (`capacity` characters); FALSE, `out` empty, when it does not fit.
+#define JOB_MERGE_DEFAULT_PATH u"<OS>\\Temp\\Qmp"
+#define JOB_MERGE_DEFAULT_EXT u"qmp"
+BOOL IsJobMergeNameValid(LPCWSTR name);
+BOOL BuildJobMergePath(LPCWSTR stored, LPCWSTR windowsDir, LPCWSTR name, LPCWSTR ext, LPWSTR out, DWORD capacity);
 int OnJobOptionsRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
 int OnJobOptionsEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 int OnJobOptionsEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);

@@ -1,0 +1,167 @@
+// The print-method and job-options module's page-free parts: the input filters of the
+// credential and name fields, the job-merge file's path and the copies' separation cycle.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "modules/modules.h"
+#include "persistence_store_fixture.h"
+#include "platform/windows.h"
+#include "platform_test/kernel_controls.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_item.h"
+#include "template_tables.h"
+
+using korvtest::StoreTest;
+
+namespace {
+
+TEST(JobMergePath, StoredFolderNameAndExtension) {
+  struct Case {
+    const char16_t *stored;  // none: the key is absent
+    const char16_t *ext;
+    const char16_t *expected;
+  };
+  const Case cases[] = {
+      {u"<OSDRIVE>\\Jobs", nullptr, u"C:\\Jobs\\x.qmp"},
+      {nullptr, nullptr, u"C:\\WINDOWS\\Temp\\Qmp\\x.qmp"},
+      {u"", u"", u"C:\\WINDOWS\\Temp\\Qmp\\x.qmp"},
+      {u"<OS>\\J", u"bin", u"C:\\WINDOWS\\J\\x.bin"},
+      {u"D:\\<OS>", u"q", u"D:\\<OS>\\x.q"},  // only at the start
+      {u"<OSDRIVE>", u"qmp", u"C:\\x.qmp"},
+      {u"<os>\\a", u"qmp", u"<os>\\a\\x.qmp"},
+  };
+  for (const Case &c : cases) {
+    WCHAR out[64];
+    EXPECT_TRUE(BuildJobMergePath(c.stored, u"C:\\WINDOWS", u"x", c.ext, out, 64));
+    EXPECT_EQ(std::u16string(out), c.expected);
+  }
+  // Too long: nothing half-built.
+  WCHAR small[12] = {u'z'};
+  EXPECT_FALSE(BuildJobMergePath(u"<OSDRIVE>\\Jobs", u"C:\\WINDOWS", u"x", nullptr, small, 12));
+  EXPECT_EQ(small[0], 0);
+  WCHAR exact[14];
+  EXPECT_TRUE(BuildJobMergePath(u"<OSDRIVE>\\Jobs", u"C:\\WINDOWS", u"x", nullptr, exact, 14));
+}
+
+TEST(JobMergePath, NamesWithPathCharactersAreRefused) {
+  const std::pair<const char16_t *, BOOL> cases[] = {
+      {u"x", TRUE},      {u"report 1", TRUE}, {u"a:b", FALSE}, {u"a\\b", FALSE}, {u"a/b", FALSE},  {u"a;", FALSE},
+      {u",", FALSE},     {u"*", FALSE},       {u"?", FALSE},   {u"<", FALSE},    {u">", FALSE},    {u"|", FALSE},
+      {u"\"x\"", FALSE}, {u"..", TRUE},
+  };
+  for (const auto &c : cases) EXPECT_EQ(IsJobMergeNameValid(c.first), c.second) << std::string(c.first, c.first + 1);
+}
+
+class JobFieldFilters : public StoreTest {
+ protected:
+  void TearDown() override {
+    KorvSetAnsiCodePage(1252);
+    StoreTest::TearDown();
+  }
+  static BOOL Paste(WORD field, const std::string &text) {
+    return IsPasteAcceptable(field, reinterpret_cast<const BYTE *>(text.c_str()), static_cast<DWORD>(text.size()));
+  }
+};
+
+TEST_F(JobFieldFilters, PastesAreCheckedOverTheFieldsBytes) {
+  struct Case {
+    WORD field;
+    std::string text;
+    BOOL accepted;
+  };
+  const std::string quoteAt10 = std::string(10, 'a') + "\"";
+  const std::string quoteAt20 = std::string(20, 'a') + "\"";
+  const Case cases[] = {
+      {2241, "AB-12", FALSE},
+      {2241, "ABCDEFGH12", TRUE},  // ten characters: the first 8 bytes only
+      {2241, "ABCDEFG-", FALSE},
+      {2241, "ABCDEFGH-", TRUE},
+      {2423, quoteAt10, FALSE},
+      {2423, quoteAt20, TRUE},
+      {2423, std::string(15, 'a') + "\"", FALSE},
+      {2423, std::string(16, 'a') + "\"", TRUE},
+      {2243, std::string(64, 'a') + "\"", FALSE},
+      {2243, std::string(65, 'a') + "\"", TRUE},
+      {3058, std::string(16, 'a') + "\"", FALSE},
+      {3107, std::string(17, 'a') + "\"", TRUE},
+      {3003, "name", TRUE},
+      {3003, "na:me", FALSE},
+      {3003, std::string(128, 'a') + ":", TRUE},
+      {2245, "a", FALSE},  // password fields take no paste
+      {3006, "a", FALSE},
+      {2988, "a", FALSE},
+      {3110, "1", FALSE},
+      {2999, "\"", TRUE},  // no paste filter
+  };
+  for (const Case &c : cases) EXPECT_EQ(Paste(c.field, c.text), c.accepted) << c.field << " " << c.text;
+  EXPECT_TRUE(IsPasteAcceptable(2241, nullptr, 0));  // no text: let through
+}
+
+TEST_F(JobFieldFilters, DoubleByteTextUnderAnEastAsianCodePage) {
+  ASSERT_TRUE(KorvSetAnsiCodePage(932));
+  const std::string lead = std::string("AB") + static_cast<char>(0x82) + static_cast<char>(0xA0);
+  EXPECT_FALSE(Paste(2241, lead));
+  EXPECT_FALSE(Paste(3003, lead));
+  // A quote as the second byte of a double-byte character is not looked at.
+  EXPECT_TRUE(Paste(2423, std::string("a") + static_cast<char>(0x81) + "\""));
+  EXPECT_FALSE(Paste(2423, std::string("a") + static_cast<char>(0x81) + "x\""));
+  KorvSetAnsiCodePage(1252);
+  EXPECT_TRUE(Paste(2423, std::string("a") + static_cast<char>(0x81) + "x"));
+  EXPECT_FALSE(Paste(2423, std::string("a") + static_cast<char>(0x81) + "\""));
+}
+
+TEST(JobFieldCharacters, TypedCharactersByField) {
+  struct Case {
+    WORD field;
+    DWORD ch;
+    BOOL accepted;
+  };
+  const Case cases[] = {
+      {2999, 0x1F, FALSE}, {2999, '\b', TRUE}, {2999, '~', TRUE},  {2999, 0x7F, FALSE}, {2988, 0x0D, FALSE},
+      {2423, '"', FALSE},  {2423, 'a', TRUE},  {2243, '"', FALSE}, {3107, '"', FALSE},  {2241, '"', TRUE},
+      {3003, ':', FALSE},  {3003, 'a', TRUE},  {3006, ':', TRUE},  {3006, 0x01, FALSE}, {2996, '\b', TRUE},
+      {1234, 0x01, TRUE},
+  };
+  for (const Case &c : cases) EXPECT_EQ(IsCharAcceptable(c.field, c.ch), c.accepted) << c.field << " " << c.ch;
+}
+
+}  // namespace
+
+namespace {
+
+class JobPageEvents : public StoreTest {};
+
+TEST_F(JobPageEvents, SwitchedOffFunctionsHideTheirEditPageControls) {
+  DriverContext *ctx = MakeContext();
+  ASSERT_NE(ctx, nullptr);
+  struct Case {
+    WORD pageId;
+    WORD control;
+    ULONGLONG copyGuard, watermark;
+    WORD stateAfter;  // from 0x0006
+  };
+  const Case cases[] = {
+      {1003, 2089, 0, 1, 0x0005}, {1003, 2089, 1, 0, 0x0006}, {1003, 2928, 1, 0, 0x0005}, {1003, 2407, 0, 1, 0x0005},
+      {1003, 2974, 0, 1, 0x0006}, {1003, 2083, 1, 1, 0x0006}, {1001, 2089, 1, 1, 0x0006},
+  };
+  for (const Case &c : cases) {
+    Control control{};
+    control.dlgItemId = c.control;
+    control.state = 0x0006;
+    Page page{};
+    page.pageId = c.pageId;
+    SetSettingRaw(ctx, kQdmFunc2SelectUICtrlCopyGuard, c.copyGuard);
+    SetSettingRaw(ctx, kQdmFunc2SelectUICtrlWaterMark, c.watermark);
+    ModulePageControl at{&page, &control};
+    EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_HIDE_SWITCHED_OFF, &at, nullptr), 1);
+    EXPECT_EQ(control.state, c.stateAfter) << c.pageId << " " << c.control;
+  }
+  Control list{};
+  list.infoFlags = 0x1;
+  EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_KEEP_LIST, &list, nullptr), 1);
+  EXPECT_EQ(list.infoFlags, 0x3u);
+  EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_KEEP_LIST, nullptr, nullptr), 1);
+}
+
+}  // namespace
