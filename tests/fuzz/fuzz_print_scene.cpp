@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     player->Close();
   }
   if (!korvengine::LeakReport().empty()) FuzzFail(("engine objects left after close:\n" + korvengine::LeakReport()).c_str());
-  if (KorvLiveBlockCount() != blocksBefore) FuzzFail("heap blocks left after close");
+  // Fewer is fine: a context parked before the input may be freed during it.
+  if (KorvLiveBlockCount() > blocksBefore) FuzzFail("heap blocks left after close");
   // Each document is a stream of its own: the capture is cut where a document starts.
   const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
   // Not checked: a document the scene ended with a page still open (no endPage after its
