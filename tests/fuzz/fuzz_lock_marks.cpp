@@ -70,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   file.append(reinterpret_cast<const char *>(data) + 1, size - 1);
   if (!korvfuzz::WriteMachineFile(kPresetFile, file.data(), file.size())) FuzzFail("cannot write the preset file");
 
-  std::vector<std::u16string> before, lockBefore;
+  std::vector<std::u16string> before, rawBefore, lockBefore;
   for (DWORD id : kMarked) {
     const std::u16string key = GetItemKeyName(ctx, id);
-    before.push_back(Carried(Value(s, key)));
+    rawBefore.push_back(Value(s, key));
+    before.push_back(Carried(rawBefore.back()));
     lockBefore.push_back(Value(s, key + u"Lock"));
   }
   for (size_t i = 0; i < sizeof(kLockBits) / sizeof(kLockBits[0]); ++i)
@@ -87,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // A file that came with a mark of its own gets the marked value back: not checked.
     if (lockBefore[i] != kNone && !lockBefore[i].empty()) continue;
     const bool hadKey = before[i] != kNone && !before[i].empty();
+    // A value with nothing a write can carry before its first line break (a lone CR first):
+    // its key is rewritten with the setting's own value; not checked.
+    if (before[i].empty() && rawBefore[i] != kNone && !rawBefore[i].empty()) continue;
     if (!hadKey && Value(s, key) != before[i]) FuzzFail("a key the file lacked was added");
     if (Carried(Value(s, key)) != before[i]) FuzzFail("a key did not get its own value back");
     if (Value(s, key + u"Lock") != kNone) FuzzFail("a lock key was left");

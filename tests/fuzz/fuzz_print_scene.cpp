@@ -94,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     player->Close();
   }
   if (!korvengine::LeakReport().empty()) FuzzFail(("engine objects left after close:\n" + korvengine::LeakReport()).c_str());
-  // Fewer is fine: a context parked before the input may be freed during it.
-  if (KorvLiveBlockCount() > blocksBefore) FuzzFail("heap blocks left after close");
+  if (KorvLiveBlockCount() != blocksBefore) FuzzFail("heap blocks left after close");
   // Each document is a stream of its own: the capture is cut where a document starts.
   const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
   // Not checked: a document the scene ended with a page still open (no endPage after its
-  // last startPage), and one with a page sent that was never started (the driver then
-  // sends the page's end and trailer without its header, as GDI's order is broken).
+  // last startPage), and one with a page sent that was never started or started twice (the
+  // driver then sends a page's end and trailer without its header, or a header twice, as
+  // GDI's order is broken).
   std::vector<uint64_t> starts;
   std::vector<bool> cut;
   std::vector<bool> unframed;
@@ -112,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       unframed.push_back(false);
       open = false;
     } else if (!cut.empty() && c.name == "StartPage") {
+      if (open) unframed.back() = true;  // a second start before the page was sent
       cut.back() = true;
       open = true;
     } else if (!cut.empty() && c.name == "EndPage") {

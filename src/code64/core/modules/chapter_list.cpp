@@ -55,11 +55,13 @@ LONG UsedPart(DriverContext *ctx, DWORD room) {
 }  // namespace
 
 LONG LoadChapterList(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr || ctx->settings == nullptr) return 0;
+  // A store without chapters makes no array: a job without them keeps none.
+  const LONG count = RawLong(ctx, kWdmChapterNum);
+  if (count <= 0) return 0;
   ChapterEntry *list = nullptr;
   DWORD room = 0;
   if (!TakeList(ctx, &list, &room)) return 0;
-  const LONG count = RawLong(ctx, kWdmChapterNum);
-  if (count <= 0) return count < 0 ? 0 : count;
   LPCWSTR store = GetUserStorePath(ctx);
   LPCWSTR section = GetStoreSectionName(ctx);
   const bool usable = store != nullptr && store[0] != 0 && section != nullptr;
@@ -87,6 +89,8 @@ LONG LoadChapterList(DriverContext *ctx) {
 }
 
 void SaveChapterList(DriverContext *ctx) {
+  // Without an array no chapter was loaded or added: the stored list stands.
+  if (ctx == nullptr || ctx->work == nullptr || ctx->work->chapterArray == nullptr) return;
   ChapterEntry *list = nullptr;
   DWORD room = 0;
   if (!TakeList(ctx, &list, &room)) return;
