@@ -185,19 +185,11 @@ static void FormatStampLockSection(LPWSTR buffer, DWORD capacity, DWORD n, Drive
   lstrcatW(buffer, u"Lock");
 }
 
-// Watermark n's lock section moved with the section's name in the printer-name buffer.
+// Watermark n's lock section of the per-user store.
 static BOOL TransferStampLockSection(DriverContext *ctx, DWORD n, bool save) {
-  LPCWSTR store = GetUserStorePath(ctx);
-  if (store == nullptr || store[0] == 0) return FALSE;
-  WorkArea *work = ctx->work;
-  WCHAR saved[KORV_NAME_CHARS];
-  GetStoreSectionName(ctx);  // the printer's name is cached before it is borrowed
-  std::memcpy(saved, work->printerName, sizeof(saved));
-  FormatStampLockSection(work->printerName, KORV_NAME_CHARS, n, ctx);
-  BOOL ok = save ? SaveSettingsFile(ctx->printer, store, SETTINGS_FILE_WATERMARK, ctx)
-                 : LoadSettingsFile(ctx->printer, store, SETTINGS_FILE_WATERMARK, ctx);
-  std::memcpy(work->printerName, saved, sizeof(saved));
-  return ok;
+  WCHAR section[KORV_NAME_CHARS];
+  FormatStampLockSection(section, KORV_NAME_CHARS, n, ctx);
+  return TransferNamedStampSection(ctx, GetUserStorePath(ctx), section, save);
 }
 
 void RestoreLockedWatermark(DriverContext *ctx, DWORD n) {

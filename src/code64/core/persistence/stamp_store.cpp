@@ -32,18 +32,24 @@ static bool StampSaveSkipped(DriverContext *ctx) {
   return IsTerminalServerCached(ctx->printer) && !IsAdministrator(ctx);
 }
 
-// One watermark section of `file` moved with the section's name in the printer-name buffer.
-static BOOL TransferStampSection(DriverContext *ctx, LPCWSTR file, DWORD n, bool save) {
-  if (file == nullptr || file[0] == 0) return FALSE;
+BOOL TransferNamedStampSection(DriverContext *ctx, LPCWSTR file, LPCWSTR section, bool save) {
+  if (ctx == nullptr || ctx->work == nullptr || file == nullptr || file[0] == 0 || section == nullptr) return FALSE;
   WorkArea *work = ctx->work;
   WCHAR saved[KORV_NAME_CHARS];
   GetStoreSectionName(ctx);  // the printer's name is cached before it is borrowed
   std::memcpy(saved, work->printerName, sizeof(saved));
-  FormatStampKey(work->printerName, KORV_NAME_CHARS, n, ctx);
+  lstrcpynW(work->printerName, section, KORV_NAME_CHARS);
   BOOL ok = save ? SaveSettingsFile(ctx->printer, file, SETTINGS_FILE_WATERMARK, ctx)
                  : LoadSettingsFile(ctx->printer, file, SETTINGS_FILE_WATERMARK, ctx);
   std::memcpy(work->printerName, saved, sizeof(saved));
   return ok;
+}
+
+// One watermark section of `file`.
+static BOOL TransferStampSection(DriverContext *ctx, LPCWSTR file, DWORD n, bool save) {
+  WCHAR section[KORV_NAME_CHARS];
+  FormatStampKey(section, KORV_NAME_CHARS, n, ctx);
+  return TransferNamedStampSection(ctx, file, section, save);
 }
 
 DWORD GetStampCount(DriverContext *ctx) {

@@ -17,6 +17,9 @@ DWORD GetStampCount(DriverContext *ctx);
 void SetStampCount(DriverContext *ctx, DWORD count);
 // "Stamp%d%s" with n and the language code.
 void FormatStampKey(LPWSTR buffer, DWORD capacity, DWORD n, DriverContext *ctx);
+// Loads or saves one watermark section of `file` named `section` (the section's name stands
+// in the printer-name buffer for the while).
+BOOL TransferNamedStampSection(DriverContext *ctx, LPCWSTR file, LPCWSTR section, bool save);
 // The selected watermark: raw qdmWmID while qdmFuncSelectWaterMark is on, else -1.
 LONG GetSelectedStampIndex(DriverContext *ctx);
 // Watermark n of the store into the watermark settings; qdmWmID := n.
