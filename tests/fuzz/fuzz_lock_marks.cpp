@@ -93,7 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (before[i].empty() && rawBefore[i] != kNone && !rawBefore[i].empty()) continue;
     if (!hadKey && Value(s, key) != before[i]) FuzzFail("a key the file lacked was added");
     if (Carried(Value(s, key)) != before[i]) FuzzFail("a key did not get its own value back");
-    if (Value(s, key + u"Lock") != kNone) FuzzFail("a lock key was left");
+    // An empty lock key the file came with is no mark: it may stay as it was.
+    const std::u16string lockAfter = Value(s, key + u"Lock");
+    if (lockAfter != kNone && !(lockBefore[i].empty() && lockAfter.empty())) FuzzFail("a lock key was left");
   }
   return 0;
 }

@@ -36,6 +36,8 @@ TEST_F(CodePageTest, RoundTripsInTheKnownCodePages) {
     std::u16string text;
   } cases[] = {
       {1252, "caf\xE9 \x80", u"caf\u00E9 \u20AC"},
+      // The five bytes the code page leaves undefined stand for the controls of their value.
+      {1252, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
       {932, "\x82\xA0\x83\x41" "A", u"\u3042\u30A2A"},
       {936, "\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
       {949, "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00"},

@@ -238,8 +238,13 @@ bool EncodeCodePage(const CodePageInfo &info, const char16_t *src, size_t n, con
     p = reinterpret_cast<const char16_t *>(in);
     if (err == E2BIG || err == 0) continue;
     size_t len = (*p >= 0xD800 && *p <= 0xDBFF && p + 1 < end && p[1] >= 0xDC00 && p[1] <= 0xDFFF) ? 2 : 1;
-    out->append(defaultBytes);
-    *usedDefault = true;
+    if (info.codePage == 1252 && *p >= 0x80 && *p <= 0x9F) {
+      // The decoder's controls for the undefined bytes go back to those bytes.
+      out->push_back(static_cast<char>(*p));
+    } else {
+      out->append(defaultBytes);
+      *usedDefault = true;
+    }
     p += len;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
