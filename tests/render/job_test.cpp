@@ -19,6 +19,7 @@
 #include "pdev.h"
 #include "platform_test/gdi_engine.h"
 #include "platform_test/kernel_controls.h"
+#include "platform_test/machine_setup.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "settings/font_lists.h"
@@ -832,6 +833,33 @@ TEST(SettingCommandKinds, TheSpecialValueKindsSitInTheSettingsTable) {
       if (table->items[i].id == id) item = &table->items[i];
     ASSERT_NE(item, nullptr) << id;
     EXPECT_EQ(item->commandKind, kind) << id;
+  }
+}
+
+// A journaled job takes its document name from the spooler's job, when that has one; an
+// unjournaled one, or a job without a name, keeps the application's.
+TEST_F(JobTest, AJournaledJobNamesItselfAfterTheSpoolersJob) {
+  struct Case {
+    DWORD journaling;
+    const char16_t *spooled;
+    const char *want;
+  } cases[] = {{1, u"Spooled name", "Spooled name"}, {0, u"Spooled name", "App name"}, {1, u"", "App name"}};
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    PdevInfo info;
+    DHPDEV pdev = EnableWith({}, &info);
+    ASSERT_NE(pdev, nullptr);
+    Record(pdev)->journaling = c.journaling;
+    const DWORD job = korvsetup::AddPrinterJob(printer_, u"someone", c.spooled);
+    ASSERT_NE(job, 0u);
+    ASSERT_TRUE(StartDoc(pdev, u"App name", job));
+    ASSERT_TRUE(StartPage(pdev));
+    ASSERT_TRUE(SendPage(pdev));
+    ASSERT_TRUE(EndDoc(pdev));
+    const std::vector<Block> blocks = Blocks();
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].text, std::string("@PJL SET JOBNAME = \"") + c.want + "\"\r\n") << c.journaling;
+    Disable(pdev);
   }
 }
 
