@@ -30,6 +30,7 @@
 #include "context/user_check.h"
 #include "entry_frame.h"
 #include "model/capability_lists.h"
+#include "modules/font_substitution_pages.h"
 #include "modules/modules.h"
 #include "model/description_cache.h"
 #include "pages/page_framework.h"
@@ -382,6 +383,60 @@ void BareUserCheck(benchmark::State &state) {
   for (auto _ : state) benchmark::DoNotOptimize(EnsureUserSettings(g_printer, 1, g_info, g_driver));
 }
 
+// 500 installed TrueType faces, named "Bench Face 0" on.
+struct BenchFaces {
+  std::vector<std::u16string> names;
+  std::vector<KorvFontFace> faces;
+  BenchFaces() {
+    for (int i = 0; i < 500; ++i) {
+      const std::string n = "Bench Face " + std::to_string(i);
+      names.emplace_back(n.begin(), n.end());
+    }
+    for (const std::u16string &name : names) faces.push_back({name.c_str(), TRUETYPE_FONTTYPE});
+  }
+};
+void InstallBenchFaces() {
+  static const BenchFaces kFaces;
+  KorvGdiSetFontFaces(kFaces.faces.data(), static_cast<DWORD>(kFaces.faces.size()));
+}
+// The substitution list filled as page 1009 fills it at its start.
+void SubstitutionListFill(benchmark::State &state) {
+  InstallBenchFaces();
+  Control list{};
+  list.dlgItemId = FONT_SUBSTITUTION_LIST;
+  list.window = CreateWindowExW(0, u"ComboBox", u"", CBS_DROPDOWNLIST | CBS_HASSTRINGS, 0, 0, 200, 300, nullptr,
+                                nullptr, nullptr, nullptr);
+  if (list.window == nullptr || FillSubstitutionList(g_full, &list) != 500) {
+    KorvGdiSetFontFaces(nullptr, 0);
+    if (list.window != nullptr) DestroyWindow(list.window);
+    return state.SkipWithError("the substitution list was not filled with the 500 faces");
+  }
+  const unsigned long long before = Allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(FillSubstitutionList(g_full, &list));
+  CountAllocations(state, before);
+  DestroyWindow(list.window);
+  KorvGdiSetFontFaces(nullptr, 0);
+}
+int CALLBACK CountFace(const LOGFONTW *font, const TEXTMETRICW *, DWORD, LPARAM data) {
+  *reinterpret_cast<int *>(data) += font->lfFaceName[0] != 0 ? 1 : 0;
+  return 1;
+}
+// The same faces walked with a callback that only counts them.
+void BareFontWalk(benchmark::State &state) {
+  InstallBenchFaces();
+  HWND desktop = GetDesktopWindow();
+  HDC dc = GetDC(desktop);
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    int faces = 0;
+    EnumFontFamiliesW(dc, nullptr, CountFace, reinterpret_cast<LPARAM>(&faces));
+    benchmark::DoNotOptimize(faces);
+  }
+  CountAllocations(state, before);
+  ReleaseDC(desktop, dc);
+  KorvGdiSetFontFaces(nullptr, 0);
+}
+
 struct Ratio {
   const char *slow, *fast, *what;
 };
@@ -393,9 +448,11 @@ const Ratio kRatios[] = {
     {"PageRepaint", "PlainBlit", "page 1038 repaint vs a blit of its size"},
     {"SliderDrag", "PlainBlit", "brightness bar drag step vs a blit of the page's size"},
     {"PictureRepaint", "PlainBlit", "sample picture 2249 repaint vs a blit of the page's size"},
+    {"SubstitutionListFill", "BareFontWalk", "page 1009's list of 500 faces vs their bare walk"},
 };
 // The benchmarks whose heap allocations per iteration are printed.
-const char *const kCounted[] = {"PageRepaint", "SliderDrag", "PictureRepaint", "PlainBlit"};
+const char *const kCounted[] = {"PageRepaint", "SliderDrag", "PictureRepaint", "PlainBlit", "SubstitutionListFill",
+                                "BareFontWalk"};
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -458,6 +515,8 @@ BENCHMARK(PageRepaint);
 BENCHMARK(SliderDrag);
 BENCHMARK(PictureRepaint);
 BENCHMARK(PlainBlit);
+BENCHMARK(SubstitutionListFill);
+BENCHMARK(BareFontWalk);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

@@ -1,10 +1,14 @@
 // korvhost watermarks, watermark add|delete, fonts and font-map over the sample printer: the
-// list after adds and deletes, the refused first five, and a face mapped and unmapped.
+// list after adds and deletes, the refused first five, and a face mapped and unmapped; and the
+// sheet scripts that make a watermark on the edit page and picture its group, the editors,
+// the margin and copy-guard dialogs and the substitution dialog.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "host_run.h"
+#include "png_file.h"
 #include "temp_machine.h"
 
 namespace {
@@ -68,6 +72,41 @@ TEST_F(KorvhostWatermarks, FontMapRebuildsTheTableFromTheListLines) {
   EXPECT_NE(removed.out.find("table (0):"), std::string::npos) << "device font 0 removes the face\n" << removed.out;
   EXPECT_EQ(RunKorvhost("font-map 'KORV Sample Laser' 'Korv Serif' Nothing").code, 1);
   EXPECT_EQ(RunKorvhost("font-map 'KORV Sample Laser' Missing Courier").code, 1);
+}
+
+// A new text watermark made through the edit page's New button and its editor's OK is stored,
+// listed and selected; the pictures of the page and of each dialog its buttons open.
+TEST_F(KorvhostWatermarks, SheetScriptsMakeAWatermarkAndPictureEachDialog) {
+  const std::string dir = machine_.root() + "/shots";
+  std::filesystem::create_directories(dir);
+  const HostRun made = RunKorvhost("sheet document 'KORV Sample Laser' page 1003 click 2091 type 3698 Confidential "
+                                   "type 3700 'DO NOT COPY' click 1 wait 1 check 2088 shot '" + dir +
+                                   "/page-1003.png' ok");
+  ASSERT_EQ(made.code, 0) << made.out;
+  EXPECT_NE(made.out.find("dialog 1022\n"), std::string::npos) << made.out;
+  EXPECT_NE(made.out.find("wdmWmCharName \"Confidential\""), std::string::npos) << made.out;
+  EXPECT_EQ(made.out.find("step not taken"), std::string::npos) << made.out;
+  const HostRun listed = RunKorvhost("watermarks 'KORV Sample Laser'");
+  EXPECT_NE(listed.out.find("StampCount 1\n   0 text    \"Confidential\""), std::string::npos) << listed.out;
+
+  struct Script {
+    const char *sheet;
+    const char *steps;  // up to the shot
+    int dialog;
+  };
+  const Script scripts[] = {{"document", "page 1003 click 2091", 1022}, {"document", "page 1003 click 2092", 1023},
+                            {"document", "page 1003 click 2407", 1037}, {"document", "page 1003 click 3385", 1024},
+                            {"document", "page 1003 click 2929", 4017}, {"device", "page 4019 click 4005", 1009}};
+  for (const Script &s : scripts) {
+    const std::string png = dir + "/dialog-" + std::to_string(s.dialog) + ".png";
+    const HostRun run = RunKorvhost(std::string("sheet ") + s.sheet + " 'KORV Sample Laser' " + s.steps + " shot '" +
+                                    png + "' cancel wait 1 cancel");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("dialog " + std::to_string(s.dialog) + "\npicture: " + png), std::string::npos)
+        << "the shot is the dialog's\n" << run.out;
+    const Png picture = ReadPng(png);
+    EXPECT_TRUE(picture.ok && picture.width > 0) << png;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "controls/control_types.h"
 #include "drawing/previews.h"
 #include "modules/modules.h"
+#include "modules/font_substitution_pages.h"
 #include "modules/presets_page.h"
+#include "modules/watermarks_pages.h"
 #include "pages/page_hook.h"
 #include "pages/page_seams.h"
 #include "pages/sub_dialogs.h"
@@ -53,11 +55,15 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageServices(&kPageServices);
     SetGraphicPreviewPainter(PaintGraphicPreviews);
     SetModulePageCommand(0, OnPresetsPageCommand);
+    SetModulePageCommand(WATERMARK_MODULE_RECORD, OnWatermarkPageCommand);
+    SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, OnFontSubstitutionPageCommand);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
     SetModulePageServices(nullptr);
     SetGraphicPreviewPainter(nullptr);
     SetModulePageCommand(0, nullptr);
+    SetModulePageCommand(WATERMARK_MODULE_RECORD, nullptr);
+    SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }

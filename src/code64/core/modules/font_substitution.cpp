@@ -120,10 +120,11 @@ INT ChooseFontFace(const WCHAR *const *faces, DWORD count, const WCHAR *stored, 
   return 0;
 }
 
-int OnFontSubstitutionCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) {
-  // Not built yet: the lists and the Default button of the substitution pages come with the
-  // pages' half of this module; until then their controls run their normal commands.
-  return 0;
+// The page half lives with the pages; without them no command is handled.
+int OnFontSubstitutionCommand(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam,
+                              LPARAM lParam, void *privateData) {
+  ModuleCommandFn command = GetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD);
+  return command != nullptr ? command(ctx, page, control, message, wParam, lParam, privateData) : 0;
 }
 
 int OnFontSubstitutionEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {

@@ -30,6 +30,7 @@ int OnWatermarkEvent(DriverContext *ctx, DWORD event, void *parameter, void *pri
 typedef void (*GraphicPreviewPainter)(DriverContext *ctx, void *notice);
 void SetGraphicPreviewPainter(GraphicPreviewPainter painter);
 // The watermark group of the Edit page: the list, its buttons and the editors' name fields.
+#define WATERMARK_MODULE_RECORD 1u
 #define WATERMARK_REQUEST_STORE 327
 #define WATERMARK_MAX_COUNT 32u
 #define WATERMARK_FIXED_SLOTS 5u
@@ -166,6 +167,7 @@ int OnTrayOptionsCommand(KORV_MODULE_COMMAND_ARGS);
 // Font substitution.
 int OnFontSubstitutionCommand(KORV_MODULE_COMMAND_ARGS);
 int OnFontSubstitutionEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+#define FONT_SUBSTITUTION_MODULE_RECORD 6u
 #define FONT_SUBSTITUTION_LIST 2385
 #define FONT_DEVICE_LIST 2384
 #define FONT_SUBSTITUTION_DEFAULT 2386

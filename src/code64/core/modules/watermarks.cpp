@@ -189,9 +189,11 @@ static INT FindFaceEntry(HWND combo, const WCHAR *face) {
   return -1;
 }
 
-// Entry `at` selected and its face stored into the setting.
-static void SelectAndStoreFace(DriverContext *ctx, HWND combo, INT at, DWORD settingId) {
+// Entry `at` selected, the control's value set to it and its face stored into the setting.
+static void SelectAndStoreFace(DriverContext *ctx, Control *control, INT at, DWORD settingId) {
+  HWND combo = control->window;
   SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+  if (control->item != nullptr) SetControlValue(ctx, control, static_cast<ULONGLONG>(at));
   WCHAR text[KORV_SCRATCH_CHARS] = {};
   const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0);
   if (length < 0 || length >= static_cast<LRESULT>(KORV_SCRATCH_CHARS)) return;
@@ -220,13 +222,14 @@ INT FillFontChoiceList(DriverContext *ctx, Page *, Control *control, DWORD setti
   INT at = FindFaceEntry(combo, stored);
   if (at >= 0) {
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    if (control->item != nullptr) SetControlValue(ctx, control, static_cast<ULONGLONG>(at));
     return at;
   }
   WCHAR uiFace[LF_FACESIZE] = {};
   GetUiFontName(ctx, uiFace, LF_FACESIZE);
   at = FindFaceEntry(combo, uiFace);
   if (at < 0) at = 0;
-  SelectAndStoreFace(ctx, combo, at, settingId);
+  SelectAndStoreFace(ctx, control, at, settingId);
   return at;
 }
 
@@ -234,7 +237,7 @@ BOOL StoreFontChoice(DriverContext *ctx, Control *control, DWORD settingId) {
   if (ctx == nullptr || control == nullptr || control->window == nullptr) return FALSE;
   const INT at = static_cast<INT>(SendMessageW(control->window, CB_GETCURSEL, 0, 0));
   if (at < 0) return FALSE;
-  SelectAndStoreFace(ctx, control->window, at, settingId);
+  SelectAndStoreFace(ctx, control, at, settingId);
   return TRUE;
 }
 
@@ -253,7 +256,7 @@ INT ResetFontChoice(DriverContext *ctx, Page *page, Control *control, DWORD sett
   if (SendMessageW(control->window, CB_GETCOUNT, 0, 0) <= 0) return -1;
   INT at = FindFaceEntry(control->window, face);
   if (at < 0) at = 0;
-  SelectAndStoreFace(ctx, control->window, at, settingId);
+  SelectAndStoreFace(ctx, control, at, settingId);
   return at;
 }
 
@@ -279,8 +282,9 @@ DWORD ComputeCompactMarginLayout(const CompactMarginRects *rects, LayoutMove *ou
   return n;
 }
 
-int OnWatermarkCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) {
-  // Not built yet: the watermark group's commands, the editors and the font lists come with
-  // the pages' half of this module; until then the controls run their normal commands.
-  return 0;
+// The page half lives with the pages; without them no command is handled.
+int OnWatermarkCommand(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam,
+                       void *privateData) {
+  ModuleCommandFn command = GetModulePageCommand(WATERMARK_MODULE_RECORD);
+  return command != nullptr ? command(ctx, page, control, message, wParam, lParam, privateData) : 0;
 }
