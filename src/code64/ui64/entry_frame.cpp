@@ -7,7 +7,9 @@
 #include "controls/control_types.h"
 #include "drawing/previews.h"
 #include "modules/modules.h"
+#include "modules/job_options_pages.h"
 #include "modules/presets_page.h"
+#include "modules/settings_lock_pages.h"
 #include "pages/page_hook.h"
 #include "pages/page_seams.h"
 #include "pages/sub_dialogs.h"
@@ -38,9 +40,13 @@ static INT ServiceApplyControlChange(DriverContext *ctx, Page *page, Control *co
 static INT ServiceApplyRuleTransact(DriverContext *ctx, Page *page, const void *feature, LONG builtInFunc) {
   return GetPageSeams().applyRuleTransact(ctx, page, feature, builtInFunc);
 }
+static INT ServiceShowRuleAlert(DriverContext *ctx, Page *page, const void *feature) {
+  return GetPageSeams().showRuleAlert(ctx, page, feature);
+}
 static const ModulePageServices kPageServices = {ServiceRefreshPage,        ServiceRunSubDialog,
                                                  DispatchControlCommand,    ServiceApplyControlChange,
-                                                 ServiceApplyRuleTransact, RefreshPresetControls};
+                                                 ServiceApplyRuleTransact, RefreshPresetControls,
+                                                 ServiceShowRuleAlert};
 
 BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   (void)reserved;
@@ -53,11 +59,15 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageServices(&kPageServices);
     SetGraphicPreviewPainter(PaintGraphicPreviews);
     SetModulePageCommand(0, OnPresetsPageCommand);
+    SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, OnSettingsLockPageCommand);
+    SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, OnJobOptionsPageCommand);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
     SetModulePageServices(nullptr);
     SetGraphicPreviewPainter(nullptr);
     SetModulePageCommand(0, nullptr);
+    SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, nullptr);
+    SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }
