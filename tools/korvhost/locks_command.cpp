@@ -251,9 +251,10 @@ static int RunNamedValues(int, char **argv) {
 }
 
 KORVHOST_COMMAND(locks, "locks", HOST_GROUP_PRINTER,
-                 "PRINTER | set PRINTER tray|media|nup|nup-all|duplex|method|colour|resolution|default on|off [VALUE]",
-                 "the printer's lock bytes, each lock with its stored value, and whether LockDefaultData exists; set: a lock "
-                 "on or off (VALUE the locked resolution mode), the lock marks written, each preset, quality and stamp key "
-                 "changed listed", 1, 5, RunLocks);
+                 "PRINTER | set PRINTER GROUP on|off [VALUE]",
+                 "the printer's lock bytes, each lock with its stored value, and whether LockDefaultData exists; set: "
+                 "GROUP (tray, media, nup, nup-all, duplex, method, colour, resolution, default) locked or not (VALUE "
+                 "the locked resolution mode), the lock marks written, each preset, quality and stamp key changed "
+                 "listed as file [section] key: old -> new", 1, 5, RunLocks);
 KORVHOST_COMMAND(named_values, "named-values", HOST_GROUP_PRINTER, "PRINTER",
                  "the printer's named printer-data values and the print-log, set-up and add-on values of the machine", 1, 1, RunNamedValues);

@@ -58,7 +58,6 @@ constexpr WORD kDiskLimitDialog = 4029;
 // Controls.
 constexpr WORD kUserId = 2241;
 constexpr WORD kMergeName = 2243;
-constexpr WORD kPasswordInputEdit = 2527;
 constexpr WORD kNetworkKeyEdit = 2988;
 constexpr WORD kAuthUser = 3003;
 constexpr WORD kAuthPassword = 3006;
