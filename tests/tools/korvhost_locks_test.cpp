@@ -66,3 +66,17 @@ TEST_F(KorvhostLocks, SetWritesAndRemovesThePresetsLockMarks) {
                           "locks set 'KORV Sample Laser' tray on 5", "locks set 'KORV Sample Laser'"})
     EXPECT_EQ(RunKorvhost(bad).code, 2) << bad;
 }
+
+// page-dialog: the lock dialog and the summary opened from it are drawn; a page the table
+// lacks opens nothing.
+TEST_F(KorvhostLocks, PageDialogDrawsTheLockDialogs) {
+  const std::string out = machine_.HostPath("summary.png");
+  const HostRun shown = RunKorvhost("page-dialog 'KORV Sample Laser' 4031 4032 '" + out + "'");
+  ASSERT_EQ(shown.code, 0) << shown.out;
+  std::ifstream png(out, std::ios::binary);
+  char magic[8] = {};
+  png.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_EQ(RunKorvhost("page-dialog 'KORV Sample Laser' 9999 '" + out + "'").code, 1);
+  EXPECT_EQ(RunKorvhost("page-dialog 'KORV Sample Laser' 40x1 '" + out + "'").code, 2);
+}
