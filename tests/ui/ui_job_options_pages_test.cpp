@@ -17,6 +17,7 @@
 #include "services/file_locations.h"
 #include "services/ini_access.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/length_units.h"
 #include "settings/resource_strings.h"
 #include "settings_item.h"
 #include "ui_context_fixture.h"
@@ -47,6 +48,11 @@ INT AnswerDialog(DriverContext *ctx, DWORD, WORD dialog, HWND) {
   return g_dialogResult;
 }
 INT_PTR CALLBACK JobPlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+int g_sheetChanges = 0;
+LRESULT CALLBACK JobSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == PSM_CHANGED) ++g_sheetChanges;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
 
 class JobOptionsPagesTest : public UiContextTest {
  protected:
@@ -78,10 +84,20 @@ class JobOptionsPagesTest : public UiContextTest {
     }
     UiContextTest::TearDown();
   }
-  Page *Open(WORD pageId) {
+  // The page made from its template, under a sheet window that counts PSM_CHANGED when asked.
+  Page *Open(WORD pageId, bool inSheet = false) {
     Page *page = FindPageById(ctx_, pageId);
     if (page == nullptr) return nullptr;
-    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), nullptr, JobPlainDialog, 0);
+    HWND sheet = nullptr;
+    if (inSheet) {
+      WNDCLASSW sheetClass{};
+      sheetClass.lpfnWndProc = JobSheetProc;
+      sheetClass.lpszClassName = u"JobOptionsSheet";
+      RegisterClassW(&sheetClass);
+      sheet = CreateWindowExW(0, u"JobOptionsSheet", u"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 500, 500, nullptr, nullptr,
+                              nullptr, nullptr);
+    }
+    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), sheet, JobPlainDialog, 0);
     if (window == nullptr) return nullptr;
     page->window = window;
     for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = GetDlgItem(window, page->controls[i].dlgItemId);
@@ -495,6 +511,69 @@ TEST_F(JobOptionsPagesTest, RefusedChangeFocusesTheFieldItConcerns) {
   SetFocus(nullptr);
   EXPECT_EQ(Send(page, 0, PAGE_CMD_CHANGE_REFUSED, 9999), 1);
   EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(JobOptionsPagesTest, DocumentListsRefreshTheirWholePage) {
+  struct Case {
+    WORD pageId;
+    const char *list;
+    WORD notification;
+    int result;
+  };
+  const Case cases[] = {
+      {1001, "QPD_IDC_PRESET_CHOICE_PAPERSIZE", CBN_SELCHANGE, 1},
+      {1001, "QPD_IDC_PRESET_CHOICE_SOURCETRAY", CBN_SELCHANGE, 1},
+      {1002, "QPD_IDC_BASIC_CHOICE_SCALE_TYPE", CBN_SELCHANGE, 1},
+      {1002, "QPD_IDC_BASIC_CHOICE_PRINTSIZE", CBN_SELCHANGE, 1},
+      {1002, "QPD_IDC_BASIC_CHOICE_PRINTSIZE", CBN_DROPDOWN, 0},
+      {1001, "QPD_IDC_PRESET_CHOICE_MEDIATYPE", CBN_SELCHANGE, 0},  // not one of them
+  };
+  for (const Case &c : cases) {
+    Page *page = Open(c.pageId, true);
+    ASSERT_NE(page, nullptr);
+    const RuleFeature *feature = FindRuleFeatureByName(c.list);
+    ASSERT_NE(feature, nullptr) << c.list;
+    Control *list = FindControlById(ctx_, page, feature->featureIndex);
+    ASSERT_NE(list, nullptr) << c.list;
+    g_sheetChanges = g_jobRefreshes = g_jobTypeCommands = 0;
+    EXPECT_EQ(SendTo(page, list, WM_COMMAND, MAKEWPARAM(list->dlgItemId, c.notification)), c.result) << c.list;
+    EXPECT_EQ(g_jobTypeCommands, c.result) << c.list;
+    EXPECT_EQ(g_sheetChanges, c.result) << c.list;
+    EXPECT_EQ(g_jobRefreshes, c.result) << c.list;
+    // A command addressed to another item is not looked at.
+    EXPECT_EQ(SendTo(page, list, WM_COMMAND, MAKEWPARAM(list->dlgItemId + 1, CBN_SELCHANGE)), 0);
+  }
+}
+
+TEST_F(JobOptionsPagesTest, UserCodeInputStaysWhenItsConfirmationSaysNo) {
+  Page *page = Open(1027);
+  ASSERT_NE(page, nullptr);
+  const std::pair<INT, int> cases[] = {{IDNO, 1}, {IDYES, 0}, {IDCANCEL, 0}};
+  for (const auto &c : cases) {
+    g_dialogResult = c.first;
+    EXPECT_EQ(Ok(page), c.second) << c.first;
+    EXPECT_EQ(g_lastDialog, 1028);
+  }
+}
+
+TEST_F(JobOptionsPagesTest, InitialSettingsFitTextFollowsTheRegion) {
+  Page *page = Open(1010);
+  ASSERT_NE(page, nullptr);
+  HWND fit = GetDlgItem(page->window, 2877);
+  ASSERT_NE(fit, nullptr);
+  ShowWindow(page->window, SW_SHOW);
+  SetWindowTextW(fit, u"");
+  EXPECT_EQ(Send(page, 2877, WM_PAINT), 0);
+  WCHAR text[64] = {};
+  GetWindowTextW(fit, text, 64);
+  EXPECT_EQ(std::u16string(text), String(IsLetterRegion(ctx_) ? 10101 : 10100));
+  EXPECT_NE(text[0], 0);
+  // Hidden: left alone.
+  ShowWindow(fit, SW_HIDE);
+  SetWindowTextW(fit, u"x");
+  EXPECT_EQ(Send(page, 2877, WM_PAINT), 0);
+  GetWindowTextW(fit, text, 64);
+  EXPECT_EQ(std::u16string(text), u"x");
 }
 
 }  // namespace
