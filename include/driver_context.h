@@ -263,6 +263,13 @@ struct WorkArea {
   // found, written back when the dialog's opener returns: {item index, logical value} pairs
   // ended by an index of 0; none while no refresh happened.
   struct SavedDeviceValue *savedDeviceValues;
+  // The colour-matching undo of a user-setting dialog: the saved raw bytes of 133, 961, 962
+  // and 963, and the mark byte whose bits 0-3 say which of the four hold a saved value.
+  BYTE colorMatchingRestore[4];
+  BYTE colorMatchingRestoreMarks;
+  // The driver version (1250, 8-bit text) saved while a version dialog shows the dummy
+  // version; empty when nothing is saved.
+  char savedDriverVersion[9];
 };
 
 #define KORV_SHEET_DEVICE 0x2u

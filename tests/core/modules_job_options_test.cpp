@@ -2,8 +2,10 @@
 // credential and name fields, the job-merge file's path and the copies' separation cycle.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "model/description_records.h"
 #include "modules/modules.h"
 #include "persistence_store_fixture.h"
 #include "platform/windows.h"
@@ -162,6 +164,161 @@ TEST_F(JobPageEvents, SwitchedOffFunctionsHideTheirEditPageControls) {
   EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_KEEP_LIST, &list, nullptr), 1);
   EXPECT_EQ(list.infoFlags, 0x3u);
   EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_KEEP_LIST, nullptr, nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The full module record of the user-interface library: its requests and page events.
+class JobOptionsFullTable : public StoreTest {
+ protected:
+  void TearDown() override {
+    SetModulePageServices(nullptr);
+    StoreTest::TearDown();
+  }
+  DriverContext *Full() {
+    DriverContext *ctx = CreateContextEx(admin_, admin_, nullptr, 2, CTX_MODE_UI, 0, nullptr, nullptr);
+    EXPECT_NE(ctx, nullptr);
+    if (ctx != nullptr) contexts_.push_back(ctx);
+    return ctx;
+  }
+  static int alerts_;
+  static const void *alertFeature_;
+  static int dialogs_;
+  static WORD dialogId_;
+  static DWORD okAfterDialog_;
+  static INT CountAlert(DriverContext *, Page *, const void *feature) {
+    ++alerts_;
+    alertFeature_ = feature;
+    return 0;
+  }
+  static INT RunDialog(DriverContext *ctx, DWORD, WORD dialog, HWND) {
+    ++dialogs_;
+    dialogId_ = dialog;
+    ctx->work->okPressed = okAfterDialog_;
+    return okAfterDialog_ != 0 ? IDOK : IDCANCEL;
+  }
+};
+int JobOptionsFullTable::alerts_ = 0;
+const void *JobOptionsFullTable::alertFeature_ = nullptr;
+int JobOptionsFullTable::dialogs_ = 0;
+WORD JobOptionsFullTable::dialogId_ = 0;
+DWORD JobOptionsFullTable::okAfterDialog_ = 0;
+
+TEST_F(JobOptionsFullTable, RequestsOfTheCurrentPage) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  ModulePageServices services{};
+  services.showRuleAlert = CountAlert;
+  SetModulePageServices(&services);
+  alerts_ = 0;
+  // No current page: both are answered and nothing is asked.
+  ctx->activePageId = 0;
+  EXPECT_EQ(OnJobOptionsRequest(ctx, JOB_REQUEST_DEVICE_VERSIONS, nullptr), 1);
+  EXPECT_EQ(OnJobOptionsRequest(ctx, JOB_REQUEST_CONTROL_ALERT, nullptr), 1);
+  EXPECT_EQ(alerts_, 0);
+  // The last commanded control of the current page: its feature's Alert.
+  Page *page = FindPageById(ctx, 1002);
+  ASSERT_NE(page, nullptr);
+  ASSERT_GT(page->controlCount, 1);
+  Control *withFeature = &page->controls[1];
+  const FeatureNode feature{};
+  const void *bound = withFeature->ruleNode;
+  withFeature->ruleNode = &feature;
+  ctx->activePageId = 1002;
+  ctx->work->lastCommandId = withFeature->dlgItemId;
+  EXPECT_EQ(OnJobOptionsRequest(ctx, JOB_REQUEST_CONTROL_ALERT, nullptr), 1);
+  EXPECT_EQ(alerts_, 1);
+  EXPECT_EQ(alertFeature_, withFeature->ruleNode);
+  ctx->work->lastCommandId = 1;  // no control of the page
+  EXPECT_EQ(OnJobOptionsRequest(ctx, JOB_REQUEST_CONTROL_ALERT, nullptr), 1);
+  EXPECT_EQ(alerts_, 1);
+  EXPECT_EQ(OnJobOptionsRequest(ctx, 251, nullptr), 0);
+  withFeature->ruleNode = bound;
+}
+
+TEST_F(JobOptionsFullTable, FeatureDefaultAsTheItemStoresIt) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  // A list with a translation: its default option's raw value (the sample's tray default is
+  // Auto Select, stored as DMBIN_AUTO 7); a number: the number.
+  struct Case {
+    DWORD setting;
+    LONG expected;
+  };
+  const Case cases[] = {
+      {kDmDefaultSource, 7},
+      {kDmCopies, 1},
+  };
+  for (const Case &c : cases) {
+    ModuleDefaultValueQuery query{nullptr, FindItemById(ctx, c.setting), 999};
+    ASSERT_NE(query.item, nullptr);
+    EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_FEATURE_DEFAULT, &query, nullptr), 1);
+    EXPECT_EQ(query.value, c.expected) << c.setting;
+  }
+  ModuleDefaultValueQuery none{nullptr, nullptr, 7};
+  EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_FEATURE_DEFAULT, &none, nullptr), 1);
+  EXPECT_EQ(none.value, 7);
+}
+
+TEST_F(JobOptionsFullTable, CancelledUserSettingDialogUndoesTheMarkedColourModes) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  const DWORD modes[] = {kQdmColorMatchingMode, kWdmColorMatchingText, kWdmColorMatchingLine, kWdmColorMatchingImage};
+  struct Case {
+    DWORD pageFlags;
+    BYTE marks;
+    ULONGLONG after[4];
+    BYTE marksAfter;
+  };
+  const Case cases[] = {
+      {0x0020, 0x5, {11, 2, 13, 4}, 0},   // bits 0 and 2 saved
+      {0x0020, 0x0, {1, 2, 3, 4}, 0},
+      {0x0000, 0xF, {1, 2, 3, 4}, 0xF},   // not a user-setting page
+  };
+  for (const Case &c : cases) {
+    for (DWORD i = 0; i < 4; ++i) SetSettingRaw(ctx, modes[i], i + 1);
+    const BYTE saved[4] = {11, 12, 13, 14};
+    std::memcpy(ctx->work->colorMatchingRestore, saved, 4);
+    ctx->work->colorMatchingRestoreMarks = c.marks;
+    Page page{};
+    page.pageId = 1034;
+    page.flags = c.pageFlags;
+    ModulePageEnd end{&page};
+    EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_UNDO_COLOR_MATCHING, &end, nullptr), 1);
+    for (DWORD i = 0; i < 4; ++i) EXPECT_EQ(GetSettingRaw(ctx, modes[i], nullptr), c.after[i]) << c.pageFlags << " " << i;
+    EXPECT_EQ(ctx->work->colorMatchingRestoreMarks, c.marksAfter);
+  }
+  // After OK the marks go, the values stay.
+  Page user{};
+  user.flags = 0x0020;
+  ModulePageEnd end{&user};
+  ctx->work->colorMatchingRestoreMarks = 0x3;
+  SetSettingRaw(ctx, kQdmColorMatchingMode, 5);
+  EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_CLEAR_COLOR_MATCHING, &end, nullptr), 1);
+  EXPECT_EQ(ctx->work->colorMatchingRestoreMarks, 0);
+  EXPECT_EQ(GetSettingRaw(ctx, kQdmColorMatchingMode, nullptr), 5u);
+  EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_CLEAR_COLOR_MATCHING, nullptr, nullptr), 1);
+}
+
+TEST_F(JobOptionsFullTable, ServiceGestureOpensTheHiddenFunctionsForTheUserDefault) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  ModulePageServices services{};
+  services.runSubDialog = RunDialog;
+  SetModulePageServices(&services);
+  Page page{};
+  page.pageId = 1010;
+  ModulePageControl at{&page, nullptr};
+  for (ULONGLONG source : {0u, 2u, 1u}) {
+    dialogs_ = 0;
+    dialogId_ = 0;
+    SetSettingRaw(ctx, kQdmCallSrc, source);
+    EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_SERVICE_GESTURE, &at, nullptr), 1);
+    EXPECT_EQ(dialogs_, source == 1 ? 1 : 0) << source;
+    EXPECT_EQ(dialogId_, source == 1 ? 1065 : 0);
+  }
 }
 
 }  // namespace

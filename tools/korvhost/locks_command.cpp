@@ -1,19 +1,27 @@
 // korvhost locks and named-values: a printer's administrator locks (the lock bytes, each
 // lock with its stored value, the locked resolution mode, the locked default block) and the
 // named printer-data and machine-wide values of its files, names, print log and add-ons.
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "context/context_create.h"
 #include "context/process_attach.h"
 #include "devmode_private.h"
+#include "host_changes.h"
 #include "host_command.h"
 #include "host_context.h"
 #include "host_text.h"
 #include "persistence/device_store.h"
 #include "persistence/lock_defaults.h"
 #include "persistence/named_values.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
+#include "services/ini_access.h"
+#include "services/store_paths.h"
+#include "settings/module_dispatch.h"
 #include "platform/windows.h"
 #include "services/data_folders.h"
 #include "services/memory.h"
@@ -92,8 +100,112 @@ static int PrintLocks(HANDLE printer, DriverContext *ctx) {
   return 0;
 }
 
-static int RunLocks(int, char **argv) {
+// The groups "locks set" takes, each with its lock bit.
+struct LockGroup {
+  const char *name;
+  DWORD bit;
+};
+static const LockGroup kLockGroups[] = {
+    {"tray", kQdmLock000InfoBitTray},          {"media", kQdmLock000InfoBitMedia},
+    {"nup", kQdmLock000InfoBitNupKind},        {"nup-all", kQdmLock000InfoBitNupKindAll},
+    {"duplex", kQdmLock000InfoBitDuplex},      {"method", kQdmLock000InfoBitPrintType},
+    {"colour", kQdmLock001InfoBitColor},       {"resolution", kQdmLock000InfoBitResolution},
+    {"default", kQdmLock000InfoBitDefault},
+};
+
+// The files the lock marks reach: the per-user store (its stamp sections) and every preset
+// and quality file it lists.
+static std::vector<std::u16string> LockMarkFiles(DriverContext *ctx) {
+  std::vector<std::u16string> files;
+  LPCWSTR store = GetUserStorePath(ctx);
+  LPCWSTR section = GetStoreSectionName(ctx);
+  if (store == nullptr || store[0] == 0 || section == nullptr) return files;
+  files.push_back(store);
+  const DWORD presets = GetPresetCount(ctx), qualities = GetQualityCount(ctx);
+  for (DWORD list = 0; list < 2; ++list) {
+    for (DWORD n = 0; n < (list == 0 ? presets : qualities); ++n) {
+      WCHAR key[64], file[261] = {};
+      if (list == 0) FormatPresetKey(key, 64, n, PRESET_KEY_PATH); else FormatQualityKey(key, 64, n);
+      ReadIniString(section, key, u"", file, 261, store);
+      if (file[0] != 0) files.push_back(file);
+    }
+  }
+  return files;
+}
+
+// "file [section] key: old -> new" for each key changed; of the store only the stamp sections.
+static void PrintLockMarkChanges(const Snapshot &before, const Snapshot &after, const std::u16string &store) {
+  int lines = 0;
+  for (const auto &file : after) {
+    const FileImage empty;
+    const FileImage &a = before.count(file.first) ? before.at(file.first) : empty;
+    const FileImage &b = file.second;
+    std::map<std::u16string, bool> sections;
+    for (const auto &s : a.sections) sections[s.first] = true;
+    for (const auto &s : b.sections) sections[s.first] = true;
+    for (const auto &section : sections) {
+      if (file.first == store && section.first.compare(0, 5, u"Stamp") != 0) continue;
+      static const std::map<std::u16string, std::u16string> kNone;
+      const auto &ka = a.sections.count(section.first) ? a.sections.at(section.first) : kNone;
+      const auto &kb = b.sections.count(section.first) ? b.sections.at(section.first) : kNone;
+      std::map<std::u16string, bool> keys;
+      for (const auto &k : ka) keys[k.first] = true;
+      for (const auto &k : kb) keys[k.first] = true;
+      for (const auto &key : keys) {
+        const bool had = ka.count(key.first) != 0, has = kb.count(key.first) != 0;
+        if (had && has && ka.at(key.first) == kb.at(key.first)) continue;
+        std::string line = HostUtf8(file.first);
+        line.append(" [").append(HostUtf8(section.first)).append("] ").append(HostUtf8(key.first)).append(": ");
+        line.append(had ? HostUtf8(ka.at(key.first)) : std::string("(none)")).append(" -> ");
+        line.append(has ? HostUtf8(kb.at(key.first)) : std::string("(deleted)"));
+        std::printf("%s\n", line.c_str());
+        ++lines;
+      }
+    }
+  }
+  if (lines == 0) std::printf("no preset, quality file or stamp section changed\n");
+}
+
+// locks set PRINTER GROUP on|off [VALUE]: the lock bit (and the locked resolution) set, the
+// printer configuration saved, then what the device page's OK runs after a lock change.
+static int RunLocksSet(int argc, char **argv) {
+  const LockGroup *group = nullptr;
+  for (const LockGroup &g : kLockGroups)
+    if (std::strcmp(g.name, argv[3]) == 0) group = &g;
+  if (group == nullptr) return HostUsageError("locks", "unknown lock group \"%s\"", argv[3]);
+  const bool on = std::strcmp(argv[4], "on") == 0;
+  if (!on && std::strcmp(argv[4], "off") != 0) return HostUsageError("locks", "say on or off, not \"%s\"", argv[4]);
+  long value = -1;
+  if (argc > 5) {
+    char *end = nullptr;
+    value = std::strtol(argv[5], &end, 10);
+    if (group->bit != kQdmLock000InfoBitResolution || end == argv[5] || *end != 0 || value < 0 || value > 0xFFFF)
+      return HostUsageError("locks", "a VALUE is a resolution mode (0-65535) of the resolution group");
+  }
+  return WithFullPrinterContext("locks", argv[2], 0, [&](DriverContext *ctx) {
+    SetSettingRaw(ctx, group->bit, on ? 1 : 0);
+    if (value >= 0) SetSettingRaw(ctx, kQdmLockDstResolutionBoth, static_cast<ULONGLONG>(value));
+    const std::vector<std::u16string> files = LockMarkFiles(ctx);
+    const Snapshot before = Take(files);
+    if (!SaveDeviceSettingsToPrinter(ctx->printer, ctx)) {
+      std::fprintf(stderr, "korvhost locks: the printer configuration was not saved\n");
+      return 1;
+    }
+    NotifyModules(ctx, 60, nullptr);
+    NotifyModules(ctx, 59, nullptr);
+    NotifyModules(ctx, IsDefaultLocked(ctx) ? 61 : 62, nullptr);
+    PrintLockMarkChanges(before, Take(files), files.empty() ? std::u16string() : files[0]);
+    return 0;
+  });
+}
+
+static int RunLocks(int argc, char **argv) {
   if (!HostNeedMachine()) return 1;
+  if (std::strcmp(argv[1], "set") == 0) {
+    if (argc < 5 || argc > 6) return HostUsageError("locks", "set takes PRINTER GROUP on|off [VALUE]");
+    return RunLocksSet(argc, argv);
+  }
+  if (argc != 2) return HostUsageError("locks", "the listing takes only PRINTER");
   return WithLoadedLightContext("locks", argv[1], nullptr, PrintLocks);
 }
 
@@ -138,7 +250,11 @@ static int RunNamedValues(int, char **argv) {
   return WithLoadedLightContext("named-values", argv[1], nullptr, PrintNamedValues);
 }
 
-KORVHOST_COMMAND(locks, "locks", HOST_GROUP_PRINTER, "PRINTER",
-                 "the printer's lock bytes, each lock with its stored value, and whether LockDefaultData exists", 1, 1, RunLocks);
+KORVHOST_COMMAND(locks, "locks", HOST_GROUP_PRINTER,
+                 "PRINTER | set PRINTER GROUP on|off [VALUE]",
+                 "the printer's lock bytes, each lock with its stored value, and whether LockDefaultData exists; set: "
+                 "GROUP (tray, media, nup, nup-all, duplex, method, colour, resolution, default) locked or not (VALUE "
+                 "the locked resolution mode), the lock marks written, each preset, quality and stamp key changed "
+                 "listed as file [section] key: old -> new", 1, 5, RunLocks);
 KORVHOST_COMMAND(named_values, "named-values", HOST_GROUP_PRINTER, "PRINTER",
                  "the printer's named printer-data values and the print-log, set-up and add-on values of the machine", 1, 1, RunNamedValues);

@@ -8,7 +8,9 @@
 #include "drawing/previews.h"
 #include "modules/modules.h"
 #include "modules/font_substitution_pages.h"
+#include "modules/job_options_pages.h"
 #include "modules/presets_page.h"
+#include "modules/settings_lock_pages.h"
 #include "modules/watermarks_pages.h"
 #include "pages/page_hook.h"
 #include "pages/page_seams.h"
@@ -40,9 +42,13 @@ static INT ServiceApplyControlChange(DriverContext *ctx, Page *page, Control *co
 static INT ServiceApplyRuleTransact(DriverContext *ctx, Page *page, const void *feature, LONG builtInFunc) {
   return GetPageSeams().applyRuleTransact(ctx, page, feature, builtInFunc);
 }
+static INT ServiceShowRuleAlert(DriverContext *ctx, Page *page, const void *feature) {
+  return GetPageSeams().showRuleAlert(ctx, page, feature);
+}
 static const ModulePageServices kPageServices = {ServiceRefreshPage,        ServiceRunSubDialog,
                                                  DispatchControlCommand,    ServiceApplyControlChange,
-                                                 ServiceApplyRuleTransact, RefreshPresetControls};
+                                                 ServiceApplyRuleTransact, RefreshPresetControls,
+                                                 ServiceShowRuleAlert};
 
 BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   (void)reserved;
@@ -57,6 +63,8 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageCommand(0, OnPresetsPageCommand);
     SetModulePageCommand(WATERMARK_MODULE_RECORD, OnWatermarkPageCommand);
     SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, OnFontSubstitutionPageCommand);
+    SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, OnSettingsLockPageCommand);
+    SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, OnJobOptionsPageCommand);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
     SetModulePageServices(nullptr);
@@ -64,6 +72,8 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageCommand(0, nullptr);
     SetModulePageCommand(WATERMARK_MODULE_RECORD, nullptr);
     SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, nullptr);
+    SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, nullptr);
+    SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }

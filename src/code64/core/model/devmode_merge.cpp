@@ -20,6 +20,7 @@
 #include "model/resolution_conditions.h"
 #include "model/option_availability.h"
 #include "model/value_validation.h"
+#include "modules/modules.h"
 #include "persistence/device_store.h"
 #include "persistence/free_size_slots.h"
 #include "persistence/lock_defaults.h"
@@ -45,11 +46,7 @@
 #include "settings_item.h"
 
 // The record of module event 32: a resolution the modules may replace.
-struct ResolutionRequest {
-  BYTE *devmode;
-  SettingItem *item;
-  LONG value;
-};
+typedef ModuleDefaultValueQuery ResolutionRequest;
 
 // Status bytes of the context that no incoming DEVMODE replaces.
 static const DWORD kEnvironmentBytes[] = {

@@ -5,14 +5,53 @@
 #include "devicelink/bidi_query.h"
 #include "devicelink/bidi_replies.h"
 #include "devicelink/device_link.h"
+#include "model/feature_lookup.h"
+#include "persistence/user_presets.h"
+#include "platform/comctl.h"
+#include "settings/module_dispatch.h"
 #include "settings_item.h"
 #include "template_tables.h"
 #include "settings/generated/setting_ids.h"
 
 
-int OnJobOptionsRequest(DriverContext *, WORD, void *) { return 0; }
+// The page named by the context's current page id, none when the context has no such page.
+static Page *CurrentPage(DriverContext *ctx) {
+  return ctx->work != nullptr ? FindPageById(ctx, ctx->activePageId) : nullptr;
+}
 
-int OnJobOptionsCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
+int OnJobOptionsRequest(DriverContext *ctx, WORD request, void *) {
+  if (ctx == nullptr) return 0;
+  switch (request) {
+    case JOB_REQUEST_DEVICE_VERSIONS: {
+      Page *page = CurrentPage(ctx);
+      if (page != nullptr) {
+        QueryDeviceVersionsWithProgress(ctx, page->window);
+        LoadJobCodeItems(ctx, 0x1);
+      }
+      return 1;
+    }
+    case JOB_REQUEST_CONTROL_ALERT: {
+      Page *page = CurrentPage(ctx);
+      Control *control = page != nullptr ? FindControlByDlgItem(ctx, page, ctx->work->lastCommandId) : nullptr;
+      const ModulePageServices *services = GetModulePageServices();
+      if (control != nullptr && control->ruleNode != nullptr && services->showRuleAlert != nullptr)
+        services->showRuleAlert(ctx, page, control->ruleNode);
+      return 1;
+    }
+    case JOB_REQUEST_SEPARATION_CYCLE:
+      SetSeparationCycleFromCopies(ctx);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// The pages' checks and filters live with the pages.
+int OnJobOptionsCommand(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam,
+                        void *privateData) {
+  ModuleCommandFn command = GetModulePageCommand(JOB_OPTIONS_MODULE_RECORD);
+  return command != nullptr ? command(ctx, page, control, message, wParam, lParam, privateData) : 0;
+}
 
 // The edit page's controls hidden while the rules turn off the copy guard or the watermark.
 #define EDIT_PAGE_ID 1003
@@ -35,9 +74,78 @@ static void HideSwitchedOffControl(DriverContext *ctx, const ModulePageControl *
   if (hide) at->control->state = static_cast<WORD>((at->control->state & ~0x0003u) | 0x0001u);
 }
 
+INT GetSelectedQualityIndex(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->settings == nullptr || GetSettingRaw(ctx, kQdmUseUserMacro, nullptr) != 1) return -1;
+  return static_cast<INT>(GetSettingValue(ctx, kQdmUserPrintMacro, nullptr)) - 135;
+}
+
+// The colour-matching settings the undo restores, in the order of the mark bits.
+static const DWORD kColorMatchingSettings[] = {kQdmColorMatchingMode, kWdmColorMatchingText, kWdmColorMatchingLine,
+                                               kWdmColorMatchingImage};
+
+static bool IsUserSheetPage(DriverContext *ctx, const Page *page) {
+  return ctx != nullptr && ctx->work != nullptr && page != nullptr && (page->flags & PAGE_FLAG_USER_SHEET) != 0;
+}
+
+void RestoreColorMatchingModes(DriverContext *ctx, Page *page) {
+  if (!IsUserSheetPage(ctx, page) || ctx->settings == nullptr) return;
+  WorkArea *work = ctx->work;
+  for (DWORD i = 0; i < 4; ++i)
+    if ((work->colorMatchingRestoreMarks & (1u << i)) != 0)
+      SetSettingRaw(ctx, kColorMatchingSettings[i], work->colorMatchingRestore[i]);
+  NotifyModules(ctx, MODULE_EVENT_REVALIDATE_COLOR_MATCHING, nullptr);
+  const INT slot = GetSelectedQualityIndex(ctx);
+  if (slot >= 0) SaveQualitySlot(ctx, static_cast<DWORD>(slot));
+  ModulePageEnd end{page};
+  NotifyModules(ctx, MODULE_EVENT_CLEAR_COLOR_MATCHING, &end);
+}
+
+void ClearColorMatchingRestoreMarks(DriverContext *ctx, Page *page) {
+  if (IsUserSheetPage(ctx, page)) ctx->work->colorMatchingRestoreMarks = 0;
+}
+
+// The item's feature default as the item stores it: through its translation when the item has
+// one and its feature is a list.
+static void AnswerFeatureDefault(DriverContext *ctx, ModuleDefaultValueQuery *query) {
+  if (query == nullptr || query->item == nullptr) return;
+  const SettingItem *item = query->item;
+  const DWORD id = static_cast<DWORD>(item->id);
+  ULONGLONG value = GetFeatureDefault(id, ctx);
+  const bool hasTable = item->extension != nullptr && item->extension->translation != nullptr;
+  if (hasTable && (GetFeatureType(id, ctx) & 0x1u) != 0) value = ToRawValue(ctx, item, value);
+  query->value = static_cast<LONG>(static_cast<DWORD>(value));
+}
+
+// The service gesture: the hidden-function dialog for the user default, and the sheet told of
+// a change when it was confirmed.
+static void OnServiceGesture(DriverContext *ctx, const ModulePageControl *at) {
+  if (ctx->work == nullptr || ctx->settings == nullptr || GetSettingRaw(ctx, kQdmCallSrc, nullptr) != 1) return;
+  HWND window = at != nullptr && at->page != nullptr ? at->page->window : nullptr;
+  const ModulePageServices *services = GetModulePageServices();
+  if (services->runSubDialog == nullptr) return;
+  services->runSubDialog(ctx, 4, JOB_HIDDEN_FUNC_DIALOG, window);
+  if (ctx->work->okPressed != 1 || window == nullptr) return;
+  HWND sheet = GetParent(window);
+  HWND current = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(current), 0);
+}
+
 int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
   ULONGLONG *answer = static_cast<ULONGLONG *>(parameter);
+  if (ctx == nullptr) return 0;
   switch (event) {
+    case MODULE_EVENT_SERVICE_GESTURE:
+      OnServiceGesture(ctx, static_cast<const ModulePageControl *>(parameter));
+      return 1;
+    case MODULE_EVENT_FEATURE_DEFAULT:
+      AnswerFeatureDefault(ctx, static_cast<ModuleDefaultValueQuery *>(parameter));
+      return 1;
+    case MODULE_EVENT_UNDO_COLOR_MATCHING:
+      RestoreColorMatchingModes(ctx, parameter != nullptr ? static_cast<ModulePageEnd *>(parameter)->page : nullptr);
+      return 1;
+    case MODULE_EVENT_CLEAR_COLOR_MATCHING:
+      ClearColorMatchingRestoreMarks(ctx, parameter != nullptr ? static_cast<ModulePageEnd *>(parameter)->page : nullptr);
+      return 1;
     case MODULE_EVENT_HIDE_SWITCHED_OFF:
       HideSwitchedOffControl(ctx, static_cast<const ModulePageControl *>(parameter));
       return 1;
@@ -64,8 +172,6 @@ int OnJobOptionsEvent(DriverContext *ctx, DWORD event, void *parameter, void *) 
       return 0;
   }
 }
-
-#define JOB_REQUEST_SEPARATION_CYCLE 901
 
 void SetSeparationCycleFromCopies(DriverContext *ctx) {
   const SHORT copies = static_cast<SHORT>(GetSettingRaw(ctx, kDmCopies, nullptr));

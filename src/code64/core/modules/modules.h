@@ -228,6 +228,9 @@ DWORD BuildSummaryText(DriverContext *ctx, const SummaryDefinition *definition, 
 void BuildSettingsSummaryText(DriverContext *ctx, Page *page, Control *control);
 // Settings lock.
 #define SETTINGS_LOCK_REQUEST_STORE_INFO 312
+// The records of the settings lock and the job options in the module table.
+#define SETTINGS_LOCK_MODULE_RECORD 8u
+#define JOB_OPTIONS_MODULE_RECORD 9u
 int OnSettingsLockRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnSettingsLockCommand(KORV_MODULE_COMMAND_ARGS);
 int OnSettingsLockEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
@@ -309,6 +312,40 @@ BOOL IsCharAcceptable(WORD field, DWORD ch);
 #define JOB_MERGE_DEFAULT_EXT u"qmp"
 BOOL IsJobMergeNameValid(LPCWSTR name);
 BOOL BuildJobMergePath(LPCWSTR stored, LPCWSTR windowsDir, LPCWSTR name, LPCWSTR ext, LPWSTR out, DWORD capacity);
+// Requests: the device versions queried with progress over the current page, then the
+// job-code items (250); the Alert of the control last commanded on the current page (324);
+// the separation cycle from the copies (901).
+#define JOB_REQUEST_DEVICE_VERSIONS 250
+#define JOB_REQUEST_CONTROL_ALERT 324
+#define JOB_REQUEST_SEPARATION_CYCLE 901
+// Events: the service gesture on a page control ({page, control}: the hidden-function dialog
+// while 706 is 1), the feature default of an item (32), the colour-matching undo of a
+// user-setting dialog cancelled (34) or its marks cleared after OK (35), both {page}.
+#define MODULE_EVENT_SERVICE_GESTURE 14u
+#define MODULE_EVENT_FEATURE_DEFAULT 32u
+#define MODULE_EVENT_UNDO_COLOR_MATCHING 34u
+#define MODULE_EVENT_CLEAR_COLOR_MATCHING 35u
+#define MODULE_EVENT_REVALIDATE_COLOR_MATCHING 36u
+// The record of event 32: the value the modules may replace (raw, as the item stores it).
+struct ModuleDefaultValueQuery {
+  BYTE *devmode;
+  struct SettingItem *item;
+  LONG value;
+};
+// The record of events 34 and 35 (the page current when a sub-dialog ended).
+struct ModulePageEnd {
+  Page *page;
+};
+// The hidden-function dialog the service gesture opens.
+#define JOB_HIDDEN_FUNC_DIALOG 1065
+// The page of the user-setting sheet, whose ends undo or keep the colour-matching modes.
+#define PAGE_FLAG_USER_SHEET 0x0020u
+// For a page of the user-setting sheet: the marked restore bytes back into 133, 961-963,
+// event 36, the selected user quality slot saved again, then event 35 / the marks cleared.
+void RestoreColorMatchingModes(DriverContext *ctx, Page *page);
+void ClearColorMatchingRestoreMarks(DriverContext *ctx, Page *page);
+// The user quality slot 0-7 selected (logical 179 - 135 while raw 176 is 1), else -1.
+INT GetSelectedQualityIndex(DriverContext *ctx);
 int OnJobOptionsRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
 int OnJobOptionsEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 int OnJobOptionsEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
@@ -322,6 +359,8 @@ struct ModulePageServices {
   INT (*applyControlChange)(DriverContext *ctx, Page *page, Control *control, ULONGLONG value, DWORD setFirst);
   INT (*applyRuleTransact)(DriverContext *ctx, Page *page, const void *feature, LONG builtInFunc);
   void (*refreshPresetControls)(DriverContext *ctx);
+  // The user's answer to the first Alert of the feature that fires now (0 when none).
+  INT (*showRuleAlert)(DriverContext *ctx, Page *page, const void *feature);
 };
 // The table is not copied and must outlive its use; none empties it.
 void SetModulePageServices(const ModulePageServices *services);

@@ -314,7 +314,12 @@ int OnSettingsLockRequest(DriverContext *ctx, WORD request, void *) {
   return 0;
 }
 
-int OnSettingsLockCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
+// The lock dialog and the locked-defaults summary live with the pages.
+int OnSettingsLockCommand(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam,
+                          void *privateData) {
+  ModuleCommandFn command = GetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD);
+  return command != nullptr ? command(ctx, page, control, message, wParam, lParam, privateData) : 0;
+}
 
 int OnSettingsLockEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
   switch (event) {

@@ -1,0 +1,580 @@
+// The print-method and job-options module's page half on the sample printer's full context:
+// the print-method dialog's OK (password confirmation, the job-merge file), the advanced page's
+// network-key confirmation at Apply, the fields' filters over the clipboard, the print-post
+// tray-name edits, the version, hidden-function and disk-limit dialogs, driven by messages on
+// the library's own dialog templates.
+#include <string>
+#include <vector>
+
+#include "modules/job_options_pages.h"
+#include "modules/modules.h"
+#include "pages/page_framework.h"
+#include "pages/page_seams.h"
+#include "persistence/user_store.h"
+#include "services/store_paths.h"
+#include "platform/comctl.h"
+#include "platform_test/kernel_controls.h"
+#include "services/file_locations.h"
+#include "services/ini_access.h"
+#include "settings/generated/setting_ids.h"
+#include "settings/length_units.h"
+#include "settings/resource_strings.h"
+#include "settings_item.h"
+#include "ui_context_fixture.h"
+
+namespace korvtest {
+namespace {
+
+constexpr UINT kJobMessages[] = {10034, 10050, 10051, 12013, 12014};
+
+int g_jobRefreshes = 0;
+int g_jobTypeCommands = 0;
+int g_dialogsRun = 0;
+WORD g_lastDialog = 0;
+INT g_dialogResult = IDOK;
+DWORD g_confirmSetting = 0;          // the setting the dialog's user types into
+const char16_t *g_confirmText = u"";  // what they type
+void CountJobRefresh(DriverContext *, Page *, DWORD) { ++g_jobRefreshes; }
+INT JobTypeCommand(DriverContext *, Page *, Control *, WPARAM, LPARAM) {
+  ++g_jobTypeCommands;
+  return 0;
+}
+INT NoChange(DriverContext *, Page *, Control *, ULONGLONG, DWORD) { return 0; }
+void NoJobTip(DriverContext *, Control *, HWND, LONG, LONG) {}
+INT AnswerDialog(DriverContext *ctx, DWORD, WORD dialog, HWND) {
+  ++g_dialogsRun;
+  g_lastDialog = dialog;
+  if (g_confirmSetting != 0) SetItemString(ctx, FindItemById(ctx, g_confirmSetting), g_confirmText);
+  return g_dialogResult;
+}
+INT_PTR CALLBACK JobPlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+int g_sheetChanges = 0;
+LRESULT CALLBACK JobSheetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == PSM_CHANGED) ++g_sheetChanges;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class JobOptionsPagesTest : public UiContextTest {
+ protected:
+  void SetUp() override {
+    UiContextTest::SetUp();
+    if (HasFatalFailure()) return;
+    g_jobRefreshes = g_jobTypeCommands = g_dialogsRun = 0;
+    g_lastDialog = 0;
+    g_dialogResult = IDOK;
+    g_confirmSetting = 0;
+    g_confirmText = u"";
+    seams_.refreshPage = CountJobRefresh;
+    seams_.applyControlChange = NoChange;
+    seams_.runSubDialog = AnswerDialog;
+    seams_.hideHoverTip = NoJobTip;
+    SetPageSeamsOverride(&seams_);
+    services_.dispatchControlCommand = JobTypeCommand;
+    services_.runSubDialog = AnswerDialog;
+    SetModulePageServices(&services_);
+    ClearChangeClass(ctx_, JOB_CLASS_PRINT_PASSWORD | JOB_CLASS_NETWORK_KEY);
+    seen_ = KorvWinMessageBoxCount();
+  }
+  void TearDown() override {
+    KorvFailAllocationAfter(0);
+    SetModulePageServices(nullptr);
+    for (Page *page : opened_) {
+      page->window = nullptr;
+      for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
+    }
+    UiContextTest::TearDown();
+  }
+  // The page made from its template, under a sheet window that counts PSM_CHANGED when asked.
+  Page *Open(WORD pageId, bool inSheet = false) {
+    Page *page = FindPageById(ctx_, pageId);
+    if (page == nullptr) return nullptr;
+    HWND sheet = nullptr;
+    if (inSheet) {
+      WNDCLASSW sheetClass{};
+      sheetClass.lpfnWndProc = JobSheetProc;
+      sheetClass.lpszClassName = u"JobOptionsSheet";
+      RegisterClassW(&sheetClass);
+      sheet = CreateWindowExW(0, u"JobOptionsSheet", u"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 500, 500, nullptr, nullptr,
+                              nullptr, nullptr);
+    }
+    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), sheet, JobPlainDialog, 0);
+    if (window == nullptr) return nullptr;
+    page->window = window;
+    for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = GetDlgItem(window, page->controls[i].dlgItemId);
+    opened_.push_back(page);
+    ctx_->activePageId = pageId;
+    return page;
+  }
+  int SendTo(Page *page, Control *control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return OnJobOptionsCommand(ctx_, page, control, message, wParam, lParam, nullptr);
+  }
+  int Send(Page *page, WORD controlId, UINT message, WPARAM wParam = 0) {
+    Control *control = controlId != 0 ? FindControlByDlgItem(ctx_, page, controlId) : nullptr;
+    if (controlId != 0 && control == nullptr) ADD_FAILURE() << "no control " << controlId;
+    return SendTo(page, control, message, wParam);
+  }
+  int Ok(Page *page) { return Send(page, 0, WM_COMMAND, IDOK); }
+  void Text(DWORD setting, const char16_t *text) { SetItemString(ctx_, FindItemById(ctx_, setting), text); }
+  std::u16string Text(DWORD setting) {
+    WCHAR text[1025] = {};
+    GetItemString(ctx_, FindItemById(ctx_, setting), text);
+    return text;
+  }
+  bool Focused(Page *page, WORD id) { return GetFocus() == GetDlgItem(page->window, id) && GetFocus() != nullptr; }
+  std::u16string String(UINT id) {
+    WCHAR text[1025] = {};
+    LoadResString(ctx_, id, text, 1025, TRUE);
+    return text;
+  }
+  // The ids of the messages shown since the last call (0 for an unknown text).
+  std::vector<UINT> Shown() {
+    std::vector<UINT> ids;
+    for (int i = seen_; i < KorvWinMessageBoxCount(); ++i) {
+      KorvMessageBoxRecord r{};
+      KorvWinGetMessageBox(i, &r);
+      UINT id = 0;
+      for (UINT candidate : kJobMessages)
+        if (String(candidate) == r.text) id = candidate;
+      ids.push_back(id);
+    }
+    seen_ = KorvWinMessageBoxCount();
+    return ids;
+  }
+  void StoreValue(const char16_t *key, const char16_t *value) {
+    const std::u16string store = GetUserStorePath(ctx_);
+    CreateDirectoryW(store.substr(0, store.rfind(u'\\')).c_str(), nullptr);
+    WriteIniString(GetStoreSectionName(ctx_), key, value, store.c_str());
+  }
+  // A printer-data DWORD, -1 when absent.
+  LONGLONG PrinterDword(const char16_t *name) {
+    DWORD type = 0, value = 0, needed = 0;
+    if (GetPrinterDataW(ctx_->printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<BYTE *>(&value), 4, &needed) !=
+        ERROR_SUCCESS)
+      return -1;
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(needed, 4u);
+    return value;
+  }
+
+  PageSeams seams_{};
+  ModulePageServices services_{};
+  std::vector<Page *> opened_;
+  int seen_ = 0;
+};
+
+TEST_F(JobOptionsPagesTest, JobMergeFileMustBeANewFileOfAValidName) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmPrnMethod, 5);
+  StoreValue(u"DrvDefJobMergePath", u"<OSDRIVE>\\Jobs");
+  CreateDirectoryW(u"C:\\Jobs", nullptr);
+  HANDLE file = CreateFileW(u"C:\\Jobs\\x.qmp", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  struct Case {
+    const char16_t *name;
+    int result;
+    std::vector<UINT> messages;
+  };
+  const Case cases[] = {
+      {u"x", 1, {10050}},   // C:\Jobs\x.qmp exists
+      {u"y", 0, {}},        // C:\Jobs\y.qmp does not
+      {u"a:b", 1, {10051}},
+      {u"", 0, {}},         // no name, no check
+  };
+  for (const Case &c : cases) {
+    SetFocus(nullptr);
+    Text(kQdmMergeFileName, c.name);
+    EXPECT_EQ(Ok(page), c.result) << std::string(c.name, c.name + 1);
+    EXPECT_EQ(Shown(), c.messages);
+    EXPECT_EQ(Focused(page, 2243), c.result == 1);
+  }
+  // Another extension from the store; the default folder when none is stored.
+  StoreValue(u"DrvDefJobMergeFileExt", u"job");
+  Text(kQdmMergeFileName, u"x");
+  EXPECT_EQ(Ok(page), 0);
+  StoreValue(u"DrvDefJobMergePath", nullptr);
+  CreateDirectoryW(u"C:\\Windows\\Temp\\Qmp", nullptr);
+  file = CreateFileW(u"C:\\Windows\\Temp\\Qmp\\x.job", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  CloseHandle(file);
+  EXPECT_EQ(Ok(page), 1);
+  EXPECT_EQ(Shown(), std::vector<UINT>{10050});
+  // Another print method checks no file.
+  SetSettingRaw(ctx_, kQdmPrnMethod, 3);
+  EXPECT_EQ(Ok(page), 0);
+}
+
+TEST_F(JobOptionsPagesTest, EditedPrintPasswordMustBeConfirmed) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmPrnMethod, 1);
+  struct Case {
+    const char *what;
+    INT dialog;
+    const char16_t *again;
+    int result;
+    std::vector<UINT> messages;
+    const char16_t *passwordAfter;
+    bool classAfter;
+  };
+  const Case cases[] = {
+      {"cancelled", IDCANCEL, u"secret", 1, {}, u"", true},
+      {"typed otherwise", IDOK, u"secreT", 1, {10034}, u"", true},
+      {"the same", IDOK, u"secret", 0, {}, u"secret", false},
+  };
+  for (const Case &c : cases) {
+    SetFocus(nullptr);
+    Text(kQdmJOBPassword, u"secret");
+    AddChangeClass(ctx_, JOB_CLASS_PRINT_PASSWORD);
+    g_dialogResult = c.dialog;
+    g_confirmSetting = kIDC_PASSWORD_INPUT_EDIT_PASSWORD;
+    g_confirmText = c.again;
+    g_dialogsRun = 0;
+    EXPECT_EQ(Ok(page), c.result) << c.what;
+    EXPECT_EQ(g_dialogsRun, 1);
+    EXPECT_EQ(g_lastDialog, 4005);
+    EXPECT_EQ(Shown(), c.messages) << c.what;
+    EXPECT_EQ(Text(kQdmJOBPassword), c.passwordAfter) << c.what;
+    EXPECT_EQ(Focused(page, 2245), c.result == 1) << c.what;
+    EXPECT_EQ((GetChangeClass(ctx_) & JOB_CLASS_PRINT_PASSWORD) != 0, c.classAfter) << c.what;
+  }
+  // No edit since the last confirmation, or an empty password: nothing to confirm.
+  g_dialogsRun = 0;
+  EXPECT_EQ(Ok(page), 0);
+  AddChangeClass(ctx_, JOB_CLASS_PRINT_PASSWORD);
+  Text(kQdmJOBPassword, u"");
+  EXPECT_EQ(Ok(page), 0);
+  EXPECT_EQ(g_dialogsRun, 0);
+  // Cancel of the dialog forgets the edit.
+  AddChangeClass(ctx_, JOB_CLASS_PRINT_PASSWORD);
+  EXPECT_EQ(Send(page, 0, WM_COMMAND, IDCANCEL), 0);
+  EXPECT_EQ(GetChangeClass(ctx_) & JOB_CLASS_PRINT_PASSWORD, 0u);
+}
+
+TEST_F(JobOptionsPagesTest, ConfirmationsWithoutMemoryRefuseAndEmptyNothing) {
+  // The print-method password.
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmPrnMethod, 1);
+  Text(kQdmJOBPassword, u"secret");
+  AddChangeClass(ctx_, JOB_CLASS_PRINT_PASSWORD);
+  KorvFailAllocationAfter(1);
+  EXPECT_EQ(Ok(page), 1);
+  KorvFailAllocationAfter(0);
+  EXPECT_EQ(g_dialogsRun, 0);
+  EXPECT_EQ(Text(kQdmJOBPassword), u"secret");
+  EXPECT_NE(GetChangeClass(ctx_) & JOB_CLASS_PRINT_PASSWORD, 0u);
+  // The network key at Apply.
+  Page *advanced = Open(4019);
+  ASSERT_NE(advanced, nullptr);
+  SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationMode, 1);
+  SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationSecureMode, 1);
+  Text(kWdmAuthenticationNetworkKey, u"k1");
+  AddChangeClass(ctx_, JOB_CLASS_NETWORK_KEY);
+  PSHNOTIFY apply{};
+  apply.hdr.code = PSN_APPLY;
+  KorvFailAllocationAfter(1);
+  EXPECT_EQ(SendTo(advanced, nullptr, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), 1);
+  KorvFailAllocationAfter(0);
+  EXPECT_EQ(GetWindowLongPtrW(advanced->window, DWLP_MSGRESULT), PSNRET_INVALID_NOCHANGEPAGE);
+  EXPECT_EQ(Text(kWdmAuthenticationNetworkKey), u"k1");
+  // The authentication password.
+  Page *auth = Open(4022);
+  ASSERT_NE(auth, nullptr);
+  Text(kWdmAuthenticationPassword, u"pw");
+  KorvFailAllocationAfter(1);
+  EXPECT_EQ(Ok(auth), 1);
+  KorvFailAllocationAfter(0);
+  EXPECT_EQ(Text(kWdmAuthenticationPassword), u"pw");
+  EXPECT_EQ(g_dialogsRun, 0);
+}
+
+TEST_F(JobOptionsPagesTest, NetworkKeyIsConfirmedAtApply) {
+  Page *page = Open(4019);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char *what;
+    ULONGLONG mode, secure;
+    INT dialog;
+    const char16_t *again;
+    int result;
+    LONG_PTR answer;
+    std::vector<UINT> messages;
+    const char16_t *keyAfter;
+    int dialogs;
+  };
+  const Case cases[] = {
+      {"typed otherwise", 1, 1, IDOK, u"k2", 1, PSNRET_INVALID_NOCHANGEPAGE, {12014}, u"", 1},
+      {"cancelled", 1, 1, IDCANCEL, u"k1", 1, PSNRET_INVALID_NOCHANGEPAGE, {}, u"", 1},
+      {"the same", 1, 1, IDOK, u"k1", 0, PSNRET_NOERROR, {}, u"k1", 1},
+      {"not secure", 1, 0, IDOK, u"", 0, PSNRET_NOERROR, {}, u"k1", 0},
+  };
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationMode, c.mode);
+    SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationSecureMode, c.secure);
+    Text(kWdmAuthenticationNetworkKey, u"k1");
+    AddChangeClass(ctx_, JOB_CLASS_NETWORK_KEY);
+    g_dialogResult = c.dialog;
+    g_confirmSetting = kWdmChkAuthenticationNetworkKey;
+    g_confirmText = c.again;
+    g_dialogsRun = 0;
+    SetWindowLongPtrW(page->window, DWLP_MSGRESULT, 77);
+    PSHNOTIFY apply{};
+    apply.hdr.code = PSN_APPLY;
+    EXPECT_EQ(SendTo(page, nullptr, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), c.result) << c.what;
+    EXPECT_EQ(GetWindowLongPtrW(page->window, DWLP_MSGRESULT), c.answer) << c.what;
+    EXPECT_EQ(Shown(), c.messages) << c.what;
+    EXPECT_EQ(Text(kWdmAuthenticationNetworkKey), c.keyAfter) << c.what;
+    EXPECT_EQ(g_dialogsRun, c.dialogs) << c.what;
+    EXPECT_EQ(g_lastDialog, c.dialogs != 0 ? 4021 : 0) << c.what;
+    g_lastDialog = 0;
+    EXPECT_EQ((GetChangeClass(ctx_) & JOB_CLASS_NETWORK_KEY) != 0, c.result == 1) << c.what;
+  }
+  // Focus on the key marks it edited; Cancel of the sheet forgets it.
+  EXPECT_EQ(Send(page, 2988, WM_SETFOCUS), 0);
+  EXPECT_NE(GetChangeClass(ctx_) & JOB_CLASS_NETWORK_KEY, 0u);
+  PSHNOTIFY reset{};
+  reset.hdr.code = PSN_RESET;
+  EXPECT_EQ(SendTo(page, nullptr, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&reset)), 0);
+  EXPECT_EQ(GetChangeClass(ctx_) & JOB_CLASS_NETWORK_KEY, 0u);
+}
+
+TEST_F(JobOptionsPagesTest, AuthenticationPasswordIsConfirmed) {
+  Page *page = Open(4022);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationMode, 1);
+  struct Case {
+    INT dialog;
+    const char16_t *again;
+    int result;
+    std::vector<UINT> messages;
+  };
+  const Case cases[] = {{IDCANCEL, u"pw", 1, {}}, {IDOK, u"px", 1, {12013}}};
+  for (const Case &c : cases) {
+    SetFocus(nullptr);
+    Text(kWdmAuthenticationPassword, u"pw");
+    g_dialogResult = c.dialog;
+    g_confirmSetting = kWdmChkAuthenticationPassword;
+    g_confirmText = c.again;
+    EXPECT_EQ(Ok(page), c.result);
+    EXPECT_EQ(g_lastDialog, 4020);
+    EXPECT_EQ(Shown(), c.messages);
+    EXPECT_EQ(Text(kWdmAuthenticationPassword), u"");
+    EXPECT_TRUE(Focused(page, 3006));
+  }
+}
+
+TEST_F(JobOptionsPagesTest, FieldsFilterPastesFromTheClipboardAndTypedCharacters) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    WORD field;
+    const char16_t *clipboard;  // none: an empty clipboard
+    int result;                 // 1 refused
+  };
+  const Case cases[] = {
+      {2241, u"AB-12", 1},
+      {2241, u"ABCDEFGH12", 0},
+      {2241, nullptr, 0},                            // nothing to look at: let through
+      {2423, u"aaaaaaaaaa\"", 1},                    // a quote at byte 10
+      {2423, u"aaaaaaaaaaaaaaaaaaaa\"", 0},          // at byte 20, past the 16 looked at
+      {2245, u"abc", 1},                             // a password field takes no paste
+      {2245, nullptr, 1},
+      {2243, u"plain", 0},
+  };
+  for (const Case &c : cases) {
+    KorvWinSetClipboardText(c.clipboard);
+    EXPECT_EQ(Send(page, c.field, WM_PASTE), c.result) << c.field << " " << (c.clipboard != nullptr);
+  }
+  EXPECT_EQ(Send(page, 2423, WM_CHAR, '"'), 1);
+  EXPECT_EQ(Send(page, 2423, WM_CHAR, 'a'), 0);
+  // The initial-settings page's user ID takes the same check.
+  Page *init = Open(1010);
+  ASSERT_NE(init, nullptr);
+  KorvWinSetClipboardText(u"AB-12");
+  EXPECT_EQ(Send(init, 2241, WM_PASTE), 1);
+  // The network-key dialog: printable characters and backspace only.
+  Page *key = Open(4021);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(Send(key, 2999, WM_CHAR, 0x1F), 1);
+  EXPECT_EQ(Send(key, 2999, WM_CHAR, '\b'), 0);
+  // The disk limit takes no paste.
+  Page *disk = Open(4029);
+  ASSERT_NE(disk, nullptr);
+  KorvWinSetClipboardText(u"12");
+  EXPECT_EQ(Send(disk, 3110, WM_PASTE), 1);
+  KorvWinSetClipboardText(nullptr);
+}
+
+TEST_F(JobOptionsPagesTest, TrayNameEditsSayWhichTrayIsBeingNamed) {
+  Page *page = Open(1015);
+  ASSERT_NE(page, nullptr);
+  std::vector<Control *> edits;
+  for (int n = 1; n <= 9; ++n) {
+    const std::string name = "QPD_IDC_PRINTPOST_EDIT_TRAYNAME" + std::to_string(n);
+    const RuleFeature *feature = FindRuleFeatureByName(name.c_str());
+    ASSERT_NE(feature, nullptr) << name;
+    edits.push_back(FindControlById(ctx_, page, feature->featureIndex));
+    ASSERT_NE(edits.back(), nullptr) << name;
+  }
+  for (int n = 1; n <= 9; ++n) {
+    g_jobRefreshes = 0;
+    EXPECT_EQ(SendTo(page, edits[n - 1], WM_SETFOCUS), 0);
+    EXPECT_EQ(GetSettingValue(ctx_, kWdmPrintPostTrayNo, nullptr), static_cast<ULONGLONG>(n));
+    EXPECT_EQ(g_jobRefreshes, 1);
+  }
+  EXPECT_EQ(SendTo(page, edits[3], WM_KILLFOCUS), 0);
+  EXPECT_EQ(GetSettingValue(ctx_, kWdmPrintPostTrayNo, nullptr), 0u);
+  g_jobTypeCommands = 0;
+  EXPECT_EQ(SendTo(page, edits[3], WM_COMMAND, MAKEWPARAM(edits[3]->dlgItemId, EN_CHANGE)), 1);
+  EXPECT_EQ(g_jobTypeCommands, 1);
+  // A label between them is not a tray-name edit.
+  const RuleFeature *label = FindRuleFeatureByName("QPD_IDC_PRINTPOST_STATIC_TRAY4");
+  ASSERT_NE(label, nullptr);
+  Control *other = FindControlById(ctx_, page, label->featureIndex);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(SendTo(page, other, WM_SETFOCUS), 0);
+  EXPECT_EQ(GetSettingValue(ctx_, kWdmPrintPostTrayNo, nullptr), 0u);
+}
+
+TEST_F(JobOptionsPagesTest, VersionDialogShowsTheDummyVersionUntilOk) {
+  Page *page = Open(1025);
+  ASSERT_NE(page, nullptr);
+  const std::u16string ini = GetDriverIniPath(ctx_);
+  Text(kWdmDriverVersion, u"9.00");
+  WriteIniString(u"common", u"DummyVersion", u"7.77", ini.c_str());
+  EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"7.77");
+  EXPECT_STREQ(ctx_->work->savedDriverVersion, "9.00");
+  EXPECT_EQ(Ok(page), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"9.00");
+  EXPECT_STREQ(ctx_->work->savedDriverVersion, "");
+  // Without a dummy version nothing is saved and OK changes nothing.
+  WriteIniString(u"common", u"DummyVersion", nullptr, ini.c_str());
+  EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"9.00");
+  Text(kWdmDriverVersion, u"8.00");
+  EXPECT_EQ(Ok(page), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"8.00");
+}
+
+TEST_F(JobOptionsPagesTest, HiddenFunctionsAndDiskLimitReachPrinterData) {
+  Page *page = Open(1065);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmHidden2Func5, 0);
+  for (ULONGLONG on : {1u, 0u}) {
+    SetSettingRaw(ctx_, kQdmHidden2Func3, on);
+    SetSettingRaw(ctx_, kQdmHidden2Func4, 1 - on);
+    EXPECT_EQ(Ok(page), 0);
+    EXPECT_EQ(PrinterDword(u"QMFSave"), on == 1 ? 1 : -1);
+    EXPECT_EQ(PrinterDword(u"QDFSave"), on == 1 ? -1 : 1);
+  }
+  // With the disk limit on, its dialog runs; cancelled, OK is refused.
+  SetSettingRaw(ctx_, kQdmHidden2Func5, 1);
+  g_dialogResult = IDCANCEL;
+  g_jobRefreshes = 0;
+  EXPECT_EQ(Ok(page), 1);
+  EXPECT_EQ(g_lastDialog, 4029);
+  EXPECT_EQ(g_jobRefreshes, 1);
+  g_dialogResult = IDOK;
+  EXPECT_EQ(Ok(page), 0);
+
+  Page *disk = Open(4029);
+  ASSERT_NE(disk, nullptr);
+  SetSettingRaw(ctx_, kQdmDiskSpace, 0xFFFFFFFFu);
+  SetFocus(nullptr);
+  EXPECT_EQ(Ok(disk), 1);
+  EXPECT_TRUE(Focused(disk, 3110));
+  EXPECT_EQ(PrinterDword(u"DiskLimit"), -1);
+  SetSettingRaw(ctx_, kQdmDiskSpace, 500);
+  EXPECT_EQ(Ok(disk), 0);
+  EXPECT_EQ(PrinterDword(u"DiskLimit"), 500);
+}
+
+TEST_F(JobOptionsPagesTest, RefusedChangeFocusesTheFieldItConcerns) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmPrnMethod, 1);
+  // Any alert of the table whose message is not one of the user-ID ones.
+  const Alert *other = nullptr;
+  for (WORD i = 0; ctx_->alerts != nullptr && i < ctx_->alerts->count && other == nullptr; ++i) {
+    const Alert &a = ctx_->alerts->entries[i];
+    if (a.messageId != 10003 && a.messageId != 10004 && a.messageId < 12025) other = &a;
+  }
+  ASSERT_NE(other, nullptr);
+  Text(kQdmJOBPassword, u"secret");
+  SetFocus(nullptr);
+  EXPECT_EQ(Send(page, 0, PAGE_CMD_CHANGE_REFUSED, static_cast<WPARAM>(other->alertId)), 1);
+  EXPECT_EQ(Text(kQdmJOBPassword), u"");
+  EXPECT_TRUE(Focused(page, 2245));
+  // An unknown alert: answered, nothing focused.
+  SetFocus(nullptr);
+  EXPECT_EQ(Send(page, 0, PAGE_CMD_CHANGE_REFUSED, 9999), 1);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(JobOptionsPagesTest, DocumentListsRefreshTheirWholePage) {
+  struct Case {
+    WORD pageId;
+    const char *list;
+    WORD notification;
+    int result;
+  };
+  const Case cases[] = {
+      {1001, "QPD_IDC_PRESET_CHOICE_PAPERSIZE", CBN_SELCHANGE, 1},
+      {1001, "QPD_IDC_PRESET_CHOICE_SOURCETRAY", CBN_SELCHANGE, 1},
+      {1002, "QPD_IDC_BASIC_CHOICE_SCALE_TYPE", CBN_SELCHANGE, 1},
+      {1002, "QPD_IDC_BASIC_CHOICE_PRINTSIZE", CBN_SELCHANGE, 1},
+      {1002, "QPD_IDC_BASIC_CHOICE_PRINTSIZE", CBN_DROPDOWN, 0},
+      {1001, "QPD_IDC_PRESET_CHOICE_MEDIATYPE", CBN_SELCHANGE, 0},  // not one of them
+  };
+  for (const Case &c : cases) {
+    Page *page = Open(c.pageId, true);
+    ASSERT_NE(page, nullptr);
+    const RuleFeature *feature = FindRuleFeatureByName(c.list);
+    ASSERT_NE(feature, nullptr) << c.list;
+    Control *list = FindControlById(ctx_, page, feature->featureIndex);
+    ASSERT_NE(list, nullptr) << c.list;
+    g_sheetChanges = g_jobRefreshes = g_jobTypeCommands = 0;
+    EXPECT_EQ(SendTo(page, list, WM_COMMAND, MAKEWPARAM(list->dlgItemId, c.notification)), c.result) << c.list;
+    EXPECT_EQ(g_jobTypeCommands, c.result) << c.list;
+    EXPECT_EQ(g_sheetChanges, c.result) << c.list;
+    EXPECT_EQ(g_jobRefreshes, c.result) << c.list;
+    // A command addressed to another item is not looked at.
+    EXPECT_EQ(SendTo(page, list, WM_COMMAND, MAKEWPARAM(list->dlgItemId + 1, CBN_SELCHANGE)), 0);
+  }
+}
+
+TEST_F(JobOptionsPagesTest, UserCodeInputStaysWhenItsConfirmationSaysNo) {
+  Page *page = Open(1027);
+  ASSERT_NE(page, nullptr);
+  const std::pair<INT, int> cases[] = {{IDNO, 1}, {IDYES, 0}, {IDCANCEL, 0}};
+  for (const auto &c : cases) {
+    g_dialogResult = c.first;
+    EXPECT_EQ(Ok(page), c.second) << c.first;
+    EXPECT_EQ(g_lastDialog, 1028);
+  }
+}
+
+TEST_F(JobOptionsPagesTest, InitialSettingsFitTextFollowsTheRegion) {
+  Page *page = Open(1010);
+  ASSERT_NE(page, nullptr);
+  HWND fit = GetDlgItem(page->window, 2877);
+  ASSERT_NE(fit, nullptr);
+  ShowWindow(page->window, SW_SHOW);
+  SetWindowTextW(fit, u"");
+  EXPECT_EQ(Send(page, 2877, WM_PAINT), 0);
+  WCHAR text[64] = {};
+  GetWindowTextW(fit, text, 64);
+  EXPECT_EQ(std::u16string(text), String(IsLetterRegion(ctx_) ? 10101 : 10100));
+  EXPECT_NE(text[0], 0);
+  // Hidden: left alone.
+  ShowWindow(fit, SW_HIDE);
+  SetWindowTextW(fit, u"x");
+  EXPECT_EQ(Send(page, 2877, WM_PAINT), 0);
+  GetWindowTextW(fit, text, 64);
+  EXPECT_EQ(std::u16string(text), u"x");
+}
+
+}  // namespace
+}  // namespace korvtest
