@@ -96,6 +96,11 @@ KORV_TEST_API BRUSHOBJ *MakePatternBrush(const SURFOBJ *pattern, XLATEOBJ *xlate
 KORV_TEST_API void SetBrushTarget(BRUSHOBJ *brush, SURFOBJ *target, PFN_DrvRealizeBrush realize = nullptr);
 KORV_TEST_API void FreeBrush(BRUSHOBJ *brush);
 
+// An engine device of a driver's PDEV without a driver behind it (no hooks), for drivers'
+// own code called directly: surfaces associate with it. ResetEngine frees it too.
+KORV_TEST_API HDEV MakeDevice(DHPDEV dhpdev);
+KORV_TEST_API void FreeDevice(HDEV device);
+
 // No rectangles: DC_TRIVIAL; one: DC_RECT; more: DC_COMPLEX. iUniq 0: not cacheable.
 KORV_TEST_API CLIPOBJ *MakeClip(const std::vector<RECTL> &rects, ULONG iUniq = 1);
 KORV_TEST_API void FreeClip(CLIPOBJ *clip);
