@@ -101,14 +101,25 @@ class DrawingTest : public CapturedStreamTest {
     korvengine::FreeDevice(device_);
     CapturedStreamTest::TearDown();
   }
-  // Ends the page and reads the whole stream back strictly.
+  // Ends the page and reads the whole stream back strictly; the records of this page.
   DecodedPage ClosePage() {
     EXPECT_NE(RecPageEnd(&stream_), nullptr);
     EXPECT_TRUE(StreamFlush(&stream_));
     EXPECT_TRUE(StreamWritePageTrailer(&stream_, nullptr));
     DecodedPage d = DecodeCaptured();
     EXPECT_TRUE(d.ok) << d.error;
+    uint32_t last = 0;
+    for (const SeenRecord &r : d.records) last = r.record.page > last ? r.record.page : last;
+    std::vector<SeenRecord> kept;
+    for (SeenRecord &r : d.records)
+      if (r.record.page == last) kept.push_back(std::move(r));
+    d.records = std::move(kept);
     return d;
+  }
+  // The next page after ClosePage.
+  void NewPage() {
+    ASSERT_TRUE(StreamWritePageHeader(&stream_, nullptr));
+    ASSERT_NE(RecPageBegin(&stream_, 4000, 6000, 600, 600), nullptr);
   }
   // Nothing the engine made is left: no surface, lock or realized brush.
   void ExpectNoLeaks() {
