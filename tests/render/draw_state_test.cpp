@@ -14,6 +14,7 @@
 #include "platform_test/gdi_engine.h"
 #include "platform_test/icm_controls.h"
 #include "platform_test/kernel_controls.h"
+#include "render_fixture.h"
 
 namespace {
 
@@ -532,6 +533,89 @@ TEST_F(IcmTest, AProfileThatDoesNotOpenGivesNoTransform) {
             nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   EXPECT_FALSE(DrvIcmDeleteColorTransform(reinterpret_cast<DHPDEV>(&bad), nullptr));
+}
+
+}  // namespace
+
+// ---- Through the player ----
+
+namespace {
+
+class SceneIcmTest : public korvtest::RenderLibraryTest {
+ protected:
+  void SetUp() override {
+    korvtest::RenderLibraryTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(korvengine::InstallSpoolCapture());
+    korvengine::ClearCapture();
+    KorvIcmClearLog();
+  }
+  void TearDown() override {
+    KorvIcmFailOpen(FALSE);
+    korvtest::RenderLibraryTest::TearDown();
+  }
+  std::string Play(const std::string &body, bool *ok) {
+    std::string name;
+    for (char16_t c : printer_) name += static_cast<char>(c);
+    std::vector<korvengine::SceneLine> lines;
+    std::string error;
+    EXPECT_TRUE(korvengine::ParseScene("printer " + name + "\nload\ncreateDC\n" + body, &lines, &error)) << error;
+    korvengine::GdiPlayer player;
+    std::string report;
+    *ok = korvengine::PlayScene(lines, &player, "", &report);
+    return report;
+  }
+};
+
+TEST_F(SceneIcmTest, TheIcmHooksKeepOneTransformAcrossTheJob) {
+  const DWORD before = KorvIcmOpenHandles();
+  bool ok = false;
+  const std::string report = Play(
+      "icm on\nstartDoc d\nstartPage\nhosticm\nbrush hatch 2 FF0000 FFFFFF\nfill 0 0 10 10 000000\nendPage\nendDoc\n"
+      "icm off\nclose\n",
+      &ok);
+  EXPECT_NE(report.find("line 4 icm: TRUE"), std::string::npos) << report;
+  EXPECT_NE(report.find("line 8 brush: TRUE"), std::string::npos) << report;
+  EXPECT_NE(report.find("line 12 icm: TRUE"), std::string::npos) << report;
+  char log[2048];
+  KorvIcmGetLog(log, sizeof log);
+  const std::string text = log;
+  EXPECT_NE(text.find("OpenColorProfileW type=2 size=128 access=1 share=1 creation=3 -> "), std::string::npos) << text;
+  EXPECT_NE(text.find("target=0 flags=3 -> "), std::string::npos) << text;
+  EXPECT_NE(text.find("DeleteColorTransform "), std::string::npos) << text;
+  EXPECT_NE(text.find("CloseColorProfile "), std::string::npos) << text;
+  EXPECT_EQ(text.find("-> 0"), std::string::npos) << text;
+  EXPECT_EQ(KorvIcmOpenHandles(), before);
+  const DecodedPage page = DecodeCaptured();
+  EXPECT_TRUE(page.ok) << page.error;
+
+  KorvIcmFailOpen(TRUE);
+  const std::string refused = Play("icm on\nclose\n", &ok);
+  EXPECT_NE(refused.find("line 4 icm: FALSE"), std::string::npos) << refused;
+  EXPECT_EQ(KorvIcmOpenHandles(), before);
+}
+
+TEST_F(SceneIcmTest, SourcesAreTranslatedToTheDevicePalette) {
+  korvengine::GdiPlayer player;
+  ASSERT_TRUE(player.Load(printer_));
+  ASSERT_TRUE(player.CreateDC());
+  struct Row {
+    ULONG format;
+    ULONG in, out;
+  };
+  const Row rows[] = {{BMF_1BPP, 0, 0x0000C0}, {BMF_1BPP, 1, 0xFFFFFF}, {BMF_8BPP, 1, 0xFFFFFF},
+                      {BMF_16BPP, 0x7C00, 0xFF0000}, {BMF_24BPP, 0x123456, 0x123456}, {BMF_32BPP, 0xAA123456, 0x123456}};
+  for (const Row &r : rows) {
+    XLATEOBJ *x = player.SourceXlate(r.format, {0x0000C0, 0xFFFFFF}, r.format == BMF_8BPP);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(XLATEOBJ_iXlate(x, r.in), r.out) << r.format;
+    EXPECT_EQ((x->flXlate & XO_HOST_ICM) != 0, r.format == BMF_8BPP) << r.format;
+    if (r.format <= BMF_8BPP) {
+      EXPECT_EQ(x->cEntries, r.format == BMF_1BPP ? 2u : 256u);
+    }
+    korvengine::FreeXlate(x);
+  }
+  player.Close();
 }
 
 }  // namespace
