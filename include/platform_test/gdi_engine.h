@@ -96,6 +96,11 @@ KORV_TEST_API BRUSHOBJ *MakePatternBrush(const SURFOBJ *pattern, XLATEOBJ *xlate
 KORV_TEST_API void SetBrushTarget(BRUSHOBJ *brush, SURFOBJ *target, PFN_DrvRealizeBrush realize = nullptr);
 KORV_TEST_API void FreeBrush(BRUSHOBJ *brush);
 
+// An engine device of a driver's PDEV without a driver behind it (no hooks), for drivers'
+// own code called directly: surfaces associate with it. ResetEngine frees it too.
+KORV_TEST_API HDEV MakeDevice(DHPDEV dhpdev);
+KORV_TEST_API void FreeDevice(HDEV device);
+
 // No rectangles: DC_TRIVIAL; one: DC_RECT; more: DC_COMPLEX. iUniq 0: not cacheable.
 KORV_TEST_API CLIPOBJ *MakeClip(const std::vector<RECTL> &rects, ULONG iUniq = 1);
 KORV_TEST_API void FreeClip(CLIPOBJ *clip);
@@ -187,6 +192,17 @@ struct SceneOp {
   SURFOBJ *bitmap = nullptr;  // blit, stretch, copy source (not owned)
   PathSpec path;
   std::u16string text;
+  // Fills (fill, fillPath, the fill of strokeFill): a hatch or pattern brush (not owned;
+  // realized through the device's driver), or none for a solid brush of `color` whose
+  // flColorType is `brushColorType`.
+  BRUSHOBJ *brush = nullptr;
+  FLONG brushColorType = 0;
+  // Sources: the colours (0x00RRGGBB) of an indexed source's entries, translated to the
+  // device palette; `hostIcm` adds XO_HOST_ICM to the translation. Stretches: a one-bit
+  // mask (not owned) with the ROP4.
+  std::vector<ULONG> palette;
+  bool hostIcm = false;
+  SURFOBJ *mask = nullptr;
 };
 
 class KORV_TEST_API GdiPlayer {
@@ -207,6 +223,15 @@ class KORV_TEST_API GdiPlayer {
   ULONG Escape(ULONG escape, const std::vector<uint8_t> &input, std::vector<uint8_t> *output);
   bool EndPage();
   bool EndDoc();
+  // DrvIcmCreateColorTransform with a small destination profile in memory (on), or
+  // DrvIcmDeleteColorTransform of the transform it gave (off); the hook's answer.
+  bool Icm(bool on);
+  // An 0x00RRGGBB colour as the device palette gives it (unchanged before createDC).
+  ULONG DeviceColor(ULONG rgb) const;
+  // The translation of a source of that format to the device palette: indexed formats
+  // through `palette` (0x00RRGGBB entries), 16 and 32 bpp to colours, 24 bpp trivial.
+  // Free with FreeXlate.
+  XLATEOBJ *SourceXlate(ULONG format, const std::vector<ULONG> &palette, bool hostIcm) const;
   bool Reset(const DEVMODEW *devmode);
   // DrvDisablePDEV (ending a document first), ClosePrinter, FreeLibrary.
   void Close();
@@ -232,7 +257,21 @@ class KORV_TEST_API GdiPlayer {
 //   stretchRop L T R B W H ROP4 | copy L T R B RRGGBB | stroke RRGGBB X Y X Y ...
 //   fillPath RRGGBB X Y ... | strokeFill RRGGBB X Y ... | text X Y TEXT | escape N
 //   endPage | endDoc | reset | close
-// Blit, stretch and copy sources are checkered bitmaps of the given colour and white.
+//   brush solid RRGGBB | brush hatch 0-5 FG BG | brush pattern FMT W H RRGGBB RRGGBB |
+//   brush none: the brush of later fills (fill, fillPath and strokeFill's fill): a solid
+//   colour over each fill's own, a hatch in its two colours, a pattern of FMT (1, 4, 8, 16,
+//   24, 32 bits) W x H (1 to 256) checkered pixel by pixel in its two colours; none: each
+//   fill's own colour again
+//   image FMT L T R B SW SH [bottomup] [palette=bw|colours|grey] [mask] [rop=HEX]: a
+//   checkered SW x SH source (1 to 1024) of FMT stretched to the rectangle (right < left
+//   mirrors), its dark squares a ramp across; indexed sources with the named entries
+//   (default colours); with a mask (the upper-left triangle) DrvStretchBltROP with 0xAACC
+//   unless rop= gives another ROP4
+//   icm on | icm off: DrvIcmCreateColorTransform with a small profile, or
+//   DrvIcmDeleteColorTransform of its transform
+//   hosticm: the next brush gets BR_HOST_ICM, the next source translation XO_HOST_ICM
+// Blit, stretch and copy sources are checkered bitmaps of the given colour and white; every
+// source goes with its translation to the device palette (SourceXlate).
 struct SceneLine {
   int line = 0;
   std::string verb;

@@ -9,6 +9,9 @@
 // Makes the n-th heap allocation from now fail (1 = the next one); GlobalAlloc, LocalAlloc,
 // GlobalReAlloc and LocalReAlloc count. 0 disarms. Per process.
 KORVAPI void KorvFailAllocationAfter(DWORD n);
+// Makes every heap allocation (and reallocation) of more than `bytes` fail until disarmed
+// with 0: a heap without large blocks. Per process.
+KORVAPI void KorvFailAllocationsAbove(SIZE_T bytes);
 // Global and local blocks allocated and not yet freed in this process.
 KORVAPI LONG KorvLiveBlockCount(void);
 

@@ -352,6 +352,52 @@ TEST_F(PlayerTest, SceneFileThroughTheProbeWithAReference) {
   EXPECT_EQ(error, "line 2 is longer than 4096 characters");
 }
 
+// The scene's brushes reach the fills and each source goes with its translation to the
+// device palette: on a banding probe the engine draws them into the band as given.
+TEST_F(PlayerTest, SceneBrushesAndImagesReachTheDriverWithTheirTranslations) {
+  std::vector<SceneLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseScene("probe banding\ncreateDC\nstartDoc d\nstartPage\n"
+                         "brush hatch 4 0000FF FFFFFF\nfill 0 0 32 32 000000\n"
+                         "brush pattern 1 8 8 00FF00 FF0000\nfill 32 0 48 16 000000\n"
+                         "brush solid 808080\nfill 48 0 56 8 000000\nbrush none\nfill 56 0 64 8 000000\n"
+                         "image 1 64 0 96 8 16 1 palette=colours\nimage 4 96 0 128 8 16 1 palette=grey\n"
+                         "image 24 160 0 128 8 16 1\nimage 24 160 0 192 8 16 8 mask\n"
+                         "endPage\nendDoc\nclose\n",
+                         &lines, &error));
+  GdiPlayer player;
+  std::string report;
+  EXPECT_TRUE(PlayScene(lines, &player, BuildPath("lib/libprobe_driver.so"), &report)) << report;
+  const ProbeReport r = Report();
+  ASSERT_NE(r.band0, nullptr);
+  auto pixel = [&r](LONG x, LONG y) {
+    const BYTE *p = r.band0 + static_cast<ptrdiff_t>(r.bandStride) * y + 3 * x;
+    return static_cast<ULONG>(p[2]) << 16 | static_cast<ULONG>(p[1]) << 8 | p[0];
+  };
+  EXPECT_EQ(pixel(4, 1), 0x0000FFu) << "the cross's upright";
+  EXPECT_EQ(pixel(1, 4), 0x0000FFu) << "and its bar";
+  EXPECT_EQ(pixel(1, 1), 0xFFFFFFu);
+  EXPECT_EQ(pixel(32, 0), 0x00FF00u) << "the pattern's first pixel, in its first colour";
+  EXPECT_EQ(pixel(33, 0), 0xFF0000u);
+  EXPECT_EQ(pixel(50, 2), 0x808080u) << "the solid brush's colour over the fill's own";
+  EXPECT_EQ(pixel(58, 2), 0x000000u) << "without a brush, the fill's colour";
+  EXPECT_EQ(pixel(66, 2), 0x0000C0u) << "index 0 through the two-colour palette";
+  EXPECT_EQ(pixel(94, 2), 0xFFFFFFu) << "index 1, the last entry";
+  EXPECT_EQ(pixel(96, 2), 0x000000u) << "the grey ramp starts black";
+  EXPECT_EQ(pixel(98, 2), 0x111111u) << "and its index 1 is grey 17";
+  EXPECT_EQ(pixel(158, 2), 0xFF0000u) << "a mirrored stretch puts the source's first column right";
+  std::vector<SceneLine> bad;
+  ASSERT_TRUE(ParseScene("brush hatch 6 000000 FFFFFF\nbrush pattern 2 8 8 000000 FFFFFF\n"
+                         "image 24 0 0 10 10 0 5\nimage 12 0 0 10 10 5 5\nimage 24 0 0 10 10 5 5 frob\nicm maybe\n",
+                         &bad, &error));
+  GdiPlayer other;
+  report.clear();
+  EXPECT_FALSE(PlayScene(bad, &other, "", &report));
+  for (int line = 1; line <= 5; ++line)
+    EXPECT_EQ(report.find("line " + std::to_string(line) + " " + bad[line - 1].verb + ": TRUE"), std::string::npos) << report;
+  EXPECT_NE(report.find("line 6 icm: not understood"), std::string::npos) << report;
+}
+
 TEST_F(PlayerTest, StretchOntoTheDeviceReachesDrvCopyBitsAsAHalftonedBitmap) {
   ProbeKnobs k{};
   k.hooks = HOOK_BITBLT | HOOK_COPYBITS;  // no stretch hooks

@@ -39,11 +39,11 @@ TEST_F(KorvhostPrint, TheTestPagePrintsTwoFramedPages) {
   const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out);
   ASSERT_EQ(run.code, 0) << run.out;
   for (const char *line : {"line 3 createDC: TRUE\n", "  StartDocEx\n", "  StartPage@0\n", "  EndDoc\n", "  Close\n",
-                           "9 drawing calls answered FALSE\n", " bytes written to "})
+                           "28 drawing calls answered FALSE\n", " bytes written to "})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   const HostRun decode = RunKorvhost("decode " + out);
   EXPECT_EQ(decode.code, 0) << decode.out;
-  EXPECT_NE(decode.out.find("2 pages, 4 records, no errors"), std::string::npos) << decode.out;
+  EXPECT_NE(decode.out.find("3 pages, 6 records, no errors"), std::string::npos) << decode.out;
   EXPECT_NE(decode.out.find("JobStart"), std::string::npos) << decode.out;
   const HostRun view = RunKorvhost("view " + out + " " + Path("t.png"));
   EXPECT_EQ(view.code, 0) << view.out;

@@ -29,7 +29,8 @@ const char kTestPage[] =
 
 bool IsDrawing(const std::string &verb) {
   static const char *const kVerbs[] = {"fill",   "blit",     "stretch",    "stretchRop", "copy",
-                                       "stroke", "fillPath", "strokeFill", "text",       "escape"};
+                                       "stroke", "fillPath", "strokeFill", "text",       "escape",
+                                       "image"};
   for (const char *v : kVerbs)
     if (verb == v) return true;
   return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "context/process_attach.h"
+#include "draw_state.h"
 #include "job.h"
 #include "pdev.h"
 #include "services/core_build.h"
@@ -142,22 +143,21 @@ static BOOL WINAPI HookStrokeAndFillPath(SURFOBJ *surface, PATHOBJ *, CLIPOBJ *,
   (void)CheckedPdev(surface);
   return FALSE;
 }
-// Not built yet: brushes, colours and colour transforms (the brushes and colours issue).
-static BOOL WINAPI HookRealizeBrush(BRUSHOBJ *, SURFOBJ *target, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG) {
-  (void)CheckedPdev(target);
-  return FALSE;
+static BOOL WINAPI HookRealizeBrush(BRUSHOBJ *brush, SURFOBJ *target, SURFOBJ *pattern, SURFOBJ *mask,
+                                    XLATEOBJ *xlate, ULONG hatch) {
+  return DrvRealizeBrush(brush, target, pattern, mask, xlate, hatch);
 }
-static ULONG WINAPI HookDitherColor(DHPDEV pdev, ULONG, ULONG, ULONG *) {
-  (void)CheckedPdev(pdev);
-  return DCR_HALFTONE;  // GDI's own halftone until the driver dithers
+static ULONG WINAPI HookDitherColor(DHPDEV pdev, ULONG mode, ULONG colour, ULONG *out) {
+  return DrvDitherColor(pdev, mode, colour, out);
 }
-static HANDLE WINAPI HookIcmCreateColorTransform(DHPDEV pdev, PVOID, PVOID, ULONG, PVOID, ULONG, PVOID, ULONG, DWORD) {
-  (void)CheckedPdev(pdev);
-  return nullptr;
+static HANDLE WINAPI HookIcmCreateColorTransform(DHPDEV pdev, PVOID colourSpace, PVOID source, ULONG sourceSize,
+                                                 PVOID dest, ULONG destSize, PVOID target, ULONG targetSize,
+                                                 DWORD reserved) {
+  return DrvIcmCreateColorTransform(pdev, colourSpace, source, sourceSize, dest, destSize, target, targetSize,
+                                    reserved);
 }
-static BOOL WINAPI HookIcmDeleteColorTransform(DHPDEV pdev, HANDLE) {
-  (void)CheckedPdev(pdev);
-  return FALSE;
+static BOOL WINAPI HookIcmDeleteColorTransform(DHPDEV pdev, HANDLE transform) {
+  return DrvIcmDeleteColorTransform(pdev, transform);
 }
 // Not built yet: escapes (the escapes issue); 0 answers "not supported".
 static ULONG WINAPI HookEscape(SURFOBJ *surface, ULONG, ULONG, PVOID, ULONG, PVOID) {

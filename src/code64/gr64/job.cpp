@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "channel.h"
+#include "draw_state.h"
 #include "job_settings.h"
 #include "model/api_value_limits.h"
 #include "model/devmode_merge.h"
@@ -178,9 +179,9 @@ static BOOL WriteJobHeader(Pdev *pdev, bool firstPage) {
   return TRUE;
 }
 
-// Not built yet: the clip cache (clipping issue), the send-if-changed states (brushes and
-// colours issue) and the font selection (text issue) are cleared here once they exist.
-static void ClearDrawingStates(Pdev *pdev) { (void)pdev; }
+// Not built yet: the clip cache (clipping issue) and the font selection (text issue) are
+// cleared here once they exist.
+static void ClearDrawingStates(Pdev *pdev) { StateCacheClear(pdev); }
 
 BOOL JobStartPage(Pdev *pdev) {
   pdev->startPageSeen = 1;

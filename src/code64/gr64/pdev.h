@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "draw_types.h"
 #include "driver_context.h"
 #include "output_channel.h"
 #include "platform/ddi.h"
@@ -111,8 +112,8 @@ struct Pdev {
   void *deviceFonts;  // always none: the driver announces no device fonts
   void *clipCache;    // the last clip sent
   PageStream stream;
-  // Not built yet: the send-if-changed drawing states and the font selection come with
-  // the brush and text issues.
+  DrawStateCache drawState;  // the ROP, mix, brush and colour last sent on the page
+  // Not built yet: the font selection comes with the text issue.
   LONG surfaceWidth, surfaceHeight;
   POINTL bandOrigin;
   DWORD bandCount;

@@ -182,6 +182,23 @@ static void GiveBack(PageStream *stream, StreamBlock *block, BYTE *header, DWORD
   stream->records = records;
 }
 
+RecordStart RecordStartAt(const PageStream *stream, BYTE *header, DWORD headerBytes) {
+  RecordStart start;
+  start.block = stream->current;
+  start.header = header;
+  start.buffered = stream->buffered - headerBytes;
+  start.records = stream->records - 1;
+  start.flushes = stream->flushes;
+  return start;
+}
+
+void RecordWithdraw(PageStream *stream, const RecordStart &start) {
+  if (stream->flushes == start.flushes)
+    GiveBack(stream, start.block, start.header, start.buffered, start.records);
+  else if (stream->jobFlags != nullptr)
+    *stream->jobFlags |= PDEV_JOB_ABORTED;
+}
+
 BYTE *RecImage(Pdev *pdev, const ImageArgs &a) {
   if (pdev == nullptr) return nullptr;
   if (pdev->printMethod == 5 || pdev->apiUseFlag != 0 || pdev->previewPrint != 0 || pdev->printMethod7 != 0)

@@ -2,6 +2,7 @@
 // every byte of it; none when the buffer cannot take it or its length does not fit its field.
 #pragma once
 
+#include "draw_types.h"
 #include "page_stream.h"
 
 #define REC_RECT 0x10u
@@ -54,36 +55,6 @@ BYTE *RecImageSingle(Pdev *pdev, const ImageArgs &image);
 #define REC_GLYPH_POSITIONS 0x55u
 #define REC_DOWNLOAD_FONT_SELECT 0x56u
 #define REC_GLYPH_BITMAP_UNCACHED 0x57u
-
-// A realized brush: kind 0 solid, 2 one-bit pattern, 3 pattern of `bitsPerPixel` (1 or 24)
-// bits; the pattern's rows top first (one bit a pixel, most significant first, or blue,
-// green, red a pixel), `patternBytes` of them readable at `pattern`.
-#define BRUSH_SOLID 0u
-#define BRUSH_ONE_BIT 2u
-#define BRUSH_BITMAP 3u
-struct DeviceBrush {
-  WORD kind;
-  DWORD firstColour;   // the pattern's 1 bits, or the solid colour
-  DWORD secondColour;  // the pattern's 0 bits
-  WORD bitsPerPixel;
-  WORD size;           // side of the square pattern; 0 for the solid scratch brush
-  DWORD hostIcm;
-  const BYTE *pattern;
-  DWORD patternBytes;
-};
-
-// The attributes a primitive hands to the mix and colour state.
-#define PRIMITIVE_TEXT 2u
-struct DrawAttributes {
-  WORD foregroundRop2;
-  WORD mode;  // 1 transparent, 2 opaque
-  DWORD secondColour;
-  DWORD firstColour;
-  DWORD thirdColour;
-  WORD thirdColourFlag;
-  WORD primitiveKind;  // 0 fill, 1 stroke, 2 text, 3 fill and stroke, 4 image with a source
-  DWORD hostIcm;
-};
 
 // The font selection worked out for one text call (zero-filled by its maker).
 #define FONT_NAME_BYTES 260u
@@ -154,3 +125,18 @@ BYTE *RecGlyphDefinition(PageStream *stream, BYTE flags, WORD code, DWORD width,
 // None for more than 65,535 glyphs.
 BYTE *RecGlyphPositions(PageStream *stream, const RECTL *background, BYTE flags, LONG x, LONG y,
                         const GlyphPosition *entries, DWORD count);
+
+// A record written in pieces: where its first piece lies, so that it can be withdrawn when a
+// later piece cannot be reserved.
+struct RecordStart {
+  StreamBlock *block;
+  BYTE *header;
+  DWORD buffered;  // before the record
+  DWORD records;
+  DWORD flushes;
+};
+// Taken right after the first piece (`headerBytes` at `header`) was reserved.
+RecordStart RecordStartAt(const PageStream *stream, BYTE *header, DWORD headerBytes);
+// Gives the record back when all of it is still buffered; when a flush has sent part of it
+// the page cannot be framed any more, and the abort flag is set.
+void RecordWithdraw(PageStream *stream, const RecordStart &start);

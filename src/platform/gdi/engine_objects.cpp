@@ -174,8 +174,12 @@ KORVAPI PVOID WINAPI BRUSHOBJ_pvGetRbrush(BRUSHOBJ *brush) {
   bool hatch = b->hatch < HS_DDI_MAX;
   ULONG iHatch = hatch ? b->hatch : HS_DDI_MAX;
   CallScope hook = BeginCall("DrvRealizeBrush", {iHatch});
+  // The pattern is an engine surface while the driver realizes it (it may hand it to the
+  // engine's services); the brush owns it otherwise, outside the leak report.
+  Register(b->pattern, ObjKind::kSurface, "BRUSHOBJ_pvGetRbrush", c.number);
   BOOL ok = hook.forced ? static_cast<BOOL>(hook.result)
                         : realize(brush, b->target, b->pattern, nullptr, hatch ? &b->patternXlate : b->xlate, iHatch);
+  Unregister(b->pattern);
   EndCall(hook, ok);
   if (ok && !b->block.empty()) {
     b->realized = true;
@@ -645,5 +649,13 @@ void FreeString(STROBJ *text) {
   Unregister(text);
   delete static_cast<EngString *>(text);
 }
+
+HDEV MakeDevice(DHPDEV dhpdev) {
+  EngDevice *d = NewDevice();
+  d->dhpdev = dhpdev;
+  return reinterpret_cast<HDEV>(d);
+}
+
+void FreeDevice(HDEV device) { korvplat::FreeDevice(LiveDevice(device)); }
 
 }  // namespace korvengine

@@ -64,6 +64,7 @@ struct GdiPlayer::Impl {
   std::vector<SURFOBJ *> refs;
   FONTOBJ *font = nullptr;
   BRUSHOBJ *solid = nullptr;
+  HANDLE colourTransform = nullptr;
 
   template <class F>
   F Hook(ULONG index) const {
@@ -137,6 +138,19 @@ struct GdiPlayer::Impl {
 
   ULONG Color(ULONG rgb) const { return PaletteColor(device != nullptr ? device->palette : nullptr, rgb); }
 
+  // A source format's translation to the device palette.
+  XLATEOBJ *SourceXlateOf(ULONG format, const std::vector<ULONG> &palette, bool hostIcm) const {
+    if (format == BMF_1BPP || format == BMF_4BPP || format == BMF_8BPP) {
+      const size_t n = format == BMF_1BPP ? 2 : format == BMF_4BPP ? 16 : 256;
+      std::vector<ULONG> table(n, 0);
+      for (size_t i = 0; i < n && i < palette.size(); ++i) table[i] = Color(palette[i]);
+      return MakeXlate(XlateKind::kIndexed, table, hostIcm);
+    }
+    if (format == BMF_16BPP) return MakeXlate(XlateKind::kRgb555, {}, hostIcm);
+    if (format == BMF_32BPP) return MakeXlate(XlateKind::kRgb32, {}, hostIcm);
+    return MakeXlate(XlateKind::kTrivial, {}, hostIcm);
+  }
+
   // Runs one drawing call on the surface, shifted by (dx, dy) and clipped to `clip`.
   bool Execute(const SceneOp &op, LONG dx, LONG dy, CLIPOBJ *clip) {
     SURFOBJ *so = surface;
@@ -145,8 +159,16 @@ struct GdiPlayer::Impl {
     // One solid brush serves every call: no allocation per drawing call.
     if (solid == nullptr) solid = MakeSolidBrush(0);
     solid->iSolidColor = Color(op.color);
+    solid->flColorType = op.brushColorType;
     SetBrushTarget(solid, so);
     BRUSHOBJ *brush = solid;
+    // Fills take the scene's brush; strokes keep the pen's colour.
+    BRUSHOBJ *fill = op.brush != nullptr ? op.brush : solid;
+    if (op.brush != nullptr) SetBrushTarget(op.brush, so);
+    // Sources are translated from their format to the device palette.
+    std::unique_ptr<XLATEOBJ, void (*)(XLATEOBJ *)> xlate(
+        op.bitmap != nullptr ? SourceXlateOf(op.bitmap->iBitmapFormat, op.palette, op.hostIcm) : nullptr, FreeXlate);
+    POINTL maskOrigin{0, 0};
     BOOL ok = FALSE;
     switch (op.kind) {
       case SceneOp::kFill:
@@ -158,10 +180,13 @@ struct GdiPlayer::Impl {
         if (hooks & HOOK_BITBLT) {
           CallScope c = BeginCall("DrvBitBlt", {static_cast<int64_t>(rop), rect.left, rect.top, rect.right, rect.bottom});
           auto f = Hook<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
-          ok = f != nullptr ? f(so, src, nullptr, clip, nullptr, &rect, src ? &origin : nullptr, nullptr, brush, &zero, rop) : FALSE;
+          ok = f != nullptr ? f(so, src, nullptr, clip, src ? xlate.get() : nullptr, &rect, src ? &origin : nullptr, nullptr,
+                                op.kind == SceneOp::kFill ? fill : brush, &zero, rop)
+                            : FALSE;
           EndCall(c, ok);
         } else {
-          ok = EngBitBlt(so, src, nullptr, clip, nullptr, &rect, src ? &origin : nullptr, nullptr, brush, &zero, rop);
+          ok = EngBitBlt(so, src, nullptr, clip, src ? xlate.get() : nullptr, &rect, src ? &origin : nullptr, nullptr,
+                         op.kind == SceneOp::kFill ? fill : brush, &zero, rop);
         }
         break;
       }
@@ -170,10 +195,10 @@ struct GdiPlayer::Impl {
         if (hooks & HOOK_COPYBITS) {
           CallScope c = BeginCall("DrvCopyBits", {rect.left, rect.top, rect.right, rect.bottom});
           auto f = Hook<PFN_DrvCopyBits>(INDEX_DrvCopyBits);
-          ok = f != nullptr ? f(so, op.bitmap, clip, nullptr, &rect, &origin) : FALSE;
+          ok = f != nullptr ? f(so, op.bitmap, clip, xlate.get(), &rect, &origin) : FALSE;
           EndCall(c, ok);
         } else {
-          ok = EngCopyBits(so, op.bitmap, clip, nullptr, &rect, &origin);
+          ok = EngCopyBits(so, op.bitmap, clip, xlate.get(), &rect, &origin);
         }
         break;
       }
@@ -185,17 +210,17 @@ struct GdiPlayer::Impl {
         if (rop && (hooks & HOOK_STRETCHBLTROP)) {
           CallScope c = BeginCall("DrvStretchBltROP", {op.mode, static_cast<int64_t>(op.rop4)});
           auto f = Hook<PFN_DrvStretchBltROP>(INDEX_DrvStretchBltROP);
-          ok = f != nullptr ? f(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode, brush, op.rop4) : FALSE;
+          ok = f != nullptr ? f(so, op.bitmap, op.mask, clip, xlate.get(), nullptr, &ho, &rect, &src, &maskOrigin, op.mode, brush, op.rop4) : FALSE;
           EndCall(c, ok);
         } else if (hooks & HOOK_STRETCHBLT) {
           CallScope c = BeginCall("DrvStretchBlt", {op.mode});
           auto f = Hook<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt);
-          ok = f != nullptr ? f(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode) : FALSE;
+          ok = f != nullptr ? f(so, op.bitmap, op.mask, clip, xlate.get(), nullptr, &ho, &rect, &src, &maskOrigin, op.mode) : FALSE;
           EndCall(c, ok);
         } else if (rop) {
-          ok = EngStretchBltROP(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode, brush, op.rop4);
+          ok = EngStretchBltROP(so, op.bitmap, op.mask, clip, xlate.get(), nullptr, &ho, &rect, &src, &maskOrigin, op.mode, brush, op.rop4);
         } else {
-          ok = EngStretchBlt(so, op.bitmap, nullptr, clip, nullptr, nullptr, &ho, &rect, &src, nullptr, op.mode);
+          ok = EngStretchBlt(so, op.bitmap, op.mask, clip, xlate.get(), nullptr, &ho, &rect, &src, &maskOrigin, op.mode);
         }
         break;
       }
@@ -219,19 +244,19 @@ struct GdiPlayer::Impl {
           if (hooks & HOOK_FILLPATH) {
             CallScope c = BeginCall("DrvFillPath", {static_cast<int64_t>(op.fillMode)});
             auto f = Hook<PFN_DrvFillPath>(INDEX_DrvFillPath);
-            ok = f != nullptr ? f(so, path, clip, brush, &zero, R2_COPYPEN, op.fillMode) : FALSE;
+            ok = f != nullptr ? f(so, path, clip, fill, &zero, R2_COPYPEN, op.fillMode) : FALSE;
             EndCall(c, ok);
           } else {
-            ok = EngFillPath(so, path, clip, brush, &zero, R2_COPYPEN, op.fillMode);
+            ok = EngFillPath(so, path, clip, fill, &zero, R2_COPYPEN, op.fillMode);
           }
         } else {
           if (hooks & HOOK_STROKEANDFILLPATH) {
             CallScope c = BeginCall("DrvStrokeAndFillPath", {static_cast<int64_t>(op.fillMode)});
             auto f = Hook<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
-            ok = f != nullptr ? f(so, path, clip, nullptr, brush, &line, brush, &zero, R2_COPYPEN, op.fillMode) : FALSE;
+            ok = f != nullptr ? f(so, path, clip, nullptr, brush, &line, fill, &zero, R2_COPYPEN, op.fillMode) : FALSE;
             EndCall(c, ok);
           } else {
-            ok = EngStrokeAndFillPath(so, path, clip, nullptr, brush, &line, brush, &zero, R2_COPYPEN, op.fillMode);
+            ok = EngStrokeAndFillPath(so, path, clip, nullptr, brush, &line, fill, &zero, R2_COPYPEN, op.fillMode);
           }
         }
         EngDeletePath(path);
@@ -271,26 +296,32 @@ struct GdiPlayer::Impl {
     if (refs.empty()) return;
     SURFOBJ *page = refs.back();
     std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)> brush(MakeSolidBrush(op.color & 0xFFFFFF), FreeBrush);
+    BRUSHOBJ *fill = op.brush != nullptr ? op.brush : brush.get();
+    // The reference page is 0x00RRGGBB: indexed sources take their colours as they are.
+    std::unique_ptr<XLATEOBJ, void (*)(XLATEOBJ *)> xlate(nullptr, FreeXlate);
+    if (op.bitmap != nullptr && op.bitmap->iBitmapFormat <= BMF_8BPP) xlate.reset(MakeXlate(XlateKind::kIndexed, op.palette));
     RECTL rect = op.rect;
     POINTL origin = op.origin;
     RECTL src = op.source;
     POINTL zero{0, 0};
     switch (op.kind) {
-      case SceneOp::kFill: EngBitBlt(page, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, brush.get(), &zero, 0xF0F0); break;
-      case SceneOp::kBlit: EngBitBlt(page, op.bitmap, nullptr, nullptr, nullptr, &rect, &origin, nullptr, brush.get(), &zero, op.rop4); break;
-      case SceneOp::kCopy: EngCopyBits(page, op.bitmap, nullptr, nullptr, &rect, &origin); break;
-      case SceneOp::kStretch: EngStretchBlt(page, op.bitmap, nullptr, nullptr, nullptr, nullptr, &zero, &rect, &src, nullptr, op.mode); break;
+      case SceneOp::kFill: EngBitBlt(page, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, fill, &zero, 0xF0F0); break;
+      case SceneOp::kBlit: EngBitBlt(page, op.bitmap, nullptr, nullptr, xlate.get(), &rect, &origin, nullptr, brush.get(), &zero, op.rop4); break;
+      case SceneOp::kCopy: EngCopyBits(page, op.bitmap, nullptr, xlate.get(), &rect, &origin); break;
+      case SceneOp::kStretch:
+        EngStretchBlt(page, op.bitmap, op.mask, nullptr, xlate.get(), nullptr, &zero, &rect, &src, &zero, op.mode);
+        break;
       case SceneOp::kStretchRop:
-        EngStretchBltROP(page, op.bitmap, nullptr, nullptr, nullptr, nullptr, &zero, &rect, &src, nullptr, op.mode, brush.get(), op.rop4);
+        EngStretchBltROP(page, op.bitmap, op.mask, nullptr, xlate.get(), nullptr, &zero, &rect, &src, &zero, op.mode, brush.get(), op.rop4);
         break;
       case SceneOp::kStroke:
       case SceneOp::kFillPath:
       case SceneOp::kStrokeFill: {
         PATHOBJ *path = MakePath(op.path);
         if (op.kind == SceneOp::kStroke) EngStrokePath(page, path, nullptr, nullptr, brush.get(), &zero, nullptr, R2_COPYPEN);
-        if (op.kind == SceneOp::kFillPath) EngFillPath(page, path, nullptr, brush.get(), &zero, R2_COPYPEN, op.fillMode);
+        if (op.kind == SceneOp::kFillPath) EngFillPath(page, path, nullptr, fill, &zero, R2_COPYPEN, op.fillMode);
         if (op.kind == SceneOp::kStrokeFill)
-          EngStrokeAndFillPath(page, path, nullptr, nullptr, brush.get(), nullptr, brush.get(), &zero, R2_COPYPEN, op.fillMode);
+          EngStrokeAndFillPath(page, path, nullptr, nullptr, brush.get(), nullptr, fill, &zero, R2_COPYPEN, op.fillMode);
         EngDeletePath(path);
         break;
       }
@@ -453,6 +484,38 @@ bool GdiPlayer::Draw(const SceneOp &op) {
     return true;
   }
   return m.Execute(op, 0, 0, nullptr);
+}
+
+bool GdiPlayer::Icm(bool on) {
+  Impl &m = *impl_;
+  if (m.device == nullptr) return m.SetFault("icm without a device");
+  if (on) {
+    auto create = m.Hook<PFN_DrvIcmCreateColorTransform>(INDEX_DrvIcmCreateColorTransform);
+    // A colour space record and a small destination profile (its header's size and "acsp").
+    std::vector<uint8_t> space(328, 0);
+    std::vector<uint8_t> profile(128, 0);
+    profile[3] = 128;
+    std::memcpy(&profile[36], "acsp", 4);
+    CallScope c = BeginCall("DrvIcmCreateColorTransform", {static_cast<int64_t>(profile.size())});
+    HANDLE h = create != nullptr ? create(m.device->dhpdev, space.data(), nullptr, 0, profile.data(),
+                                          static_cast<ULONG>(profile.size()), nullptr, 0, 0)
+                                 : nullptr;
+    EndCall(c, h != nullptr);
+    if (h != nullptr) m.colourTransform = h;
+    return h != nullptr;
+  }
+  auto remove = m.Hook<PFN_DrvIcmDeleteColorTransform>(INDEX_DrvIcmDeleteColorTransform);
+  CallScope c = BeginCall("DrvIcmDeleteColorTransform", {});
+  BOOL ok = remove != nullptr ? remove(m.device->dhpdev, m.colourTransform) : FALSE;
+  EndCall(c, ok);
+  m.colourTransform = nullptr;
+  return ok != FALSE;
+}
+
+ULONG GdiPlayer::DeviceColor(ULONG rgb) const { return impl_->Color(rgb); }
+
+XLATEOBJ *GdiPlayer::SourceXlate(ULONG format, const std::vector<ULONG> &palette, bool hostIcm) const {
+  return impl_->SourceXlateOf(format, palette, hostIcm);
 }
 
 ULONG GdiPlayer::Escape(ULONG escape, const std::vector<uint8_t> &input, std::vector<uint8_t> *output) {

@@ -55,6 +55,48 @@ SURFOBJ *Checkers(LONG w, LONG h, ULONG color) {
   return s;
 }
 
+// The colour of a pixel of a scene source: dark squares carry a ramp across the image,
+// light squares white (the last entry of an indexed source).
+ULONG SourcePixel(ULONG format, LONG x, LONG y, LONG w) {
+  const bool dark = ((x / 8 + y / 8) % 2) == 0;
+  const LONG span = w > 1 ? w - 1 : 1;
+  switch (format) {
+    case BMF_1BPP: return dark ? 0 : 1;
+    case BMF_4BPP: return dark ? static_cast<ULONG>(x * 15 / span) : 15;
+    case BMF_8BPP: return dark ? static_cast<ULONG>(x * 255 / span) : 255;
+    case BMF_16BPP: return dark ? 0x7C00u | (static_cast<ULONG>(x * 31 / span) << 5) : 0x7FFFu;
+    default: return dark ? 0xFF0000u | (static_cast<ULONG>(x * 255 / span) << 8) : 0xFFFFFFu;
+  }
+}
+
+bool SceneFormat(const std::string &text, ULONG *format) {
+  static const struct {
+    const char *name;
+    ULONG format;
+  } kFormats[] = {{"1", BMF_1BPP}, {"4", BMF_4BPP}, {"8", BMF_8BPP}, {"16", BMF_16BPP}, {"24", BMF_24BPP}, {"32", BMF_32BPP}};
+  for (const auto &f : kFormats)
+    if (text == f.name) {
+      *format = f.format;
+      return true;
+    }
+  return false;
+}
+
+// The entries of an indexed scene source: "bw" black and white, "grey" a ramp, "colours" a
+// spread of colours (the last entry white).
+std::vector<ULONG> SourcePalette(ULONG format, const std::string &kind) {
+  const size_t n = format == BMF_1BPP ? 2 : format == BMF_4BPP ? 16 : format == BMF_8BPP ? 256 : 0;
+  std::vector<ULONG> p(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const ULONG g = static_cast<ULONG>(i * 255 / (n - 1));
+    if (kind == "bw") p[i] = i == n - 1 ? 0xFFFFFFu : 0;
+    else if (kind == "grey") p[i] = (g << 16) | (g << 8) | g;
+    else p[i] = i == n - 1 ? 0xFFFFFFu : (((i * 97 + 40) & 0xFF) << 16) | (((255 - g) & 0xFF) << 8) | ((i * 29 + 90) & 0xFF);
+  }
+  if (n == 2 && kind != "bw" && kind != "grey") p[0] = 0x0000C0;
+  return p;
+}
+
 std::u16string Wide(const std::string &s) {
   std::u16string out;
   for (unsigned char c : s) out += static_cast<char16_t>(c);
@@ -136,6 +178,20 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
   bool journaled = false;
   bool ok = true;
   std::vector<std::unique_ptr<SURFOBJ, void (*)(SURFOBJ *)>> sources;
+  // The brush of later fills (none: each fill's own colour, or the solid brush colour) and
+  // the host-ICM mark waiting for the next brush and source translation.
+  std::vector<std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)>> brushes;
+  std::vector<std::unique_ptr<XLATEOBJ, void (*)(XLATEOBJ *)>> xlates;
+  BRUSHOBJ *fillBrush = nullptr;
+  bool solidSet = false;
+  ULONG solidColour = 0;
+  FLONG solidColorType = 0;
+  bool hostIcm = false;
+  auto applyBrush = [&](SceneOp *op) {
+    op->brush = fillBrush;
+    if (fillBrush == nullptr && solidSet) op->color = solidColour;
+    op->brushColorType = fillBrush == nullptr ? solidColorType : 0;
+  };
   for (const SceneLine &l : lines) {
     const auto &a = l.args;
     bool r = false;
@@ -197,6 +253,7 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
                Color(a[4], &color)) {
       op.kind = l.verb == "fill" ? SceneOp::kFill : l.verb == "blit" ? SceneOp::kBlit : SceneOp::kCopy;
       op.color = color;
+      if (op.kind == SceneOp::kFill) applyBrush(&op);
       if (op.kind != SceneOp::kFill) {
         sources.emplace_back(Checkers(std::max<LONG>(op.rect.right - op.rect.left, 1), std::max<LONG>(op.rect.bottom - op.rect.top, 1), color),
                              FreeBitmap);
@@ -221,12 +278,98 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
         op.kind = l.verb == "stroke" ? SceneOp::kStroke : l.verb == "fillPath" ? SceneOp::kFillPath : SceneOp::kStrokeFill;
         op.color = color;
         op.path = PolygonPath(pts, l.verb != "stroke");
+        if (op.kind != SceneOp::kStroke) applyBrush(&op);
+        if (op.kind == SceneOp::kStrokeFill) op.color = color;  // the pen keeps the line's colour
         r = player->Draw(op);
       }
     } else if (l.verb == "text" && a.size() == 3 && Number(a[0], &op.origin.x) && Number(a[1], &op.origin.y)) {
       op.kind = SceneOp::kText;
       op.text = Wide(a[2]);
       r = player->Draw(op);
+    } else if (l.verb == "brush" && a.size() == 1 && a[0] == "none") {
+      fillBrush = nullptr;
+      solidSet = false;
+      solidColorType = 0;
+      r = true;
+    } else if (l.verb == "brush" && a.size() == 2 && a[0] == "solid" && Color(a[1], &color)) {
+      fillBrush = nullptr;
+      solidSet = true;
+      solidColour = color;
+      solidColorType = hostIcm ? BR_HOST_ICM : 0;
+      hostIcm = false;
+      r = true;
+    } else if (l.verb == "brush" && a.size() == 4 && a[0] == "hatch") {
+      LONG style = 0;
+      ULONG fore = 0, back = 0;
+      if (Number(a[1], &style) && style >= 0 && style < HS_DDI_MAX && Color(a[2], &fore) && Color(a[3], &back)) {
+        brushes.emplace_back(MakeHatchBrush(static_cast<ULONG>(style), player->DeviceColor(fore), player->DeviceColor(back)),
+                             FreeBrush);
+        fillBrush = brushes.back().get();
+        fillBrush->flColorType = hostIcm ? BR_HOST_ICM : 0;
+        hostIcm = false;
+        r = fillBrush != nullptr;
+      }
+    } else if (l.verb == "brush" && a.size() == 6 && a[0] == "pattern") {
+      ULONG format = 0, c1 = 0, c2 = 0;
+      LONG w = 0, h = 0;
+      if (SceneFormat(a[1], &format) && Number(a[2], &w) && Number(a[3], &h) && w > 0 && h > 0 && w <= 256 && h <= 256 &&
+          Color(a[4], &c1) && Color(a[5], &c2)) {
+        std::unique_ptr<SURFOBJ, void (*)(SURFOBJ *)> pattern(MakeBitmap(w, h, format, true), FreeBitmap);
+        const bool indexed = format == BMF_1BPP || format == BMF_4BPP || format == BMF_8BPP;
+        auto value = [format, indexed](ULONG rgb, ULONG index) -> ULONG {
+          if (indexed) return index;
+          if (format == BMF_16BPP) return ((rgb >> 19) & 0x1F) << 10 | ((rgb >> 11) & 0x1F) << 5 | ((rgb >> 3) & 0x1F);
+          return rgb;
+        };
+        for (LONG y = 0; pattern != nullptr && y < h; ++y)
+          for (LONG x = 0; x < w; ++x) WritePixel(pattern.get(), x, y, (x + y) % 2 == 0 ? value(c1, 0) : value(c2, 1));
+        xlates.emplace_back(player->SourceXlate(format, {c1, c2}, hostIcm), FreeXlate);
+        if (pattern != nullptr) brushes.emplace_back(MakePatternBrush(pattern.get(), xlates.back().get()), FreeBrush);
+        fillBrush = pattern != nullptr ? brushes.back().get() : nullptr;
+        if (fillBrush != nullptr) fillBrush->flColorType = hostIcm ? BR_HOST_ICM : 0;
+        hostIcm = false;
+        r = fillBrush != nullptr;
+      }
+    } else if (l.verb == "image" && a.size() >= 7) {
+      ULONG format = 0;
+      LONG w = 0, h = 0;
+      bool parsed = SceneFormat(a[0], &format) && Rect(a, 1, &op.rect) && Number(a[5], &w) && Number(a[6], &h) && w > 0 &&
+                    h > 0 && w <= 1024 && h <= 1024;
+      bool topDown = true, masked = false, ropGiven = false;
+      std::string paletteKind = "colours";
+      LONG rop = 0;
+      for (size_t i = 7; parsed && i < a.size(); ++i) {
+        if (a[i] == "bottomup") topDown = false;
+        else if (a[i] == "mask") masked = true;
+        else if (a[i] == "palette=bw" || a[i] == "palette=colours" || a[i] == "palette=grey") paletteKind = a[i].substr(8);
+        else if (a[i].rfind("rop=", 0) == 0 && Number("0x" + a[i].substr(4), &rop) && rop >= 0 && rop <= 0xFFFF) ropGiven = true;
+        else parsed = false;
+      }
+      if (parsed) {
+        sources.emplace_back(MakeBitmap(w, h, format, topDown), FreeBitmap);
+        op.bitmap = sources.back().get();
+        for (LONG y = 0; op.bitmap != nullptr && y < h; ++y)
+          for (LONG x = 0; x < w; ++x) WritePixel(op.bitmap, x, y, SourcePixel(format, x, y, w));
+        op.palette = SourcePalette(format, paletteKind);
+        op.source = RECTL{0, 0, w, h};
+        op.hostIcm = hostIcm;
+        hostIcm = false;
+        if (masked) {
+          // A one-bit mask: the upper-left triangle of the image.
+          sources.emplace_back(MakeBitmap(w, h, BMF_1BPP, true), FreeBitmap);
+          op.mask = sources.back().get();
+          for (LONG y = 0; op.mask != nullptr && y < h; ++y)
+            for (LONG x = 0; x < w; ++x) WritePixel(op.mask, x, y, x * h + y * w < w * h ? 1 : 0);
+        }
+        op.kind = masked || ropGiven ? SceneOp::kStretchRop : SceneOp::kStretch;
+        op.rop4 = ropGiven ? static_cast<ULONG>(rop) : masked ? 0xAACC : 0xCCCC;
+        r = op.bitmap != nullptr && (!masked || op.mask != nullptr) && player->Draw(op);
+      }
+    } else if (l.verb == "icm" && a.size() == 1 && (a[0] == "on" || a[0] == "off")) {
+      r = player->Icm(a[0] == "on");
+    } else if (l.verb == "hosticm" && a.empty()) {
+      hostIcm = true;
+      r = true;
     } else {
       known = false;
     }

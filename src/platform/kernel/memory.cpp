@@ -27,6 +27,13 @@ static_assert(sizeof(BlockHeader) == 16);
 
 std::atomic<long> g_liveBlocks{0};
 std::atomic<DWORD> g_failCountdown{0};
+std::atomic<SIZE_T> g_failAbove{0};
+
+// True while the armed size limit refuses a block of that size.
+bool TooLarge(SIZE_T bytes) {
+  const SIZE_T limit = g_failAbove.load();
+  return limit != 0 && bytes > limit;
+}
 
 // True when this allocation is the one the armed control makes fail.
 bool InjectedFailure() {
@@ -45,7 +52,7 @@ BlockHeader *HeaderOf(void *mem) {
 
 void *HeapAlloc(UINT flags, SIZE_T bytes) {
   void *result = nullptr;
-  if (InjectedFailure() || bytes > (SIZE_T(1) << 40)) {
+  if (InjectedFailure() || TooLarge(bytes) || bytes > (SIZE_T(1) << 40)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   } else {
     BlockHeader *h = static_cast<BlockHeader *>(std::malloc(sizeof(BlockHeader) + (bytes ? bytes : 1)));
@@ -82,7 +89,7 @@ void *HeapReAlloc(void *mem, SIZE_T bytes, UINT flags) {
     SetLastError(ERROR_INVALID_HANDLE);
   } else if (flags & GMEM_MODIFY) {
     result = mem;  // every block is fixed: nothing to change
-  } else if (InjectedFailure() || bytes > (SIZE_T(1) << 40)) {
+  } else if (InjectedFailure() || TooLarge(bytes) || bytes > (SIZE_T(1) << 40)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   } else if (bytes <= h->size) {
     h->size = bytes;  // shrinks in place
@@ -129,6 +136,7 @@ KORVAPI HLOCAL WINAPI LocalFree(HLOCAL mem) { return HeapFree(mem); }
 KORVAPI SIZE_T WINAPI LocalSize(HLOCAL mem) { return HeapSize(mem); }
 
 KORVAPI void KorvFailAllocationAfter(DWORD n) { g_failCountdown.store(n); }
+KORVAPI void KorvFailAllocationsAbove(SIZE_T bytes) { g_failAbove.store(bytes); }
 KORVAPI LONG KorvLiveBlockCount(void) { return static_cast<LONG>(g_liveBlocks.load()); }
 
 // Virtual memory regions: the regions this process holds, so a release frees only one of them.
