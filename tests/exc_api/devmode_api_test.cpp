@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exc_api_fixture.h"
+#include "platform_test/kernel_controls.h"
 
 namespace {
 
@@ -140,6 +141,27 @@ TEST_F(ExcDevmodeTest, TheMergedSettingsStayCurrentUntilDefaultsReplaceThem) {
   EXPECT_EQ(memcmp(stored6.bytes, stored.bytes, KORVDRV_DEVMODE_BYTES), 0);
 }
 
+// Every variant, repeated, keeps no memory beyond what its first call left (font lists
+// rebuilt, copies freed).
+TEST_F(ExcDevmodeTest, RepeatedCallsKeepNoMoreMemory) {
+  const KORVDRV_DEVMODE current = Get(KORVDRV_DEVMODE_CURRENT);
+  for (int32_t flags : {0x1, 0x2, 0x4, 0x8, 0x1 | 0x10 | 0x20 | 0x40, 0x2 | 0x40}) {
+    SCOPED_TRACE(flags);
+    KORVDRV_DEVMODE out;
+    auto call = [&]() {
+      return flags == 0x8 ? api_.getDevmodeEx(handle_, flags, &out, &current) : api_.getDevmode(handle_, flags, &out);
+    };
+    ASSERT_EQ(call(), KORVDRV_DEVMODE_BYTES);
+    const LONG blocks = KorvLiveBlockCount();
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(call(), KORVDRV_DEVMODE_BYTES);
+    EXPECT_EQ(KorvLiveBlockCount(), blocks);
+  }
+  ASSERT_EQ(api_.saveQualityData(handle_), 1);
+  const LONG blocks = KorvLiveBlockCount();
+  ASSERT_EQ(api_.restoreQualityData(handle_), 1);
+  EXPECT_EQ(KorvLiveBlockCount(), blocks);
+}
+
 // A caller's DEVMODE is outside input: one of only its public part, or one that claims a
 // private part of another size, sits in a heap block of exactly its size and is merged
 // without a read past it; the private part the driver hands back is its own.
@@ -166,6 +188,51 @@ TEST_F(ExcDevmodeTest, ACallersShortDevmodeIsReadOnlyWithinItsSize) {
     EXPECT_EQ(PublicPart(out).dmSize, 220);
     EXPECT_EQ(PublicPart(out).dmDriverExtra, 1016);
     EXPECT_EQ(memcmp(out.bytes + 220, "KORV", 4), 0);
+  }
+}
+
+namespace {
+
+std::string ReadWhole(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+// The device query runs for flag 0x10 with the defaults or the stored settings only: with a
+// device link on and the stand-in module installed, its calls show in the module's log (no
+// device answers, so the query fails and the DEVMODE is still handed out).
+TEST_F(ExcDevmodeTest, TheDeviceQueryRunsOnlyWithTheDefaultsOrStoredFlags) {
+  std::filesystem::copy_file(KORV_LIB_DIR "/libbidi_module.so",
+                             root_ + "/drives/c/Windows/system32/spool/drivers/x64/3/qv7man64.dll",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::u16string name(kPrinter, kPrinter + strlen(kPrinter));
+  PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, &admin));
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(printer, 2, info.data(), needed, &needed));
+  reinterpret_cast<PRINTER_INFO_2W *>(info.data())->Attributes |= PRINTER_ATTRIBUTE_ENABLE_BIDI;
+  ASSERT_TRUE(SetPrinterW(printer, 2, info.data(), 0));
+  ClosePrinter(printer);
+  Open(16);
+  const std::string log = root_ + "/drives/c/KorvStandIn/qv7man64.log";
+  struct Case {
+    int32_t flags;
+    bool queried;
+  };
+  const Case cases[] = {{0x1 | 0x10, true}, {0x2 | 0x10, true}, {0x4 | 0x10, false}, {0x1, false}, {0x2, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.flags);
+    std::filesystem::remove(log);
+    KORVDRV_DEVMODE out;
+    EXPECT_EQ(api_.getDevmode(handle_, c.flags, &out), KORVDRV_DEVMODE_BYTES);
+    EXPECT_EQ(!ReadWhole(log).empty(), c.queried) << ReadWhole(log);
   }
 }
 

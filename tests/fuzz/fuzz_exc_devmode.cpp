@@ -3,7 +3,7 @@
 // is the DEVMODE, in a heap block of exactly the size it claims (zero-padded, guard bytes
 // behind). Each input starts from a fresh enable of the sample printer. Checks: the merge
 // answers 1,236 or -1 with a code the API has, writes nothing past the output, never writes
-// the caller's DEVMODE, hands back the driver's own sizes and signature, and the current
+// the caller's DEVMODE, hands back the driver's own sizes and section starts, and the current
 // DEVMODE that follows (and a save and restore of the quality copy) keeps them.
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,13 @@ void CheckDevmode(const FuzzGuarded &out, const char *what) {
   DEVMODEW pub;
   std::memcpy(&pub, out.bytes.data(), sizeof pub);
   if (pub.dmSize != 220 || pub.dmDriverExtra != 1016) FuzzFail("a DEVMODE handed out with other sizes");
-  if (std::memcmp(out.bytes.data() + 220, "KORV", 4) != 0) FuzzFail("a DEVMODE handed out without its signature");
+  // The private header's section starts are the driver's own, whatever the caller's said.
+  static const uint16_t kStarts[3] = {0, 1236, 6500};
+  for (int i = 0; i < 3; ++i) {
+    uint16_t start = 0;
+    std::memcpy(&start, out.bytes.data() + 361 + 2 * i, 2);
+    if (start != kStarts[i]) FuzzFail("a DEVMODE handed out with other section starts");
+  }
 }
 
 }  // namespace
@@ -43,7 +49,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  if (size < 2) return 0;
+  // Inputs past 64 KiB say nothing a smaller one does not.
+  if (size < 2 || size > 0x10000) return 0;
   const uint8_t control = data[0];
   const KORVDRV_INIT_INFO info = {0, (control & 1) != 0 ? 16 : 9};
   KORVDrvInit(1, &info);
