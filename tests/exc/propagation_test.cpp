@@ -318,3 +318,72 @@ TEST_F(PropagationTest, ASetWithoutABitmapStillCarriesTheChangeOn) {
   EXPECT_EQ(pub.dmPaperLength, 2500);
 }
 
+
+// The related-setting rules of single statuses: the scale status looks at its vertical scale
+// only for types above 2 and at the horizontal one alone for type 2, the margin status only
+// when the margin function changed, statuses 265 and 268 by change alone (no rule gate).
+TEST_F(PropagationTest, SomeStatusesLookAtTheirRelatedSettingsByTheirOwnRules) {
+  struct Case {
+    const char *what;
+    uint32_t status;
+    std::vector<uint16_t> related;
+    std::vector<std::pair<DWORD, ULONGLONG>> before;  // set before the set
+    std::vector<std::pair<DWORD, ULONGLONG>> writes;  // what the APPLY writes
+    uint32_t ruleState;                               // of every related setting, before and after
+    bool marked;
+  };
+  const Case cases[] = {
+      {"scale type 2, vertical changed", 11, {kQdmScaleType, kQdmScaleH, kQdmScaleV}, {{kQdmScaleType, 2}},
+       {{kQdmScaleV, 150}}, 0, false},
+      {"scale type 2, horizontal changed", 11, {kQdmScaleType, kQdmScaleH, kQdmScaleV}, {{kQdmScaleType, 2}},
+       {{kQdmScaleH, 150}}, RULE_STATE_FOUND | RULE_STATE_DISABLED, true},
+      {"margin function unchanged", 18, {kQdmFuncSelectMargin, kQdmShiftMarginX}, {{kQdmFuncSelectMargin, 0}},
+       {{kQdmShiftMarginX, 40}}, 0, false},
+      {"margin function changed", 18, {kQdmFuncSelectMargin, kQdmShiftMarginX}, {{kQdmFuncSelectMargin, 0}},
+       {{kQdmFuncSelectMargin, 1}, {kQdmShiftMarginX, 40}}, 0, true},
+      {"265 changed while disabled", 265, {kQdmShiftMarginX}, {}, {{kQdmShiftMarginX, 40}},
+       RULE_STATE_FOUND | RULE_STATE_DISABLED, true},
+      {"265 unchanged", 265, {kQdmShiftMarginX}, {}, {}, 0, false},
+      {"another status changed while disabled", 5, {kQdmShiftMarginX}, {}, {{kQdmShiftMarginX, 40}},
+       RULE_STATE_FOUND | RULE_STATE_DISABLED, false},
+  };
+  // The shift capability answers, or the engine takes status 18's bit back after propagation.
+  Script().capabilities[34] = 1;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    StatusDescriptor other = ScriptedRow(c.status, 1, 0);
+    for (size_t i = 0; i < c.related.size(); ++i) other.relatedSettings[i] = c.related[i];
+    const std::vector<StatusDescriptor> table = {ScriptedRow(2, 1, 0), other};
+    Script().ruleStates.clear();
+    for (uint16_t s : c.related) Script().ruleStates[s] = c.ruleState;
+    for (const auto &[setting, value] : c.before) SetSettingRaw(ctx_, setting, value);
+    SetSettingRaw(ctx_, kQdmShiftMarginX, 0);
+    SetSettingRaw(ctx_, kQdmScaleH, 100);
+    SetSettingRaw(ctx_, kQdmScaleV, 100);
+    static std::vector<std::pair<DWORD, ULONGLONG>> writes;
+    writes = c.writes;
+    Script().applyWrites = [](DriverContext *ctx) {
+      for (const auto &[setting, value] : writes) SetSettingRaw(ctx, setting, value);
+    };
+    std::array<uint8_t, 16> record{};
+    const std::array<uint8_t, 64> bitmap = SetWith(table, 2, record.data());
+    for (const auto &[setting, value] : c.writes) ASSERT_EQ(GetSettingRaw(ctx_, setting, nullptr), value) << setting;
+    EXPECT_EQ(Bit(bitmap.data(), c.status), c.marked);
+    Script().applyWrites = ApplyPending;
+  }
+}
+
+// The chapter status's own rule: marked when the chapter function stands at another value
+// than the record asked for.
+TEST_F(PropagationTest, TheChapterStatusIsMarkedWhenItsFunctionDiffersFromTheRecord) {
+  const std::vector<StatusDescriptor> table = {ScriptedRow(67, 1, 0)};
+  for (uint32_t asked : {0u, 1u}) {
+    SCOPED_TRACE(asked);
+    SetSettingRaw(ctx_, kQdmFuncSelectChapter, 0);
+    std::array<uint8_t, 40> record{};
+    PutRecordU32(record.data(), 4, asked);
+    const std::array<uint8_t, 64> bitmap = SetWith(table, 67, record.data());
+    ASSERT_EQ(GetSettingRaw(ctx_, kQdmFuncSelectChapter, nullptr), 0u);
+    EXPECT_EQ(Bit(bitmap.data(), 67), asked != 0);
+  }
+}
