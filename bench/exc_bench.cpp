@@ -1,11 +1,13 @@
 // The settings API's set and block paths against plain work: one KORVDrvSetStatus through the
 // set engine (snapshots, reload, gates, a scripted single-setting APPLY and VERIFY, roll-back
 // bookkeeping) against a plain SetSettingRaw of the same value and against SetSettingValue
-// with its rules; and the all-capabilities block built and freed with scripted list queries.
+// with its rules; the all-capabilities block built and freed with scripted list queries; and
+// the current DEVMODE handed out against a plain copy of its bytes.
 // The ratios and the heap allocations per call follow the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include "platform_test/machine_setup.h"
 #include "services/core_build.h"
 #include "settings/generated/setting_ids.h"
+#include "settings_block.h"
 #include "settings_item.h"
 #include "status_engine.h"
 
@@ -91,6 +94,24 @@ void WholeBlock(benchmark::State &state) {
   state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
 }
 
+// The current DEVMODE as KORVDrvGetDevmode hands it out (refresh and re-merge included),
+// against a plain copy of the context's 1,236 DEVMODE bytes.
+void ApiCurrentDevmode(benchmark::State &state) {
+  static KORVDRV_DEVMODE out;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(KORVDrvGetDevmode(g_handle, KORVDRV_DEVMODE_CURRENT, &out));
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+void PlainDevmodeCopy(benchmark::State &state) {
+  static KORVDRV_DEVMODE out;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    std::memcpy(out.bytes, g_ctx->settings->bytes, sizeof out.bytes);
+    benchmark::DoNotOptimize(out.bytes[0]);
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+
 struct Ratio {
   const char *slow, *fast, *what;
 };
@@ -98,6 +119,7 @@ const Ratio kRatios[] = {
     {"ApiSet", "PlainWrite", "KORVDrvSetStatus (one setting) vs SetSettingRaw"},
     {"ApiSet", "RuledWrite", "KORVDrvSetStatus (one setting) vs SetSettingValue"},
     {"WholeBlock", "ApiSet", "the whole block built and freed vs one API set"},
+    {"ApiCurrentDevmode", "PlainDevmodeCopy", "KORVDrvGetDevmode flag 4 vs a copy of the DEVMODE bytes"},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -127,6 +149,8 @@ BENCHMARK(ApiSet);
 BENCHMARK(PlainWrite);
 BENCHMARK(RuledWrite);
 BENCHMARK(WholeBlock);
+BENCHMARK(ApiCurrentDevmode);
+BENCHMARK(PlainDevmodeCopy);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

@@ -171,6 +171,8 @@ struct SettingControlRow {
 };
 const SettingControlRow *FindSettingControl(DWORD settingId);
 DWORD GetSettingControlCount();
+// The rows that name the setting.
+DWORD CountSettingControlRows(DWORD settingId);
 
 // Installed options of the quick-settings block; ended by id 0xFFFF.
 struct QuickSettingRow {

@@ -1,10 +1,11 @@
 /* A sample caller of the settings API: loads libkorvexc.so, negotiates the level, enables a
  * printer, prints the levels and the last error, and disables it.
  *
- *   exc_caller [PRINTER [LIBRARY]]
+ *   exc_caller [PRINTER [LIBRARY [DEVMODE_FILE]]]
  *
  * PRINTER defaults to "KORV Sample Laser", LIBRARY to ../lib/libkorvexc.so beside this
- * program. Exits 0 when the printer was enabled. */
+ * program; with DEVMODE_FILE the current DEVMODE (KORVDrvGetDevmode flag 4) is written
+ * there. Exits 0 when the printer was enabled. */
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>
@@ -97,6 +98,17 @@ int main(int argc, char **argv) {
     uint8_t record[64] = {0};
     const int32_t got = api.getStatus(handle, 9, record, 0);
     printf("status 9: %d (last error %d)\n", (int)got, (int)api.getLastError(handle));
+    /* The handle's current DEVMODE: its size first, then the bytes, to a file. */
+    static KORVDRV_DEVMODE devmode;
+    const int32_t needed = api.getDevmode(handle, KORVDRV_DEVMODE_CURRENT, NULL);
+    const int32_t written = api.getDevmode(handle, KORVDRV_DEVMODE_CURRENT, &devmode);
+    printf("current DEVMODE: %d bytes (size asked first: %d)\n", (int)written, (int)needed);
+    if (argc > 3 && written == KORVDRV_DEVMODE_BYTES) {
+      FILE *out = fopen(argv[3], "wb");
+      const int saved = out != NULL && fwrite(devmode.bytes, 1, sizeof devmode.bytes, out) == sizeof devmode.bytes;
+      if (out != NULL && fclose(out) != 0) ok = 0;
+      printf("DEVMODE file %s: %s\n", argv[3], saved && ok ? "written" : "not written");
+    }
   }
   api.disable(handle);
   dlclose(library);

@@ -68,7 +68,8 @@ inline int32_t ScriptedCapability(int32_t, int32_t id, void *) {
   auto it = Script().capabilities.find(id);
   return it == Script().capabilities.end() ? 0 : it->second;
 }
-inline void ScriptedPropagation(int32_t, uint32_t, uint8_t *bitmap, uint32_t bytes) {
+inline void ScriptedPropagation(StatusTableSpan, int32_t, const StatusDescriptor *, const void *, uint8_t *bitmap,
+                                uint32_t bytes) {
   if (bitmap != nullptr) std::memset(bitmap, Script().propagationMarksAll ? 0xFF : 0, bytes);
 }
 

@@ -139,8 +139,8 @@ TEST_F(ExcApiTest, EveryExportRefusesHandlesThatAreNotOpen) {
   EXPECT_EQ(api_.disable(again), 1);
 }
 
-// Until the status and capability tables exist, an open handle gets: statuses unavailable
-// (code 2), capabilities 0, the DEVMODE calls -1 with 100, quality data 0.
+// An open handle answers through the engines: capability 0 with the status bitmap, statuses
+// without handlers refused, the current DEVMODE and the quality copy.
 TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheEngines) {
   const KORVDRV_INIT_INFO at16 = {0, 16};
   ASSERT_EQ(api_.init(1, &at16), 1);
@@ -156,9 +156,9 @@ TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheEngines) {
   // Without an APPLY handler a set records 100.
   EXPECT_EQ(api_.setStatus(h, 2, record.data(), bitmap.data(), 0), -1);
   EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_FAILED);
-  EXPECT_EQ(api_.getDevmode(h, KORVDRV_DEVMODE_CURRENT, record.data()), -1);
-  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_FAILED);
-  EXPECT_EQ(api_.saveQualityData(h), 0);
+  KORVDRV_DEVMODE devmode;
+  EXPECT_EQ(api_.getDevmode(h, KORVDRV_DEVMODE_CURRENT, &devmode), KORVDRV_DEVMODE_BYTES);
+  EXPECT_EQ(api_.saveQualityData(h), 1);
   EXPECT_EQ(api_.disable(h), 1);
 }
 
@@ -267,7 +267,8 @@ TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
        "driver level: 16\ncurrent level: 16\nhandle: open\nlast error: 0\n"
        "capability 0: 64 bytes: FF FF FF FF F7 EF FF FF FF FE 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
        "00 00 00 FD F8 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
-       "status 9: -1 (last error 0)\n",
+       "status 9: -1 (last error 0)\n"
+       "current DEVMODE: 1236 bytes (size asked first: 1236)\n",
        0},
       {"No Such Printer", "driver level: 3\ncurrent level: 3\nhandle: none\nlast error: -1\n", 1}};
   for (const Case &c : cases) {
@@ -283,4 +284,26 @@ TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.status);
   }
+}
+
+// With a third argument the caller writes the current DEVMODE there: the driver's 1,236 bytes.
+TEST_F(ExcApiTest, TheSampleCallerWritesTheCurrentDevmode) {
+  const std::string file = root_ + "/current.devmode";
+  const std::string command = std::string("'") + KORV_EXC_CALLER + "' '" + kPrinter + "' '" + KORV_LIB_DIR +
+                              "/libkorvexc.so' '" + file + "'";
+  FILE *pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char chunk[256];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, n);
+  ASSERT_EQ(pclose(pipe), 0) << output;
+  EXPECT_NE(output.find("DEVMODE file " + file + ": written\n"), std::string::npos) << output;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), size_t(KORVDRV_DEVMODE_BYTES));
+  DEVMODEW pub;
+  memcpy(&pub, bytes.data(), sizeof pub);
+  EXPECT_EQ(pub.dmSize, 220);
+  EXPECT_EQ(pub.dmDriverExtra, 1016);
+  EXPECT_EQ(bytes.compare(220, 4, "KORV"), 0);
 }

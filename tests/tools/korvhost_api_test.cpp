@@ -3,6 +3,8 @@
 // printer that does not exist gets no handle and a failing status.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "host_run.h"
@@ -67,6 +69,54 @@ TEST_F(KorvhostApi, StatusAndSetShowTheEnginesAnswers) {
     const HostRun run = RunKorvhost(c.args);
     EXPECT_EQ(run.code, c.code) << run.out;
     for (const std::string &line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  }
+}
+
+// api devmode writes the handed-out DEVMODE; with IN it merges that file first, and a file
+// shorter than the DEVMODE it declares is refused before anything runs.
+TEST_F(KorvhostApi, DevmodeWritesTheHandedOutBytesAndMergesAFileFirst) {
+  const std::string current = machine_.root() + "/current.dm";
+  HostRun run = RunKorvhost("api devmode 'KORV Sample Laser' 4 '" + current + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("KORVDrvGetDevmode(0x4): 1236, last error 0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("dmCopies 1,"), std::string::npos) << run.out;
+  std::string bytes;
+  {
+    std::ifstream in(current, std::ios::binary);
+    bytes.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(bytes.size(), 1236u);
+  // dmCopies (offset 86) to 3, with DM_COPIES named in dmFields (offset 72).
+  bytes[86] = 3;
+  bytes[87] = 0;
+  bytes[73] = static_cast<char>(bytes[73] | 0x01);
+  const std::string changed = machine_.root() + "/changed.dm";
+  std::ofstream(changed, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  run = RunKorvhost("api devmode 'KORV Sample Laser' 4 '" + machine_.root() + "/merged.dm' '" + changed + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("KORVDrvGetDevmodeEx(0x8, "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("dmCopies 3,"), std::string::npos) << run.out;
+
+  const std::string cut = machine_.root() + "/cut.dm";
+  std::ofstream(cut, std::ios::binary).write(bytes.data(), 500);
+  struct Case {
+    std::string args;
+    int code;
+    const char *line;
+  };
+  const Case cases[] = {
+      {"api devmode 'KORV Sample Laser' 0 '" + current + "'", 1, "KORVDrvGetDevmode(0x0): -1, last error 1\n"},
+      {"api devmode 'KORV Sample Laser' 0x10 '" + current + "'", 1, "last error 1\n"},
+      {"api devmode 'KORV Sample Laser' four '" + current + "'", 2, ""},
+      {"api devmode 'KORV Sample Laser' 4", 2, ""},
+      {"api devmode 'KORV Sample Laser' 4 '" + current + "' '" + cut + "'", 1, ""},
+      {"api devmode 'No Such Printer' 4 '" + current + "'", 1, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    run = RunKorvhost(c.args);
+    EXPECT_EQ(run.code, c.code) << run.out;
+    EXPECT_NE(run.out.find(c.line), std::string::npos) << run.out;
   }
 }
 

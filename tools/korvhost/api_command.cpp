@@ -13,6 +13,9 @@
 #include "korvexc.h"
 #include "services/core_build.h"
 
+// api devmode (api_devmode_command.cpp).
+int RunApiDevmode(int argc, char **argv);
+
 namespace {
 
 bool ReadLevel(const char *text, int32_t *level) {
@@ -267,17 +270,19 @@ int RunApi(int argc, char **argv) {
     return RunApiStatus(argc, argv);
   }
   if (std::strcmp(argv[1], "set") == 0) return RunApiSet(argc, argv);
-  return HostUsageError("api", "\"%s\" is not levels, status or set", argv[1]);
+  if (std::strcmp(argv[1], "devmode") == 0) return RunApiDevmode(argc, argv);
+  return HostUsageError("api", "\"%s\" is not levels, status, set or devmode", argv[1]);
 }
 
 }  // namespace
 
 KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
-                 "levels|status|set PRINTER [ID [FIELD=VALUE ...]] [--init|--level|--mode N]",
+                 "levels|status|set|devmode PRINTER [ARG ...] [--init|--level|--mode N]",
                  "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
                  "N, an enable, both levels, the handle, its last error, the available status and capability "
                  "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get; set PRINTER ID "
                  "FIELD=VALUE ... [--mode N] [--level N]: a set of the record with the fields (version=N, "
                  "@OFFSET=N) overlaid, the code, the changed statuses and whether a refused set left every "
-                 "status as before",
+                 "status as before; devmode PRINTER FLAGS OUT [IN]: the 1,236 DEVMODE bytes of a flag word "
+                 "written to OUT (with IN, that DEVMODE file merged first with flag 8)",
                  1, HOST_ANY_COUNT, RunApi);

@@ -1,9 +1,10 @@
-// The defaults of the settings API's seams: the status and capability tables' engines, and
-// stand-ins for the parts not built yet.
+// The defaults of the settings API's seams: the status and capability tables' engines, the
+// DEVMODE and quality-data calls and the shared routines the enable runs.
 #include "api_seams.h"
 
 #include "api_frame.h"
 #include "cap_dispatch.h"
+#include "devmode_api.h"
 #include "settings/generated/setting_ids.h"
 #include "shared_routines.h"
 #include "status_engine.h"
@@ -22,29 +23,14 @@ int32_t GetEngineEntry(int32_t handle, int32_t statusId, void *record, int32_t v
   return StatusGetEngine(GeneratedStatusTable(), handle, static_cast<uint32_t>(statusId), record, version);
 }
 
-// Not built yet: the shift reset of the DEVMODE functions.
-void ResetShiftWhenUnavailableStandIn(DriverContext *) {}
-
-// Not built yet: DEVMODE retrieval and quality data answer their failure values.
-int32_t GetDevmodeStandIn(int32_t handle, int32_t, void *) {
-  ApiSetLastError(handle, API_ERROR_FAILED);
-  return -1;
-}
-int32_t GetDevmodeExStandIn(int32_t handle, int32_t, void *, const void *) {
-  ApiSetLastError(handle, API_ERROR_FAILED);
-  return -1;
-}
-int32_t SaveQualityDataStandIn(int32_t) { return 0; }
-int32_t RestoreQualityDataStandIn(int32_t) { return 0; }
-
 // The preset list's control bound to its rule feature.
 void BindPresetControlFeature(DriverContext *ctx) { BindSettingControlFeature(kQdmPresetNo, ctx); }
 
 const ApiSeams kDefaultSeams = {
     BuildAvailabilityBitmaps, IsStatusAvailableEntry, CapDispatch,
-    SetEngineEntry, GetEngineEntry, ResetShiftWhenUnavailableStandIn,
-    GetDevmodeStandIn, GetDevmodeExStandIn, SaveQualityDataStandIn,
-    RestoreQualityDataStandIn, BindPresetControlFeature, MarkLoadShareOptions};
+    SetEngineEntry, GetEngineEntry, ResetShiftWhenUnavailable,
+    ApiGetDevmode, ApiGetDevmodeEx, ApiSaveQualityData,
+    ApiRestoreQualityData, BindPresetControlFeature, MarkLoadShareOptions};
 
 ApiSeams g_seams = kDefaultSeams;
 

@@ -261,6 +261,12 @@ int ChapterListsDiffer(DriverContext *ctx, const ChapterEntry *a, const ChapterE
   const LONG num = static_cast<LONG>(GetSettingRaw(ctx, kWdmChapterNum, nullptr));
   DWORD count = num < 0 ? 0 : static_cast<DWORD>(num);
   if (count > array.capacity) count = array.capacity;
+  return ChapterEntriesDiffer(a, b, count);
+}
+
+int ChapterEntriesDiffer(const ChapterEntry *a, const ChapterEntry *b, DWORD count) {
+  if (count == 0) return 0;
+  if (a == nullptr || b == nullptr) return 1;
   for (DWORD i = 0; i < count; ++i) {
     if (a[i].page != b[i].page || a[i].kind != b[i].kind || a[i].tray != b[i].tray || a[i].print != b[i].print) {
       return 1;

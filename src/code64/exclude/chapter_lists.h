@@ -45,6 +45,9 @@ int ChapterClearList(DriverContext *ctx);
 // 1 when either list is absent or an entry of the first wdmChapterNum differs in page, kind,
 // tray or print side; else 0.
 int ChapterListsDiffer(DriverContext *ctx, const ChapterEntry *a, const ChapterEntry *b);
+// 1 when one of the first `count` entries differs in page, kind, tray or print side (or a list
+// is absent); the caller bounds `count` by both arrays.
+int ChapterEntriesDiffer(const ChapterEntry *a, const ChapterEntry *b, DWORD count);
 
 // The tray index a chapter tray counts by. Not built yet: the tray translation's index
 // (GetTrayIndex of the translated wdmChapterTray value) replaces the raw value.

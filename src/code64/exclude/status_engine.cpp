@@ -12,6 +12,7 @@
 #include "model/judge_eval.h"
 #include "modules/modules.h"
 #include "persistence/device_store.h"
+#include "propagation.h"
 #include "record_access.h"
 #include "services/memory.h"
 #include "settings/generated/setting_ids.h"
@@ -40,14 +41,8 @@ uint32_t DefaultSettingRuleState(DriverContext *ctx, uint32_t settingId) {
   return state;
 }
 
-// Not built yet: the change propagation of the set engine; until then the bitmap is cleared
-// for its length and no status is marked.
-void PropagateChangeStandIn(int32_t, uint32_t, uint8_t *bitmap, uint32_t bitmapBytes) {
-  if (bitmap != nullptr) std::memset(bitmap, 0, bitmapBytes);
-}
-
 const StatusEngineHooks kDefaultHooks = {DefaultSettingRuleState, IsSettingOffered, CapDispatch,
-                                         PropagateChangeStandIn};
+                                         StatusPropagateChange};
 StatusEngineHooks g_hooks = kDefaultHooks;
 
 bool InList(uint32_t id, const uint32_t *ids, size_t n) {
@@ -365,7 +360,7 @@ int32_t StatusSetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId
       }
     }
     if (applied) {
-      g_hooks.propagateChange(handle, statusId, changedBitmap, bitmapBytes);
+      g_hooks.propagateChange(table, handle, row, record, changedBitmap, bitmapBytes);
       if (changedBitmap != nullptr && g_hooks.queryCapability(handle, kCapabilityShiftMargin, nullptr) == 0) {
         changedBitmap[(kStatusShiftMargin - 1) >> 3] &= static_cast<uint8_t>(~(0x80u >> ((kStatusShiftMargin - 1) & 7u)));
       }

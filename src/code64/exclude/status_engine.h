@@ -29,7 +29,8 @@ struct StatusEngineHooks {
   int32_t (*queryCapability)(int32_t handle, int32_t capabilityId, void *buffer);
   // After a successful APPLY: the change carried to the other settings and the bitmap of
   // the statuses it changed (`bitmapBytes` long, or none).
-  void (*propagateChange)(int32_t handle, uint32_t statusId, uint8_t *bitmap, uint32_t bitmapBytes);
+  void (*propagateChange)(StatusTableSpan table, int32_t handle, const StatusDescriptor *row, const void *record,
+                          uint8_t *bitmap, uint32_t bitmapBytes);
 };
 StatusEngineHooks *GetStatusEngineHooks(void);
 void ResetStatusEngineHooks(void);

@@ -222,6 +222,14 @@ const SettingControlRow *FindSettingControl(DWORD settingId) {
 
 DWORD GetSettingControlCount() { return sizeof(kSettingControls) / sizeof(kSettingControls[0]); }
 
+DWORD CountSettingControlRows(DWORD settingId) {
+  DWORD n = 0;
+  for (const SettingControlRow &row : kSettingControls) {
+    if (row.settingId == settingId) ++n;
+  }
+  return n;
+}
+
 const QuickSettingRow *FindFirstSetQuickSetting(DriverContext *ctx) {
   const QuickSettingRow *row = g_quickSettings;
   while (row->settingId != 0xFFFF && (ctx == nullptr || GetSettingRaw(ctx, row->settingId, nullptr) == 0)) ++row;
