@@ -13,6 +13,8 @@
 #include "korvexc.h"
 #include "services/core_build.h"
 
+int RunApiCaps(int argc, char **argv);
+
 namespace {
 
 bool ReadLevel(const char *text, int32_t *level) {
@@ -267,17 +269,19 @@ int RunApi(int argc, char **argv) {
     return RunApiStatus(argc, argv);
   }
   if (std::strcmp(argv[1], "set") == 0) return RunApiSet(argc, argv);
-  return HostUsageError("api", "\"%s\" is not levels, status or set", argv[1]);
+  if (std::strcmp(argv[1], "caps") == 0) return RunApiCaps(argc, argv);
+  return HostUsageError("api", "\"%s\" is not levels, status, set or caps", argv[1]);
 }
 
 }  // namespace
 
 KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
-                 "levels|status|set PRINTER [ID [FIELD=VALUE ...]] [--init|--level|--mode N]",
+                 "levels|status|set|caps PRINTER [ID [FIELD=VALUE ...]] [--init|--level|--mode N] [--block]",
                  "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
                  "N, an enable, both levels, the handle, its last error, the available status and capability "
                  "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get; set PRINTER ID "
                  "FIELD=VALUE ... [--mode N] [--level N]: a set of the record with the fields (version=N, "
                  "@OFFSET=N) overlaid, the code, the changed statuses and whether a refused set left every "
-                 "status as before",
+                 "status as before; caps PRINTER [ID ...] [--level N] [--block]: each available capability's "
+                 "answer with its list entries and names, or the all-capabilities block's fields",
                  1, HOST_ANY_COUNT, RunApi);
