@@ -153,7 +153,9 @@ int RunApiCaps(int argc, char **argv) {
   } else {
     if (ids.empty()) {
       for (const CapBehaviourRow &row : kCapBehaviourTable) {
-        if (IsStatusAvailable(AVAILABILITY_CAPABILITIES, row.capabilityId)) ids.push_back(static_cast<int32_t>(row.capabilityId));
+        // Available to the driver and within the current level's limits.
+        if (IsStatusAvailable(AVAILABILITY_CAPABILITIES, row.capabilityId) && CapFindDescriptor(row.capabilityId) != nullptr)
+          ids.push_back(static_cast<int32_t>(row.capabilityId));
       }
     }
     for (int32_t id : ids) PrintCapability(handle, id);

@@ -276,7 +276,7 @@ int RunApi(int argc, char **argv) {
 }  // namespace
 
 KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
-                 "levels|status|set|caps PRINTER [ID [FIELD=VALUE ...]] [--init|--level|--mode N] [--block]",
+                 "levels|status|set|caps PRINTER [ID [FIELD=VALUE ...]] [--OPTION [N]]",
                  "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
                  "N, an enable, both levels, the handle, its last error, the available status and capability "
                  "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get; set PRINTER ID "
