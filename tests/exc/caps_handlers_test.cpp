@@ -94,16 +94,18 @@ class CapsHandlersTest : public korvtest::SamplePrinterTest {
     ApiSetLevel(API_LEVEL_LOAD_CURRENT);
     korvtest::SamplePrinterTest::TearDown();
   }
-  // A handle on the sample printer whose model has `extra` appended.
-  void Enable(const std::string &extra) {
+  std::string ModelPath() const {
+    return machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
+  }
+  std::string SampleModel() const {
+    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // A handle on the sample printer whose model has `extra` appended (or is `model`).
+  void Enable(const std::string &extra, const std::string &model = "") {
     guard_.reset();
-    const std::string path = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
-    if (!extra.empty()) {
-      std::ifstream in(path, std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      in.close();
-      std::ofstream(path, std::ios::binary | std::ios::trunc) << text << extra;
-    }
+    if (!extra.empty() || !model.empty())
+      std::ofstream(ModelPath(), std::ios::binary | std::ios::trunc) << (model.empty() ? SampleModel() : model) << extra;
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
     handle_ = KORVDrvEnable("KORV Sample Laser");
@@ -357,4 +359,36 @@ TEST_F(CapsHandlersTest, PaperExtentsPackLengthOverWidth) {
   Run(14, smallest);
   EXPECT_GT(largest[0], smallest[0]);
   EXPECT_GT(largest[1], smallest[1]);
+}
+
+TEST_F(CapsHandlersTest, AuthenticationFollowsTheAdvancedPageAndSecureMode) {
+  const std::string features =
+      "\n*OpenUI *QPD_IDC_ADVANCED_CHOICE_AUTHENTICATION: Boolean\n"
+      "*DefaultQPD_IDC_ADVANCED_CHOICE_AUTHENTICATION: False\n*CloseUI\n"
+      "*OpenUI *QPD_IDC_ADVANCED_CHOICE_NETWORK: Boolean\n*DefaultQPD_IDC_ADVANCED_CHOICE_NETWORK: False\n*CloseUI\n";
+  // The advanced page disabled by a rule that always holds (the sample has its duplex unit).
+  std::string disabled = SampleModel();
+  const size_t judge = disabled.find("*Judge 22=");
+  ASSERT_NE(judge, std::string::npos);
+  disabled.insert(disabled.find('\n', judge) + 1, "*Judge 23=AdvancedOff: QPD_OptionDuplex == 1\n");
+  const size_t rows = disabled.find("*Exclusive: {\n");
+  ASSERT_NE(rows, std::string::npos);
+  disabled.insert(rows + 14, "    QPD_IDD_ADVANCED AdvancedOff NULL NULL NULL NULL NULL NULL\n");
+  struct Case {
+    const char *what;
+    std::string model, extra;
+    int32_t authentication;
+    std::vector<uint32_t> states;
+  };
+  const Case cases[] = {
+      {"no authentication feature", "", "", 0, {}},
+      {"the page shown, secure mode available", "", features, 2, {0, 1, 2}},
+      {"the page disabled by its rule", disabled, features, 1, {0, 1}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Enable(c.extra, c.model);
+    EXPECT_EQ(Run(82), c.authentication);
+    EXPECT_EQ(List(92), c.states);
+  }
 }
