@@ -1,8 +1,10 @@
 // The settings API's set and block paths against plain work: one KORVDrvSetStatus through the
 // set engine (snapshots, reload, gates, a scripted single-setting APPLY and VERIFY, roll-back
 // bookkeeping) against a plain SetSettingRaw of the same value and against SetSettingValue
-// with its rules; the all-capabilities block built and freed with scripted list queries; and
-// the current DEVMODE handed out against a plain copy of its bytes.
+// with its rules; the all-capabilities block built and freed with scripted list queries and
+// with the real handlers; the tray and paper names asked as a caller does (count, then fill)
+// against the core's own lists; and the current DEVMODE handed out against a plain copy of
+// its bytes.
 // The ratios and the heap allocations per call follow the table.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "alloc_count.h"
 #include "api_handles.h"
@@ -19,6 +22,8 @@
 #include "cap_dispatch.h"
 #include "context/process_attach.h"
 #include "korvexc.h"
+#include "model/capability_lists.h"
+#include "model/option_availability.h"
 #include "platform_test/machine_setup.h"
 #include "services/core_build.h"
 #include "settings/generated/setting_ids.h"
@@ -112,6 +117,57 @@ void PlainDevmodeCopy(benchmark::State &state) {
   state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
 }
 
+// The real capability handlers (not the scripted lists) for the scope of a benchmark.
+struct RealCapabilities {
+  RealCapabilities() { SetCapDescriptorLookup(nullptr); }
+  ~RealCapabilities() { SetCapDescriptorLookup(ScriptedLookup); }
+};
+
+// A capability asked as a caller does: the count, then the fill of a buffer of that size.
+void CountAndFill(benchmark::State &state, int32_t id, size_t entryBytes) {
+  RealCapabilities real;
+  std::vector<uint8_t> buffer(4096);
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    const int32_t n = KORVDrvGetCaps(g_handle, id, nullptr);
+    if (n > 0 && static_cast<size_t>(n) * entryBytes <= buffer.size())
+      benchmark::DoNotOptimize(KORVDrvGetCaps(g_handle, id, buffer.data()));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+void TrayNamesCaps(benchmark::State &state) { CountAndFill(state, 3, 24); }
+void PaperNamesCaps(benchmark::State &state) { CountAndFill(state, 11, 64); }
+// The core's own lists, called directly: the trays' allowed values, the paper names.
+void TraysCore(benchmark::State &state) {
+  LONGLONG values[64];
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    DWORD count = 0;
+    ListAllowedValues(g_ctx, kDmDefaultSource, 0, nullptr, &count);
+    if (count <= 64) benchmark::DoNotOptimize(ListAllowedValues(g_ctx, kDmDefaultSource, count, values, &count));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+void PaperNamesCore(benchmark::State &state) {
+  std::vector<WCHAR> names(64 * 64);
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    const int n = ListPaperNames(g_ctx, nullptr);
+    if (n > 0 && n <= 64) benchmark::DoNotOptimize(ListPaperNames(g_ctx, names.data()));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+void WholeBlockReal(benchmark::State &state) {
+  RealCapabilities real;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    const int32_t block = KORVDrvGetCaps(g_handle, static_cast<int32_t>(0x80000001u), nullptr);
+    benchmark::DoNotOptimize(KORVDrvGetCaps(g_handle, static_cast<int32_t>(0x80000002u),
+                                            reinterpret_cast<void *>(static_cast<uintptr_t>(static_cast<uint32_t>(block)))));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+
 struct Ratio {
   const char *slow, *fast, *what;
 };
@@ -120,6 +176,9 @@ const Ratio kRatios[] = {
     {"ApiSet", "RuledWrite", "KORVDrvSetStatus (one setting) vs SetSettingValue"},
     {"WholeBlock", "ApiSet", "the whole block built and freed vs one API set"},
     {"ApiCurrentDevmode", "PlainDevmodeCopy", "KORVDrvGetDevmode flag 4 vs a copy of the DEVMODE bytes"},
+    {"TrayNamesCaps", "TraysCore", "capability 3 count+fill vs ListAllowedValues of the trays"},
+    {"PaperNamesCaps", "PaperNamesCore", "capability 11 count+fill vs ListPaperNames"},
+    {"WholeBlockReal", "PaperNamesCaps", "the whole block (real handlers) vs capability 11"},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -151,6 +210,11 @@ BENCHMARK(RuledWrite);
 BENCHMARK(WholeBlock);
 BENCHMARK(ApiCurrentDevmode);
 BENCHMARK(PlainDevmodeCopy);
+BENCHMARK(TrayNamesCaps);
+BENCHMARK(TraysCore);
+BENCHMARK(PaperNamesCaps);
+BENCHMARK(PaperNamesCore);
+BENCHMARK(WholeBlockReal);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 /* A sample caller of the settings API: loads libkorvexc.so, negotiates the level, enables a
- * printer, prints the levels and the last error, and disables it.
+ * printer, prints the levels and the last error, the input trays and the papers with their
+ * names, and disables it.
  *
  *   exc_caller [PRINTER [LIBRARY [DEVMODE_FILE]]]
  *
@@ -47,6 +48,34 @@ static void DefaultLibrary(char *path, size_t size) {
   if (slash == NULL) return;
   *slash = 0;
   snprintf(path, size, "%s/../lib/libkorvexc.so", self);
+}
+
+#define MAX_LIST 64
+
+/* The input trays (capability 2) with their names (capability 3, 24 bytes each): the count
+ * first, then a buffer of that many entries. */
+static void PrintTrays(const struct Exports *api, KORVDRV_HANDLE handle) {
+  uint32_t trays[MAX_LIST];
+  char names[MAX_LIST][24];
+  const int32_t n = api->getCaps(handle, 2, NULL);
+  printf("trays: %d\n", (int)n);
+  if (n <= 0 || n > MAX_LIST || api->getCaps(handle, 3, NULL) != n) return;
+  if (api->getCaps(handle, 2, trays) != n || api->getCaps(handle, 3, names) != n) return;
+  for (int32_t i = 0; i < n; ++i) printf("  %u \"%.23s\"\n", trays[i], names[i]);
+}
+
+/* The papers (capability 10) with their names (11, 64 bytes each) and sizes in 0.1 mm (12). */
+static void PrintPapers(const struct Exports *api, KORVDRV_HANDLE handle) {
+  uint32_t papers[MAX_LIST];
+  char names[MAX_LIST][64];
+  uint32_t sizes[MAX_LIST][2];
+  const int32_t n = api->getCaps(handle, 10, NULL);
+  printf("papers: %d\n", (int)n);
+  if (n <= 0 || n > MAX_LIST || api->getCaps(handle, 11, NULL) != n || api->getCaps(handle, 12, NULL) != n) return;
+  if (api->getCaps(handle, 10, papers) != n || api->getCaps(handle, 11, names) != n ||
+      api->getCaps(handle, 12, sizes) != n)
+    return;
+  for (int32_t i = 0; i < n; ++i) printf("  %u \"%.63s\" %u x %u\n", papers[i], names[i], sizes[i][0], sizes[i][1]);
 }
 
 int main(int argc, char **argv) {
@@ -98,6 +127,8 @@ int main(int argc, char **argv) {
     uint8_t record[64] = {0};
     const int32_t got = api.getStatus(handle, 9, record, 0);
     printf("status 9: %d (last error %d)\n", (int)got, (int)api.getLastError(handle));
+    PrintTrays(&api, handle);
+    PrintPapers(&api, handle);
     /* The handle's current DEVMODE: its size first, then the bytes, to a file. */
     static KORVDRV_DEVMODE devmode;
     const int32_t needed = api.getDevmode(handle, KORVDRV_DEVMODE_CURRENT, NULL);

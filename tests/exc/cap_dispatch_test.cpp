@@ -187,7 +187,6 @@ TEST_F(CapDispatchTest, ABlockThatCannotBeBuiltWhollyIsNotReturned) {
   const Case cases[] = {
       {"a filling query answers 0", {{2, 3}, {5, 2}}, {{5, 0}}, 0},
       {"a filling query answers -1", {{2, 3}}, {{2, -1}}, 0},
-      {"a negative count", {{2, 3}, {4, -1}}, {}, 0},
       {"31 nonzero but 32 counts 0", {{2, 3}, {31, 1}, {32, 0}}, {}, 0},
       {"31 nonzero but 33 counts 0", {{31, 1}, {32, 2}}, {}, 0},
       {"the bitmap's allocation fails", {{2, 3}}, {}, 1},
@@ -214,6 +213,19 @@ TEST_F(CapDispatchTest, ABlockThatCannotBeBuiltWhollyIsNotReturned) {
   EXPECT_EQ(CapDispatch(handle_, static_cast<int32_t>(CAPABILITY_ALL_BLOCK), nullptr), 0);
   KorvFailAllocationAfter(0);
   EXPECT_EQ(CapFreeAll(0), 1);
+}
+
+TEST_F(CapDispatchTest, AListTheModelCannotGiveKeepsItsAnswerAndTheBlock) {
+  GetStatusEngineHooks()->queryCapability = BlockQuery;
+  g_block = BlockScript{};
+  g_block.answers = {{2, 3}, {4, -1}};
+  const uintptr_t block = CapsAggregate(handle_);
+  ASSERT_NE(block, 0u);
+  EXPECT_EQ(At<int32_t>(block, 12), 3);
+  EXPECT_EQ(At<int32_t>(block, 40), -1);
+  EXPECT_EQ(At<void *>(block, 48), nullptr);
+  EXPECT_EQ(g_block.asked[4], 1);  // counted, never filled
+  EXPECT_EQ(CapFreeAll(block), 1);
 }
 
 TEST_F(CapDispatchTest, ValueNamesTakeTheDisplayTextOrTheDisplayValueAsString) {

@@ -254,7 +254,8 @@ TEST_F(ExcApiTest, EnableRegistersTheQualityEntryAndTheStoredWatermark) {
 }
 
 // The sample C caller on a fresh machine: levels 16 and 16, last error 0, the statuses of
-// capability 0, a get of status 9 (no handler yet), exit 0; a printer that does not exist
+// capability 0, a get of status 9 (no handler yet), the trays and papers with their names (the
+// allowed trays the model has no option for are unnamed), exit 0; a printer that does not exist
 // gets no handle and exits 1.
 TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
   struct Case {
@@ -268,6 +269,11 @@ TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
        "capability 0: 64 bytes: FF FF FF FF F7 EF FF FF FF FE 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
        "00 00 00 FD F8 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
        "status 9: -1 (last error 0)\n"
+       "trays: 7\n  7 \"Auto Select\"\n  1 \"Tray 1\"\n  3 \"Tray 2\"\n  2 \"\"\n  256 \"\"\n  261 \"\"\n"
+       "  4 \"Bypass Tray\"\n"
+       "papers: 6\n  9 \"A4 (210 x 297 mm)\" 2100 x 2970\n  11 \"A5 (148 x 210 mm)\" 1480 x 2100\n"
+       "  70 \"A6 (105 x 148 mm)\" 1050 x 1480\n  13 \"B5 JIS (182 x 257 mm)\" 1820 x 2570\n"
+       "  1 \"Letter (8 1/2 x 11\")\" 2159 x 2794\n  5 \"Legal (8 1/2 x 14\")\" 2159 x 3556\n"
        "current DEVMODE: 1236 bytes (size asked first: 1236)\n",
        0},
       {"No Such Printer", "driver level: 3\ncurrent level: 3\nhandle: none\nlast error: -1\n", 1}};

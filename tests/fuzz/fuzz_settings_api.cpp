@@ -17,6 +17,7 @@
 
 #include "api_handles.h"
 #include "api_state.h"
+#include "cap_behaviours.h"
 #include "context/process_attach.h"
 #include "fuzz_support.h"
 #include "korvexc.h"
@@ -168,9 +169,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             CheckGuard(bitmap, static_cast<size_t>(n));
           }
         } else {
-          std::vector<uint8_t> buffer = Record(&in, 1024);
-          KORVDrvGetCaps(h, id, in.Byte() % 2 ? buffer.data() : nullptr);
-          CheckGuard(buffer, 1024);
+          // A caller sizes a list's buffer from the count without one: entries of the
+          // capability's width (a flag or value writes at most 8 bytes).
+          const CapBehaviourRow *row = CapFindBehaviour(static_cast<uint32_t>(id));
+          const int32_t count = row != nullptr && row->entryBytes != 0 ? KORVDrvGetCaps(h, id, nullptr) : 0;
+          const size_t size = count > 0 && count <= 4096 ? static_cast<size_t>(count) * row->entryBytes : 8;
+          std::vector<uint8_t> buffer = Record(&in, size);
+          const int32_t filled = KORVDrvGetCaps(h, id, in.Byte() % 2 ? buffer.data() : nullptr);
+          if (count > 0 && filled > count) FuzzFail("a list filled more entries than it counted");
+          CheckGuard(buffer, size);
         }
         if (h == live) CheckCode(h);
         break;

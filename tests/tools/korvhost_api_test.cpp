@@ -121,3 +121,33 @@ TEST_F(KorvhostApi, DevmodeWritesTheHandedOutBytesAndMergesAFileFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KorvhostApi, CapsShowAnswersListsNamesAndTheBlock) {
+  struct Case {
+    const char *args;
+    int code;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"api caps 'KORV Sample Laser' 3", 0,
+       {"capability 3: 7\n", "  [0] \"Auto Select\"\n", "  [1] \"Tray 1\"\n", "  [6] \"Bypass Tray\"\n"}},
+      {"api caps 'KORV Sample Laser' 12 13 0x30000", 0,
+       {"capability 12: 6\n", "  [0] 2100 2970\n", "capability 13: ", "  buffer: ", "capability 0x30000: 0\n"}},
+      // Every available capability, and none above the level's limits.
+      {"api caps 'KORV Sample Laser' --level 5", 0, {"capability 1: 1\n", "capability 57: "}},
+      {"api caps 'KORV Sample Laser' --block", 0, {"block: 0x", "@12 cap 2: 7 entries\n", "  [0] 7\n"}},
+      {"api caps 'KORV Sample Laser' x", 2, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    const HostRun run = RunKorvhost(c.args);
+    EXPECT_EQ(run.code, c.code) << run.out;
+    for (const std::string &line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  }
+  const HostRun low = RunKorvhost("api caps 'KORV Sample Laser' --level 5");
+  EXPECT_EQ(low.out.find("capability 60:"), std::string::npos) << low.out;
+}
+
+}  // namespace

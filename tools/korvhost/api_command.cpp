@@ -15,6 +15,7 @@
 
 // api devmode (api_devmode_command.cpp).
 int RunApiDevmode(int argc, char **argv);
+int RunApiCaps(int argc, char **argv);
 
 namespace {
 
@@ -271,18 +272,21 @@ int RunApi(int argc, char **argv) {
   }
   if (std::strcmp(argv[1], "set") == 0) return RunApiSet(argc, argv);
   if (std::strcmp(argv[1], "devmode") == 0) return RunApiDevmode(argc, argv);
-  return HostUsageError("api", "\"%s\" is not levels, status, set or devmode", argv[1]);
+  if (std::strcmp(argv[1], "caps") == 0) return RunApiCaps(argc, argv);
+  return HostUsageError("api", "\"%s\" is not levels, status, set, caps or devmode", argv[1]);
 }
 
 }  // namespace
 
 KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
-                 "levels|status|set|devmode PRINTER [ARG ...] [--init|--level|--mode N]",
+                 "levels|status|set|caps|devmode PRINTER [ARG ...] [--init|--level|--mode N]",
                  "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
                  "N, an enable, both levels, the handle, its last error, the available status and capability "
                  "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get; set PRINTER ID "
                  "FIELD=VALUE ... [--mode N] [--level N]: a set of the record with the fields (version=N, "
                  "@OFFSET=N) overlaid, the code, the changed statuses and whether a refused set left every "
-                 "status as before; devmode PRINTER FLAGS OUT [IN]: the 1,236 DEVMODE bytes of a flag word "
-                 "written to OUT (with IN, that DEVMODE file merged first with flag 8)",
+                 "status as before; caps PRINTER [ID ...] [--level N] [--block]: each available capability's "
+                 "answer with its list entries and names, or the all-capabilities block's fields; devmode "
+                 "PRINTER FLAGS OUT [IN]: the 1,236 DEVMODE bytes of a flag word written to OUT (with IN, that "
+                 "DEVMODE file merged first with flag 8)",
                  1, HOST_ANY_COUNT, RunApi);

@@ -19,11 +19,16 @@
 // Errors are recorded only above this level.
 #define API_LEVEL_NO_ERRORS 8
 
+// Capability ids whose last count a handle keeps (at least the behaviour rows).
+#define API_CAPABILITY_COUNT_SLOTS 160
+
 struct ApiHandleRecord {
   int32_t *enableStates;     // API_ENABLE_STATES_BYTES
   SettingsBlock *qualityCopy;  // the whole settings block
   int32_t lastError;
   int32_t chapterIndex;
+  // Per capability behaviour row: the count last answered without a buffer, plus 1 (0: none).
+  int32_t capabilityCounts[API_CAPABILITY_COUNT_SLOTS];
 };
 
 // The negotiated level every call obeys, and the level the printer's driver declares.

@@ -9,6 +9,7 @@
 
 #include "api_frame.h"
 #include "api_handles.h"
+#include "cap_behaviours.h"
 #include "model/api_value_limits.h"
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
@@ -32,6 +33,8 @@ constexpr uintptr_t kBlockAddressLimit = uintptr_t(1) << 32;
 constexpr UINT kStringNoName = 204;
 
 CapDescriptorLookupFn g_lookup = nullptr;
+thread_local int32_t t_currentHandle = 0;
+static_assert(CAP_BEHAVIOUR_ROWS <= API_CAPABILITY_COUNT_SLOTS, "a count slot per behaviour row");
 AllowedValuesFn g_allowedValues = ListAllowedValues;
 
 std::mutex g_blocksMutex;
@@ -96,8 +99,13 @@ bool FillField(int32_t handle, BYTE *block, const CapsBlockRow &row) {
     return true;
   }
   const int32_t count = hooks->queryCapability(handle, row.capability, nullptr);
-  if (count < 0) return false;
   if (row.dependsOn != 0 && count < 1) return false;
+  if (count < 0) {
+    // A list the model cannot give (its feature is missing) reads as the query answers it,
+    // with no entries: one such list does not cost the caller the whole block.
+    WriteI32(block, row.offset, count);
+    return true;
+  }
   if (count == 0) return true;
   void *array = AllocZero(static_cast<SIZE_T>(count) * row.elementSize);
   if (array == nullptr) return false;
@@ -119,7 +127,35 @@ int32_t DependencyAnswer(const BYTE *block, uint32_t capability) {
   return 0;
 }
 
+// A list handler run so that a filling call writes no more entries than the count the
+// handle last answered without a buffer: a list that grew since is filled aside and cut.
+int32_t RunCountedQuery(ApiHandleRecord *record, const CapabilityDescriptor *row, DriverContext *ctx,
+                        uint32_t capabilityId, void *buffer) {
+  const int32_t index = row->query == CapRunBehaviour ? CapBehaviourIndex(capabilityId) : -1;
+  const uint32_t entry = index >= 0 ? kCapBehaviourTable[index].entryBytes : 0;
+  if (entry == 0 || record == nullptr) return row->query(ctx, capabilityId, buffer);
+  int32_t &slot = record->capabilityCounts[index];
+  if (buffer == nullptr) {
+    const int32_t count = row->query(ctx, capabilityId, nullptr);
+    slot = count >= 0 ? count + 1 : 0;
+    return count;
+  }
+  if (slot == 0) return row->query(ctx, capabilityId, buffer);
+  const int32_t allowed = slot - 1;
+  const int32_t now = row->query(ctx, capabilityId, nullptr);
+  if (now <= allowed) return row->query(ctx, capabilityId, buffer);
+  BYTE *aside = static_cast<BYTE *>(AllocZero(static_cast<SIZE_T>(now) * entry));
+  if (aside == nullptr) return -1;
+  int32_t written = row->query(ctx, capabilityId, aside);
+  if (written > allowed) written = allowed;
+  if (written > 0) std::memcpy(buffer, aside, static_cast<size_t>(written) * entry);
+  FreeIfNotNull(aside);
+  return written;
+}
+
 }  // namespace
+
+int32_t CapCurrentHandle(void) { return t_currentHandle; }
 
 const CapabilityDescriptor *CapFindDescriptorByKey(uint32_t capabilityId) {
   for (size_t i = CAPABILITY_LOW_ROWS + CAPABILITY_HIGH_ROWS; i < CAPABILITY_TABLE_ROWS; ++i) {
@@ -175,7 +211,11 @@ int32_t CapQuery(int32_t handle, uint32_t capabilityId, void *buffer) {
   DriverContext *ctx = lock.context();
   if (ctx == nullptr) return -1;
   HANDLE printer = nullptr;
+  HANDLE outerPrinter = ctx->printer;
+  auto outerOwner = ctx->owner;
   if (!OpenContextPrinter(ctx, &printer, nullptr)) {
+    ctx->printer = outerPrinter;
+    ctx->owner = outerOwner;
     ApiSetLastError(handle, API_ERROR_FAILED);
     return -1;
   }
@@ -190,12 +230,16 @@ int32_t CapQuery(int32_t handle, uint32_t capabilityId, void *buffer) {
   } else {
     const int32_t remembered = lock.record()->lastError;
     ApiSetLastError(handle, API_ERROR_FAILED);
-    result = row->query(ctx, capabilityId, buffer);
+    const int32_t outerHandle = t_currentHandle;
+    t_currentHandle = handle;
+    result = RunCountedQuery(lock.record(), row, ctx, capabilityId, buffer);
+    t_currentHandle = outerHandle;
     if (result != -1) lock.record()->lastError = remembered;
   }
   CloseContextPrinter(printer);
-  ctx->printer = nullptr;
-  ctx->owner = nullptr;
+  // A query asked inside another gives the outer one its printer back.
+  ctx->printer = outerPrinter;
+  ctx->owner = outerOwner;
   return result;
 }
 
@@ -374,9 +418,24 @@ int32_t ListOptionValues(DriverContext *ctx, WORD *values, uint32_t settingId, B
   return written > 0 ? written : -1;
 }
 
-// Not built yet: an option's text id comes with the model's option texts; until then no
-// option has a name and the list is missing.
-int32_t ListOptionNames(DriverContext *, WCHAR *, uint32_t, uint32_t, BOOL) { return -1; }
+int32_t ListOptionNames(DriverContext *ctx, WCHAR *slots, uint32_t slotWidth, uint32_t settingId, BOOL) {
+  if (ctx == nullptr || slotWidth == 0 || FindFeatureForSetting(settingId, ctx) == nullptr) return -1;
+  const int total = GetFeatureOptionCount(settingId, ctx);
+  const FeatureOption *option = static_cast<const FeatureOption *>(GetFeatureOptions(settingId, ctx, nullptr));
+  if (GetFeatureType(settingId, ctx) != FEATURE_TYPE_PICK_ONE || total <= 0 || option == nullptr) return -1;
+  int32_t written = 0;
+  for (int seen = 0; option != nullptr && seen < total; option = option->next, ++seen) {
+    if (slots != nullptr) {
+      // The option's text id is its symbol value.
+      WCHAR *slot = slots + static_cast<size_t>(written) * slotWidth;
+      std::memset(slot, 0, sizeof(WCHAR) * slotWidth);
+      LoadResString(ctx, static_cast<UINT>(option->optionId & 0xFFFFu), slot, static_cast<int>(slotWidth), TRUE);
+      slot[slotWidth - 1] = 0;
+    }
+    ++written;
+  }
+  return written > 0 ? written : -1;
+}
 
 int32_t CapGetWordList(DriverContext *ctx, uint32_t, uint32_t *out, uint32_t settingId, WordListFn list) {
   if (list == nullptr) return -1;
@@ -414,12 +473,12 @@ int32_t CapGetStringList(DriverContext *ctx, uint32_t, char *slots, uint32_t slo
 int32_t CapGetOptionNames(DriverContext *ctx, uint32_t capabilityId, char *slots, uint32_t settingId,
                           uint32_t slotWidth, WordListFn values, StringListFn names) {
   const int32_t n = CapGetOptionIds(ctx, capabilityId, nullptr, settingId);
-  if (n <= 0) return -1;
-  if (slots == nullptr) return n;
-  if (slotWidth == 0) return -1;
+  if (n <= 0 || slotWidth == 0) return -1;
+  // The count promises names only when the option values and names can be listed.
   const int32_t options = CapGetWordList(ctx, capabilityId, nullptr, settingId, values);
   const int32_t named = CapGetStringList(ctx, capabilityId, nullptr, slotWidth, settingId, names);
   if (options < 0 || options != named) return -1;
+  if (slots == nullptr) return n;
   const size_t optionCount = static_cast<size_t>(options);
   uint32_t *ids = static_cast<uint32_t *>(AllocZero(sizeof(uint32_t) * static_cast<size_t>(n)));
   uint32_t *optionValues = static_cast<uint32_t *>(AllocZero(sizeof(uint32_t) * (optionCount + 1)));

@@ -3,6 +3,8 @@
 // the value names and the layout of the all-capabilities block.
 #include "../exc_tables.h"
 
+#include "../cap_behaviours.h"
+
 // Status rows: id, supported, record version, main setting, APPLY, VERIFY, GET, related
 // settings. The comment names the handlers each row is to have (A, V, G); none is built yet.
 const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
@@ -136,48 +138,48 @@ const uint16_t kOfferedStatusIds[OFFERED_STATUS_IDS] = {
 };
 static_assert(sizeof(kOfferedStatusIds) / sizeof(kOfferedStatusIds[0]) == 89, "89 offered status ids");
 
-// Capability rows: id, supported, checked setting, query (none built yet).
+// Capability rows: id, supported, checked setting, query (the behaviour rows of every id with one).
 const CapabilityDescriptor kCapabilityTable[CAPABILITY_TABLE_ROWS] = {
-    {1, 1, 0, nullptr}, {2, 1, 0, nullptr}, {3, 1, 0, nullptr}, {4, 1, 0, nullptr},
-    {5, 1, 0, nullptr}, {6, 1, 0, nullptr}, {7, 1, 0, nullptr}, {8, 1, 15, nullptr},
-    {9, 1, 0, nullptr}, {10, 1, 0, nullptr}, {11, 1, 0, nullptr}, {12, 1, 0, nullptr},
-    {13, 1, 0, nullptr}, {14, 1, 0, nullptr}, {15, 1, 0, nullptr}, {16, 1, 0, nullptr},
-    {17, 1, 0, nullptr}, {18, 1, 0, nullptr}, {19, 1, 0, nullptr}, {20, 1, 0, nullptr},
-    {21, 1, 0, nullptr}, {22, 1, 0, nullptr}, {23, 1, 0, nullptr}, {24, 1, 0, nullptr},
-    {25, 1, 0, nullptr}, {26, 1, 0, nullptr}, {27, 1, 0, nullptr}, {28, 1, 0, nullptr},
-    {29, 1, 0, nullptr}, {30, 1, 0, nullptr}, {31, 1, 0, nullptr}, {32, 1, 0, nullptr},
-    {33, 1, 0, nullptr}, {34, 1, 0, nullptr}, {35, 1, 0, nullptr}, {36, 1, 0, nullptr},
-    {37, 1, 0, nullptr}, {38, 1, 0, nullptr}, {39, 1, 0, nullptr}, {40, 1, 0, nullptr},
-    {41, 1, 0, nullptr}, {42, 1, 0, nullptr}, {43, 1, 0, nullptr}, {44, 1, 0, nullptr},
-    {45, 1, 0, nullptr}, {46, 1, 0, nullptr}, {47, 1, 0, nullptr}, {48, 1, 0, nullptr},
-    {49, 1, 0, nullptr}, {50, 1, 0, nullptr}, {51, 1, 0, nullptr}, {52, 1, 0, nullptr},
-    {53, 1, 0, nullptr}, {54, 1, 0, nullptr}, {55, 1, 144, nullptr}, {56, 1, 0, nullptr},
-    {57, 1, 0, nullptr}, {58, 0, 0, nullptr}, {59, 0, 0, nullptr}, {60, 1, 0, nullptr},
-    {61, 1, 134, nullptr}, {62, 1, 0, nullptr}, {63, 1, 0, nullptr}, {64, 1, 140, nullptr},
-    {65, 1, 141, nullptr}, {66, 1, 0, nullptr}, {67, 1, 0, nullptr}, {68, 0, 0, nullptr},
-    {69, 1, 0, nullptr}, {70, 1, 163, nullptr}, {71, 1, 0, nullptr}, {72, 1, 193, nullptr},
-    {73, 1, 0, nullptr}, {74, 1, 0, nullptr}, {75, 1, 78, nullptr}, {76, 1, 388, nullptr},
-    {77, 1, 1081, nullptr}, {78, 1, 1098, nullptr}, {79, 1, 103, nullptr}, {80, 1, 530, nullptr},
-    {81, 1, 531, nullptr}, {82, 1, 10354, nullptr}, {83, 1, 0, nullptr}, {84, 1, 79, nullptr},
-    {85, 1, 37, nullptr}, {86, 1, 0, nullptr}, {87, 1, 0, nullptr}, {88, 1, 0, nullptr},
-    {89, 1, 0, nullptr}, {90, 1, 0, nullptr}, {91, 1, 0, nullptr}, {92, 1, 0, nullptr},
-    {93, 1, 0, nullptr}, {94, 1, 0, nullptr}, {95, 1, 0, nullptr}, {96, 1, 0, nullptr},
-    {97, 1, 0, nullptr}, {98, 1, 0, nullptr}, {99, 1, 0, nullptr}, {100, 1, 0, nullptr},
-    {101, 1, 679, nullptr}, {102, 1, 680, nullptr}, {103, 1, 0, nullptr}, {104, 1, 0, nullptr},
-    {105, 1, 0, nullptr}, {106, 1, 0, nullptr}, {107, 1, 0, nullptr}, {108, 1, 0, nullptr},
-    {109, 1, 0, nullptr}, {110, 1, 0, nullptr}, {111, 1, 0, nullptr}, {112, 1, 0, nullptr},
-    {113, 1, 0, nullptr}, {114, 1, 0, nullptr}, {115, 1, 0, nullptr}, {116, 1, 0, nullptr},
-    {117, 1, 0, nullptr}, {118, 1, 0, nullptr}, {119, 1, 0, nullptr}, {120, 1, 0, nullptr},
-    {121, 1, 0, nullptr}, {122, 1, 0, nullptr}, {123, 1, 0, nullptr}, {124, 1, 0, nullptr},
-    {125, 1, 0, nullptr}, {126, 1, 543, nullptr}, {127, 1, 0, nullptr}, {257, 1, 0, nullptr},
-    {258, 1, 0, nullptr}, {259, 1, 0, nullptr}, {260, 1, 0, nullptr}, {261, 1, 0, nullptr},
-    {262, 1, 140, nullptr}, {263, 1, 140, nullptr}, {264, 1, 141, nullptr}, {265, 1, 141, nullptr},
-    {266, 1, 177, nullptr}, {267, 1, 177, nullptr}, {268, 1, 178, nullptr}, {269, 1, 178, nullptr},
-    {270, 1, 0, nullptr}, {271, 1, 0, nullptr}, {272, 1, 0, nullptr}, {273, 1, 0, nullptr},
-    {274, 1, 0, nullptr}, {275, 1, 0, nullptr}, {276, 1, 130, nullptr}, {277, 1, 131, nullptr},
-    {278, 1, 132, nullptr}, {279, 1, 132, nullptr}, {280, 1, 196, nullptr}, {281, 1, 133, nullptr},
-    {282, 1, 133, nullptr},
-    {CAPABILITY_KEYED_ID, 1, 0, nullptr},
+    {1, 1, 0, CapRunBehaviour}, {2, 1, 0, CapRunBehaviour}, {3, 1, 0, CapRunBehaviour}, {4, 1, 0, CapRunBehaviour},
+    {5, 1, 0, CapRunBehaviour}, {6, 1, 0, CapRunBehaviour}, {7, 1, 0, CapRunBehaviour}, {8, 1, 15, CapRunBehaviour},
+    {9, 1, 0, CapRunBehaviour}, {10, 1, 0, CapRunBehaviour}, {11, 1, 0, CapRunBehaviour}, {12, 1, 0, CapRunBehaviour},
+    {13, 1, 0, CapRunBehaviour}, {14, 1, 0, CapRunBehaviour}, {15, 1, 0, CapRunBehaviour}, {16, 1, 0, CapRunBehaviour},
+    {17, 1, 0, CapRunBehaviour}, {18, 1, 0, CapRunBehaviour}, {19, 1, 0, CapRunBehaviour}, {20, 1, 0, CapRunBehaviour},
+    {21, 1, 0, CapRunBehaviour}, {22, 1, 0, CapRunBehaviour}, {23, 1, 0, CapRunBehaviour}, {24, 1, 0, CapRunBehaviour},
+    {25, 1, 0, CapRunBehaviour}, {26, 1, 0, CapRunBehaviour}, {27, 1, 0, CapRunBehaviour}, {28, 1, 0, CapRunBehaviour},
+    {29, 1, 0, CapRunBehaviour}, {30, 1, 0, CapRunBehaviour}, {31, 1, 0, CapRunBehaviour}, {32, 1, 0, CapRunBehaviour},
+    {33, 1, 0, CapRunBehaviour}, {34, 1, 0, CapRunBehaviour}, {35, 1, 0, CapRunBehaviour}, {36, 1, 0, CapRunBehaviour},
+    {37, 1, 0, CapRunBehaviour}, {38, 1, 0, CapRunBehaviour}, {39, 1, 0, CapRunBehaviour}, {40, 1, 0, CapRunBehaviour},
+    {41, 1, 0, CapRunBehaviour}, {42, 1, 0, CapRunBehaviour}, {43, 1, 0, CapRunBehaviour}, {44, 1, 0, CapRunBehaviour},
+    {45, 1, 0, CapRunBehaviour}, {46, 1, 0, CapRunBehaviour}, {47, 1, 0, CapRunBehaviour}, {48, 1, 0, CapRunBehaviour},
+    {49, 1, 0, CapRunBehaviour}, {50, 1, 0, CapRunBehaviour}, {51, 1, 0, CapRunBehaviour}, {52, 1, 0, CapRunBehaviour},
+    {53, 1, 0, CapRunBehaviour}, {54, 1, 0, CapRunBehaviour}, {55, 1, 144, CapRunBehaviour}, {56, 1, 0, CapRunBehaviour},
+    {57, 1, 0, CapRunBehaviour}, {58, 0, 0, nullptr}, {59, 0, 0, nullptr}, {60, 1, 0, CapRunBehaviour},
+    {61, 1, 134, CapRunBehaviour}, {62, 1, 0, CapRunBehaviour}, {63, 1, 0, CapRunBehaviour}, {64, 1, 140, CapRunBehaviour},
+    {65, 1, 141, CapRunBehaviour}, {66, 1, 0, CapRunBehaviour}, {67, 1, 0, CapRunBehaviour}, {68, 0, 0, nullptr},
+    {69, 1, 0, CapRunBehaviour}, {70, 1, 163, CapRunBehaviour}, {71, 1, 0, CapRunBehaviour}, {72, 1, 193, CapRunBehaviour},
+    {73, 1, 0, CapRunBehaviour}, {74, 1, 0, CapRunBehaviour}, {75, 1, 78, CapRunBehaviour}, {76, 1, 388, CapRunBehaviour},
+    {77, 1, 1081, CapRunBehaviour}, {78, 1, 1098, CapRunBehaviour}, {79, 1, 103, CapRunBehaviour}, {80, 1, 530, CapRunBehaviour},
+    {81, 1, 531, CapRunBehaviour}, {82, 1, 10354, CapRunBehaviour}, {83, 1, 0, CapRunBehaviour}, {84, 1, 79, CapRunBehaviour},
+    {85, 1, 37, CapRunBehaviour}, {86, 1, 0, CapRunBehaviour}, {87, 1, 0, CapRunBehaviour}, {88, 1, 0, CapRunBehaviour},
+    {89, 1, 0, CapRunBehaviour}, {90, 1, 0, CapRunBehaviour}, {91, 1, 0, CapRunBehaviour}, {92, 1, 0, CapRunBehaviour},
+    {93, 1, 0, CapRunBehaviour}, {94, 1, 0, CapRunBehaviour}, {95, 1, 0, CapRunBehaviour}, {96, 1, 0, CapRunBehaviour},
+    {97, 1, 0, CapRunBehaviour}, {98, 1, 0, CapRunBehaviour}, {99, 1, 0, CapRunBehaviour}, {100, 1, 0, CapRunBehaviour},
+    {101, 1, 679, CapRunBehaviour}, {102, 1, 680, CapRunBehaviour}, {103, 1, 0, CapRunBehaviour}, {104, 1, 0, CapRunBehaviour},
+    {105, 1, 0, CapRunBehaviour}, {106, 1, 0, CapRunBehaviour}, {107, 1, 0, CapRunBehaviour}, {108, 1, 0, CapRunBehaviour},
+    {109, 1, 0, CapRunBehaviour}, {110, 1, 0, CapRunBehaviour}, {111, 1, 0, CapRunBehaviour}, {112, 1, 0, CapRunBehaviour},
+    {113, 1, 0, CapRunBehaviour}, {114, 1, 0, CapRunBehaviour}, {115, 1, 0, CapRunBehaviour}, {116, 1, 0, CapRunBehaviour},
+    {117, 1, 0, CapRunBehaviour}, {118, 1, 0, CapRunBehaviour}, {119, 1, 0, CapRunBehaviour}, {120, 1, 0, CapRunBehaviour},
+    {121, 1, 0, CapRunBehaviour}, {122, 1, 0, CapRunBehaviour}, {123, 1, 0, CapRunBehaviour}, {124, 1, 0, CapRunBehaviour},
+    {125, 1, 0, CapRunBehaviour}, {126, 1, 543, CapRunBehaviour}, {127, 1, 0, CapRunBehaviour}, {257, 1, 0, CapRunBehaviour},
+    {258, 1, 0, CapRunBehaviour}, {259, 1, 0, CapRunBehaviour}, {260, 1, 0, CapRunBehaviour}, {261, 1, 0, CapRunBehaviour},
+    {262, 1, 140, CapRunBehaviour}, {263, 1, 140, CapRunBehaviour}, {264, 1, 141, CapRunBehaviour}, {265, 1, 141, CapRunBehaviour},
+    {266, 1, 177, CapRunBehaviour}, {267, 1, 177, CapRunBehaviour}, {268, 1, 178, CapRunBehaviour}, {269, 1, 178, CapRunBehaviour},
+    {270, 1, 0, CapRunBehaviour}, {271, 1, 0, CapRunBehaviour}, {272, 1, 0, CapRunBehaviour}, {273, 1, 0, CapRunBehaviour},
+    {274, 1, 0, CapRunBehaviour}, {275, 1, 0, CapRunBehaviour}, {276, 1, 130, CapRunBehaviour}, {277, 1, 131, CapRunBehaviour},
+    {278, 1, 132, CapRunBehaviour}, {279, 1, 132, CapRunBehaviour}, {280, 1, 196, CapRunBehaviour}, {281, 1, 133, CapRunBehaviour},
+    {282, 1, 133, CapRunBehaviour},
+    {CAPABILITY_KEYED_ID, 1, 0, CapRunBehaviour},
 };
 static_assert(sizeof(kCapabilityTable) / sizeof(kCapabilityTable[0]) == 154, "154 capability rows");
 static_assert(CAPABILITY_LOW_ROWS == 127 && CAPABILITY_HIGH_ROWS == 26 && CAPABILITY_KEYED_ROWS == 1, "rows per block");
