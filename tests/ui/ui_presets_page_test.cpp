@@ -9,6 +9,7 @@
 #include "modules/modules.h"
 #include "modules/presets_page.h"
 #include "pages/page_seams.h"
+#include "persistence/stamp_store.h"
 #include "persistence/user_presets.h"
 #include "persistence/user_store.h"
 #include "platform/comctl.h"
@@ -278,6 +279,27 @@ TEST_F(PresetsPageTest, ChangeButtonMarksTheSaveChoicesAndFollowsANewPreset) {
     g_sheetAdds = nullptr;
     DestroyWindow(page->window);
   }
+  // A cancelled sheet with a stored watermark selected: that watermark is loaded back.
+  Presets({u"Default", u"A"});
+  SetSettingValue(ctx_, kQdmWmKind, 1);
+  for (DWORD n = 0; n < 2; ++n) {
+    const std::u16string text = u"stored " + Number(n);
+    SetItemString(ctx_, FindItemById(ctx_, kWdmWmChar), text.c_str());
+    ASSERT_TRUE(SaveStampSlot(ctx_, n));
+  }
+  Page *page = Open(1001);
+  ASSERT_NE(page, nullptr);
+  SetPreset(119);
+  SetSettingValue(ctx_, kQdmFuncSelectWaterMark, 1);
+  SetSettingValue(ctx_, kQdmWmID, 1);
+  SetItemString(ctx_, FindItemById(ctx_, kWdmWmChar), u"edited in the sheet");
+  EXPECT_EQ(Command(page, 2003), 1);
+  WCHAR text[64] = {};
+  GetItemString(ctx_, FindItemById(ctx_, kWdmWmChar), text);
+  EXPECT_EQ(std::u16string(text), u"stored 1");
+  EXPECT_EQ(GetSettingValue(ctx_, kQdmWmID, nullptr), 1u);
+  EXPECT_EQ(GetSettingValue(ctx_, kQdmFuncSelectWaterMark, nullptr), 1u);
+  DestroyWindow(page->window);
 }
 
 // The document page's preset combo: filled with the stored names, a pick applies the slot.
