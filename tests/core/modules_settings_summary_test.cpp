@@ -163,6 +163,10 @@ TEST_F(SettingsSummaryTest, WatermarkLinesFollowTheKindAndTheOccurrence) {
   auto at = [&](unsigned l) { return std::find(labels.begin(), labels.end(), l) - labels.begin(); };
   EXPECT_EQ(at(1030), at(1021) + 1) << "the image position follows the second stamp-type line";
   EXPECT_EQ(at(1034), at(1030) + 1);
+  // The overlay's page line is the third 1033 (row 50), after the overlay's own lines.
+  SetSettingRaw(ctx, 117, 3);
+  labels = Labels(Build(ctx, SUMMARY_MAINTENANCE));
+  EXPECT_EQ(at(1033), at(1036) + 1);
 }
 
 TEST_F(SettingsSummaryTest, EqualityEitherOrAndOsClassRows) {

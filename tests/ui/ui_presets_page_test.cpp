@@ -430,6 +430,20 @@ class MaintenanceTest : public PresetsPageTest {
   Control *list_ = nullptr;
 };
 
+// The status line is a plain label: a page refresh still lets the module write the summary.
+TEST_F(MaintenanceTest, ARefreshShowsTheSummaryOfTheSettings) {
+  Page *page = OpenMaintenance({u"Default", u"A"}, 1);
+  ASSERT_NE(page, nullptr);
+  HWND status = GetDlgItem(page->window, 2148);
+  ASSERT_NE(status, nullptr);
+  RefreshPage(ctx_, page, 1);
+  std::vector<WCHAR> expected(SUMMARY_TEXT_CHARS), shown(SUMMARY_TEXT_CHARS);
+  ASSERT_GT(BuildSummaryText(ctx_, GetSummaryDefinition(SUMMARY_MAINTENANCE), expected.data(), SUMMARY_TEXT_CHARS), 0u);
+  GetWindowTextW(status, shown.data(), SUMMARY_TEXT_CHARS);
+  EXPECT_EQ(std::u16string(shown.data()), std::u16string(expected.data()));
+  DestroyWindow(page->window);
+}
+
 TEST_F(MaintenanceTest, MovesKeepTheDefaultFirstAndShowTheSelectedRow) {
   struct Case {
     WORD button;

@@ -112,10 +112,13 @@ LONG_PTR AttachControl(DriverContext *ctx, Page *page, Control *control) {
   return row->attach != nullptr ? row->attach(ctx, page, control) : 0;
 }
 
+// The modules see the paint of every control, those of a type without a row too (the
+// status edits are plain labels whose text a module writes); only a row refreshes.
 INT RefreshControl(DriverContext *ctx, Page *page, Control *control) {
+  if (control == nullptr) return 0;
+  if (RouteCommandToModules(ctx, page, control, WM_PAINT, 0, 0) == 1) return 0;
   const ControlTypeEntry *row = RowOf(control);
   if (row == nullptr || row->refresh == nullptr) return 0;
-  if (RouteCommandToModules(ctx, page, control, WM_PAINT, 0, 0) == 1) return 0;
   row->refresh(ctx, page, control);
   return 1;
 }
