@@ -120,4 +120,9 @@ TEST_F(KorvhostPresets, SheetScriptsReachTheMaintenanceAndSavePresetDialogs) {
     std::ifstream png(c.picture, std::ios::binary);
     EXPECT_TRUE(png.good()) << c.picture;
   }
+  // The status dialog, which no page of the sample opens, drawn with its summary.
+  const HostRun status = RunKorvhost("page-dialog 'KORV Sample Laser' 1020 '" + root + "/st.png'");
+  EXPECT_EQ(status.code, 0) << status.out;
+  std::ifstream png(root + "/st.png", std::ios::binary);
+  EXPECT_TRUE(png.good());
 }
