@@ -621,6 +621,19 @@ TEST_F(EditsScrollsTest, ALengthSpinnersRangeIsItsFeaturesLimitsInDisplayUnitsRo
   EXPECT_EQ(low, 7);
 }
 
+// Stands below a slider's window procedure: notes the press it is passed and whether the
+// pressed-button overlay is up meanwhile.
+HWND g_tracked = nullptr;
+bool g_overlaySeen = false;
+WNDPROC g_trackedBy = nullptr;
+LRESULT CALLBACK TrackingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) {
+    g_tracked = hwnd;
+    g_overlaySeen = FindWindowW(u"STATIC", nullptr) != nullptr;
+  }
+  return g_trackedBy != nullptr ? CallWindowProcW(g_trackedBy, hwnd, message, wParam, lParam) : 0;
+}
+
 // The slider bar painted into a memory DC filled with a colour nothing else draws.
 class SliderPaintTest : public EditsScrollsTest {
  protected:
@@ -779,6 +792,17 @@ TEST_F(SliderPaintTest, APressOnAnEndButtonShowsThePressedOverlayUntilTheBarHasT
     EXPECT_TRUE(IsWindowVisible(overlay));
     DestroyWindow(overlay);
   }
+  // Pressed in the bar's own window: the overlay is there while the bar tracks the press,
+  // and gone when the press has been tracked.
+  g_tracked = nullptr;
+  g_overlaySeen = false;
+  g_trackedBy = reinterpret_cast<WNDPROC>(c.oldWndProc);
+  c.oldWndProc = reinterpret_cast<void *>(&TrackingProc);
+  SendMessageW(c.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(168, 10));
+  c.oldWndProc = reinterpret_cast<void *>(g_trackedBy);
+  EXPECT_EQ(g_tracked, c.window);
+  EXPECT_TRUE(g_overlaySeen);
+  EXPECT_EQ(FindWindowW(u"STATIC", nullptr), nullptr);
 }
 
 }  // namespace
