@@ -435,6 +435,7 @@ DWORD AddChosenPresetFilesEach(DriverContext *ctx, const WCHAR *chosen, DWORD na
 // none without a context; the offset of the file name inside it, set after each dialog.
 WCHAR *GetChosenFilePathBuffer(DriverContext *ctx);
 void SetChosenFileNameOffset(DriverContext *ctx, WORD offset);
+WORD GetChosenFileNameOffset(const DriverContext *ctx);
 // One device or custom-media value kept over a device refresh.
 struct SavedDeviceValue {
   DWORD index;  // into the context's item table; 0 ends the list

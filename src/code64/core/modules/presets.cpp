@@ -365,6 +365,10 @@ void SetChosenFileNameOffset(DriverContext *ctx, WORD offset) {
   if (ctx != nullptr && ctx->work != nullptr) ctx->work->chosenFileNameOffset = offset;
 }
 
+WORD GetChosenFileNameOffset(const DriverContext *ctx) {
+  return ctx != nullptr && ctx->work != nullptr ? ctx->work->chosenFileNameOffset : 0;
+}
+
 void FreeSavedDeviceValues(DriverContext *ctx) {
   if (ctx == nullptr || ctx->work == nullptr) return;
   FreeIfNotNull(ctx->work->savedDeviceValues);

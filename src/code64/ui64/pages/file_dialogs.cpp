@@ -541,10 +541,6 @@ BOOL IsRegisteredPresetFile(DriverContext *ctx, LPCWSTR file) {
   return registered;
 }
 
-WORD GetChosenFileNameOffset(const DriverContext *ctx) {
-  return ctx != nullptr && ctx->work != nullptr ? ctx->work->chosenFileNameOffset : 0;
-}
-
 void PrepareFileDialog(DriverContext *ctx, const Page *page, OPENFILENAMEW *ofn) {
   const FileDialogKind *kind = KindOf(page);
   if (ctx == nullptr || ctx->work == nullptr || kind == nullptr || ofn == nullptr || ofn->lpstrFile == nullptr) return;

@@ -54,5 +54,3 @@ void PrepareFileDialog(DriverContext *ctx, const Page *page, OPENFILENAMEW *ofn)
 // The dialog call's result; the chosen file stored where the kind keeps it.
 BOOL RunFileDialog(DriverContext *ctx, const Page *page, OPENFILENAMEW *ofn, LPCWSTR file);
 UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The work area's last chosen file's name offset.
-WORD GetChosenFileNameOffset(const DriverContext *ctx);
