@@ -48,7 +48,7 @@ int g_fieldPaints = 0;
 
 int AnswerEvents(DriverContext *, DWORD event, void *parameter, void *) {
   if (event == MODULE_EVENT_SLIDER_MIRROR) {
-    static_cast<SliderMirrorEvent *>(parameter)->mirrored = static_cast<LONG>(g_mirror);
+    static_cast<SliderMirrorEvent *>(parameter)->mirrored = g_mirror;
     return 0;
   }
   if (event < 38 || event > 51) return 0;

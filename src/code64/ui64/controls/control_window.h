@@ -3,6 +3,8 @@
 // fields and byte-length limits of text fields.
 #pragma once
 
+#include <cstddef>
+
 #include "driver_context.h"
 #include "platform/windows.h"
 #include "static_tables.h"
@@ -19,11 +21,15 @@ struct NumberKeyStepEvent {
   Control *control;
   LONG value;
 };
-// Event 58's record: a module sets `mirrored` to draw and read the slider bar mirrored.
+static_assert(sizeof(NumberKeyStepEvent) == 16, "NumberKeyStepEvent is a pointer and a padded 32-bit value");
+// Event 58's record: a module sets the 64-bit `mirrored` to draw and read the slider bar
+// mirrored.
 struct SliderMirrorEvent {
   Control *control;
-  LONG mirrored;
+  LONGLONG mirrored;
 };
+static_assert(sizeof(SliderMirrorEvent) == 16, "SliderMirrorEvent is a pointer and a 64-bit flag");
+static_assert(offsetof(SliderMirrorEvent, mirrored) == 8, "SliderMirrorEvent: the flag after the control");
 
 // The first counting row whose (shifted) rectangle holds the point, or none; the shifted
 // rectangle in `rect`. A negative x is tested against the rectangle counted from the right edge.
