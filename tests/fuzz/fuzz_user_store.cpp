@@ -1,9 +1,10 @@
 // Fuzz target: bytes as the printer section of the per-user store ("Count", "PresetList%d"
 // with "Name" and "Comment") up to a first NUL byte, the rest as the printer section of one
-// preset file. Runs the name lookup, the duplicate-name notice, the maintenance buttons'
-// state, a load of that file, a move and a delete. Properties: no key past slot 15 is
-// written, "Count" rises only by the one file loaded and never past 16, row 0's keys are
-// never changed. The store text may also hold the language section's "StampCount" and
+// preset file. Runs the preset combo's fill, the name lookup, the duplicate-name notice, the
+// maintenance buttons' state, a load of that file, a move and a delete. Properties: the combo
+// lists at most the counted presets, each row with its slot's option value; no key past slot
+// 15 is written, "Count" rises only by the one file loaded and never past 16, row 0's keys
+// are never changed. The store text may also hold the language section's "StampCount" and
 // "Stamp%d%s" sections of any kind: the watermark list's lines are each a name or "read
 // error" with item data 0..n-1, a delete keeps that numbering, and request 327 writes no
 // slot at or past the count.
@@ -14,8 +15,10 @@
 
 #include "fuzz_support.h"
 #include "fuzz_support_files.h"
+#include "model/description_records.h"
 #include "model/page_option_queries.h"
 #include "modules/modules.h"
+#include "modules/presets_page.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_store.h"
 #include "platform_test/window_driver.h"
@@ -97,6 +100,37 @@ void CheckItemData(HWND list, const char *what) {
     if (SendMessageW(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) != i) FuzzFail(what);
 }
 
+// The document page's preset combo (2036) filled from the store through the page half:
+// one row per counted preset at most, row n holding option 119 + n.
+void CheckPresetCombo(DriverContext *ctx, DWORD count) {
+  static FeatureOption options[KORV_PRESET_SLOTS];
+  static FeatureNode node;
+  for (DWORD n = 0; n < KORV_PRESET_SLOTS; ++n)
+    options[n] = FeatureOption{n + 1 < KORV_PRESET_SLOTS ? &options[n + 1] : nullptr, 119u + n, nullptr};
+  node = FeatureNode{};
+  node.payload = &options[0];
+  HWND combo = CreateWindowExW(0, u"ComboBox", u"", CBS_DROPDOWNLIST, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (combo == nullptr) FuzzFail("no combo window");
+  Control control{};
+  control.dlgItemId = 2036;
+  control.item = FindItemById(ctx, kQdmPresetNo);
+  control.ruleNode = &node;
+  control.window = combo;
+  Page page{};
+  page.pageId = 1002;
+  page.controls = &control;
+  page.controlCount = 1;
+  OnPresetsPageCommand(ctx, &page, &control, WM_INITDIALOG, 0, 0, nullptr);
+  const LRESULT rows = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  if (rows < 0 || static_cast<DWORD>(rows) > count) FuzzFail("the combo lists more presets than are counted");
+  for (LRESULT i = 0; i < rows; ++i) {
+    if (SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) != 119 + i)
+      FuzzFail("a combo row does not hold its slot's option");
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) > 1024) FuzzFail("a combo row past a name");
+  }
+  DestroyWindow(combo);
+}
+
 void CheckWatermarks(DriverContext *ctx, INT selection, BYTE slot) {
   const DWORD count = GetStampCount(ctx);
   HWND list = CreateWindowExW(0, u"ComboBox", u"", CBS_DROPDOWNLIST, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -153,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   DriverContext *ctx = s->ctx;
   const std::u16string past = PastTheSlots(s);
   const DWORD count = GetPresetCount(ctx);
+  CheckPresetCombo(ctx, count);
 
   const INT found = FindPresetIndexByName(ctx, Value(s, SlotKey(1, u"Name")).c_str(), 1);
   if (found >= static_cast<INT>(count)) FuzzFail("a name was found past the count");
