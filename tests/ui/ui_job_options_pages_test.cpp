@@ -3,6 +3,7 @@
 // network-key confirmation at Apply, the fields' filters over the clipboard, the print-post
 // tray-name edits, the version, hidden-function and disk-limit dialogs, driven by messages on
 // the library's own dialog templates.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,14 @@
 #include "settings/length_units.h"
 #include "settings/resource_strings.h"
 #include "settings_item.h"
+#include "template_tables.h"
+#include "devmode_private.h"
 #include "ui_context_fixture.h"
 
 namespace korvtest {
 namespace {
 
-constexpr UINT kJobMessages[] = {10034, 10050, 10051, 12013, 12014};
+constexpr UINT kJobMessages[] = {10034, 10050, 10051, 10056, 12013, 12014};
 
 int g_jobRefreshes = 0;
 int g_jobTypeCommands = 0;
@@ -77,6 +80,8 @@ class JobOptionsPagesTest : public UiContextTest {
   }
   void TearDown() override {
     KorvFailAllocationAfter(0);
+    KorvSetAnsiCodePage(1252);
+    KorvWinSetClipboardText(nullptr);
     SetModulePageServices(nullptr);
     for (Page *page : opened_) {
       page->window = nullptr;
@@ -574,6 +579,239 @@ TEST_F(JobOptionsPagesTest, InitialSettingsFitTextFollowsTheRegion) {
   EXPECT_EQ(Send(page, 2877, WM_PAINT), 0);
   GetWindowTextW(fit, text, 64);
   EXPECT_EQ(std::u16string(text), u"x");
+}
+
+
+// OK of the print-method dialog takes the ANSI code page's character set when one of the
+// current method's name fields holds text.
+TEST_F(JobOptionsPagesTest, PrintMethodOkTakesTheCharacterSetOfFilledNameFields) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    ULONGLONG method;
+    DWORD filled;  // the name setting given text, 0 for none
+    bool taken;
+  };
+  const Case cases[] = {
+      {3, 204, true},  {3, 206, true}, {3, 0, false},   {5, 205, true},   {8, 206, true},
+      {9, 206, true},  {10, 206, true}, {1, 204, false}, {2, 206, false}, {10, 204, false},
+  };
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx_, kQdmPrnMethod, c.method);
+    for (DWORD id : {204u, 205u, 206u}) Text(id, u"");
+    if (c.filled != 0) Text(c.filled, u"plain");
+    SetSettingRaw(ctx_, kQdmCharSet, 0x55);
+    EXPECT_EQ(Ok(page), 0) << c.method << " " << c.filled;
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmCharSet, nullptr), c.taken ? 2u : 0x55u) << c.method << " " << c.filled;
+  }
+}
+
+// An edit of a password field makes the next OK ask for it again, unless the field is greyed
+// or its setting did not change.
+TEST_F(JobOptionsPagesTest, PasswordEditsMakeTheNextOkConfirm) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    WORD field;
+    WORD notification;
+    BYTE marks;
+    WORD state;
+    int result;
+    bool due;
+  };
+  const Case cases[] = {
+      {2245, EN_CHANGE, ITEM_MARK_CHANGED_MASK, 0, 1, true},
+      {3108, EN_UPDATE, ITEM_MARK_CHANGED_MASK, 0, 1, true},
+      {2245, EN_CHANGE, 0, 0, 1, false},                          // the setting did not change
+      {2245, EN_CHANGE, ITEM_MARK_CHANGED_MASK, 0x0004, 1, false},  // greyed
+      {2245, EN_SETFOCUS, ITEM_MARK_CHANGED_MASK, 0, 0, false},
+      {2423, EN_CHANGE, ITEM_MARK_CHANGED_MASK, 0, 0, false},      // a name field
+  };
+  for (const Case &c : cases) {
+    Control *control = FindControlByDlgItem(ctx_, page, c.field);
+    ASSERT_NE(control, nullptr) << c.field;
+    ASSERT_NE(control->item, nullptr) << c.field;
+    ClearChangeClass(ctx_, JOB_CLASS_PRINT_PASSWORD);
+    const BYTE marks = control->item->marks;
+    const WORD state = control->state;
+    control->item->marks = static_cast<BYTE>((marks & ~ITEM_MARK_CHANGED_MASK) | c.marks);
+    control->state = c.state;
+    g_jobTypeCommands = 0;
+    EXPECT_EQ(SendTo(page, control, WM_COMMAND, MAKEWPARAM(c.field, c.notification)), c.result) << c.field;
+    EXPECT_EQ(g_jobTypeCommands, c.result) << c.field;
+    EXPECT_EQ((GetChangeClass(ctx_) & JOB_CLASS_PRINT_PASSWORD) != 0, c.due) << c.field << " " << int(c.marks);
+    control->item->marks = marks;
+    control->state = state;
+  }
+}
+
+// The clipboard's text is taken in the ANSI code page: under 932 a double-byte character
+// refuses a paste into the user ID and the authentication user name.
+TEST_F(JobOptionsPagesTest, DoubleBytePastesAreRefusedUnderAnEastAsianCodePage) {
+  ASSERT_TRUE(KorvSetAnsiCodePage(932));
+  Page *printType = Open(1019);
+  Page *auth = Open(4022);
+  ASSERT_NE(printType, nullptr);
+  ASSERT_NE(auth, nullptr);
+  struct Case {
+    Page *page;
+    WORD field;
+    const char16_t *clipboard;
+    int result;
+  };
+  const Case cases[] = {
+      {printType, 2241, u"AB\u3042", 1},  // hiragana a: lead byte 0x82
+      {printType, 2241, u"ABCD1234", 0},
+      {auth, 3003, u"user\u3042", 1},
+      {auth, 3003, u"user", 0},
+      {printType, 2423, u"\u3042\u3044", 0},  // no quote among the bytes looked at
+  };
+  for (const Case &c : cases) {
+    KorvWinSetClipboardText(c.clipboard);
+    EXPECT_EQ(Send(c.page, c.field, WM_PASTE), c.result) << c.field << " " << c.result;
+  }
+}
+
+// OK of the authentication dialog hands the user name and password to the job-code plug-in
+// (the stand-in, whose calls are logged), or drops the ones that are not there.
+TEST_F(JobOptionsPagesTest, AuthenticationOkHandsTheCredentialsOver) {
+  Page *page = Open(4022);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char *what;
+    ULONGLONG mode;
+    const char16_t *user;
+    const char16_t *password;
+    const char16_t *userAfter;
+    const char16_t *passwordAfter;
+    ULONGLONG userCharset, passwordCharset;  // 0x55: left
+    std::vector<std::string> calls;
+  };
+  const std::string open = "openSession(" + std::string(printer_.begin(), printer_.end()) + ")";
+  const Case cases[] = {
+      {"both", 1, u"alice", u"pw", u"alice", u"pw", 2, 2,
+       {open, "setItem(9, 1, \"alice\"", "setItem(10, 1, \"pw\"", "closeSession"}},
+      {"no password", 1, u"alice", u"", u"alice", u"", 2, 0x55,
+       {open, "setItem(9, 1, \"alice\"", "setItem(10, 1, \"\"", "closeSession"}},
+      {"no user", 1, u"", u"pw", u"", u"pw", 0x55, 2, {open, "deleteItem(9)", "setItem(10, 1, \"pw\"", "closeSession"}},
+      {"authentication off", 0, u"alice", u"pw", u"", u"", 0x55, 0x55,
+       {open, "deleteItem(9)", "setItem(10, 1, \"\"", "closeSession"}},
+  };
+  const std::string plugin = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QVZJC64.DLL");
+  std::filesystem::remove(plugin);
+  std::filesystem::copy_file(BuildPath("lib/libjobcode_plugin.so"), plugin);
+  machine_.TakeStandInLog("QVZJC64");
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationMode, c.mode);
+    Text(kWdmAuthenticationUserName, c.user);
+    Text(kWdmAuthenticationPassword, c.password);
+    SetSettingRaw(ctx_, kQdmAuthUserNameCharSet, 0x55);
+    SetSettingRaw(ctx_, kQdmAuthPasswordCharSet, 0x55);
+    g_dialogResult = IDOK;
+    g_confirmSetting = kWdmChkAuthenticationPassword;
+    g_confirmText = c.password;
+    EXPECT_EQ(Ok(page), 0) << c.what;
+    EXPECT_EQ(Text(kWdmAuthenticationUserName), c.userAfter) << c.what;
+    EXPECT_EQ(Text(kWdmAuthenticationPassword), c.passwordAfter) << c.what;
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmAuthUserNameCharSet, nullptr), c.userCharset) << c.what;
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmAuthPasswordCharSet, nullptr), c.passwordCharset) << c.what;
+    // The plug-in's item calls inside the session, a written text without its bytes.
+    std::vector<std::string> calls;
+    for (const std::string &line : machine_.TakeStandInLog("QVZJC64")) {
+      if (line.rfind("setItem(", 0) == 0) {
+        calls.push_back(line.substr(0, line.find('"', line.find('"') + 1) + 1));
+      } else if (line.rfind("deleteItem(", 0) == 0 || line.rfind("openSession", 0) == 0 || line == "closeSession") {
+        calls.push_back(line);
+      }
+    }
+    EXPECT_EQ(calls, c.calls) << c.what;
+  }
+}
+
+// A refused change on the authentication dialog focuses the field its alert names.
+TEST_F(JobOptionsPagesTest, RefusedAuthenticationChangeFocusesItsField) {
+  Page *page = Open(4022);
+  ASSERT_NE(page, nullptr);
+  const Alert alerts[] = {{401, 12015, 0, 0, "QPD_UserMessage", 0},
+                          {402, 12016, 0, 0, "QPD_PasswordMessage", 0},
+                          {403, 10003, 0, 0, "QPD_OtherMessage", 0}};
+  const AlertTable table{3, alerts};
+  const AlertTable *own = ctx_->alerts;
+  ctx_->alerts = &table;
+  const std::pair<WPARAM, WORD> cases[] = {{401, 3003}, {402, 3006}, {403, 0}, {999, 0}};
+  for (const auto &c : cases) {
+    SetFocus(nullptr);
+    EXPECT_EQ(Send(page, 0, PAGE_CMD_CHANGE_REFUSED, c.first), 1) << c.first;
+    if (c.second != 0) {
+      EXPECT_TRUE(Focused(page, c.second)) << c.first;
+    } else {
+      EXPECT_EQ(GetFocus(), nullptr) << c.first;
+    }
+  }
+  ctx_->alerts = own;
+}
+
+// The second version dialog: the dummy version while it is open, and its status list.
+TEST_F(JobOptionsPagesTest, SecondVersionDialogShowsTheDummyVersionAndTheVersionSummary) {
+  Page *page = Open(4027);
+  ASSERT_NE(page, nullptr);
+  WriteIniString(u"common", u"DummyVersion", u"1.23", GetDriverIniPath(ctx_));
+  Text(kWdmDriverVersion, u"9.00");
+  EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"1.23");
+  HWND list = GetDlgItem(page->window, 3086);
+  ASSERT_NE(list, nullptr);
+  SetWindowTextW(list, u"");
+  EXPECT_EQ(Send(page, 3086, WM_PAINT), 0);
+  WCHAR text[SUMMARY_TEXT_CHARS] = {};
+  GetWindowTextW(list, text, SUMMARY_TEXT_CHARS);
+  WCHAR expected[SUMMARY_TEXT_CHARS] = {};
+  BuildSummaryText(ctx_, GetSummaryDefinition(SUMMARY_VERSION), expected, SUMMARY_TEXT_CHARS);
+  EXPECT_NE(expected[0], 0);
+  EXPECT_EQ(std::u16string(text), std::u16string(expected));
+  EXPECT_EQ(Ok(page), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"9.00");
+}
+
+// The initial-settings page: a print-area row that cannot be taken as chosen is told, and a
+// failed option query marks the device settings as retrieved and says so.
+TEST_F(JobOptionsPagesTest, InitialSettingsPrintAreaAndOptionQuery) {
+  Page *page = Open(1010);
+  ASSERT_NE(page, nullptr);
+  Control *area = FindControlByDlgItem(ctx_, page, 2152);
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->window, nullptr);
+  ASSERT_NE(area->item, nullptr);
+  // Row 0 holds the control's value, row 1 another.
+  const ULONGLONG value = GetItemValue(ctx_, area->item);
+  SendMessageW(area->window, CB_RESETCONTENT, 0, 0);
+  for (ULONGLONG data : {value, value + 1}) {
+    const LRESULT row = SendMessageW(area->window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    SendMessageW(area->window, CB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(data));
+  }
+  struct Case {
+    WPARAM row;
+    WORD notification;
+    std::vector<UINT> messages;
+  };
+  const Case cases[] = {
+      {0, CBN_SELCHANGE, {}},
+      {1, CBN_SELCHANGE, {10056}},
+      {1, CBN_DROPDOWN, {}},
+  };
+  for (const Case &c : cases) {
+    SendMessageW(area->window, CB_SETCURSEL, c.row, 0);
+    EXPECT_EQ(Send(page, 2152, WM_COMMAND, MAKEWPARAM(2152, c.notification)), 0);
+    EXPECT_EQ(Shown(), c.messages) << c.row << " " << c.notification;
+  }
+
+  // No device module: the query fails.
+  SetDmBidiRetrievedFlag(ctx_, 0);
+  const int boxes = KorvWinMessageBoxCount();
+  EXPECT_EQ(Send(page, 2160, WM_COMMAND, MAKEWPARAM(2160, BN_CLICKED)), 1);
+  EXPECT_NE(GetDmBidiRetrievedFlag(ctx_), 0);
+  EXPECT_EQ(KorvWinMessageBoxCount(), boxes + 1);
+  seen_ = KorvWinMessageBoxCount();
 }
 
 }  // namespace
