@@ -120,7 +120,8 @@ TEST_F(ControlTypeTest, AnUnknownTypeIsNeverSubclassedAndEveryDispatchAnswersZer
   EXPECT_EQ(DispatchControlCommand(ctx_, &page_, &c, 2005, 0), 0);
   EXPECT_EQ(OnControlMessage(ctx_, &page_, &c, WM_VSCROLL, 0, 0), 0);
   EXPECT_EQ(DispatchControlMessage(ctx_, &page_, &c, WM_VSCROLL, 0, 0), 0);
-  EXPECT_EQ(g_seen.hook, 0);
+  // Only the refresh is heard by the hook chain (the modules fill plain labels so).
+  EXPECT_EQ(g_seen.hookMessages, (std::vector<UINT>{WM_PAINT}));
   // A missing record or page is no crash either.
   EXPECT_EQ(AttachControl(ctx_, &page_, nullptr), 0);
   EXPECT_EQ(OnControlMessage(ctx_, nullptr, nullptr, WM_PAINT, 0, 0), 0);

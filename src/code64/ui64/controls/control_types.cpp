@@ -112,10 +112,12 @@ LONG_PTR AttachControl(DriverContext *ctx, Page *page, Control *control) {
   return row->attach != nullptr ? row->attach(ctx, page, control) : 0;
 }
 
+// The hook chain hears every control's refresh, one of a type without a row too (the summary
+// lists are filled so); the row's own refresh follows unless the chain vetoes it.
 INT RefreshControl(DriverContext *ctx, Page *page, Control *control) {
+  if (RouteCommandToModules(ctx, page, control, WM_PAINT, 0, 0) == 1) return 0;
   const ControlTypeEntry *row = RowOf(control);
   if (row == nullptr || row->refresh == nullptr) return 0;
-  if (RouteCommandToModules(ctx, page, control, WM_PAINT, 0, 0) == 1) return 0;
   row->refresh(ctx, page, control);
   return 1;
 }
