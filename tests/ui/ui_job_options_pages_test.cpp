@@ -814,5 +814,35 @@ TEST_F(JobOptionsPagesTest, InitialSettingsPrintAreaAndOptionQuery) {
   seen_ = KorvWinMessageBoxCount();
 }
 
+
+// The initial-settings page's version and user-code buttons and request 250 reach the job-code
+// plug-in (the stand-in, whose calls are logged).
+TEST_F(JobOptionsPagesTest, VersionAndUserCodeButtonsReachTheJobCodePlugin) {
+  const std::string plugin = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QVZJC64.DLL");
+  std::filesystem::remove(plugin);
+  std::filesystem::copy_file(BuildPath("lib/libjobcode_plugin.so"), plugin);
+  Page *page = Open(1010);
+  ASSERT_NE(page, nullptr);
+  machine_.TakeStandInLog("QVZJC64");
+  auto log = [&] {
+    std::string all;
+    for (const std::string &line : machine_.TakeStandInLog("QVZJC64")) all += line + "\n";
+    return all;
+  };
+  EXPECT_EQ(Send(page, 2112, WM_COMMAND, MAKEWPARAM(2112, BN_CLICKED)), 0);
+  std::string calls = log();
+  EXPECT_NE(calls.find("getItemAttributes(1)"), std::string::npos) << calls;
+  EXPECT_EQ(Send(page, 2570, WM_COMMAND, MAKEWPARAM(2570, BN_CLICKED)), 0);
+  calls = log();
+  EXPECT_NE(calls.find("openSession(KORV Sample Laser)\nsetDriverLanguage("), std::string::npos) << calls;
+  EXPECT_NE(calls.find(")\ncloseSession"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("getItemAttributes("), std::string::npos) << calls;
+  // Request 250 does what the version button does, for the current page.
+  ctx_->activePageId = 1010;
+  EXPECT_EQ(OnJobOptionsRequest(ctx_, JOB_REQUEST_DEVICE_VERSIONS, nullptr), 1);
+  calls = log();
+  EXPECT_NE(calls.find("getItemAttributes(1)"), std::string::npos) << calls;
+}
+
 }  // namespace
 }  // namespace korvtest
