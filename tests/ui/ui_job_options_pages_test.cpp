@@ -844,5 +844,42 @@ TEST_F(JobOptionsPagesTest, VersionAndUserCodeButtonsReachTheJobCodePlugin) {
   EXPECT_NE(calls.find("getItemAttributes(1)"), std::string::npos) << calls;
 }
 
+
+// A check box of the advanced page runs its type command only when its box and its setting
+// disagree; the network key's own edits are the type's.
+TEST_F(JobOptionsPagesTest, AdvancedPageCheckBoxesActOnADisagreement) {
+  Page *page = Open(4019);
+  ASSERT_NE(page, nullptr);
+  Control *box = FindControlByDlgItem(ctx_, page, 2985);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->item, nullptr);
+  ASSERT_NE(box->window, nullptr);
+  const LONG style = GetWindowLongW(box->window, GWL_STYLE) & 0x0F;
+  ASSERT_TRUE(style == BS_CHECKBOX || style == BS_AUTOCHECKBOX);
+  struct Case {
+    WPARAM check;
+    ULONGLONG value;
+    int result;
+  };
+  const Case cases[] = {{BST_CHECKED, 0, 1}, {BST_UNCHECKED, 1, 1}, {BST_CHECKED, 1, 0}, {BST_UNCHECKED, 0, 0}};
+  for (const Case &c : cases) {
+    SendMessageW(box->window, BM_SETCHECK, c.check, 0);
+    SetItemValue(ctx_, box->item, c.value);
+    g_jobTypeCommands = 0;
+    EXPECT_EQ(SendTo(page, box, WM_COMMAND, MAKEWPARAM(2985, BN_CLICKED)), c.result) << c.check << " " << c.value;
+    EXPECT_EQ(g_jobTypeCommands, c.result) << c.check << " " << c.value;
+  }
+  // The network key: its edit notifications go to the type command; typed characters are
+  // filtered and a paste refused.
+  g_jobTypeCommands = 0;
+  EXPECT_EQ(Send(page, 2988, WM_COMMAND, MAKEWPARAM(2988, EN_CHANGE)), 1);
+  EXPECT_EQ(g_jobTypeCommands, 1);
+  EXPECT_EQ(Send(page, 2988, WM_COMMAND, MAKEWPARAM(2988, EN_KILLFOCUS)), 0);
+  EXPECT_EQ(Send(page, 2988, WM_CHAR, 0x07), 1);
+  EXPECT_EQ(Send(page, 2988, WM_CHAR, 'k'), 0);
+  KorvWinSetClipboardText(u"key");
+  EXPECT_EQ(Send(page, 2988, WM_PASTE), 1);
+}
+
 }  // namespace
 }  // namespace korvtest
