@@ -336,8 +336,10 @@ TEST_F(SettingsLockTest, ReloadingPrinterDefaultsKeepsTheLinkStatus) {
   SetSettingRaw(ctx_, kDmCopies, 9);
   SetDmBidiRetrievedFlag(ctx_, 1);
   SetDmBidiFuncFlags(ctx_, 0x5A);
+  ClearDmDeviceSheetFlag(ctx_);
   EXPECT_EQ(OnSettingsLockRequest(ctx_, 323, nullptr), 1);
   EXPECT_EQ(GetSettingRaw(ctx_, kDmCopies, nullptr), 3u) << "the spooler's DEVMODE was taken";
+  EXPECT_NE(GetDmDeviceSheetFlagInDevmode(GetContextDevmode(ctx_)), 0) << "marked as the device sheet's";
   EXPECT_EQ(GetDmBidiRetrievedFlag(ctx_), 1);
   EXPECT_EQ(GetDmBidiFuncFlags(ctx_), 0x5A);
 }
