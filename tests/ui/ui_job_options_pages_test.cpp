@@ -881,5 +881,34 @@ TEST_F(JobOptionsPagesTest, AdvancedPageCheckBoxesActOnADisagreement) {
   EXPECT_EQ(Send(page, 2988, WM_PASTE), 1);
 }
 
+
+// On the print-method dialog a refused user-ID change focuses the user ID and keeps the
+// password; any other refused change empties the current method's password and focuses it.
+TEST_F(JobOptionsPagesTest, RefusedPrintMethodChangeFocusesTheUserIdOrThePassword) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmPrnMethod, 9);  // the password field is 3060
+  const Alert alerts[] = {{401, 10003, 0, 0, "QPD_A", 0}, {402, 10004, 0, 0, "QPD_B", 0},
+                          {403, 12025, 0, 0, "QPD_C", 0}, {404, 12026, 0, 0, "QPD_D", 0},
+                          {405, 12031, 0, 0, "QPD_E", 0}, {406, 12030, 0, 0, "QPD_F", 0}};
+  const AlertTable table{6, alerts};
+  const AlertTable *own = ctx_->alerts;
+  ctx_->alerts = &table;
+  Control *password = FindControlByDlgItem(ctx_, page, 3060);
+  ASSERT_NE(password, nullptr);
+  ASSERT_NE(password->item, nullptr);
+  const std::pair<WPARAM, WORD> cases[] = {{401, 2241}, {402, 2241}, {403, 2241}, {404, 2241}, {405, 2241}, {406, 3060}};
+  for (const auto &c : cases) {
+    SetFocus(nullptr);
+    SetItemString(ctx_, password->item, u"pw");
+    EXPECT_EQ(Send(page, 0, PAGE_CMD_CHANGE_REFUSED, c.first), 1) << c.first;
+    EXPECT_TRUE(Focused(page, c.second)) << c.first;
+    WCHAR text[64] = {};
+    GetItemString(ctx_, password->item, text);
+    EXPECT_EQ(std::u16string(text), c.second == 3060 ? u"" : u"pw") << c.first;
+  }
+  ctx_->alerts = own;
+}
+
 }  // namespace
 }  // namespace korvtest
