@@ -910,5 +910,23 @@ TEST_F(JobOptionsPagesTest, RefusedPrintMethodChangeFocusesTheUserIdOrThePasswor
   ctx_->alerts = own;
 }
 
+
+// Event 14, the service gesture of the user default: the hidden-function dialog, then the sheet
+// told of a change when OK was pressed in it.
+TEST_F(JobOptionsPagesTest, ServiceGestureMarksTheSheetChangedAfterOk) {
+  Page *page = Open(1010, true);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmCallSrc, 1);
+  for (DWORD ok : {0u, 1u}) {
+    ctx_->work->okPressed = ok;
+    g_sheetChanges = g_dialogsRun = 0;
+    ModulePageControl at{page, nullptr};
+    EXPECT_EQ(OnJobOptionsEvent(ctx_, MODULE_EVENT_SERVICE_GESTURE, &at, nullptr), 1);
+    EXPECT_EQ(g_dialogsRun, 1);
+    EXPECT_EQ(g_lastDialog, 1065);
+    EXPECT_EQ(g_sheetChanges, static_cast<int>(ok)) << ok;
+  }
+}
+
 }  // namespace
 }  // namespace korvtest
