@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/description_records.h"
+#include "model/feature_lookup.h"
 #include "modules/job_options_pages.h"
 #include "modules/modules.h"
 #include "pages/page_framework.h"
@@ -926,6 +928,57 @@ TEST_F(JobOptionsPagesTest, ServiceGestureMarksTheSheetChangedAfterOk) {
     EXPECT_EQ(g_lastDialog, 1065);
     EXPECT_EQ(g_sheetChanges, static_cast<int>(ok)) << ok;
   }
+}
+
+
+// The finish page's Default button: with the document default locked, the first Transact of the
+// staple (or punch) type's feature runs when stapling (punching) is on. The sample's staple and
+// punch types have none, so the media feature, whose Transact turns duplex off on thick paper,
+// stands in for them.
+TEST_F(JobOptionsPagesTest, FinishDefaultRunsTheTypeTransactsWhileTheDefaultIsLocked) {
+  Page *page = Open(1004);
+  ASSERT_NE(page, nullptr);
+  Control *staple = FindControlByDlgItem(ctx_, page, 2100);
+  Control *punch = FindControlByDlgItem(ctx_, page, 2102);
+  const RuleFeature *mediaName = FindRuleFeatureByName("QPD_IDC_PRESET_CHOICE_MEDIATYPE");
+  ASSERT_NE(staple, nullptr);
+  ASSERT_NE(punch, nullptr);
+  ASSERT_NE(mediaName, nullptr);
+  const FeatureNode *media = static_cast<const FeatureNode *>(FindFeatureByIndex(mediaName->featureIndex, ctx_));
+  ASSERT_NE(media, nullptr);
+  // The third media option is thick paper.
+  const FeatureOption *option = static_cast<const FeatureOption *>(media->payload);
+  for (int i = 0; i < 2 && option != nullptr; ++i) option = option->next;
+  ASSERT_NE(option, nullptr);
+  const ULONGLONG thick = option->optionId & 0xFFFFu;
+  const void *stapleBound = staple->ruleNode;
+  const void *punchBound = punch->ruleNode;
+  struct Case {
+    Control *stand;  // the type control given the media feature
+    ULONGLONG locked, stapleOn, punchOn;
+    ULONGLONG duplexAfter;
+  };
+  const Case cases[] = {
+      {staple, 1, 1, 0, 0}, {staple, 0, 1, 0, 1}, {staple, 1, 0, 0, 1},
+      {punch, 1, 0, 1, 0},  {punch, 1, 1, 0, 1},
+  };
+  for (const Case &c : cases) {
+    staple->ruleNode = stapleBound;
+    punch->ruleNode = punchBound;
+    c.stand->ruleNode = media;
+    SetSettingValue(ctx_, kQdmMediaType, thick);
+    SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 1);
+    SetSettingRaw(ctx_, kQdmLock000InfoBitDefault, c.locked);
+    SetSettingRaw(ctx_, kQdmFuncSelectStaple, c.stapleOn);
+    SetSettingRaw(ctx_, kQdmFuncSelectPunch, c.punchOn);
+    g_jobTypeCommands = 0;
+    EXPECT_EQ(Send(page, 2107, WM_COMMAND, MAKEWPARAM(2107, BN_CLICKED)), 1);
+    EXPECT_EQ(g_jobTypeCommands, 1);
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmFuncSelectDuplex, nullptr), c.duplexAfter)
+        << c.stand->dlgItemId << " locked " << c.locked << " staple " << c.stapleOn << " punch " << c.punchOn;
+  }
+  staple->ruleNode = stapleBound;
+  punch->ruleNode = punchBound;
 }
 
 }  // namespace
