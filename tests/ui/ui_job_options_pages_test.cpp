@@ -771,8 +771,13 @@ TEST_F(JobOptionsPagesTest, SecondVersionDialogShowsTheDummyVersionAndTheVersion
   BuildSummaryText(ctx_, GetSummaryDefinition(SUMMARY_VERSION), expected, SUMMARY_TEXT_CHARS);
   EXPECT_NE(expected[0], 0);
   EXPECT_EQ(std::u16string(text), std::u16string(expected));
+  // Closed otherwise: the dummy version stays, and so does the saved copy for the next OK.
+  EXPECT_EQ(Send(page, 0, WM_COMMAND, IDCANCEL), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"1.23");
+  EXPECT_STREQ(ctx_->work->savedDriverVersion, "9.00");
   EXPECT_EQ(Ok(page), 0);
   EXPECT_EQ(Text(kWdmDriverVersion), u"9.00");
+  EXPECT_STREQ(ctx_->work->savedDriverVersion, "");
 }
 
 // The initial-settings page: a print-area row that cannot be taken as chosen is told, and a
