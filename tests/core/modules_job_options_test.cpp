@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/description_records.h"
 #include "modules/modules.h"
@@ -11,6 +12,7 @@
 #include "platform/windows.h"
 #include "platform_test/kernel_controls.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/module_dispatch.h"
 #include "settings_item.h"
 #include "template_tables.h"
 
@@ -238,6 +240,44 @@ TEST_F(JobOptionsFullTable, RequestsOfTheCurrentPage) {
   withFeature->ruleNode = bound;
 }
 
+TEST_F(JobOptionsFullTable, SeparationCycleFollowsAPositiveCopyCount) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  const std::pair<LONG, ULONGLONG> cases[] = {{0, 2}, {5, 5}, {-3, 2}, {1, 1}};
+  for (const auto &c : cases) {
+    SetSettingRaw(ctx, kQdmSeparationSheetCycle, 2);
+    SetSettingRaw(ctx, kDmCopies, static_cast<ULONGLONG>(static_cast<WORD>(c.first)));
+    EXPECT_EQ(OnJobOptionsRequest(ctx, JOB_REQUEST_SEPARATION_CYCLE, nullptr), 1);
+    EXPECT_EQ(GetSettingRaw(ctx, kQdmSeparationSheetCycle, nullptr), c.second) << c.first;
+  }
+}
+
+// Event 54 is answered by this module and goes no further: a record after it never hears it.
+int g_heardAfter = 0;
+int HearAfter(DriverContext *, DWORD event, void *, void *) {
+  if (event == MODULE_EVENT_FIT_PAPER) ++g_heardAfter;
+  return 0;
+}
+
+TEST_F(JobOptionsFullTable, FitPaperQueryEndsAtThisModule) {
+  DriverContext *ctx = Full();
+  ASSERT_NE(ctx, nullptr);
+  ModuleTable *own = ctx->work->modules;
+  ASSERT_NE(own, nullptr);
+  std::vector<ExtensionModule> modules(own->modules, own->modules + own->count);
+  ExtensionModule spy{};
+  spy.onEvent = HearAfter;
+  modules.push_back(spy);
+  ModuleTable table{modules.data(), static_cast<INT>(modules.size())};
+  ctx->work->modules = &table;
+  g_heardAfter = 0;
+  ULONGLONG answer = 0;
+  NotifyModules(ctx, MODULE_EVENT_FIT_PAPER, &answer);
+  ctx->work->modules = own;
+  EXPECT_EQ(answer, 1u);
+  EXPECT_EQ(g_heardAfter, 0);
+}
+
 TEST_F(JobOptionsFullTable, FeatureDefaultAsTheItemStoresIt) {
   DriverContext *ctx = Full();
   ASSERT_NE(ctx, nullptr);
@@ -290,6 +330,24 @@ TEST_F(JobOptionsFullTable, CancelledUserSettingDialogUndoesTheMarkedColourModes
     for (DWORD i = 0; i < 4; ++i) EXPECT_EQ(GetSettingRaw(ctx, modes[i], nullptr), c.after[i]) << c.pageFlags << " " << i;
     EXPECT_EQ(ctx->work->colorMatchingRestoreMarks, c.marksAfter);
   }
+  // A user quality slot selected: it is saved again after the undo.
+  const std::u16string slotFile = u"C:\\_korv\\q0.qsq";
+  WriteIni(u"QualityList0", slotFile);
+  WriteIni(u"QualityCount", u"1");
+  for (ULONGLONG use : {0u, 1u}) {
+    DeleteFileW(slotFile.c_str());
+    SetSettingRaw(ctx, kQdmUseUserMacro, use);
+    SetSettingValue(ctx, kQdmUserPrintMacro, 135);  // slot 0
+    Page page{};
+    page.flags = 0x0020;
+    ModulePageEnd end{&page};
+    EXPECT_EQ(OnJobOptionsEvent(ctx, MODULE_EVENT_UNDO_COLOR_MATCHING, &end, nullptr), 1);
+    WCHAR saved[16] = {};
+    GetPrivateProfileStringW(printer_.c_str(), u"QstVersion", u"<none>", saved, 16, slotFile.c_str());
+    EXPECT_EQ(std::u16string(saved) != u"<none>", use == 1) << use;
+  }
+  SetSettingRaw(ctx, kQdmUseUserMacro, 0);
+
   // After OK the marks go, the values stay.
   Page user{};
   user.flags = 0x0020;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <devmode_private.h>
 
@@ -14,6 +15,7 @@
 #include "persistence_store_fixture.h"
 #include "platform/windows.h"
 #include "settings/generated/setting_ids.h"
+#include "settings_block.h"
 #include "settings_item.h"
 #include "static_tables.h"
 
@@ -207,6 +209,55 @@ TEST_F(SettingsLockTest, WatermarkLockSectionsAreRemovedAndTheirCopiesOnly) {
   EXPECT_EQ(value(u"Stamp0" + language), u"v");
 }
 
+// Event 61 copies each stored watermark into its lock section and leaves the settings as they
+// were; requests 318 to 322 bring a lock copy back while the document default is locked.
+TEST_F(SettingsLockTest, WatermarkLockCopiesAreSavedAndBroughtBack) {
+  const std::u16string store = StorePath();
+  const std::u16string language = GetStoreLanguageCode(ctx_);
+  const ULONGLONG points[] = {100, 200, 300};
+  for (DWORD n = 0; n < 3; ++n) {
+    SetSettingRaw(ctx_, kWdmWmFontPoint, points[n]);
+    ASSERT_TRUE(SaveStampSlot(ctx_, n));
+  }
+  ASSERT_EQ(GetStampCount(ctx_), 3u);
+  SetSettingRaw(ctx_, kWdmWmFontPoint, 555);
+  SetSettingRaw(ctx_, kQdmWmID, 7);
+  EXPECT_EQ(Event(61), 1);
+  for (DWORD n = 0; n < 3; ++n) {
+    const std::u16string section = u"Stamp" + Number(n) + language + u"Lock";
+    EXPECT_EQ(Read(store, kWdmWmFontPoint, u"", section.c_str()), Number(static_cast<long>(points[n]))) << n;
+    EXPECT_EQ(Read(store, kQdmWmID, u"", section.c_str()), Number(n)) << n;
+  }
+  EXPECT_EQ(GetSettingRaw(ctx_, kWdmWmFontPoint, nullptr), 555u) << "the settings are put back";
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmWmID, nullptr), 7u);
+
+  // The watermarks change afterwards; the lock copies stay what they were.
+  SetSettingRaw(ctx_, kWdmWmFontPoint, 250);
+  ASSERT_TRUE(SaveStampSlot(ctx_, 1));
+  struct Case {
+    BOOL defaultLocked;
+    WORD request;
+    int answer;
+    ULONGLONG pointAfter, idAfter;
+  };
+  const Case cases[] = {
+      {FALSE, 319, 0, 555, 7},
+      {TRUE, 319, 1, 200, 1},
+      {TRUE, 318, 1, 100, 0},
+      {TRUE, 322, 1, 555, 4},  // no lock copy of watermark 4: only the number taken
+  };
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx_, kWdmWmFontPoint, 555);
+    SetSettingRaw(ctx_, kQdmWmID, 7);
+    SetSettingRaw(ctx_, kQdmLock000InfoBitDefault, c.defaultLocked ? 1 : 0);
+    EXPECT_EQ(OnSettingsLockRequest(ctx_, c.request, nullptr), c.answer) << c.request;
+    EXPECT_EQ(GetSettingRaw(ctx_, kWdmWmFontPoint, nullptr), c.pointAfter) << c.request;
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmWmID, nullptr), c.idAfter) << c.request;
+  }
+  // The printer's section name is back after the borrowing.
+  EXPECT_EQ(std::u16string(GetStoreSectionName(ctx_)), printer_);
+}
+
 TEST_F(SettingsLockTest, BundleCopiesLoseTheMarksOfLockedGroupsOnly) {
   CreateDirectoryW(u"C:\\_korv\\b", nullptr);
   WriteIni(u"Count", u"11");
@@ -269,10 +320,26 @@ TEST_F(SettingsLockTest, RequestsReturnToLockedDefaultsOnlyWhileTheDefaultIsLock
   }
 }
 
+// Request 323 takes the spooler's DEVMODE of the printer but keeps the two status bytes of
+// the device link the context has.
 TEST_F(SettingsLockTest, ReloadingPrinterDefaultsKeepsTheLinkStatus) {
+  SetDmBidiRetrievedFlag(ctx_, 0);
+  SetDmBidiFuncFlags(ctx_, 0);
+  SetSettingRaw(ctx_, kDmCopies, 3);
+  std::vector<BYTE> stored(GetContextDevmode(ctx_), GetContextDevmode(ctx_) + GetDevmodeTotalSize());
+  DEVMODEW *header = reinterpret_cast<DEVMODEW *>(stored.data());
+  header->dmSpecVersion = 0x401;
+  header->dmSize = static_cast<WORD>(GetDevmodePublicSize());
+  header->dmDriverExtra = static_cast<WORD>(GetDevmodePrivateSize());
+  PRINTER_INFO_8W info{reinterpret_cast<LPDEVMODEW>(stored.data())};
+  ASSERT_TRUE(SetPrinterW(admin_, 8, reinterpret_cast<LPBYTE>(&info), 0));
+  SetSettingRaw(ctx_, kDmCopies, 9);
   SetDmBidiRetrievedFlag(ctx_, 1);
   SetDmBidiFuncFlags(ctx_, 0x5A);
+  ClearDmDeviceSheetFlag(ctx_);
   EXPECT_EQ(OnSettingsLockRequest(ctx_, 323, nullptr), 1);
+  EXPECT_EQ(GetSettingRaw(ctx_, kDmCopies, nullptr), 3u) << "the spooler's DEVMODE was taken";
+  EXPECT_NE(GetDmDeviceSheetFlagInDevmode(GetContextDevmode(ctx_)), 0) << "marked as the device sheet's";
   EXPECT_EQ(GetDmBidiRetrievedFlag(ctx_), 1);
   EXPECT_EQ(GetDmBidiFuncFlags(ctx_), 0x5A);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host_run.h"
 #include "temp_machine.h"
@@ -67,16 +68,62 @@ TEST_F(KorvhostLocks, SetWritesAndRemovesThePresetsLockMarks) {
     EXPECT_EQ(RunKorvhost(bad).code, 2) << bad;
 }
 
+// locks set over a quality file and a watermark: the resolution lock marks the combined key
+// and the width and height with the current mode's dpi, unlocking gives the file's own values
+// back; the default lock copies the watermark into its lock section and unlocking deletes it.
+TEST_F(KorvhostLocks, SetMarksQualityFilesAndCopiesTheWatermarks) {
+  std::filesystem::create_directories(machine_.HostPath("drives/c/p"));
+  std::filesystem::create_directories(machine_.HostPath("drives/c/_korv"));
+  {
+    std::ofstream quality(machine_.HostPath("drives/c/p/q.qsq"));
+    quality << "[KORV Sample Laser]\r\nqdmDstResolutionBoth=1\r\nqdmDstResolutionW=300\r\nqdmDstResolutionH=300\r\n";
+    std::ofstream store(machine_.HostPath("drives/c/_korv/QV7LW170.ini"));
+    store << "[KORV Sample Laser]\r\nQualityCount=1\r\nQualityList0=C:\\p\\q.qsq\r\n";
+  }
+  ASSERT_EQ(RunKorvhost("watermark add 'KORV Sample Laser' text Hi").code, 0);
+  const std::string q = "C:\\p\\q.qsq [KORV Sample Laser] ";
+  const std::string lock = "C:\\_korv\\QV7LW170.ini [Stamp0usLock] ";
+  struct Step {
+    const char *command;
+    std::vector<std::string> lines;
+  };
+  // The sample's current resolution is mode 3 (600 x 600 dpi).
+  const Step steps[] = {
+      {"locks set 'KORV Sample Laser' resolution on 4",
+       {q + "qdmDstResolutionBoth: 1 -> 3", q + "qdmDstResolutionBothLock: (none) -> 1", q + "qdmDstResolutionH: 300 -> 600",
+        q + "qdmDstResolutionHLock: (none) -> 300", q + "qdmDstResolutionW: 300 -> 600",
+        q + "qdmDstResolutionWLock: (none) -> 300"}},
+      {"locks set 'KORV Sample Laser' resolution off",
+       {q + "qdmDstResolutionBoth: 3 -> 1", q + "qdmDstResolutionBothLock: 1 -> (deleted)", q + "qdmDstResolutionH: 600 -> 300",
+        q + "qdmDstResolutionHLock: 300 -> (deleted)", q + "qdmDstResolutionW: 600 -> 300",
+        q + "qdmDstResolutionWLock: 300 -> (deleted)"}},
+      {"locks set 'KORV Sample Laser' default on", {lock + "wdmWmCharName: (none) -> Hi", lock + "qdmWmID: (none) -> 0"}},
+      {"locks set 'KORV Sample Laser' default off", {lock + "wdmWmCharName: Hi -> (deleted)", lock + "qdmWmID: 0 -> (deleted)"}},
+  };
+  for (const Step &step : steps) {
+    const HostRun run = RunKorvhost(step.command);
+    ASSERT_EQ(run.code, 0) << step.command << "\n" << run.out;
+    for (const std::string &line : step.lines)
+      EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << step.command << ": " << line << "\n" << run.out;
+  }
+  EXPECT_NE(RunKorvhost("locks 'KORV Sample Laser'").out.find("LockResolutionBoth   mode 4"), std::string::npos);
+}
+
 // page-dialog: the lock dialog and the summary opened from it are drawn; a page the table
 // lacks opens nothing.
 TEST_F(KorvhostLocks, PageDialogDrawsTheLockDialogs) {
   const std::string out = machine_.HostPath("summary.png");
-  const HostRun shown = RunKorvhost("page-dialog 'KORV Sample Laser' 4031 4032 '" + out + "'");
-  ASSERT_EQ(shown.code, 0) << shown.out;
-  std::ifstream png(out, std::ios::binary);
-  char magic[8] = {};
-  png.read(magic, 8);
-  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  // The lock dialog's summary, the print-method password's confirmation, the authentication,
+  // hidden-function and disk-limit dialogs.
+  for (const char *ids : {"4031 4032", "1019 4005", "4022", "1065", "4029", "1065 4029"}) {
+    std::filesystem::remove(out);
+    const HostRun shown = RunKorvhost(std::string("page-dialog 'KORV Sample Laser' ") + ids + " '" + out + "'");
+    ASSERT_EQ(shown.code, 0) << ids << "\n" << shown.out;
+    std::ifstream png(out, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << ids;
+  }
   EXPECT_EQ(RunKorvhost("page-dialog 'KORV Sample Laser' 9999 '" + out + "'").code, 1);
   EXPECT_EQ(RunKorvhost("page-dialog 'KORV Sample Laser' 40x1 '" + out + "'").code, 2);
 }

@@ -3,9 +3,12 @@
 // network-key confirmation at Apply, the fields' filters over the clipboard, the print-post
 // tray-name edits, the version, hidden-function and disk-limit dialogs, driven by messages on
 // the library's own dialog templates.
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "model/description_records.h"
+#include "model/feature_lookup.h"
 #include "modules/job_options_pages.h"
 #include "modules/modules.h"
 #include "pages/page_framework.h"
@@ -20,12 +23,14 @@
 #include "settings/length_units.h"
 #include "settings/resource_strings.h"
 #include "settings_item.h"
+#include "template_tables.h"
+#include "devmode_private.h"
 #include "ui_context_fixture.h"
 
 namespace korvtest {
 namespace {
 
-constexpr UINT kJobMessages[] = {10034, 10050, 10051, 12013, 12014};
+constexpr UINT kJobMessages[] = {10034, 10050, 10051, 10056, 12013, 12014};
 
 int g_jobRefreshes = 0;
 int g_jobTypeCommands = 0;
@@ -77,6 +82,8 @@ class JobOptionsPagesTest : public UiContextTest {
   }
   void TearDown() override {
     KorvFailAllocationAfter(0);
+    KorvSetAnsiCodePage(1252);
+    KorvWinSetClipboardText(nullptr);
     SetModulePageServices(nullptr);
     for (Page *page : opened_) {
       page->window = nullptr;
@@ -574,6 +581,409 @@ TEST_F(JobOptionsPagesTest, InitialSettingsFitTextFollowsTheRegion) {
   EXPECT_EQ(Send(page, 2877, WM_PAINT), 0);
   GetWindowTextW(fit, text, 64);
   EXPECT_EQ(std::u16string(text), u"x");
+}
+
+
+// OK of the print-method dialog takes the ANSI code page's character set when one of the
+// current method's name fields holds text.
+TEST_F(JobOptionsPagesTest, PrintMethodOkTakesTheCharacterSetOfFilledNameFields) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    ULONGLONG method;
+    DWORD filled;  // the name setting given text, 0 for none
+    bool taken;
+  };
+  const Case cases[] = {
+      {3, 204, true},  {3, 206, true}, {3, 0, false},   {5, 205, true},   {8, 206, true},
+      {9, 206, true},  {10, 206, true}, {1, 204, false}, {2, 206, false}, {10, 204, false},
+  };
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx_, kQdmPrnMethod, c.method);
+    for (DWORD id : {204u, 205u, 206u}) Text(id, u"");
+    if (c.filled != 0) Text(c.filled, u"plain");
+    SetSettingRaw(ctx_, kQdmCharSet, 0x55);
+    EXPECT_EQ(Ok(page), 0) << c.method << " " << c.filled;
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmCharSet, nullptr), c.taken ? 2u : 0x55u) << c.method << " " << c.filled;
+  }
+}
+
+// An edit of a password field makes the next OK ask for it again, unless the field is greyed
+// or its setting did not change.
+TEST_F(JobOptionsPagesTest, PasswordEditsMakeTheNextOkConfirm) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    WORD field;
+    WORD notification;
+    BYTE marks;
+    WORD state;
+    int result;
+    bool due;
+  };
+  const Case cases[] = {
+      {2245, EN_CHANGE, ITEM_MARK_CHANGED_MASK, 0, 1, true},
+      {3108, EN_UPDATE, ITEM_MARK_CHANGED_MASK, 0, 1, true},
+      {2245, EN_CHANGE, 0, 0, 1, false},                          // the setting did not change
+      {2245, EN_CHANGE, ITEM_MARK_CHANGED_MASK, 0x0004, 1, false},  // greyed
+      {2245, EN_SETFOCUS, ITEM_MARK_CHANGED_MASK, 0, 0, false},
+      {2423, EN_CHANGE, ITEM_MARK_CHANGED_MASK, 0, 0, false},      // a name field
+  };
+  for (const Case &c : cases) {
+    Control *control = FindControlByDlgItem(ctx_, page, c.field);
+    ASSERT_NE(control, nullptr) << c.field;
+    ASSERT_NE(control->item, nullptr) << c.field;
+    ClearChangeClass(ctx_, JOB_CLASS_PRINT_PASSWORD);
+    const BYTE marks = control->item->marks;
+    const WORD state = control->state;
+    control->item->marks = static_cast<BYTE>((marks & ~ITEM_MARK_CHANGED_MASK) | c.marks);
+    control->state = c.state;
+    g_jobTypeCommands = 0;
+    EXPECT_EQ(SendTo(page, control, WM_COMMAND, MAKEWPARAM(c.field, c.notification)), c.result) << c.field;
+    EXPECT_EQ(g_jobTypeCommands, c.result) << c.field;
+    EXPECT_EQ((GetChangeClass(ctx_) & JOB_CLASS_PRINT_PASSWORD) != 0, c.due) << c.field << " " << int(c.marks);
+    control->item->marks = marks;
+    control->state = state;
+  }
+}
+
+// The clipboard's text is taken in the ANSI code page: under 932 a double-byte character
+// refuses a paste into the user ID and the authentication user name.
+TEST_F(JobOptionsPagesTest, DoubleBytePastesAreRefusedUnderAnEastAsianCodePage) {
+  ASSERT_TRUE(KorvSetAnsiCodePage(932));
+  Page *printType = Open(1019);
+  Page *auth = Open(4022);
+  ASSERT_NE(printType, nullptr);
+  ASSERT_NE(auth, nullptr);
+  struct Case {
+    Page *page;
+    WORD field;
+    const char16_t *clipboard;
+    int result;
+  };
+  const Case cases[] = {
+      {printType, 2241, u"AB\u3042", 1},  // hiragana a: lead byte 0x82
+      {printType, 2241, u"ABCD1234", 0},
+      {auth, 3003, u"user\u3042", 1},
+      {auth, 3003, u"user", 0},
+      {printType, 2423, u"\u3042\u3044", 0},  // no quote among the bytes looked at
+  };
+  for (const Case &c : cases) {
+    KorvWinSetClipboardText(c.clipboard);
+    EXPECT_EQ(Send(c.page, c.field, WM_PASTE), c.result) << c.field << " " << c.result;
+  }
+}
+
+// OK of the authentication dialog hands the user name and password to the job-code plug-in
+// (the stand-in, whose calls are logged), or drops the ones that are not there.
+TEST_F(JobOptionsPagesTest, AuthenticationOkHandsTheCredentialsOver) {
+  Page *page = Open(4022);
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char *what;
+    ULONGLONG mode;
+    const char16_t *user;
+    const char16_t *password;
+    const char16_t *userAfter;
+    const char16_t *passwordAfter;
+    ULONGLONG userCharset, passwordCharset;  // 0x55: left
+    std::vector<std::string> calls;
+  };
+  const std::string open = "openSession(" + std::string(printer_.begin(), printer_.end()) + ")";
+  const Case cases[] = {
+      {"both", 1, u"alice", u"pw", u"alice", u"pw", 2, 2,
+       {open, "setItem(9, 1, \"alice\"", "setItem(10, 1, \"pw\"", "closeSession"}},
+      {"no password", 1, u"alice", u"", u"alice", u"", 2, 0x55,
+       {open, "setItem(9, 1, \"alice\"", "setItem(10, 1, \"\"", "closeSession"}},
+      {"no user", 1, u"", u"pw", u"", u"pw", 0x55, 2, {open, "deleteItem(9)", "setItem(10, 1, \"pw\"", "closeSession"}},
+      {"authentication off", 0, u"alice", u"pw", u"", u"", 0x55, 0x55,
+       {open, "deleteItem(9)", "setItem(10, 1, \"\"", "closeSession"}},
+  };
+  const std::string plugin = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QVZJC64.DLL");
+  std::filesystem::remove(plugin);
+  std::filesystem::copy_file(BuildPath("lib/libjobcode_plugin.so"), plugin);
+  machine_.TakeStandInLog("QVZJC64");
+  for (const Case &c : cases) {
+    SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationMode, c.mode);
+    Text(kWdmAuthenticationUserName, c.user);
+    Text(kWdmAuthenticationPassword, c.password);
+    SetSettingRaw(ctx_, kQdmAuthUserNameCharSet, 0x55);
+    SetSettingRaw(ctx_, kQdmAuthPasswordCharSet, 0x55);
+    g_dialogResult = IDOK;
+    g_confirmSetting = kWdmChkAuthenticationPassword;
+    g_confirmText = c.password;
+    EXPECT_EQ(Ok(page), 0) << c.what;
+    EXPECT_EQ(Text(kWdmAuthenticationUserName), c.userAfter) << c.what;
+    EXPECT_EQ(Text(kWdmAuthenticationPassword), c.passwordAfter) << c.what;
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmAuthUserNameCharSet, nullptr), c.userCharset) << c.what;
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmAuthPasswordCharSet, nullptr), c.passwordCharset) << c.what;
+    // The plug-in's item calls inside the session, a written text without its bytes.
+    std::vector<std::string> calls;
+    for (const std::string &line : machine_.TakeStandInLog("QVZJC64")) {
+      if (line.rfind("setItem(", 0) == 0) {
+        calls.push_back(line.substr(0, line.find('"', line.find('"') + 1) + 1));
+      } else if (line.rfind("deleteItem(", 0) == 0 || line.rfind("openSession", 0) == 0 || line == "closeSession") {
+        calls.push_back(line);
+      }
+    }
+    EXPECT_EQ(calls, c.calls) << c.what;
+  }
+}
+
+// A refused change on the authentication dialog focuses the field its alert names.
+TEST_F(JobOptionsPagesTest, RefusedAuthenticationChangeFocusesItsField) {
+  Page *page = Open(4022);
+  ASSERT_NE(page, nullptr);
+  const Alert alerts[] = {{401, 12015, 0, 0, "QPD_UserMessage", 0},
+                          {402, 12016, 0, 0, "QPD_PasswordMessage", 0},
+                          {403, 10003, 0, 0, "QPD_OtherMessage", 0}};
+  const AlertTable table{3, alerts};
+  const AlertTable *own = ctx_->alerts;
+  ctx_->alerts = &table;
+  const std::pair<WPARAM, WORD> cases[] = {{401, 3003}, {402, 3006}, {403, 0}, {999, 0}};
+  for (const auto &c : cases) {
+    SetFocus(nullptr);
+    EXPECT_EQ(Send(page, 0, PAGE_CMD_CHANGE_REFUSED, c.first), 1) << c.first;
+    if (c.second != 0) {
+      EXPECT_TRUE(Focused(page, c.second)) << c.first;
+    } else {
+      EXPECT_EQ(GetFocus(), nullptr) << c.first;
+    }
+  }
+  ctx_->alerts = own;
+}
+
+// The second version dialog: the dummy version while it is open, and its status list.
+TEST_F(JobOptionsPagesTest, SecondVersionDialogShowsTheDummyVersionAndTheVersionSummary) {
+  Page *page = Open(4027);
+  ASSERT_NE(page, nullptr);
+  WriteIniString(u"common", u"DummyVersion", u"1.23", GetDriverIniPath(ctx_));
+  Text(kWdmDriverVersion, u"9.00");
+  EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"1.23");
+  HWND list = GetDlgItem(page->window, 3086);
+  ASSERT_NE(list, nullptr);
+  SetWindowTextW(list, u"");
+  EXPECT_EQ(Send(page, 3086, WM_PAINT), 0);
+  WCHAR text[SUMMARY_TEXT_CHARS] = {};
+  GetWindowTextW(list, text, SUMMARY_TEXT_CHARS);
+  WCHAR expected[SUMMARY_TEXT_CHARS] = {};
+  BuildSummaryText(ctx_, GetSummaryDefinition(SUMMARY_VERSION), expected, SUMMARY_TEXT_CHARS);
+  EXPECT_NE(expected[0], 0);
+  EXPECT_EQ(std::u16string(text), std::u16string(expected));
+  // Closed otherwise: the dummy version stays, and so does the saved copy for the next OK.
+  EXPECT_EQ(Send(page, 0, WM_COMMAND, IDCANCEL), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"1.23");
+  EXPECT_STREQ(ctx_->work->savedDriverVersion, "9.00");
+  EXPECT_EQ(Ok(page), 0);
+  EXPECT_EQ(Text(kWdmDriverVersion), u"9.00");
+  EXPECT_STREQ(ctx_->work->savedDriverVersion, "");
+}
+
+// The initial-settings page: a print-area row that cannot be taken as chosen is told, and a
+// failed option query marks the device settings as retrieved and says so.
+TEST_F(JobOptionsPagesTest, InitialSettingsPrintAreaAndOptionQuery) {
+  Page *page = Open(1010);
+  ASSERT_NE(page, nullptr);
+  Control *area = FindControlByDlgItem(ctx_, page, 2152);
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(area->window, nullptr);
+  ASSERT_NE(area->item, nullptr);
+  // Row 0 holds the control's value, row 1 another.
+  const ULONGLONG value = GetItemValue(ctx_, area->item);
+  SendMessageW(area->window, CB_RESETCONTENT, 0, 0);
+  for (ULONGLONG data : {value, value + 1}) {
+    const LRESULT row = SendMessageW(area->window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+    SendMessageW(area->window, CB_SETITEMDATA, static_cast<WPARAM>(row), static_cast<LPARAM>(data));
+  }
+  struct Case {
+    WPARAM row;
+    WORD notification;
+    std::vector<UINT> messages;
+  };
+  const Case cases[] = {
+      {0, CBN_SELCHANGE, {}},
+      {1, CBN_SELCHANGE, {10056}},
+      {1, CBN_DROPDOWN, {}},
+  };
+  for (const Case &c : cases) {
+    SendMessageW(area->window, CB_SETCURSEL, c.row, 0);
+    EXPECT_EQ(Send(page, 2152, WM_COMMAND, MAKEWPARAM(2152, c.notification)), 0);
+    EXPECT_EQ(Shown(), c.messages) << c.row << " " << c.notification;
+  }
+
+  // No device module: the query fails.
+  SetDmBidiRetrievedFlag(ctx_, 0);
+  const int boxes = KorvWinMessageBoxCount();
+  EXPECT_EQ(Send(page, 2160, WM_COMMAND, MAKEWPARAM(2160, BN_CLICKED)), 1);
+  EXPECT_NE(GetDmBidiRetrievedFlag(ctx_), 0);
+  EXPECT_EQ(KorvWinMessageBoxCount(), boxes + 1);
+  seen_ = KorvWinMessageBoxCount();
+}
+
+
+// The initial-settings page's version and user-code buttons and request 250 reach the job-code
+// plug-in (the stand-in, whose calls are logged).
+TEST_F(JobOptionsPagesTest, VersionAndUserCodeButtonsReachTheJobCodePlugin) {
+  const std::string plugin = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QVZJC64.DLL");
+  std::filesystem::remove(plugin);
+  std::filesystem::copy_file(BuildPath("lib/libjobcode_plugin.so"), plugin);
+  Page *page = Open(1010);
+  ASSERT_NE(page, nullptr);
+  machine_.TakeStandInLog("QVZJC64");
+  auto log = [&] {
+    std::string all;
+    for (const std::string &line : machine_.TakeStandInLog("QVZJC64")) all += line + "\n";
+    return all;
+  };
+  EXPECT_EQ(Send(page, 2112, WM_COMMAND, MAKEWPARAM(2112, BN_CLICKED)), 0);
+  std::string calls = log();
+  EXPECT_NE(calls.find("getItemAttributes(1)"), std::string::npos) << calls;
+  EXPECT_EQ(Send(page, 2570, WM_COMMAND, MAKEWPARAM(2570, BN_CLICKED)), 0);
+  calls = log();
+  EXPECT_NE(calls.find("openSession(KORV Sample Laser)\nsetDriverLanguage("), std::string::npos) << calls;
+  EXPECT_NE(calls.find(")\ncloseSession"), std::string::npos) << calls;
+  EXPECT_EQ(calls.find("getItemAttributes("), std::string::npos) << calls;
+  // Request 250 does what the version button does, for the current page.
+  ctx_->activePageId = 1010;
+  EXPECT_EQ(OnJobOptionsRequest(ctx_, JOB_REQUEST_DEVICE_VERSIONS, nullptr), 1);
+  calls = log();
+  EXPECT_NE(calls.find("getItemAttributes(1)"), std::string::npos) << calls;
+}
+
+
+// A check box of the advanced page runs its type command only when its box and its setting
+// disagree; the network key's own edits are the type's.
+TEST_F(JobOptionsPagesTest, AdvancedPageCheckBoxesActOnADisagreement) {
+  Page *page = Open(4019);
+  ASSERT_NE(page, nullptr);
+  Control *box = FindControlByDlgItem(ctx_, page, 2985);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->item, nullptr);
+  ASSERT_NE(box->window, nullptr);
+  const LONG style = GetWindowLongW(box->window, GWL_STYLE) & 0x0F;
+  ASSERT_TRUE(style == BS_CHECKBOX || style == BS_AUTOCHECKBOX);
+  struct Case {
+    WPARAM check;
+    ULONGLONG value;
+    int result;
+  };
+  const Case cases[] = {{BST_CHECKED, 0, 1}, {BST_UNCHECKED, 1, 1}, {BST_CHECKED, 1, 0}, {BST_UNCHECKED, 0, 0}};
+  for (const Case &c : cases) {
+    SendMessageW(box->window, BM_SETCHECK, c.check, 0);
+    SetItemValue(ctx_, box->item, c.value);
+    g_jobTypeCommands = 0;
+    EXPECT_EQ(SendTo(page, box, WM_COMMAND, MAKEWPARAM(2985, BN_CLICKED)), c.result) << c.check << " " << c.value;
+    EXPECT_EQ(g_jobTypeCommands, c.result) << c.check << " " << c.value;
+  }
+  // The network key: its edit notifications go to the type command; typed characters are
+  // filtered and a paste refused.
+  g_jobTypeCommands = 0;
+  EXPECT_EQ(Send(page, 2988, WM_COMMAND, MAKEWPARAM(2988, EN_CHANGE)), 1);
+  EXPECT_EQ(g_jobTypeCommands, 1);
+  EXPECT_EQ(Send(page, 2988, WM_COMMAND, MAKEWPARAM(2988, EN_KILLFOCUS)), 0);
+  EXPECT_EQ(Send(page, 2988, WM_CHAR, 0x07), 1);
+  EXPECT_EQ(Send(page, 2988, WM_CHAR, 'k'), 0);
+  KorvWinSetClipboardText(u"key");
+  EXPECT_EQ(Send(page, 2988, WM_PASTE), 1);
+}
+
+
+// On the print-method dialog a refused user-ID change focuses the user ID and keeps the
+// password; any other refused change empties the current method's password and focuses it.
+TEST_F(JobOptionsPagesTest, RefusedPrintMethodChangeFocusesTheUserIdOrThePassword) {
+  Page *page = Open(1019);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmPrnMethod, 9);  // the password field is 3060
+  const Alert alerts[] = {{401, 10003, 0, 0, "QPD_A", 0}, {402, 10004, 0, 0, "QPD_B", 0},
+                          {403, 12025, 0, 0, "QPD_C", 0}, {404, 12026, 0, 0, "QPD_D", 0},
+                          {405, 12031, 0, 0, "QPD_E", 0}, {406, 12030, 0, 0, "QPD_F", 0}};
+  const AlertTable table{6, alerts};
+  const AlertTable *own = ctx_->alerts;
+  ctx_->alerts = &table;
+  Control *password = FindControlByDlgItem(ctx_, page, 3060);
+  ASSERT_NE(password, nullptr);
+  ASSERT_NE(password->item, nullptr);
+  const std::pair<WPARAM, WORD> cases[] = {{401, 2241}, {402, 2241}, {403, 2241}, {404, 2241}, {405, 2241}, {406, 3060}};
+  for (const auto &c : cases) {
+    SetFocus(nullptr);
+    SetItemString(ctx_, password->item, u"pw");
+    EXPECT_EQ(Send(page, 0, PAGE_CMD_CHANGE_REFUSED, c.first), 1) << c.first;
+    EXPECT_TRUE(Focused(page, c.second)) << c.first;
+    WCHAR text[64] = {};
+    GetItemString(ctx_, password->item, text);
+    EXPECT_EQ(std::u16string(text), c.second == 3060 ? u"" : u"pw") << c.first;
+  }
+  ctx_->alerts = own;
+}
+
+
+// Event 14, the service gesture of the user default: the hidden-function dialog, then the sheet
+// told of a change when OK was pressed in it.
+TEST_F(JobOptionsPagesTest, ServiceGestureMarksTheSheetChangedAfterOk) {
+  Page *page = Open(1010, true);
+  ASSERT_NE(page, nullptr);
+  SetSettingRaw(ctx_, kQdmCallSrc, 1);
+  for (DWORD ok : {0u, 1u}) {
+    ctx_->work->okPressed = ok;
+    g_sheetChanges = g_dialogsRun = 0;
+    ModulePageControl at{page, nullptr};
+    EXPECT_EQ(OnJobOptionsEvent(ctx_, MODULE_EVENT_SERVICE_GESTURE, &at, nullptr), 1);
+    EXPECT_EQ(g_dialogsRun, 1);
+    EXPECT_EQ(g_lastDialog, 1065);
+    EXPECT_EQ(g_sheetChanges, static_cast<int>(ok)) << ok;
+  }
+}
+
+
+// The finish page's Default button: with the document default locked, the first Transact of the
+// staple (or punch) type's feature runs when stapling (punching) is on. The sample's staple and
+// punch types have none, so the media feature, whose Transact turns duplex off on thick paper,
+// stands in for them.
+TEST_F(JobOptionsPagesTest, FinishDefaultRunsTheTypeTransactsWhileTheDefaultIsLocked) {
+  Page *page = Open(1004);
+  ASSERT_NE(page, nullptr);
+  Control *staple = FindControlByDlgItem(ctx_, page, 2100);
+  Control *punch = FindControlByDlgItem(ctx_, page, 2102);
+  const RuleFeature *mediaName = FindRuleFeatureByName("QPD_IDC_PRESET_CHOICE_MEDIATYPE");
+  ASSERT_NE(staple, nullptr);
+  ASSERT_NE(punch, nullptr);
+  ASSERT_NE(mediaName, nullptr);
+  const FeatureNode *media = static_cast<const FeatureNode *>(FindFeatureByIndex(mediaName->featureIndex, ctx_));
+  ASSERT_NE(media, nullptr);
+  // The third media option is thick paper.
+  const FeatureOption *option = static_cast<const FeatureOption *>(media->payload);
+  for (int i = 0; i < 2 && option != nullptr; ++i) option = option->next;
+  ASSERT_NE(option, nullptr);
+  const ULONGLONG thick = option->optionId & 0xFFFFu;
+  const void *stapleBound = staple->ruleNode;
+  const void *punchBound = punch->ruleNode;
+  struct Case {
+    Control *stand;  // the type control given the media feature
+    ULONGLONG locked, stapleOn, punchOn;
+    ULONGLONG duplexAfter;
+  };
+  const Case cases[] = {
+      {staple, 1, 1, 0, 0}, {staple, 0, 1, 0, 1}, {staple, 1, 0, 0, 1},
+      {punch, 1, 0, 1, 0},  {punch, 1, 1, 0, 1},
+  };
+  for (const Case &c : cases) {
+    staple->ruleNode = stapleBound;
+    punch->ruleNode = punchBound;
+    c.stand->ruleNode = media;
+    SetSettingValue(ctx_, kQdmMediaType, thick);
+    SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 1);
+    SetSettingRaw(ctx_, kQdmLock000InfoBitDefault, c.locked);
+    SetSettingRaw(ctx_, kQdmFuncSelectStaple, c.stapleOn);
+    SetSettingRaw(ctx_, kQdmFuncSelectPunch, c.punchOn);
+    g_jobTypeCommands = 0;
+    EXPECT_EQ(Send(page, 2107, WM_COMMAND, MAKEWPARAM(2107, BN_CLICKED)), 1);
+    EXPECT_EQ(g_jobTypeCommands, 1);
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmFuncSelectDuplex, nullptr), c.duplexAfter)
+        << c.stand->dlgItemId << " locked " << c.locked << " staple " << c.stapleOn << " punch " << c.punchOn;
+  }
+  staple->ruleNode = stapleBound;
+  punch->ruleNode = punchBound;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "modules/modules.h"
 #include "modules/settings_lock_pages.h"
 #include "pages/page_seams.h"
+#include "pages/sub_dialogs.h"
+#include "platform_test/window_driver.h"
 #include "persistence/user_store.h"
 #include "platform/comctl.h"
 #include "services/ini_access.h"
@@ -235,6 +237,40 @@ TEST_F(SettingsLockPagesTest, SummaryListShowsTheLockedDefaults) {
   BuildSummaryText(ctx_, GetSummaryDefinition(SUMMARY_LOCKED), expected, SUMMARY_TEXT_CHARS);
   EXPECT_NE(expected[0], 0);
   EXPECT_EQ(std::u16string(text), std::u16string(expected));
+}
+
+
+// Opened as the pages open them, the locked-defaults and version dialogs show their summaries
+// in their lists (plain labels whose text only the modules' refresh gives).
+struct SummaryRead {
+  WORD list;
+  std::u16string text;
+};
+void ReadSummaryAndClose(void *context, HWND dialog) {
+  SummaryRead *read = static_cast<SummaryRead *>(context);
+  WCHAR text[SUMMARY_TEXT_CHARS] = {};
+  GetDlgItemTextW(dialog, read->list, text, SUMMARY_TEXT_CHARS);
+  read->text = text;
+  EndDialog(dialog, IDCANCEL);
+}
+
+TEST_F(SettingsLockPagesTest, SummaryDialogsOpenedShowTheirSummaries) {
+  SetPageSeamsOverride(nullptr);
+  SetModulePageServices(nullptr);
+  struct Case {
+    WORD dialog, list;
+    DWORD summary;
+  };
+  const Case cases[] = {{4032, 3164, SUMMARY_LOCKED}, {4027, 3086, SUMMARY_VERSION}};
+  for (const Case &c : cases) {
+    SummaryRead read{c.list, u""};
+    KorvWinOnModal(("dialog " + std::to_string(c.dialog)).c_str(), ReadSummaryAndClose, &read);
+    RunSubDialog(ctx_, SUB_DIALOG_MODAL, c.dialog, nullptr);
+    WCHAR expected[SUMMARY_TEXT_CHARS] = {};
+    BuildSummaryText(ctx_, GetSummaryDefinition(c.summary), expected, SUMMARY_TEXT_CHARS);
+    EXPECT_NE(expected[0], 0);
+    EXPECT_EQ(read.text, std::u16string(expected)) << c.dialog;
+  }
 }
 
 }  // namespace
