@@ -241,7 +241,13 @@ static int AnswerDeleteButtonState(DriverContext *ctx, ControlStateQuery *query)
   for (SHORT i = 0; page != nullptr && page->controls != nullptr && i < page->controlCount && list == nullptr; ++i)
     if (page->controls[i].dlgItemId == CHAPTER_LIST) list = &page->controls[i];
   LONG row = -1;
-  if (list != nullptr && list->window != nullptr) row = static_cast<LONG>(SendMessageW(list->window, LB_GETCURSEL, 0, 0));
+  if (list != nullptr && list->window != nullptr) {
+    // A list box, or an owner-drawn combo box in some templates.
+    WCHAR name[16] = {};
+    GetClassNameW(list->window, name, 16);
+    const bool combo = name[0] == u'C' && name[1] == u'o' && name[5] == u'B';
+    row = static_cast<LONG>(SendMessageW(list->window, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+  }
   const ChapterEntry *entry = row >= 0 ? GetChapterEntry(ctx, row) : nullptr;
   if (row < 0 || entry == nullptr || entry->page == 0) {
     query->control->state = static_cast<WORD>((query->control->state & ~CONTROL_STATE_HIDDEN_MASK) |

@@ -144,7 +144,7 @@ DWORD ListInstalledTrays(DriverContext *ctx, const void *featureNode, TrayListRo
   DWORD listed = 0;
   if (ctx == nullptr || ctx->settings == nullptr || feature == nullptr) return 0;
   const WORD kind = static_cast<WORD>(GetFeatureNodeTypeWord(feature) & 0xFFu);
-  if (kind != FEATURE_TYPE_PICK_ONE && kind != FEATURE_TYPE_PICK_MANY) return 0;
+  if (kind != FEATURE_TYPE_PICK_ONE && kind != FEATURE_TYPE_PICK_MANY && kind != FEATURE_TYPE_PICK_SLOT) return 0;
   for (const FeatureOption *o = static_cast<const FeatureOption *>(feature->payload); o != nullptr;
        o = GetNextOptionNode(feature, o)) {
     const RuleItemEntry *rule = nullptr;
