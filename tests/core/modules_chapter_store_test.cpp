@@ -180,4 +180,16 @@ TEST_F(ChapterStoreTest, RecountCountsKindZeroTraysOnce) {
   EXPECT_EQ(GetSettingRaw(ctx_, kWdmChapterTrayNum, nullptr), 0u);
 }
 
+TEST_F(ChapterStoreTest, CoverMediaRequestsCopyOneTypeIntoTheOtherFour) {
+  const DWORD types[5] = {kQdmCoverMediaType, kQdmBackCoverMediaType, kQdmMPInputMediaType, kQdmChapterMediaType,
+                          kQdmReverseCoverMediaType};
+  for (WORD request = 303; request <= 307; ++request) {
+    const DWORD source = types[request - 303];
+    for (DWORD id : types) SetSettingRaw(ctx_, id, 2);
+    SetSettingRaw(ctx_, source, 5);
+    SendModuleRequest(ctx_, request);
+    for (DWORD id : types) EXPECT_EQ(GetSettingRaw(ctx_, id, nullptr), 5u) << "request " << request << " setting " << id;
+  }
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 #include "modules/modules.h"
 #include "modules/tray_index.h"
 #include <devmode_private.h>
+#include "model/description_records.h"
 #include "model/page_option_queries.h"
+#include "platform/comctl.h"
 #include "pages/page_seams.h"
 #include "platform_test/window_driver.h"
 #include "services/memory.h"
@@ -277,6 +279,96 @@ TEST_F(ChapterPagesTest, TrayChoicesMarkTheDevicesDefaultTray) {
   FillChapterTrayChoice(ctx_, page, choice);
   EXPECT_EQ(marked(rows()), sharing) << "the trays of an index in the kind-2 mask";
   EXPECT_GE(sharing, 1);
+}
+
+// ---- The device page 1011 ----
+
+TEST_F(ChapterPagesTest, TheOptionListTogglesTheSelectedOption) {
+  Page *page = Open(TRAY_OPTIONS_PAGE);
+  ASSERT_NE(page, nullptr);
+  Control *list = At(page, TRAY_OPTIONS_LIST);
+  const LRESULT row = SendMessageW(list->window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"finisher"));
+  SendMessageW(list->window, CB_SETITEMDATA, static_cast<WPARAM>(row), 855);
+  SendMessageW(list->window, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  SetSettingValue(ctx_, 10058, 0);
+  SetSettingValue(ctx_, 10014, 0);
+  EXPECT_EQ(OnTrayOptionsCommand(ctx_, page, list, WM_LBUTTONUP, 0, 0, nullptr), 0) << "the list goes on";
+  EXPECT_EQ(GetSettingValue(ctx_, 10058, nullptr), 1u);
+  EXPECT_EQ(GetSettingValue(ctx_, 10014, nullptr), 1u);
+  OnTrayOptionsCommand(ctx_, page, list, WM_CHAR, u' ', 0, nullptr);
+  EXPECT_EQ(GetSettingValue(ctx_, 10058, nullptr), 0u) << "a space toggles too";
+  EnableWindow(list->window, FALSE);
+  OnTrayOptionsCommand(ctx_, page, list, WM_LBUTTONUP, 0, 0, nullptr);
+  EXPECT_EQ(GetSettingValue(ctx_, 10058, nullptr), 0u) << "a disabled list changes nothing";
+}
+
+TEST_F(ChapterPagesTest, TheTrayListLoadsAndWritesOnlyTheSelectedTray) {
+  Page *page = Open(TRAY_OPTIONS_PAGE);
+  ASSERT_NE(page, nullptr);
+  Control *trays = At(page, TRAY_OPTIONS_TRAYS);
+  ASSERT_NE(trays->item, nullptr);
+  // The sample's template has a drop-down here and no feature behind it: a list view and three trays.
+  FeatureOption options[3] = {};
+  const WORD values[3] = {2, 13260, 13551};
+  for (int i = 0; i < 3; ++i) {
+    options[i].optionId = values[i];
+    options[i].next = i < 2 ? &options[i + 1] : nullptr;
+  }
+  FeatureNode node{};
+  node.type = FEATURE_TYPE_PICK_ONE;
+  node.payload = &options[0];
+  const void *oldNode = trays->ruleNode;
+  HWND oldWindow = trays->window;
+  trays->ruleNode = &node;
+  trays->window = CreateWindowExW(0, u"SysListView32", u"", WS_CHILD | LVS_REPORT | LVS_OWNERDRAWFIXED, 0, 0, 400, 100,
+                                  page->window, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(TRAY_OPTIONS_TRAYS)),
+                                  nullptr, nullptr);
+  ASSERT_NE(trays->window, nullptr);
+  SetSettingValue(ctx_, 10175 + 16, 9);
+  SetSettingValue(ctx_, 10207 + 16, 4);
+  SetSettingValue(ctx_, 10239 + 16, 1);
+  const ULONGLONG lockInfo = GetSettingRaw(ctx_, 10397, nullptr);
+
+  EXPECT_EQ(OnTrayOptionsCommand(ctx_, page, trays, WM_INITDIALOG, 0, 0, nullptr), 1);
+  EXPECT_EQ(SendMessageW(trays->window, LVM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(trays->window, LVM_GETCOLUMNWIDTH, 3, 0), 100) << "four columns of a quarter each";
+  EXPECT_EQ(GetControlValue(ctx_, trays), 2u) << "the first tray listed is the list's value";
+  EXPECT_EQ(GetSettingValue(ctx_, 10111 + 16, nullptr), 1u) << "a listed tray is present";
+  EXPECT_EQ(GetSettingRaw(ctx_, 10397, nullptr), lockInfo) << "index 286 addresses no presence";
+
+  const auto select = [&](WORD value) {
+    NMLISTVIEW change{};
+    change.hdr.code = LVN_ITEMCHANGED;
+    change.hdr.idFrom = TRAY_OPTIONS_TRAYS;
+    change.uNewState = LVIS_SELECTED;
+    change.lParam = value;
+    return OnTrayOptionsCommand(ctx_, page, trays, WM_NOTIFY, TRAY_OPTIONS_TRAYS, reinterpret_cast<LPARAM>(&change),
+                                nullptr);
+  };
+  Control *paper = At(page, TRAY_OPTIONS_PAPER);
+  Control *lock = At(page, TRAY_OPTIONS_LOCK);
+  ASSERT_NE(paper->item, nullptr);
+  EXPECT_EQ(select(13260), 1);
+  EXPECT_EQ(GetControlValue(ctx_, paper), 9u) << "the editors show the selected tray";
+  EXPECT_EQ(GetControlValue(ctx_, At(page, TRAY_OPTIONS_MEDIA)), 4u);
+  EXPECT_EQ(GetControlValue(ctx_, lock), 1u);
+
+  const ULONGLONG firstPaper = GetSettingRaw(ctx_, 10175 + 0, nullptr);
+  const WPARAM picked = (static_cast<WPARAM>(CBN_SELCHANGE) << 16) | TRAY_OPTIONS_PAPER;
+  SetControlValue(ctx_, paper, 5);
+  EXPECT_EQ(OnTrayOptionsCommand(ctx_, page, paper, WM_COMMAND, picked, 0, nullptr), 1);
+  EXPECT_EQ(GetSettingValue(ctx_, 10175 + 16, nullptr), 5u);
+  EXPECT_EQ(GetSettingRaw(ctx_, 10175 + 0, nullptr), firstPaper) << "only the selected tray's paper";
+
+  select(13551);
+  SetControlValue(ctx_, paper, 6);
+  OnTrayOptionsCommand(ctx_, page, paper, WM_COMMAND, picked, 0, nullptr);
+  EXPECT_EQ(GetSettingRaw(ctx_, 10397, nullptr), lockInfo) << "a tray of index 286 writes no per-tray setting";
+  EXPECT_EQ(GetSettingValue(ctx_, 10175 + 16, nullptr), 5u);
+
+  DestroyWindow(trays->window);
+  trays->window = oldWindow;
+  trays->ruleNode = oldNode;
 }
 
 }  // namespace korvtest
