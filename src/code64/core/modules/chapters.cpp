@@ -9,6 +9,7 @@
 #include "devicelink/bidi_replies.h"
 #include "model/judge_eval.h"
 #include "model/page_option_queries.h"
+#include "model/paper_geometry.h"
 #include "persistence/device_store.h"
 #include "persistence/settings_files.h"
 #include "persistence/user_store.h"
@@ -198,7 +199,7 @@ BOOL LoadChapterDeviceItemsOnce(DriverContext *ctx) {
   if (ctx->work->chapterDeviceItemsLoaded != 0) return TRUE;
   const BOOL loaded = LoadPrinterItems(ctx->printer, ctx, CHAPTER_STORE_CLASS, CHAPTER_STORE_MODE);
   LoadChapterLimits(ctx);
-  NotifyModules(ctx, MODULE_EVENT_CHAPTERS_RELOADED, nullptr);
+  NotifySettingsReloaded(ctx);
   ctx->work->chapterDeviceItemsLoaded = 1;
   return loaded;
 }

@@ -11,6 +11,7 @@
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model/page_option_queries.h"
+#include "model/paper_geometry.h"
 #include "modules/chapter_pages.h"
 #include "modules/modules.h"
 #include "modules/tray_index.h"
@@ -36,7 +37,6 @@ namespace {
 #define CHAPTER_MSG_SOURCE_IS_CHAPTER_TRAY 10074u
 #define CHAPTER_DEFAULT_SOURCE_AUTO 7u
 #define CHAPTER_TEXT_CHARS (CHAPTER_TEXT_LIMIT + 8)
-#define CHAPTER_EVENT_RELOADED 11u
 
 // Row texts: kind names by kind, print names by print flag.
 const UINT kKindNames[4] = {906, 907, 908, 13535};
@@ -156,7 +156,7 @@ INT StartChapterList(DriverContext *ctx, Control *list) {
   if (list->window == nullptr) return 1;
   const RowMessages &m = MessagesOf(list->window);
   SendMessageW(list->window, m.reset, 0, 0);
-  NotifyModules(ctx, CHAPTER_EVENT_RELOADED, nullptr);
+  NotifySettingsReloaded(ctx);
   const LONG rows = Raw(ctx, kWdmChapterMax);
   for (LONG r = 0; r < rows; ++r)
     if (SendMessageW(list->window, m.add, 0, reinterpret_cast<LPARAM>(CHAPTER_ROW_PLACEHOLDER)) < 0) break;

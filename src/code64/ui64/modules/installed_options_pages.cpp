@@ -7,6 +7,7 @@
 #include "controls/control_types.h"
 #include "drawing/pictures.h"
 #include "model/feature_lookup.h"
+#include "model/paper_geometry.h"
 #include "modules/installed_options.h"
 #include "modules/modules.h"
 #include "modules/tray_index.h"
@@ -22,7 +23,6 @@ namespace {
 
 #define TRAY_COLUMN_HEADS_FIRST 6001u
 #define TRAY_COLUMNS 4
-#define TRAY_EVENT_RELOADED 11u
 #define TRAY_LIST_ROWS 64u
 #define TRAY_ROW_CHARS KORV_SCRATCH_CHARS
 
@@ -177,7 +177,7 @@ INT StartTrayList(DriverContext *ctx, Page *page, Control *trays) {
 INT OnTrayListNotify(DriverContext *ctx, Page *page, Control *trays, const NMHDR *header) {
   if (header == nullptr || header->code != LVN_ITEMCHANGED) return 1;
   const NMLISTVIEW *change = reinterpret_cast<const NMLISTVIEW *>(header);
-  NotifyModules(ctx, TRAY_EVENT_RELOADED, nullptr);
+  NotifySettingsReloaded(ctx);
   if ((change->uNewState & LVIS_SELECTED) == 0) return 1;
   const WORD value = static_cast<WORD>(change->lParam);
   if (value == static_cast<WORD>(GetControlValue(ctx, trays))) return 1;
