@@ -141,7 +141,9 @@ struct WorkArea {
   JobCodeBinding jobCode;
   ToolboxBinding toolbox;
   void *chapterArray;
-  DWORD chapterCount;
+  DWORD chapterCount;  // the chapter array's allocated room, in entries (0 while none)
+  LONG previousChapterCount;      // the chapter count before the last delete (the dialog's Cancel)
+  LONG chapterDeviceItemsLoaded;  // 1 once the chapter items were loaded from the store
   DWORD mutexEnabled;
   DWORD adminCheck;
   DWORD mode;

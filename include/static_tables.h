@@ -113,20 +113,36 @@ struct ListItemMetric {
 static_assert(sizeof(ListItemMetric) == 6, "ListItemMetric size");
 const ListItemMetric *GetListItemMetricsTable();
 
-// Choosing one installed option forces others. Dependent lists end with 0.
-struct OptionDependencyRow {
-  DWORD optionId;
-  DWORD setting;
-  DWORD value;
-  DWORD secondSetting;
-  DWORD secondValue;
-  const DWORD *dependents;  // none for no list
-  DWORD forceFlag;
-  DWORD secondForceFlag;
+// Installed options: when an option counts as installed, when it is greyed, and the
+// settings switching it on or off also sets. Lists end with a zero setting (pairs) or a
+// zero first word (dependents); none for no list.
+struct OptionSettingPair {
+  SHORT setting;
+  LONG value;
 };
-static_assert(sizeof(OptionDependencyRow) == 40, "OptionDependencyRow size");
+struct OptionDependentRow {
+  SHORT present;  // nonzero
+  SHORT optionId;
+};
+struct OptionDependencyRow {
+  WORD optionId;           // 0 ends the table; also the string id of its name
+  SHORT setting;           // installed when setting = value
+  LONG value;
+  SHORT secondSetting;     // and, when not 0, secondSetting = secondValue
+  SHORT conditionSetting;  // greyed while conditionSetting = conditionValue (0: never)
+  LONG secondValue;
+  LONG conditionValue;
+  const OptionDependentRow *dependents;
+  const OptionSettingPair *onList;   // applied when the option is switched on
+  const OptionSettingPair *offList;  // applied when it is switched off
+  DWORD rebuild;                     // rebuild the tray list after a change
+  DWORD redraw;                      // redraw the option list after a change
+};
+static_assert(sizeof(OptionSettingPair) == 8, "OptionSettingPair size");
+static_assert(sizeof(OptionDependentRow) == 4, "OptionDependentRow size");
+static_assert(sizeof(OptionDependencyRow) == 56, "OptionDependencyRow size");
 static_assert(offsetof(OptionDependencyRow, dependents) == 24, "OptionDependencyRow: list offset");
-// Ended by option id 0; the machine id is not used.
+// Ended by option id 0; one table for every machine id.
 const OptionDependencyRow *GetOptionDependencyTable(DWORD machineId = 0, DWORD reserved = 0);
 
 // Default custom-size limits, in 1/1200 inch, by OS class (1 Windows 9x, 2 Windows NT,

@@ -310,6 +310,11 @@ static_assert(sizeof(TVINSERTSTRUCTW) == 96, "TVINSERTSTRUCTW is 96 bytes");
 #define LVM_SETITEMW (LVM_FIRST + 76)
 #define LVM_INSERTITEMW (LVM_FIRST + 77)
 #define LVM_INSERTCOLUMNW (LVM_FIRST + 97)
+#define LVM_DELETECOLUMN (LVM_FIRST + 28)
+#define LVCF_FMT 0x0001
+#define LVCF_WIDTH 0x0002
+#define LVCF_TEXT 0x0004
+#define LVCF_SUBITEM 0x0008
 #define LVIF_TEXT 0x0001
 #define LVIF_IMAGE 0x0002
 #define LVIF_PARAM 0x0004
@@ -350,3 +355,14 @@ typedef struct tagNMLISTVIEW {
   LPARAM lParam;
 } NMLISTVIEW, *LPNMLISTVIEW;
 static_assert(sizeof(NMLISTVIEW) == 64, "NMLISTVIEW is 64 bytes");
+typedef struct tagLVCOLUMNW {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+  int iImage;
+  int iOrder;
+} LVCOLUMNW, *LPLVCOLUMNW;
+static_assert(sizeof(LVCOLUMNW) == 40, "LVCOLUMNW is 40 bytes");

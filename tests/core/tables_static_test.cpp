@@ -220,13 +220,14 @@ TEST(StaticTables, SmallerTables) {
   EXPECT_EQ(depRows, 12);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->optionId, 619u);
-  ASSERT_NE(last->dependents, nullptr);
-  const DWORD expected[] = {10013, 1, 10012, 619, 0};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(last->dependents[i], expected[i]);
-  EXPECT_EQ(deps[0].dependents[0], 10058u);
-  EXPECT_EQ(deps[0].dependents[1], 0u);
-  EXPECT_EQ(deps[1].dependents, nullptr);
-  EXPECT_EQ(deps[2].forceFlag, 1u);
+  ASSERT_NE(last->offList, nullptr);
+  EXPECT_EQ(last->offList[0].setting, 10013);
+  EXPECT_EQ(last->offList[1].value, 619);
+  EXPECT_EQ(last->offList[2].setting, 0);
+  EXPECT_EQ(deps[0].offList[0].setting, 10058);
+  EXPECT_EQ(deps[0].onList, nullptr);
+  EXPECT_EQ(deps[1].offList, nullptr);
+  EXPECT_EQ(deps[2].rebuild, 1u);
 
   EXPECT_FALSE(IsPaperInFitList(9));
   EXPECT_EQ(GetValueSubstitutionTable()[0].value, 0);  // empty: the first row ends it

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host_run.h"
+#include "png_file.h"
 #include "temp_machine.h"
 
 namespace {
@@ -45,4 +46,42 @@ TEST_F(KorvhostChapters, AddsListDeletesAndRefuses) {
   EXPECT_NE(RunKorvhost("chapters 'KORV Sample Laser'").out.find("chapters 2\n0: pages 5"), std::string::npos);
   EXPECT_EQ(RunKorvhost("chapters delete 'KORV Sample Laser' 9").code, 2);
   EXPECT_NE(RunKorvhost("chapters delete 'KORV Sample Laser' all").out.find("chapters 0\n"), std::string::npos);
+}
+
+// The sheet scripts: the chapter dialog opened from the cover-and-mark page, chapters added
+// through its Add button and kept by the sheet's OK, pictures of the dialog, the page, the
+// cover dialog and the device page.
+TEST_F(KorvhostChapters, SheetScriptsAddThroughTheDialogAndPictureThePages) {
+  const std::string dir = machine_.root() + "/shots";
+  std::filesystem::create_directories(dir);
+  const HostRun run = RunKorvhost("sheet document 'KORV Sample Laser' page 1042 click 3430 type 2776 3,5 click 2792 "
+                                  "shot '" + dir + "/dialog-1044.png' ok wait 1 shot '" + dir +
+                                  "/page-1042.png' click 3425 shot '" + dir + "/dialog-1030.png' cancel wait 1 ok");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("dialog 1044\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("dialog 1030\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("message box"), std::string::npos) << run.out;
+  for (const char *name : {"dialog-1044", "page-1042", "dialog-1030"}) {
+    const Png picture = ReadPng(dir + "/" + name + ".png");
+    EXPECT_TRUE(picture.ok && picture.width > 0) << name;
+  }
+  const HostRun listed = RunKorvhost("chapters 'KORV Sample Laser'");
+  EXPECT_NE(listed.out.find("chapters 2\n0: pages 3 kind 0"), std::string::npos) << listed.out;
+
+  const HostRun device = RunKorvhost("sheet device 'KORV Sample Laser' --png '" + dir + "'");
+  EXPECT_TRUE(ReadPng(dir + "/page-1011.png").ok) << device.out;
+}
+
+TEST_F(KorvhostChapters, OptionsToggleAndTrays) {
+  const HostRun toggled = RunKorvhost("options 'KORV Sample Laser' toggle 855");
+  ASSERT_EQ(toggled.code, 0) << toggled.out;
+  for (const char *line : {"toggle 855: redraw\n", "  10058: 0 -> 1\n", "option 855: installed 1 greyed 0\n"})
+    EXPECT_NE(toggled.out.find(line), std::string::npos) << line << "\n" << toggled.out;
+  const HostRun row = RunKorvhost("options 'KORV Sample Laser' toggle 286");
+  EXPECT_NE(row.out.find("toggle 286: nothing changed\noption 146"), std::string::npos) << row.out;
+  EXPECT_EQ(RunKorvhost("options 'KORV Sample Laser' toggle x").code, 2);
+  // The sample's model has no feature behind the device page's tray list.
+  const HostRun trays = RunKorvhost("trays 'KORV Sample Laser'");
+  EXPECT_EQ(trays.code, 0) << trays.out;
+  EXPECT_NE(trays.out.find("no tray list"), std::string::npos) << trays.out;
 }

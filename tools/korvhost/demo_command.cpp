@@ -135,6 +135,12 @@ int RunDemo(int argc, char **argv) {
         pictures + "/dialog-1032.png", "cancel", "cancel", "cancel"}},
       {"the status dialog with the summary of the current settings",
        {"page-dialog", kSamplePrinter, "1020", pictures + "/dialog-1020.png"}},
+      {"the chapter and cover dialogs, opened from the cover-and-mark page's buttons",
+       {"sheet", "document", kSamplePrinter, "page", "1042", "click", "3430", "shot", pictures + "/dialog-1044.png",
+        "cancel", "wait", "1", "click", "3425", "shot", pictures + "/dialog-1030.png", "cancel", "wait", "1",
+        "cancel"}},
+      {"the device sheet's pages drawn, the installed-options page (page-1011.png) among them",
+       {"sheet", "device", kSamplePrinter, "cancel", "--png", pictures}},
       {"the sample scene played through the probe driver, which writes a printer data stream",
        {"play", samples + "/scenes/two-pages.scene", "--bytes", stream}},
       {"that stream's blocks and records, checked", {"decode", stream}},
@@ -158,7 +164,7 @@ int RunDemo(int argc, char **argv) {
   }
   std::printf("\nThe demo machine stays in %s; the export line above makes it a shell's machine.\n"
               "Its pictures are in %s: dialog.png, test-card.png, the sheet's page-ID.png, dialog-1007.png, "
-              "dialog-1032.png, dialog-1020.png, two-pages.png and "
+              "dialog-1032.png, dialog-1020.png, dialog-1044.png, dialog-1030.png, two-pages.png and "
               "two-pages-2.png.\n",
               dir.c_str(), pictures.c_str());
   return failures == 0 ? 0 : 1;

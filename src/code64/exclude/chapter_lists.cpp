@@ -146,11 +146,6 @@ void ReadStoredEntry(DriverContext *ctx, ChapterListRequest *request) {
 
 }  // namespace
 
-DWORD GetChapterTrayCode(DriverContext *ctx, SHORT tray) {
-  (void)ctx;
-  return static_cast<DWORD>(static_cast<WORD>(tray));
-}
-
 int ChapterAddPages(DriverContext *ctx, LONG firstPage, const WCHAR *rangeText) {
   ChapterArray array;
   if (!TakeArray(ctx, &array)) return 1;

@@ -6,6 +6,7 @@
 
 #include "api_state.h"
 #include "driver_context.h"
+#include "modules/chapter_pages.h"
 #include "modules/modules.h"
 
 // The caller's request: six words whose meaning the operation gives, a text buffer
@@ -49,6 +50,4 @@ int ChapterListsDiffer(DriverContext *ctx, const ChapterEntry *a, const ChapterE
 // is absent); the caller bounds `count` by both arrays.
 int ChapterEntriesDiffer(const ChapterEntry *a, const ChapterEntry *b, DWORD count);
 
-// The tray index a chapter tray counts by. Not built yet: the tray translation's index
-// (GetTrayIndex of the translated wdmChapterTray value) replaces the raw value.
-DWORD GetChapterTrayCode(DriverContext *ctx, SHORT tray);
+// The tray index a chapter tray counts by is the chapters module's GetChapterTrayCode.

@@ -8,6 +8,8 @@
 #include "drawing/previews.h"
 #include "modules/modules.h"
 #include "modules/font_substitution_pages.h"
+#include "modules/chapters_pages.h"
+#include "modules/installed_options_pages.h"
 #include "modules/job_options_pages.h"
 #include "modules/presets_page.h"
 #include "modules/settings_lock_pages.h"
@@ -65,6 +67,9 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, OnFontSubstitutionPageCommand);
     SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, OnSettingsLockPageCommand);
     SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, OnJobOptionsPageCommand);
+    SetModulePageCommand(CHAPTERS_MODULE_RECORD, OnChaptersPageCommand);
+    SetChapterDialogRequest(OnChapterDialogRequest);
+    SetModulePageCommand(TRAY_OPTIONS_MODULE_RECORD, OnTrayOptionsPageCommand);
   } else if (reason == DLL_PROCESS_DETACH) {
     SetPresetSubDialogRunner(nullptr);
     SetModulePageServices(nullptr);
@@ -74,6 +79,9 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, nullptr);
     SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, nullptr);
     SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, nullptr);
+    SetModulePageCommand(CHAPTERS_MODULE_RECORD, nullptr);
+    SetChapterDialogRequest(nullptr);
+    SetModulePageCommand(TRAY_OPTIONS_MODULE_RECORD, nullptr);
     SetBuiltInPageHook(nullptr);
     CoreProcessDetach();
   }

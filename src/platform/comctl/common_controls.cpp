@@ -548,6 +548,10 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       s->columnWidths.insert(s->columnWidths.begin() + at, (c->mask & 0x0002) != 0 ? c->cx : 100);  // LVCF_WIDTH
       return at;
     }
+    case LVM_DELETECOLUMN:
+      if (i < 0 || i >= static_cast<int>(s->columnWidths.size())) return FALSE;
+      s->columnWidths.erase(s->columnWidths.begin() + i);
+      return TRUE;
     case LVM_GETCOLUMNWIDTH:
       return i >= 0 && i < static_cast<int>(s->columnWidths.size()) ? s->columnWidths[static_cast<size_t>(i)] : 0;
     case LVM_SETCOLUMNWIDTH:

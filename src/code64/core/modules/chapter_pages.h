@@ -90,13 +90,32 @@ struct ChapterColumnStarts {
 ChapterColumnStarts ChapterColumns(LONG w);
 
 // The context's chapter list (its array, allocated room and the raw limits).
-// Reads the first wdmChapterNum stored groups ("wdmChapterPage%d" and its sister keys,
-// numbered from 1) of the printer's section of the per-user store; the rest of the
-// room's used part is emptied. Nothing changes while wdmChapterNum is 0. The count.
-LONG LoadChapterList(DriverContext *ctx);
-// Writes the groups up to and including the first entry of page 0, which sets
-// wdmChapterNum; numbers past it are left in the store.
-void SaveChapterList(DriverContext *ctx);
+// Store key kinds of one chapter's group ("wdmChapterPage%d" and its sister keys,
+// numbered from 1), and the read flag that takes the language section.
+#define CHAPTER_KEY_PAGE 1u
+#define CHAPTER_KEY_TRAY 2u
+#define CHAPTER_KEY_KIND 3u
+#define CHAPTER_KEY_PRINT 4u
+#define CHAPTER_KEY_RANGE 5u
+#define CHAPTER_READ_LANGUAGE 8u
+// Key `kind` of entry n from the file (none: the per-user store), in the printer's section
+// or, with CHAPTER_READ_LANGUAGE, the language section; 0 or empty when missing.
+LONG ReadChapterIntKey(DriverContext *ctx, LONG n, DWORD kind, LPCWSTR file, DWORD flags);
+void ReadChapterStringKey(DriverContext *ctx, LONG n, DWORD kind, LPCWSTR file, WCHAR *buffer, DWORD flags);
+// Reads the first wdmChapterNum groups; the rest of the room's used part is emptied.
+// Nothing changes while wdmChapterNum is 0. The count.
+LONG LoadChapterList(DriverContext *ctx, LPCWSTR file, DWORD flags);
+// Writes the groups of the list into the printer's section, up to and including the first
+// entry of page 0, which sets wdmChapterNum; numbers past it are left in the file.
+void SaveChapterList(DriverContext *ctx, LPCWSTR file);
+// The kind-0 chapter trays counted again into wdmChapterTrayNum and the use-tray settings.
+void RecountChapterTrays(DriverContext *ctx);
+// What a settings-file pass (event 24) does with the list, by its flag word and the class
+// marks (bits 2-3 of the marks) of the chapter count's item.
+#define CHAPTER_FILE_NONE 0u
+#define CHAPTER_FILE_LOAD 1u
+#define CHAPTER_FILE_SAVE 2u
+DWORD ChapterFileTransfer(DWORD flags, ULONGLONG countMarks);
 // An add from a typed page text with the raw kind, tray and print: 0, or the refusal.
 DWORD AddChaptersFromText(DriverContext *ctx, const WCHAR *text);
 // Deletes one row (the selection to show into *selection) or every row.
@@ -104,3 +123,4 @@ void DeleteChapterOfRow(DriverContext *ctx, LONG row, LONG *selection);
 void DeleteAllChaptersOf(DriverContext *ctx);
 // The tray index a chapter's raw tray counts by: GetTrayIndex of its option value.
 DWORD GetChapterTrayIndex(DriverContext *ctx, SHORT tray);
+DWORD GetChapterTrayCode(DriverContext *ctx, SHORT tray);

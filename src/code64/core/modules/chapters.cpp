@@ -4,9 +4,17 @@
 
 #include "modules/chapter_pages.h"
 
+#include <cstring>
+
 #include "devicelink/bidi_replies.h"
 #include "model/judge_eval.h"
+#include "model/page_option_queries.h"
+#include "model/paper_geometry.h"
+#include "persistence/device_store.h"
+#include "persistence/settings_files.h"
+#include "persistence/user_store.h"
 #include "services/memory.h"
+#include "settings/module_dispatch.h"
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"
 
@@ -40,9 +48,12 @@ void ResetChapterDefaultTrays(DriverContext *ctx) {
 }
 
 
-int OnChaptersRequest(DriverContext *, WORD, void *) { return 0; }
 
 #define MODULE_EVENT_CHAPTERS_RELOADED 11u
+#define MODULE_EVENT_CHAPTER_DEVMODE_MERGED 13u
+#define MODULE_EVENT_CHAPTER_DIALOG_BUTTON 25u
+#define CHAPTER_STORE_CLASS 3
+#define CHAPTER_STORE_MODE 2u
 #define CHAPTER_REQUEST_COVER_COPY_FIRST 303
 #define CHAPTER_REQUEST_COVER_COPY_LAST 307
 
@@ -163,7 +174,111 @@ int OnChaptersEventRendering(DriverContext *ctx, DWORD event, void *parameter, v
   return OnChaptersEvent(ctx, event, parameter, privateData);
 }
 
-int OnChaptersCommand(DriverContext *, Page *, Control *, UINT, WPARAM, LPARAM, void *) { return 0; }
+// The dialog's requests and the pages' commands are the page half's, registered by the
+// user-interface library; without it they do nothing.
+static ModuleRequestFn g_dialogRequest = nullptr;
+
+void SetChapterDialogRequest(ModuleRequestFn request) { g_dialogRequest = request; }
+
+int OnChaptersRequest(DriverContext *ctx, WORD request, void *privateData) {
+  if (request >= CHAPTER_REQUEST_ADD && request <= CHAPTER_REQUEST_DELETE_ALL) {
+    if (g_dialogRequest != nullptr) g_dialogRequest(ctx, request, privateData);
+    return 1;
+  }
+  return OnChaptersRequestNoUi(ctx, request, privateData);
+}
+
+int OnChaptersCommand(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam,
+                      void *privateData) {
+  ModuleCommandFn command = GetModulePageCommand(CHAPTERS_MODULE_RECORD);
+  return command != nullptr ? command(ctx, page, control, message, wParam, lParam, privateData) : 0;
+}
+
+BOOL LoadChapterDeviceItemsOnce(DriverContext *ctx) {
+  if (ctx == nullptr || ctx->work == nullptr) return FALSE;
+  if (ctx->work->chapterDeviceItemsLoaded != 0) return TRUE;
+  const BOOL loaded = LoadPrinterItems(ctx->printer, ctx, CHAPTER_STORE_CLASS, CHAPTER_STORE_MODE);
+  LoadChapterLimits(ctx);
+  NotifySettingsReloaded(ctx);
+  ctx->work->chapterDeviceItemsLoaded = 1;
+  return loaded;
+}
+
+void QueryModulesWhenChapterOn(DriverContext *ctx) {
+  if (ctx != nullptr && ctx->settings != nullptr && GetSettingRaw(ctx, kQdmFuncSelectChapter, nullptr) != 0)
+    QueryModuleOption(ctx);
+}
+
+// The entries a snapshot copy covers: the first wdmChapterMax, within the room.
+static DWORD SnapshotEntries(DriverContext *ctx) {
+  LONG max = static_cast<LONG>(GetSettingRaw(ctx, kWdmChapterMax, nullptr));
+  if (max < 0) max = 0;
+  const DWORD room = ctx->work->chapterCount;
+  return static_cast<DWORD>(max) < room ? static_cast<DWORD>(max) : room;
+}
+
+// The private data is one pointer: the copy of the list a snapshot push took, with the
+// array's room (the room never changes once the array exists).
+static void SnapshotChapters(DriverContext *ctx, void *privateData, bool push) {
+  if (ctx == nullptr || ctx->work == nullptr || ctx->settings == nullptr || privateData == nullptr) return;
+  WorkArea *work = ctx->work;
+  ChapterEntry **copy = static_cast<ChapterEntry **>(privateData);
+  if (work->chapterArray == nullptr || work->chapterCount == 0) return;
+  const DWORD entries = SnapshotEntries(ctx);
+  if (push) {
+    if (*copy == nullptr) *copy = static_cast<ChapterEntry *>(AllocZero(sizeof(ChapterEntry) * work->chapterCount));
+    if (*copy == nullptr) return;
+    std::memcpy(*copy, work->chapterArray, sizeof(ChapterEntry) * entries);
+  } else if (*copy != nullptr) {
+    std::memcpy(work->chapterArray, *copy, sizeof(ChapterEntry) * entries);
+  }
+}
+
+// Event 3 for the delete button: disabled while the list shows no selection or an empty row.
+static int AnswerDeleteButtonState(DriverContext *ctx, ControlStateQuery *query) {
+  if (query == nullptr || query->control == nullptr || query->control->dlgItemId != CHAPTER_BUTTON_DELETE) return 0;
+  const Page *page = query->page;
+  const Control *list = nullptr;
+  for (SHORT i = 0; page != nullptr && page->controls != nullptr && i < page->controlCount && list == nullptr; ++i)
+    if (page->controls[i].dlgItemId == CHAPTER_LIST) list = &page->controls[i];
+  LONG row = -1;
+  if (list != nullptr && list->window != nullptr) {
+    // A list box, or an owner-drawn combo box in some templates.
+    WCHAR name[16] = {};
+    GetClassNameW(list->window, name, 16);
+    const bool combo = name[0] == u'C' && name[1] == u'o' && name[5] == u'B';
+    row = static_cast<LONG>(SendMessageW(list->window, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0));
+  }
+  const ChapterEntry *entry = row >= 0 ? GetChapterEntry(ctx, row) : nullptr;
+  if (row < 0 || entry == nullptr || entry->page == 0) {
+    query->control->state = static_cast<WORD>((query->control->state & ~CONTROL_STATE_HIDDEN_MASK) |
+                                              (1u << CONTROL_STATE_HIDDEN_SHIFT));
+    query->handled = 1;
+  }
+  return 1;
+}
+
+// Event 24: the list goes with a settings file's document pass.
+static void TransferChaptersWithFile(DriverContext *ctx, const ModuleSettingsFileTransfer *pass) {
+  if (ctx == nullptr || pass == nullptr) return;
+  const SettingItem *count = FindItemById(ctx, kWdmChapterNum);
+  const DWORD what = ChapterFileTransfer(static_cast<DWORD>(pass->flags), count != nullptr ? count->marks : 0);
+  if (what == CHAPTER_FILE_LOAD)
+    LoadChapterList(ctx, pass->path, static_cast<DWORD>(pass->flags));
+  else if (what == CHAPTER_FILE_SAVE)
+    SaveChapterList(ctx, pass->path);
+}
+
+// Event 25: the chapter dialog's OK counts the trays again, its Cancel puts the count back.
+static void OnChapterDialogButton(DriverContext *ctx, const ModulePageButton *button) {
+  if (ctx == nullptr || ctx->work == nullptr || button == nullptr || button->page == nullptr ||
+      button->page->pageId != CHAPTER_DIALOG_PAGE)
+    return;
+  if (button->commandId == IDOK)
+    RecountChapterTrays(ctx);
+  else if (button->commandId == IDCANCEL)
+    SetSettingRaw(ctx, kWdmChapterNum, static_cast<ULONGLONG>(static_cast<ULONG>(ctx->work->previousChapterCount)));
+}
 
 // Events 4 and 5: every item but the chapter settings is kept out of the
 // printer's store by this module's answer; the chapter settings are left to the store.
@@ -175,8 +290,40 @@ static int AnswerItemQuery(ModuleItemQuery *query) {
   return 1;
 }
 
-int OnChaptersEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
+int OnChaptersEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData) {
   switch (event) {
+    case MODULE_EVENT_INIT:
+      if (privateData != nullptr) *static_cast<ChapterEntry **>(privateData) = nullptr;
+      if (ctx != nullptr && ctx->work != nullptr) ctx->work->chapterDeviceItemsLoaded = 0;
+      return 0;
+    case MODULE_EVENT_TERMINATE:
+      if (privateData != nullptr) {
+        ChapterEntry **copy = static_cast<ChapterEntry **>(privateData);
+        FreeIfNotNull(*copy);
+        *copy = nullptr;
+      }
+      return 0;
+    case MODULE_EVENT_CONTROL_STATE:
+      return AnswerDeleteButtonState(ctx, static_cast<ControlStateQuery *>(parameter));
+    case MODULE_EVENT_QUERY_OPTION: {
+      ULONGLONG *answer = static_cast<ULONGLONG *>(parameter);
+      const BOOL loaded = LoadChapterDeviceItemsOnce(ctx);
+      if (answer != nullptr) *answer = static_cast<ULONGLONG>(loaded);
+      return 1;
+    }
+    case MODULE_EVENT_CHAPTER_DEVMODE_MERGED:
+      QueryModulesWhenChapterOn(ctx);
+      return 1;
+    case MODULE_EVENT_SETTINGS_FILE:
+      TransferChaptersWithFile(ctx, static_cast<const ModuleSettingsFileTransfer *>(parameter));
+      return 0;
+    case MODULE_EVENT_CHAPTER_DIALOG_BUTTON:
+      OnChapterDialogButton(ctx, static_cast<const ModulePageButton *>(parameter));
+      return 0;
+    case MODULE_EVENT_SNAPSHOT_PUSH:
+    case MODULE_EVENT_SNAPSHOT_RESTORE:
+      SnapshotChapters(ctx, privateData, event == MODULE_EVENT_SNAPSHOT_PUSH);
+      return 0;
     case MODULE_EVENT_CHAPTER_TRAY_TEST: {
       ChapterTrayTest *test = static_cast<ChapterTrayTest *>(parameter);
       if (test != nullptr)
@@ -202,18 +349,15 @@ int OnChaptersEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
       const ModuleStorePass *pass = static_cast<const ModuleStorePass *>(parameter);
       if (pass == nullptr || pass->itemClass != 3 || pass->mode != 2) return 0;
       if (event == MODULE_EVENT_LOAD_PASS_DONE)
-        LoadChapterList(ctx);
+        LoadChapterList(ctx, nullptr, 0);
       else
-        SaveChapterList(ctx);
+        SaveChapterList(ctx, nullptr);
       return 0;
     }
     case MODULE_EVENT_CHAPTERS_RELOADED:
-      // The other modules are told too.
       RevalidateChapterTrays(ctx, FALSE);
-      return 0;
+      return 1;
     default:
-      // The settings files' load and save (event 24) and the option query (event 12)
-      // are not answered here yet.
       return 0;
   }
 }

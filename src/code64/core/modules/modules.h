@@ -162,7 +162,32 @@ void RevalidateChapterTrays(DriverContext *ctx, BOOL withKind);
 int OnChaptersRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
 int OnChaptersEventSettingsApi(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
 int OnChaptersEventRendering(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+// The chapters module's record, its dialog pages and the dialog's requests (300 add, 301
+// delete one, 302 delete all: the page half's, registered by the user-interface library
+// at attach; none leaves them doing nothing).
+#define CHAPTERS_MODULE_RECORD 4u
+#define CHAPTER_DIALOG_PAGE 1044u
+#define CHAPTER_MAIN_PAGE 1042u
+#define CHAPTER_LIST 2800u
+#define CHAPTER_MAIN_LIST 2813u
+#define CHAPTER_BUTTON_DELETE 2802u
+#define CHAPTER_REQUEST_ADD 300
+#define CHAPTER_REQUEST_DELETE 301
+#define CHAPTER_REQUEST_DELETE_ALL 302
+void SetChapterDialogRequest(ModuleRequestFn request);
+// Event 25's record: the page and control of a dialog's button and its command id.
+struct ModulePageButton {
+  Page *page;
+  Control *control;
+  DWORD commandId;
+};
+// Event 12's answer: the store's chapter items (class 3, mode 2) loaded once per context,
+// the limits read and event 11 raised; TRUE when already done or the load succeeded.
+BOOL LoadChapterDeviceItemsOnce(DriverContext *ctx);
+// Event 13: the option query (event 12) when chapters are on.
+void QueryModulesWhenChapterOn(DriverContext *ctx);
 // Installed options and trays.
+#define TRAY_OPTIONS_MODULE_RECORD 5u
 int OnTrayOptionsCommand(KORV_MODULE_COMMAND_ARGS);
 // Font substitution.
 int OnFontSubstitutionCommand(KORV_MODULE_COMMAND_ARGS);

@@ -3,6 +3,7 @@
 #include "modules/modules.h"
 
 #include "model/judge_eval.h"
+#include "modules/installed_options.h"
 #include "platform/windows.h"
 #include "services/memory.h"
 #include "services/printer_data.h"
@@ -234,8 +235,7 @@ void AppendOptionList(DriverContext *ctx, Output *out) {
   out->Append(u"\r\n");
   const OptionDependencyRow *rows = GetOptionDependencyTable();
   for (; rows != nullptr && rows->optionId != 0; ++rows) {
-    if (GetSettingValue(ctx, rows->setting, nullptr) != rows->value) continue;
-    if (rows->secondSetting != 0 && GetSettingValue(ctx, rows->secondSetting, nullptr) != rows->secondValue) continue;
+    if (!IsOptionRowInstalled(ctx, rows)) continue;
     AppendResString(ctx, out, rows->optionId);
     out->Append(u"\r\n");
   }

@@ -2,7 +2,10 @@
 // and the one dialog procedure every page and modal dialog runs.
 #pragma once
 
+#include <cstddef>
+
 #include "driver_context.h"
+#include "modules/modules.h"
 #include "platform/windows.h"
 #include "template_tables.h"
 
@@ -30,6 +33,10 @@ struct PageCommandEvent {
   Control *control;
   DWORD commandId;
 };
+// The modules read event 25 as their ModulePageButton.
+static_assert(sizeof(PageCommandEvent) == sizeof(ModulePageButton) &&
+                  offsetof(PageCommandEvent, commandId) == offsetof(ModulePageButton, commandId),
+              "event 25's record as the modules read it");
 
 // The message shown when a picked stamp image or overlay file is not usable.
 #define MESSAGE_FILE_NOT_USABLE 10043u

@@ -714,25 +714,37 @@ constexpr FreeSizeLimitRow kFreeSizeLimits[11] = {
     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
-constexpr DWORD kDependents0[] = {10058, 0};
-constexpr DWORD kDependents9[] = {10291, 0};
-constexpr DWORD kDependents11[] = {10013, 1, 10012, 619, 0};
+constexpr OptionSettingPair kOffDuplex[] = {{10058, 0}, {0, 0}};
+constexpr OptionSettingPair kOnOutside[] = {{10058, 0}, {10074, 0}, {10075, 0}, {10076, 0}, {10077, 0},
+                                            {10059, 0}, {10048, 0}, {10061, 0}, {0, 0}};
+constexpr OptionSettingPair kOnFin2000[] = {{10047, 0}, {10074, 0}, {10075, 0}, {10076, 0}, {10077, 0},
+                                            {10059, 0}, {10061, 0}, {10014, 1}, {0, 0}};
+constexpr OptionSettingPair kOffFin2000[] = {{10291, 0}, {0, 0}};
+constexpr OptionSettingPair kOffMemory619[] = {{10013, 1}, {10012, 619}, {0, 0}};
 
 constexpr OptionDependencyRow kOptionDependencies[13] = {
-    {146, 10014, 1, 0, 0, kDependents0, 0, 1},
-    {145, 10070, 1, 0, 0, nullptr, 0, 1},
-    {272, 10021, 1, 0, 0, nullptr, 1, 1},
-    {333, 10056, 1, 0, 0, nullptr, 0, 1},
-    {275, 10047, 1, 0, 0, nullptr, 0, 1},
-    {280, 10013, 0, 10012, 64, nullptr, 0, 1},
-    {281, 10013, 1, 10012, 64, nullptr, 0, 1},
-    {282, 10013, 0, 10012, 607, nullptr, 0, 1},
-    {283, 10013, 1, 10012, 607, nullptr, 0, 1},
-    {855, 10058, 1, 0, 0, kDependents9, 0, 1},
-    {868, 10106, 1, 0, 0, nullptr, 0, 1},
-    {619, 10012, 619, 0, 0, kDependents11, 0, 1},
-    {0, 0, 0, 0, 0, nullptr, 0, 0},
+    {146, 10014, 1, 0, 0, 0, 0, nullptr, nullptr, kOffDuplex, 0, 1},
+    {145, 10070, 1, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0, 1},
+    {272, 10021, 1, 0, 0, 0, 0, nullptr, nullptr, nullptr, 1, 1},
+    {333, 10056, 1, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0, 1},
+    {275, 10047, 1, 0, 0, 0, 0, nullptr, kOnOutside, nullptr, 0, 1},
+    {280, 10013, 0, 10012, 0, 64, 0, nullptr, nullptr, nullptr, 0, 1},
+    {281, 10013, 1, 10012, 0, 64, 0, nullptr, nullptr, nullptr, 0, 1},
+    {282, 10013, 0, 10012, 0, 607, 0, nullptr, nullptr, nullptr, 0, 1},
+    {283, 10013, 1, 10012, 0, 607, 0, nullptr, nullptr, nullptr, 0, 1},
+    {855, 10058, 1, 0, 0, 0, 0, nullptr, kOnFin2000, kOffFin2000, 0, 1},
+    {868, 10106, 1, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0, 1},
+    {619, 10012, 619, 0, 0, 0, 0, nullptr, nullptr, kOffMemory619, 0, 1},
+    {0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0},
 };
+
+constexpr int CountOptionRows(int i = 0) { return kOptionDependencies[i].optionId == 0 ? i : CountOptionRows(i + 1); }
+constexpr int CountRebuildRows(int i = 0) {
+  return kOptionDependencies[i].optionId == 0 ? 0 : (kOptionDependencies[i].rebuild != 0) + CountRebuildRows(i + 1);
+}
+static_assert(CountOptionRows() == 12, "12 option rows before the end row");
+static_assert(CountRebuildRows() == 1 && kOptionDependencies[2].optionId == 272 && kOptionDependencies[2].rebuild == 1,
+              "only option 272 rebuilds the tray list");
 
 }  // namespace
 
