@@ -535,6 +535,25 @@ TEST_F(IcmTest, AProfileThatDoesNotOpenGivesNoTransform) {
   EXPECT_FALSE(DrvIcmDeleteColorTransform(reinterpret_cast<DHPDEV>(&bad), nullptr));
 }
 
+TEST_F(IcmTest, ACreateThatFailsOrIsReplacedLeavesNothingOpen) {
+  const DWORD before = KorvIcmOpenHandles();
+  // The profile opens, the transform is refused: the profile is closed again.
+  EXPECT_EQ(DrvIcmCreateColorTransform(reinterpret_cast<DHPDEV>(&pdev_), nullptr, nullptr, 0, dest_, sizeof dest_,
+                                       nullptr, 0, 0),
+            nullptr);
+  EXPECT_EQ(pdev_.colourProfile, nullptr);
+  EXPECT_EQ(KorvIcmOpenHandles(), before);
+  // A second transform replaces the first.
+  ASSERT_NE(Create(), nullptr);
+  HANDLE second = Create();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(pdev_.colourTransform, second);
+  EXPECT_EQ(KorvIcmOpenHandles(), before + 2);
+  // Dropped with the colour state.
+  ColourTransformRelease(&pdev_);
+  EXPECT_EQ(KorvIcmOpenHandles(), before);
+}
+
 }  // namespace
 
 // ---- Through the player ----
@@ -592,6 +611,36 @@ TEST_F(SceneIcmTest, TheIcmHooksKeepOneTransformAcrossTheJob) {
   KorvIcmFailOpen(TRUE);
   const std::string refused = Play("icm on\nclose\n", &ok);
   EXPECT_NE(refused.find("line 4 icm: FALSE"), std::string::npos) << refused;
+  EXPECT_EQ(KorvIcmOpenHandles(), before);
+}
+
+// The transform goes with the PDEV: a reset hands it on once, the end of the PDEV releases
+// it, and each handle is released exactly once.
+TEST_F(SceneIcmTest, TheTransformMovesOnResetAndEndsWithThePdev) {
+  const DWORD before = KorvIcmOpenHandles();
+  bool ok = false;
+  const std::string report =
+      Play("icm on\nstartDoc d\nstartPage\nendPage\nreset\nstartPage\nendPage\nendDoc\nclose\n", &ok);
+  EXPECT_NE(report.find("line 4 icm: TRUE"), std::string::npos) << report;
+  EXPECT_EQ(KorvIcmOpenHandles(), before) << report;
+  char log[4096];
+  KorvIcmGetLog(log, sizeof log);
+  std::string text = log;
+  auto count = [](const std::string &t, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(text, "DeleteColorTransform "), 1u) << text;
+  EXPECT_EQ(count(text, "CloseColorProfile "), 1u) << text;
+  EXPECT_EQ(text.find("-> 0"), std::string::npos) << text;
+  // Deleted through the new PDEV after the reset: nothing is left for the end.
+  KorvIcmClearLog();
+  Play("icm on\nstartDoc d\nstartPage\nendPage\nreset\nicm off\nendDoc\nclose\n", &ok);
+  KorvIcmGetLog(log, sizeof log);
+  text = log;
+  EXPECT_EQ(count(text, "DeleteColorTransform "), 1u) << text;
+  EXPECT_EQ(text.find("-> 0"), std::string::npos) << text;
   EXPECT_EQ(KorvIcmOpenHandles(), before);
 }
 

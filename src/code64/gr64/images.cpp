@@ -363,7 +363,8 @@ BOOL ImageFromStretchBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJU
                          ROP4 rop4) {
   if (pdev == nullptr || source == nullptr || dest == nullptr || sourceRect == nullptr || source->pvScan0 == nullptr)
     return FALSE;
-  // 1. The source rectangle cut to the bitmap.
+  // 1. The source rectangle cut to the bitmap; nothing of the bitmap left in it draws
+  // nothing (and reads nothing outside the bitmap).
   RECTL src = *sourceRect;
   const SIZEL bm = source->sizlBitmap;
   if (bm.cy != 0) {
@@ -371,12 +372,14 @@ BOOL ImageFromStretchBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJU
     LONG &lo = src.top > src.bottom ? src.bottom : src.top;
     if (hi > bm.cy) hi = bm.cy;
     if (lo < 0) lo = 0;
+    if (hi <= lo) return TRUE;
   }
   if (bm.cx != 0) {
     LONG &hi = src.left > src.right ? src.left : src.right;
     LONG &lo = src.left > src.right ? src.right : src.left;
     if (hi > bm.cx) hi = bm.cx;
     if (lo < 0) lo = 0;
+    if (hi <= lo) return TRUE;
   }
   // 2.-3. Device position and signed size, the source part.
   const LONG x = dest->left < dest->right ? dest->left : dest->right;
