@@ -229,9 +229,9 @@ TEST_F(StateCacheTest, ColoursComparedByEveryFieldButHostIcm) {
 TEST_F(StateCacheTest, NoBlockNoBrushOrAFullBufferSendNothingAndKeepTheCache) {
   EXPECT_FALSE(StateSetBrush(&pdev_, nullptr));
   EXPECT_FALSE(StateSetColor(&pdev_, nullptr));
-  // Fill the inline block so that the next record needs a pool block, and refuse it.
-  const DWORD room = static_cast<DWORD>(stream_.current->end - stream_.current->write);
-  ASSERT_NE(StreamAllocRecord(&stream_, room - 8), nullptr);
+  // Fill the inline block (with records the decoder reads) so that the next record needs a
+  // pool block, and refuse it.
+  while (stream_.current->end - stream_.current->write > 8) ASSERT_NE(RecRop(&stream_, 0x66), nullptr);
   KorvFailAllocationAfter(1);
   DrawAttributes a{};
   a.mode = 2;
@@ -579,9 +579,17 @@ class SceneIcmTest : public korvtest::RenderLibraryTest {
     std::vector<korvengine::SceneLine> lines;
     std::string error;
     EXPECT_TRUE(korvengine::ParseScene("printer " + name + "\nload\ncreateDC\n" + body, &lines, &error)) << error;
-    korvengine::GdiPlayer player;
+    korvengine::ClearCapture();
     std::string report;
-    *ok = korvengine::PlayScene(lines, &player, "", &report);
+    {
+      korvengine::GdiPlayer player;
+      *ok = korvengine::PlayScene(lines, &player, "", &report);
+    }
+    // The driver's whole output is read back strictly.
+    if (!korvengine::CapturedBytes().empty()) {
+      const DecodedPage all = DecodeCaptured();
+      EXPECT_TRUE(all.ok) << all.error;
+    }
     return report;
   }
 };

@@ -315,6 +315,12 @@ TEST_F(ImageTest, TheMaskRouteSendsTheMaskThenTheMaskedImage) {
   ASSERT_EQ(maskRows[0].size(), maskRows[1].size());
   EXPECT_EQ(maskRows[0][0], 0xF0);
   EXPECT_EQ(maskRows[1][0], 0x0F);  // 0xCCAA: the inverse
+  // The masked image failing after the mask went out: the mask and its ROPs are given back.
+  korvengine::AddOverride(korvengine::Override{"EngStretchBltROP", 1, nullptr, 0, 0});
+  const DWORD records = stream_.records;
+  EXPECT_FALSE(Stretch(source, RECTL{0, 0, 16, 8}, nullptr, mask, 0xAACC));
+  EXPECT_EQ(stream_.records, records);
+  EXPECT_EQ(pdev_.drawState.ropValid, 0);
 }
 
 TEST_F(ImageTest, ShortMemoryGivesAReducedImage) {

@@ -622,9 +622,17 @@ class ScenePathTest : public korvtest::RenderLibraryTest {
                                            "endPage\nendDoc\nclose\n",
                                        &lines, &error))
         << error;
-    korvengine::GdiPlayer player;
+    korvengine::ClearCapture();
     std::string report;
-    EXPECT_TRUE(korvengine::PlayScene(lines, &player, "", &report)) << report;
+    {
+      korvengine::GdiPlayer player;
+      EXPECT_TRUE(korvengine::PlayScene(lines, &player, "", &report)) << report;
+    }
+    // The driver's whole output is read back strictly.
+    if (!korvengine::CapturedBytes().empty()) {
+      const DecodedPage all = DecodeCaptured();
+      EXPECT_TRUE(all.ok) << all.error;
+    }
     return report;
   }
 };
