@@ -85,6 +85,9 @@ enum class XlateKind { kIndexed, kRgb555, kRgb32, kTrivial };
 // trivial: unchanged. `hostIcm` adds XO_HOST_ICM.
 KORV_TEST_API XLATEOBJ *MakeXlate(XlateKind kind, const std::vector<ULONG> &table = {}, bool hostIcm = false);
 KORV_TEST_API void FreeXlate(XLATEOBJ *xlate);
+// A transform of that complexity (GX_*) and matrix, as strokes receive it.
+KORV_TEST_API XFORMOBJ *MakeXform(ULONG kind, const XFORML &matrix);
+KORV_TEST_API void FreeXform(XFORMOBJ *xform);
 
 KORV_TEST_API BRUSHOBJ *MakeSolidBrush(ULONG color, FLONG colorType = 0);
 // A hatch (HS_*) or an 8 x 8 pattern bitmap (any format, copied); fore and back are the
@@ -203,7 +206,28 @@ struct SceneOp {
   std::vector<ULONG> palette;
   bool hostIcm = false;
   SURFOBJ *mask = nullptr;
+  // Strokes (stroke, curve, the stroke of strokeFill): the pen as a LINEATTRS gives it
+  // (width 0 and not geometric: cosmetic; style elements in pixels, or style steps for a
+  // cosmetic pen) and the scale of its transform (none when both are 1).
+  struct Pen {
+    FLOATL width = 0;
+    bool geometric = false;
+    std::vector<FLOATL> style;
+    bool startGap = false;
+    ULONG cap = ENDCAP_ROUND;
+    ULONG join = JOIN_ROUND;
+    FLOATL miter = 10.0f;
+    FLOATL scaleX = 1.0f, scaleY = 1.0f;
+  } pen;
+  // Every call: the scene's clip, rectangles (one: DC_RECT, more: DC_COMPLEX) with their
+  // iUniq; none when `clipped` is false.
+  bool clipped = false;
+  std::vector<RECTL> clip;
+  ULONG clipUniq = 1;
 };
+
+// What a scene's lines set for the calls after them (brush, pen, clip); kept by its player.
+struct SceneState;
 
 class KORV_TEST_API GdiPlayer {
  public:
@@ -244,6 +268,8 @@ class KORV_TEST_API GdiPlayer {
   // The engine's own rendering of every page so far (24 bpp, white), for references.
   const std::vector<SURFOBJ *> &ReferencePages() const;
   void SetReference(bool on);
+  // The scene state PlayScene reads and sets, so that a scene played line by line keeps it.
+  SceneState &Scene();
 
   struct Impl;
 
@@ -270,6 +296,15 @@ class KORV_TEST_API GdiPlayer {
 //   icm on | icm off: DrvIcmCreateColorTransform with a small profile, or
 //   DrvIcmDeleteColorTransform of its transform
 //   hosticm: the next brush gets BR_HOST_ICM, the next source translation XO_HOST_ICM
+//   pen WIDTH [geometric] [style=A,B,...] [startgap] [cap=round|butt|square]
+//   [join=round|bevel|miter] [miter=F] [scale=SX,SY]: the LINEATTRS and XFORMOBJ of later
+//   strokes (width 0 without geometric: cosmetic, its style in style steps)
+//   clip none | clip L T R B | clip region [uniq=N] L T R B ...: the CLIPOBJ of later calls
+//   curve RRGGBB X Y X1 Y1 X2 Y2 X3 Y3 ...: a stroke of Bezier curves from X Y
+//   fillPath RRGGBB [winding] X Y ...: the winding rule instead of the alternate one
+// A stroke the driver hands back (DrvStrokePath FALSE) is widened and dashed into closed
+// outlines by the engine's stroker and sent to DrvFillPath with FP_WINDINGMODE in the pen's
+// colour; a stroke and fill handed back goes as DrvFillPath and that stroke.
 // Blit, stretch and copy sources are checkered bitmaps of the given colour and white; every
 // source goes with its translation to the device palette (SourceXlate).
 struct SceneLine {

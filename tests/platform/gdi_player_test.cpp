@@ -398,6 +398,69 @@ TEST_F(PlayerTest, SceneBrushesAndImagesReachTheDriverWithTheirTranslations) {
   EXPECT_NE(report.find("line 6 icm: not understood"), std::string::npos) << report;
 }
 
+// The engine's stroker draws the scene's pens on the reference page: widths, each cap,
+// dashes, a scaled width and a curve; the scene's clip limits every call.
+TEST_F(PlayerTest, ScenePensAndClipsReachTheReferencePage) {
+  std::vector<SceneLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseScene("probe\ncreateDC\nstartDoc d\nstartPage\n"
+                         "pen 24 cap=butt\nstroke 0000FF 100 100 600 100\n"
+                         "pen 24 cap=square\nstroke 0000FF 100 200 600 200\n"
+                         "pen 24 cap=round join=round\nstroke 0000FF 100 300 600 300 600 500\n"
+                         "pen 4 cap=butt style=10,10\nstroke FF0000 100 600 600 600\n"
+                         "pen 4 cap=butt style=10,10 startgap\nstroke FF0000 100 650 600 650\n"
+                         "pen 4 cap=butt scale=3,3\nstroke 00FF00 100 700 600 700\n"
+                         "pen 0\ncurve 000000 100 800 200 700 300 900 400 800\n"
+                         "clip 10 1000 50 1040\nfill 0 990 100 1050 FF0000\n"
+                         "clip region uniq=0 10 1100 20 1110 30 1100 40 1110\nfillPath 00FF00 0 1090 100 1090 100 1120 0 1120\n"
+                         "clip none\nfill 200 1000 210 1010 000000\nendPage\nendDoc\nclose\n",
+                         &lines, &error))
+      << error;
+  GdiPlayer player;
+  player.SetReference(true);
+  std::string report;
+  EXPECT_TRUE(PlayScene(lines, &player, BuildPath("lib/libprobe_driver.so"), &report)) << report;
+  ASSERT_EQ(player.ReferencePages().size(), 1u);
+  const SURFOBJ *page = player.ReferencePages()[0];
+  struct Probe {
+    LONG x, y;
+    ULONG colour;
+    const char *what;
+  } probes[] = {
+      {300, 110, 0x0000FF, "half of a width of 24 below the line"},
+      {300, 114, 0xFFFFFF, "and no further"},
+      {95, 100, 0xFFFFFF, "a butt cap ends at the point"},
+      {95, 200, 0x0000FF, "a square cap reaches half the width past it"},
+      {90, 300, 0x0000FF, "a round cap too, on the line"},
+      {91, 310, 0xFFFFFF, "but not at its corner"},
+      {608, 295, 0x0000FF, "a round join"},
+      {105, 600, 0xFF0000, "the first dash"},
+      {115, 600, 0xFFFFFF, "the first gap"},
+      {105, 650, 0xFFFFFF, "a start gap"},
+      {115, 650, 0xFF0000, "then the dash"},
+      {300, 705, 0x00FF00, "a width of 4 scaled by 3"},
+      {20, 1020, 0xFF0000, "inside the clip rectangle"},
+      {5, 1020, 0xFFFFFF, "outside it"},
+      {15, 1105, 0x00FF00, "inside the region's first rectangle"},
+      {25, 1105, 0xFFFFFF, "between its rectangles"},
+      {205, 1005, 0x000000, "after clip none"},
+  };
+  for (const Probe &p : probes) EXPECT_EQ(ReadPixel(page, p.x, p.y), p.colour) << p.what;
+  bool curve = false;
+  for (LONG y = 790; y < 810 && !curve; ++y) curve = ReadPixel(page, 250, y) == 0;
+  EXPECT_TRUE(curve) << "the curve passes its middle";
+  std::vector<SceneLine> bad;
+  ASSERT_TRUE(ParseScene("pen -1\npen 2 cap=flat\npen 2 style=a,b\npen 2 scale=1\nclip 1 2 3\nclip region uniq=x 1 2 3 4\n"
+                         "curve 000000 1 2 3 4\n",
+                         &bad, &error));
+  GdiPlayer other;
+  report.clear();
+  EXPECT_FALSE(PlayScene(bad, &other, "", &report));
+  for (size_t line = 1; line <= bad.size(); ++line)
+    EXPECT_EQ(report.find("line " + std::to_string(line) + " " + bad[line - 1].verb + ": TRUE"), std::string::npos)
+        << report;
+}
+
 TEST_F(PlayerTest, StretchOntoTheDeviceReachesDrvCopyBitsAsAHalftonedBitmap) {
   ProbeKnobs k{};
   k.hooks = HOOK_BITBLT | HOOK_COPYBITS;  // no stretch hooks

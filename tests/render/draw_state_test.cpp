@@ -229,9 +229,9 @@ TEST_F(StateCacheTest, ColoursComparedByEveryFieldButHostIcm) {
 TEST_F(StateCacheTest, NoBlockNoBrushOrAFullBufferSendNothingAndKeepTheCache) {
   EXPECT_FALSE(StateSetBrush(&pdev_, nullptr));
   EXPECT_FALSE(StateSetColor(&pdev_, nullptr));
-  // Fill the inline block so that the next record needs a pool block, and refuse it.
-  const DWORD room = static_cast<DWORD>(stream_.current->end - stream_.current->write);
-  ASSERT_NE(StreamAllocRecord(&stream_, room - 8), nullptr);
+  // Fill the inline block (with records the decoder reads) so that the next record needs a
+  // pool block, and refuse it.
+  while (stream_.current->end - stream_.current->write > 8) ASSERT_NE(RecRop(&stream_, 0x66), nullptr);
   KorvFailAllocationAfter(1);
   DrawAttributes a{};
   a.mode = 2;
@@ -535,6 +535,25 @@ TEST_F(IcmTest, AProfileThatDoesNotOpenGivesNoTransform) {
   EXPECT_FALSE(DrvIcmDeleteColorTransform(reinterpret_cast<DHPDEV>(&bad), nullptr));
 }
 
+TEST_F(IcmTest, ACreateThatFailsOrIsReplacedLeavesNothingOpen) {
+  const DWORD before = KorvIcmOpenHandles();
+  // The profile opens, the transform is refused: the profile is closed again.
+  EXPECT_EQ(DrvIcmCreateColorTransform(reinterpret_cast<DHPDEV>(&pdev_), nullptr, nullptr, 0, dest_, sizeof dest_,
+                                       nullptr, 0, 0),
+            nullptr);
+  EXPECT_EQ(pdev_.colourProfile, nullptr);
+  EXPECT_EQ(KorvIcmOpenHandles(), before);
+  // A second transform replaces the first.
+  ASSERT_NE(Create(), nullptr);
+  HANDLE second = Create();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(pdev_.colourTransform, second);
+  EXPECT_EQ(KorvIcmOpenHandles(), before + 2);
+  // Dropped with the colour state.
+  ColourTransformRelease(&pdev_);
+  EXPECT_EQ(KorvIcmOpenHandles(), before);
+}
+
 }  // namespace
 
 // ---- Through the player ----
@@ -560,9 +579,17 @@ class SceneIcmTest : public korvtest::RenderLibraryTest {
     std::vector<korvengine::SceneLine> lines;
     std::string error;
     EXPECT_TRUE(korvengine::ParseScene("printer " + name + "\nload\ncreateDC\n" + body, &lines, &error)) << error;
-    korvengine::GdiPlayer player;
+    korvengine::ClearCapture();
     std::string report;
-    *ok = korvengine::PlayScene(lines, &player, "", &report);
+    {
+      korvengine::GdiPlayer player;
+      *ok = korvengine::PlayScene(lines, &player, "", &report);
+    }
+    // The driver's whole output is read back strictly.
+    if (!korvengine::CapturedBytes().empty()) {
+      const DecodedPage all = DecodeCaptured();
+      EXPECT_TRUE(all.ok) << all.error;
+    }
     return report;
   }
 };
@@ -592,6 +619,36 @@ TEST_F(SceneIcmTest, TheIcmHooksKeepOneTransformAcrossTheJob) {
   KorvIcmFailOpen(TRUE);
   const std::string refused = Play("icm on\nclose\n", &ok);
   EXPECT_NE(refused.find("line 4 icm: FALSE"), std::string::npos) << refused;
+  EXPECT_EQ(KorvIcmOpenHandles(), before);
+}
+
+// The transform goes with the PDEV: a reset hands it on once, the end of the PDEV releases
+// it, and each handle is released exactly once.
+TEST_F(SceneIcmTest, TheTransformMovesOnResetAndEndsWithThePdev) {
+  const DWORD before = KorvIcmOpenHandles();
+  bool ok = false;
+  const std::string report =
+      Play("icm on\nstartDoc d\nstartPage\nendPage\nreset\nstartPage\nendPage\nendDoc\nclose\n", &ok);
+  EXPECT_NE(report.find("line 4 icm: TRUE"), std::string::npos) << report;
+  EXPECT_EQ(KorvIcmOpenHandles(), before) << report;
+  char log[4096];
+  KorvIcmGetLog(log, sizeof log);
+  std::string text = log;
+  auto count = [](const std::string &t, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = t.find(what); at != std::string::npos; at = t.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(text, "DeleteColorTransform "), 1u) << text;
+  EXPECT_EQ(count(text, "CloseColorProfile "), 1u) << text;
+  EXPECT_EQ(text.find("-> 0"), std::string::npos) << text;
+  // Deleted through the new PDEV after the reset: nothing is left for the end.
+  KorvIcmClearLog();
+  Play("icm on\nstartDoc d\nstartPage\nendPage\nreset\nicm off\nendDoc\nclose\n", &ok);
+  KorvIcmGetLog(log, sizeof log);
+  text = log;
+  EXPECT_EQ(count(text, "DeleteColorTransform "), 1u) << text;
+  EXPECT_EQ(text.find("-> 0"), std::string::npos) << text;
   EXPECT_EQ(KorvIcmOpenHandles(), before);
 }
 

@@ -1,6 +1,7 @@
 // A PDEV record of its own for the drawing-state and image tests: guard words, pool, the
 // page stream bound to the capture spool module, an engine device for its temporary
-// bitmaps, and a page begun; the page is closed and read back by the strict decoder.
+// bitmaps, and a page begun; the page is closed and read back by the strict decoder (at
+// the latest when the test ends).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -98,11 +99,14 @@ class DrawingTest : public CapturedStreamTest {
   }
   void TearDown() override {
     korvengine::ClearOverrides();
+    // Whatever a test wrote is read back strictly too.
+    if (!closed_ && !HasFatalFailure()) ClosePage();
     korvengine::FreeDevice(device_);
     CapturedStreamTest::TearDown();
   }
   // Ends the page and reads the whole stream back strictly; the records of this page.
   DecodedPage ClosePage() {
+    closed_ = true;
     EXPECT_NE(RecPageEnd(&stream_), nullptr);
     EXPECT_TRUE(StreamFlush(&stream_));
     EXPECT_TRUE(StreamWritePageTrailer(&stream_, nullptr));
@@ -118,6 +122,7 @@ class DrawingTest : public CapturedStreamTest {
   }
   // The next page after ClosePage.
   void NewPage() {
+    closed_ = false;
     ASSERT_TRUE(StreamWritePageHeader(&stream_, nullptr));
     ASSERT_NE(RecPageBegin(&stream_, 4000, 6000, 600, 600), nullptr);
   }
@@ -129,4 +134,5 @@ class DrawingTest : public CapturedStreamTest {
 
   HDEV device_ = nullptr;
   SURFOBJ target_{};
+  bool closed_ = false;
 };

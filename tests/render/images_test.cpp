@@ -215,6 +215,27 @@ TEST_F(ImageTest, MirroredDestinationsAreOrderedAndCopiedMirrored) {
   }
 }
 
+// Source rectangles that hold none of the bitmap: nothing is drawn and nothing outside
+// the bitmap is read (the engine refuses any call that would).
+TEST_F(ImageTest, ASourceRectangleWhollyOutsideTheBitmapDrawsNothing) {
+  SURFOBJ *s = Checkered(16, 8, BMF_24BPP, 0xFF0000, 0x0000FF);
+  struct Row {
+    const char *name;
+    RECTL source;
+  } rows[] = {{"right of it", {2000, 0, 2100, 8}}, {"below it", {0, 9, 16, 40}},
+              {"left of it, mirrored", {-5, 0, -40, 8}}, {"above it", {0, -30, 16, -1}},
+              {"empty", {4, 4, 4, 6}}};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    RECTL src = row.source;
+    korvengine::ClearCallLog();
+    EXPECT_TRUE(Stretch(s, RECTL{0, 0, 100, 50}, nullptr, nullptr, 0xCCCC, &src));
+    EXPECT_TRUE(korvengine::CallNames("Eng").empty());
+  }
+  const DecodedPage page = ClosePage();
+  EXPECT_TRUE(page.Of(0x20).empty());
+}
+
 TEST_F(ImageTest, ASourceOfSendableShapeGoesOutFromItsOwnRows) {
   for (bool topDown : {true, false}) {
     SURFOBJ *s = Source(5, 3, BMF_24BPP, [](LONG x, LONG y) { return static_cast<ULONG>(x * 16 + y); }, topDown);
@@ -294,6 +315,12 @@ TEST_F(ImageTest, TheMaskRouteSendsTheMaskThenTheMaskedImage) {
   ASSERT_EQ(maskRows[0].size(), maskRows[1].size());
   EXPECT_EQ(maskRows[0][0], 0xF0);
   EXPECT_EQ(maskRows[1][0], 0x0F);  // 0xCCAA: the inverse
+  // The masked image failing after the mask went out: the mask and its ROPs are given back.
+  korvengine::AddOverride(korvengine::Override{"EngStretchBltROP", 1, nullptr, 0, 0});
+  const DWORD records = stream_.records;
+  EXPECT_FALSE(Stretch(source, RECTL{0, 0, 16, 8}, nullptr, mask, 0xAACC));
+  EXPECT_EQ(stream_.records, records);
+  EXPECT_EQ(pdev_.drawState.ropValid, 0);
 }
 
 TEST_F(ImageTest, ShortMemoryGivesAReducedImage) {

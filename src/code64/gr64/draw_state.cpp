@@ -142,25 +142,33 @@ HANDLE DrvIcmCreateColorTransform(DHPDEV dhpdev, PVOID logColorSpace, PVOID sour
   (void)reserved;
   Pdev *pdev = CheckedPdev(dhpdev);
   if (pdev == nullptr) return nullptr;
+  // One transform at a time: a new one replaces the last.
+  ColourTransformRelease(pdev);
   PROFILE profile;
   memset(&profile, 0, sizeof profile);
   profile.dwType = PROFILE_MEMBUFFER;
   profile.pProfileData = destProfile;
   profile.cbDataSize = destSize;
   pdev->colourProfile = OpenColorProfileW(&profile, PROFILE_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  pdev->colourTransform = nullptr;
   if (pdev->colourProfile != nullptr)
     pdev->colourTransform = CreateColorTransformW(logColorSpace, pdev->colourProfile, nullptr, BEST_MODE);
+  // A profile without its transform is not kept.
+  if (pdev->colourTransform == nullptr) ColourTransformRelease(pdev);
   return pdev->colourTransform;
+}
+
+void ColourTransformRelease(Pdev *pdev) {
+  if (pdev == nullptr) return;
+  if (pdev->colourTransform != nullptr) DeleteColorTransform(pdev->colourTransform);
+  if (pdev->colourProfile != nullptr) CloseColorProfile(pdev->colourProfile);
+  pdev->colourTransform = nullptr;
+  pdev->colourProfile = nullptr;
 }
 
 BOOL DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE transform) {
   (void)transform;  // the PDEV holds one transform at a time
   Pdev *pdev = CheckedPdev(dhpdev);
   if (pdev == nullptr) return FALSE;
-  if (pdev->colourTransform != nullptr) DeleteColorTransform(pdev->colourTransform);
-  if (pdev->colourProfile != nullptr) CloseColorProfile(pdev->colourProfile);
-  pdev->colourTransform = nullptr;
-  pdev->colourProfile = nullptr;
+  ColourTransformRelease(pdev);
   return TRUE;
 }

@@ -36,6 +36,8 @@ HANDLE DrvIcmCreateColorTransform(DHPDEV dhpdev, PVOID logColorSpace, PVOID sour
                                   ULONG sourceSize, PVOID destProfile, ULONG destSize, PVOID targetProfile,
                                   ULONG targetSize, DWORD reserved);
 BOOL DrvIcmDeleteColorTransform(DHPDEV dhpdev, HANDLE transform);
+// Deletes the PDEV's colour transform and closes its profile, each when present.
+void ColourTransformRelease(Pdev *pdev);
 
 // ---- Brushes and mixes ----
 // The device brush of a BRUSHOBJ (realized through GDI, or the scratch brush for a solid

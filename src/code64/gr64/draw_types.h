@@ -47,3 +47,29 @@ struct DrawStateCache {
   DrawAttributes colour;
   DeviceBrush scratch;
 };
+
+// The device form of a LINEATTRS.
+struct DeviceLineAttributes {
+  WORD reserved;
+  WORD dashUnit;    // device pixels a pattern bit, 1 to 255
+  WORD join;        // 0 round, 1 bevel, 2 miter
+  WORD cap;         // 0 round, 1 butt, 2 square
+  WORD width;       // device pixels, at least 1
+  WORD dashOffset;  // start of the pattern in 1/32 of its length
+  DWORD miterLimit; // times 256
+  DWORD dashPattern;  // first bit in bit 31; 0xFFFFFFFF solid
+  DWORD colour;
+};
+static_assert(sizeof(DeviceLineAttributes) == 24);
+
+// The line attributes last sent on the page (cleared by the page start).
+struct LineAttrCache {
+  BYTE valid;
+  BYTE dashOffset;
+  BYTE cap;
+  BYTE join;
+  WORD width;
+  WORD dashUnit;
+  DWORD dashPattern;
+  DWORD miterLimit;
+};

@@ -7,6 +7,7 @@
 #include "context/process_attach.h"
 #include "draw_state.h"
 #include "job.h"
+#include "paths.h"
 #include "pdev.h"
 #include "services/core_build.h"
 #include "surface.h"
@@ -128,20 +129,18 @@ static BOOL WINAPI HookStretchBltROP(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOB
   (void)CheckedPdev(dest);
   return FALSE;
 }
-// Not built yet: paths (the paths and clipping issue).
-static BOOL WINAPI HookStrokePath(SURFOBJ *surface, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *,
-                                  LINEATTRS *, MIX) {
-  (void)CheckedPdev(surface);
-  return FALSE;
+static BOOL WINAPI HookStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *xform, BRUSHOBJ *brush,
+                                  POINTL *origin, LINEATTRS *line, MIX mix) {
+  return DrvStrokePath(surface, path, clip, xform, brush, origin, line, mix);
 }
-static BOOL WINAPI HookFillPath(SURFOBJ *surface, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG) {
-  (void)CheckedPdev(surface);
-  return FALSE;
+static BOOL WINAPI HookFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *origin,
+                                MIX mix, FLONG options) {
+  return DrvFillPath(surface, path, clip, brush, origin, mix, options);
 }
-static BOOL WINAPI HookStrokeAndFillPath(SURFOBJ *surface, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, LINEATTRS *,
-                                         BRUSHOBJ *, POINTL *, MIX, FLONG) {
-  (void)CheckedPdev(surface);
-  return FALSE;
+static BOOL WINAPI HookStrokeAndFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *xform,
+                                         BRUSHOBJ *stroke, LINEATTRS *line, BRUSHOBJ *fill, POINTL *origin, MIX mix,
+                                         FLONG options) {
+  return DrvStrokeAndFillPath(surface, path, clip, xform, stroke, line, fill, origin, mix, options);
 }
 static BOOL WINAPI HookRealizeBrush(BRUSHOBJ *brush, SURFOBJ *target, SURFOBJ *pattern, SURFOBJ *mask,
                                     XLATEOBJ *xlate, ULONG hatch) {

@@ -358,12 +358,13 @@ static BOOL SendMask(ImageHold &hold, SURFOBJ *mask, POINTL *maskOrigin, ROP4 ro
 
 static bool MaskRoute(SURFOBJ *mask, ROP4 rop4) { return mask != nullptr && (rop4 == 0xAACC || rop4 == 0xCCAA); }
 
-BOOL ImageFromStretchBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJUSTMENT *adjust,
+static BOOL StretchImage(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJUSTMENT *adjust,
                          POINTL *halftoneOrigin, RECTL *dest, RECTL *sourceRect, SURFOBJ *mask, POINTL *maskOrigin,
                          ROP4 rop4) {
   if (pdev == nullptr || source == nullptr || dest == nullptr || sourceRect == nullptr || source->pvScan0 == nullptr)
     return FALSE;
-  // 1. The source rectangle cut to the bitmap.
+  // 1. The source rectangle cut to the bitmap; nothing of the bitmap left in it draws
+  // nothing (and reads nothing outside the bitmap).
   RECTL src = *sourceRect;
   const SIZEL bm = source->sizlBitmap;
   if (bm.cy != 0) {
@@ -371,12 +372,14 @@ BOOL ImageFromStretchBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJU
     LONG &lo = src.top > src.bottom ? src.bottom : src.top;
     if (hi > bm.cy) hi = bm.cy;
     if (lo < 0) lo = 0;
+    if (hi <= lo) return TRUE;
   }
   if (bm.cx != 0) {
     LONG &hi = src.left > src.right ? src.left : src.right;
     LONG &lo = src.left > src.right ? src.right : src.left;
     if (hi > bm.cx) hi = bm.cx;
     if (lo < 0) lo = 0;
+    if (hi <= lo) return TRUE;
   }
   // 2.-3. Device position and signed size, the source part.
   const LONG x = dest->left < dest->right ? dest->left : dest->right;
@@ -448,6 +451,23 @@ BOOL ImageFromStretchBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJU
   }
   if (!PaletteAndIcm(hold, row, xlate, grey, &format)) return FALSE;
   return ImageWrite(pdev, SentImage(x, y, Abs(dw), Abs(dh), outX, outY, outW, outH, format, sent, hold.palette));
+}
+
+BOOL ImageFromStretchBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJUSTMENT *adjust,
+                         POINTL *halftoneOrigin, RECTL *dest, RECTL *sourceRect, SURFOBJ *mask, POINTL *maskOrigin,
+                         ROP4 rop4) {
+  if (pdev == nullptr) return FALSE;
+  PageStream &stream = pdev->stream;
+  const RecordStart mark{stream.current, stream.current->write, stream.buffered, stream.records, stream.flushes};
+  const BOOL ok =
+      StretchImage(pdev, xlate, source, adjust, halftoneOrigin, dest, sourceRect, mask, maskOrigin, rop4);
+  // A failure after the mask route's first records gives them back (while still buffered): no
+  // part of the image stays, and the ROP is sent again next time.
+  if (!ok && stream.records != mark.records && stream.flushes == mark.flushes) {
+    RecordWithdraw(&stream, mark);
+    pdev->drawState.ropValid = 0;
+  }
+  return ok;
 }
 
 BOOL ImageFromCopyBits(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, POINTL *sourceOrigin, RECTL *dest) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "channel.h"
+#include "clip.h"
 #include "draw_state.h"
+#include "paths.h"
 #include "job_settings.h"
 #include "model/api_value_limits.h"
 #include "model/devmode_merge.h"
@@ -179,9 +181,12 @@ static BOOL WriteJobHeader(Pdev *pdev, bool firstPage) {
   return TRUE;
 }
 
-// Not built yet: the clip cache (clipping issue) and the font selection (text issue) are
-// cleared here once they exist.
-static void ClearDrawingStates(Pdev *pdev) { StateCacheClear(pdev); }
+// Not built yet: the font selection (text issue) is cleared here once it exists.
+static void ClearDrawingStates(Pdev *pdev) {
+  ClipCacheClear(static_cast<ClipCache *>(pdev->clipCache));
+  StateCacheClear(pdev);
+  LineAttrCacheClear(pdev);
+}
 
 BOOL JobStartPage(Pdev *pdev) {
   pdev->startPageSeen = 1;

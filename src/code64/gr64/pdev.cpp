@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "channel.h"
+#include "clip.h"
+#include "draw_state.h"
 #include "context/context_create.h"
 #include "devicelink/plugin_registry.h"
 #include "entry.h"
@@ -212,16 +214,8 @@ BOOL PdevInitFromSettings(Pdev *pdev) {
 
 // ---- Hooks ----
 
-// Not built yet: the clip cache comes with the clipping issue; a zeroed pool block stands
-// in for it.
-#define CLIP_CACHE_BYTES 64u
-static void *ClipCacheCreate(Pdev *pdev) {
-  void *cache = PoolAlloc(pdev->pool, CLIP_CACHE_BYTES);
-  if (cache != nullptr) memset(cache, 0, CLIP_CACHE_BYTES);
-  return cache;
-}
-static void ClipCacheFree(Pdev *pdev) {
-  PoolFree(pdev->pool, pdev->clipCache);
+static void FreeClipCache(Pdev *pdev) {
+  ClipCacheFree(pdev, static_cast<ClipCache *>(pdev->clipCache));
   pdev->clipCache = nullptr;
 }
 
@@ -236,7 +230,8 @@ static void FreeFilterLists(Pdev *pdev) {
 // DEVMODE, the context and the pool with the PDEV itself.
 static void DestroyPdev(Pdev *pdev) {
   PdevPool *pool = pdev->pool;
-  if (pdev->clipCache != nullptr) ClipCacheFree(pdev);
+  ColourTransformRelease(pdev);
+  if (pdev->clipCache != nullptr) FreeClipCache(pdev);
   if (pdev->palette != nullptr) EngDeletePalette(pdev->palette);
   pdev->palette = nullptr;
   pdev->deviceFonts = nullptr;
@@ -298,8 +293,9 @@ DHPDEV EnablePdev(DEVMODEW *devmode, LPWSTR logAddress, ULONG patterns, HSURF *p
     pdev->deviceFonts = nullptr;
     if (devInfo != nullptr && devInfoSize >= offsetof(DEVINFO, cFonts) + sizeof(ULONG)) devInfo->cFonts = 0;
     if (patternHandles != nullptr && patterns > 0) memset(patternHandles, 0, patterns * sizeof(HSURF));
+    // Without its cache the PDEV goes on: every clip is sent, and the reset before each
+    // unclipped primitive.
     pdev->clipCache = ClipCacheCreate(pdev);
-    ok = pdev->clipCache != nullptr;
   }
   if (ok) {
     pdev->version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
@@ -355,8 +351,12 @@ BOOL ResetPdev(DHPDEV oldHandle, DHPDEV newHandle) {
       pdev->documentNameLength = old->documentNameLength;
     }
   }
+  // The colour transform moves to the new PDEV: the old one no longer releases it.
+  ColourTransformRelease(pdev);
   pdev->colourTransform = old->colourTransform;
   pdev->colourProfile = old->colourProfile;
+  old->colourTransform = nullptr;
+  old->colourProfile = nullptr;
   if (pdev->banding != 0) CopyCredentialSettings(pdev->context, old->context);
   // Not built yet: the glyph cache's clear comes with the glyph cache; its generation is carried.
   pdev->glyphCacheGeneration = old->glyphCacheGeneration;

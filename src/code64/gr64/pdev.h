@@ -113,6 +113,7 @@ struct Pdev {
   void *clipCache;    // the last clip sent
   PageStream stream;
   DrawStateCache drawState;  // the ROP, mix, brush and colour last sent on the page
+  LineAttrCache lineState;   // the line attributes last sent on the page
   // Not built yet: the font selection comes with the text issue.
   LONG surfaceWidth, surfaceHeight;
   POINTL bandOrigin;

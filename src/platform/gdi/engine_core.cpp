@@ -514,7 +514,9 @@ void ResetEngine() {
       case ObjKind::kClip: delete static_cast<EngClip *>(p); break;
       case ObjKind::kPath: delete static_cast<EngPath *>(p); break;
       case ObjKind::kGlyphPath: break;  // the font deletes it
-      case ObjKind::kXform: break;      // part of its font
+      case ObjKind::kXform:  // a font's is part of its font
+        if (static_cast<EngXform *>(p)->owned) delete static_cast<EngXform *>(p);
+        break;
       case ObjKind::kBrush: delete static_cast<EngBrush *>(p); break;
       case ObjKind::kFont: delete static_cast<EngFont *>(p); break;
       case ObjKind::kString: delete static_cast<EngString *>(p); break;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "platform/ddi.h"
@@ -68,6 +69,7 @@ struct EngBrush : BRUSHOBJ {
 struct EngXform : XFORMOBJ {
   ULONG kind = GX_IDENTITY;
   XFORML m{};
+  bool owned = false;  // made by MakeXform (a font's is part of the font)
 };
 
 struct EngGlyph {
@@ -171,4 +173,54 @@ inline ULONG Translate(const PixelXlate &x, ULONG v) {
 EngSurface *CreateBitmapSurface(LONG cx, LONG cy, ULONG format, bool topDown, const char *creator, uint32_t call);
 EngPath *BuildPath(const korvengine::PathSpec &spec, const char *creator, uint32_t call);
 
+// A stroke's pen in device pixels: width, caps and joins (ENDCAP_*, JOIN_*), miter limit
+// and the dash lengths (on, off, ...; the first a gap with startGap).
+struct StrokePen {
+  double width = 1;
+  ULONG cap = ENDCAP_ROUND;
+  ULONG join = JOIN_ROUND;
+  double miter = 10;
+  std::vector<double> dashes;
+  bool startGap = false;
+};
+// The pen of a line: geometric widths and dashes scaled by the transform, cosmetic style
+// steps of one pixel; false for a solid cosmetic line (drawn one pixel wide, unwidened).
+bool PenFromLine(const LINEATTRS *line, XFORMOBJ *xform, StrokePen *pen);
+// The closed outlines of the stroke, to be filled with the winding rule.
+korvengine::PathSpec WidenPath(const korvengine::PathSpec &spec, const StrokePen &pen);
+
 }  // namespace korvplat
+
+namespace korvengine {
+
+// What a scene sets for the calls after it: the brush of fills (none: each fill's own
+// colour, or the solid brush colour) with the brushes and translations it owns, the
+// host-ICM mark waiting for the next brush and source translation, the pen of strokes and
+// the clip of every call.
+struct SceneState {
+  std::vector<std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)>> brushes;
+  std::vector<std::unique_ptr<XLATEOBJ, void (*)(XLATEOBJ *)>> xlates;
+  BRUSHOBJ *fillBrush = nullptr;
+  bool solidSet = false;
+  ULONG solidColour = 0;
+  FLONG solidColorType = 0;
+  bool hostIcm = false;
+  SceneOp::Pen pen;
+  bool clipped = false;
+  std::vector<RECTL> clip;
+  ULONG clipUniq = 1;
+
+  void ApplyBrush(SceneOp *op) const {
+    op->brush = fillBrush;
+    if (fillBrush == nullptr && solidSet) op->color = solidColour;
+    op->brushColorType = fillBrush == nullptr ? solidColorType : 0;
+  }
+  void ApplyPenAndClip(SceneOp *op) const {
+    op->pen = pen;
+    op->clipped = clipped;
+    op->clip = clip;
+    op->clipUniq = clipUniq;
+  }
+};
+
+}  // namespace korvengine

@@ -433,6 +433,22 @@ XLATEOBJ *MakeXlate(XlateKind kind, const std::vector<ULONG> &table, bool hostIc
   return x;
 }
 
+XFORMOBJ *MakeXform(ULONG kind, const XFORML &matrix) {
+  EngXform *x = new EngXform;
+  x->ulReserved = 0;
+  x->kind = kind;
+  x->m = matrix;
+  x->owned = true;
+  Register(x, ObjKind::kXform, "MakeXform", LastCallNumber());
+  return x;
+}
+
+void FreeXform(XFORMOBJ *xform) {
+  if (!IsLive(xform, ObjKind::kXform) || !static_cast<EngXform *>(xform)->owned) return;
+  Unregister(xform);
+  delete static_cast<EngXform *>(xform);
+}
+
 void FreeXlate(XLATEOBJ *xlate) {
   if (!IsLive(xlate, ObjKind::kXlate)) return;
   Unregister(xlate);

@@ -556,9 +556,21 @@ static BOOL PathService(const char *service, SURFOBJ *surface, PATHOBJ *path, CL
   return static_cast<BOOL>(EndCall(c, TRUE));
 }
 
-KORVAPI BOOL WINAPI EngStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *, BRUSHOBJ *brush,
-                                  POINTL *, LINEATTRS *, MIX) {
-  return PathService("EngStrokePath", surface, path, clip, brush, nullptr, 0);
+KORVAPI BOOL WINAPI EngStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *xform, BRUSHOBJ *brush,
+                                  POINTL *, LINEATTRS *line, MIX) {
+  StrokePen pen;
+  if (!PenFromLine(line, xform, &pen)) return PathService("EngStrokePath", surface, path, clip, brush, nullptr, 0);
+  // Wide or styled: the widened outline filled with the winding rule.
+  CallScope c = BeginCall("EngStrokePath", {surface != nullptr ? surface->iType : -1});
+  if (c.forced) return static_cast<BOOL>(EndCall(c, c.result));
+  bool known = IsLive(path, ObjKind::kPath) || IsLive(path, ObjKind::kGlyphPath);
+  if (surface == nullptr || !known) return static_cast<BOOL>(EndCall(c, FALSE));
+  if (surface->iType == STYPE_DEVICE) return static_cast<BOOL>(EndCall(c, TRUE));
+  if (!IsBitmap(surface)) return static_cast<BOOL>(EndCall(c, FALSE));
+  std::unique_ptr<EngPath> outline(BuildPath(WidenPath(static_cast<EngPath *>(path)->spec, pen), nullptr, 0));
+  ULONG format = surface->iBitmapFormat;
+  RasterPath(surface, outline.get(), clip, true, FP_WINDINGMODE, BrushValue(brush, format, 0, 0) & ValueMask(format), false, 0);
+  return static_cast<BOOL>(EndCall(c, TRUE));
 }
 
 KORVAPI BOOL WINAPI EngFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *, MIX,

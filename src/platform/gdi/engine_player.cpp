@@ -43,7 +43,45 @@ bool Overlaps(const RECTL &a, const RECTL &b) {
 
 }  // namespace
 
+// A scene pen as the hooks receive it: its LINEATTRS (the style array held here) and the
+// transform of its scale, or none.
+struct PenLine {
+  LINEATTRS line{};
+  std::vector<FLOAT_LONG> style;
+  XFORMOBJ *xform = nullptr;
+  explicit PenLine(const SceneOp::Pen &pen) {
+    const bool geometric = pen.geometric || pen.width > 0;
+    if (geometric) {
+      line.fl = LA_GEOMETRIC;
+      line.elWidth.e = pen.width;
+      line.iEndCap = pen.cap;
+      line.iJoin = pen.join;
+    } else {
+      line.elWidth.l = 1;
+    }
+    line.eMiterLimit = pen.miter;
+    for (FLOATL v : pen.style) {
+      FLOAT_LONG e;
+      if (geometric) e.e = v;
+      else e.l = static_cast<LONG>(v);
+      style.push_back(e);
+    }
+    if (!style.empty()) {
+      line.fl |= LA_STYLED;
+      line.cstyle = static_cast<ULONG>(style.size());
+      line.pstyle = style.data();
+    }
+    if (pen.startGap) line.fl |= LA_STARTGAP;
+    if (pen.scaleX != 1.0f || pen.scaleY != 1.0f)
+      xform = MakeXform(GX_SCALE, XFORML{pen.scaleX, 0.0f, 0.0f, pen.scaleY, 0.0f, 0.0f});
+  }
+  ~PenLine() { FreeXform(xform); }
+  PenLine(const PenLine &) = delete;
+  PenLine &operator=(const PenLine &) = delete;
+};
+
 struct GdiPlayer::Impl {
+  std::unique_ptr<SceneState> scene;
   PlayerOptions options;
   std::u16string printer;
   HMODULE module = nullptr;
@@ -152,8 +190,17 @@ struct GdiPlayer::Impl {
   }
 
   // Runs one drawing call on the surface, shifted by (dx, dy) and clipped to `clip`.
-  bool Execute(const SceneOp &op, LONG dx, LONG dy, CLIPOBJ *clip) {
+  bool Execute(const SceneOp &op, LONG dx, LONG dy, CLIPOBJ *bandClip) {
     SURFOBJ *so = surface;
+    // The scene's clip replaces the band's.
+    std::unique_ptr<CLIPOBJ, void (*)(CLIPOBJ *)> sceneClip(nullptr, FreeClip);
+    if (op.clipped) {
+      std::vector<RECTL> rects;
+      for (const RECTL &r : op.clip) rects.push_back(Shifted(r, dx, dy));
+      sceneClip.reset(MakeClip(rects, op.clipUniq));
+    }
+    CLIPOBJ *clip = op.clipped ? sceneClip.get() : bandClip;
+    PenLine pen(op.pen);
     FLONG hooks = surface->hooks;
     RECTL rect = Shifted(op.rect, dx, dy);
     // One solid brush serves every call: no allocation per drawing call.
@@ -227,19 +274,40 @@ struct GdiPlayer::Impl {
       case SceneOp::kStroke:
       case SceneOp::kFillPath:
       case SceneOp::kStrokeFill: {
-        PATHOBJ *path = MakePath(ShiftedPath(op.path, dx, dy));
-        LINEATTRS line{};
-        line.elWidth.l = 1;
+        const PathSpec shifted = ShiftedPath(op.path, dx, dy);
+        PATHOBJ *path = MakePath(shifted);
+        LINEATTRS *line = &pen.line;
+        XFORMOBJ *xform = pen.xform;
         POINTL zero{0, 0};
-        if (op.kind == SceneOp::kStroke) {
+        // GDI's part when a driver hands a stroke back: the outline of the widened and
+        // dashed stroke filled with the winding rule in the pen's colour.
+        auto strokeFallback = [&]() -> BOOL {
+          StrokePen widened;
+          if (!PenFromLine(line, xform, &widened)) widened = StrokePen();
+          PATHOBJ *outline = MakePath(WidenPath(shifted, widened));
+          CallScope c = BeginCall("DrvFillPath", {FP_WINDINGMODE});
+          auto f = Hook<PFN_DrvFillPath>(INDEX_DrvFillPath);
+          BOOL r = f != nullptr && (hooks & HOOK_FILLPATH) ? f(so, outline, clip, brush, &zero, R2_COPYPEN, FP_WINDINGMODE)
+                                                          : EngFillPath(so, outline, clip, brush, &zero, R2_COPYPEN, FP_WINDINGMODE);
+          EndCall(c, r);
+          EngDeletePath(outline);
+          return r;
+        };
+        auto strokeCall = [&]() -> BOOL {
+          BOOL r = FALSE;
           if (hooks & HOOK_STROKEPATH) {
             CallScope c = BeginCall("DrvStrokePath", {});
             auto f = Hook<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
-            ok = f != nullptr ? f(so, path, clip, nullptr, brush, &zero, &line, R2_COPYPEN) : FALSE;
-            EndCall(c, ok);
+            r = f != nullptr ? f(so, path, clip, xform, brush, &zero, line, R2_COPYPEN) : FALSE;
+            EndCall(c, r);
+            if (r == FALSE) r = strokeFallback();
           } else {
-            ok = EngStrokePath(so, path, clip, nullptr, brush, &zero, &line, R2_COPYPEN);
+            r = EngStrokePath(so, path, clip, xform, brush, &zero, line, R2_COPYPEN);
           }
+          return r;
+        };
+        if (op.kind == SceneOp::kStroke) {
+          ok = strokeCall();
         } else if (op.kind == SceneOp::kFillPath) {
           if (hooks & HOOK_FILLPATH) {
             CallScope c = BeginCall("DrvFillPath", {static_cast<int64_t>(op.fillMode)});
@@ -253,10 +321,19 @@ struct GdiPlayer::Impl {
           if (hooks & HOOK_STROKEANDFILLPATH) {
             CallScope c = BeginCall("DrvStrokeAndFillPath", {static_cast<int64_t>(op.fillMode)});
             auto f = Hook<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
-            ok = f != nullptr ? f(so, path, clip, nullptr, brush, &line, fill, &zero, R2_COPYPEN, op.fillMode) : FALSE;
+            ok = f != nullptr ? f(so, path, clip, xform, brush, line, fill, &zero, R2_COPYPEN, op.fillMode) : FALSE;
             EndCall(c, ok);
+            if (ok == FALSE) {
+              // Handed back: the fill and the stroke as two calls.
+              CallScope cf = BeginCall("DrvFillPath", {static_cast<int64_t>(op.fillMode)});
+              auto fp = Hook<PFN_DrvFillPath>(INDEX_DrvFillPath);
+              BOOL filled = fp != nullptr && (hooks & HOOK_FILLPATH) ? fp(so, path, clip, fill, &zero, R2_COPYPEN, op.fillMode)
+                                                                    : EngFillPath(so, path, clip, fill, &zero, R2_COPYPEN, op.fillMode);
+              EndCall(cf, filled);
+              ok = strokeCall() != FALSE && filled != FALSE;
+            }
           } else {
-            ok = EngStrokeAndFillPath(so, path, clip, nullptr, brush, &line, fill, &zero, R2_COPYPEN, op.fillMode);
+            ok = EngStrokeAndFillPath(so, path, clip, xform, brush, line, fill, &zero, R2_COPYPEN, op.fillMode);
           }
         }
         EngDeletePath(path);
@@ -297,6 +374,7 @@ struct GdiPlayer::Impl {
     SURFOBJ *page = refs.back();
     std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)> brush(MakeSolidBrush(op.color & 0xFFFFFF), FreeBrush);
     BRUSHOBJ *fill = op.brush != nullptr ? op.brush : brush.get();
+    std::unique_ptr<CLIPOBJ, void (*)(CLIPOBJ *)> clip(op.clipped ? MakeClip(op.clip, op.clipUniq) : nullptr, FreeClip);
     // The reference page is 0x00RRGGBB: indexed sources take their colours as they are.
     std::unique_ptr<XLATEOBJ, void (*)(XLATEOBJ *)> xlate(nullptr, FreeXlate);
     if (op.bitmap != nullptr && op.bitmap->iBitmapFormat <= BMF_8BPP) xlate.reset(MakeXlate(XlateKind::kIndexed, op.palette));
@@ -305,7 +383,7 @@ struct GdiPlayer::Impl {
     RECTL src = op.source;
     POINTL zero{0, 0};
     switch (op.kind) {
-      case SceneOp::kFill: EngBitBlt(page, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, fill, &zero, 0xF0F0); break;
+      case SceneOp::kFill: EngBitBlt(page, nullptr, nullptr, clip.get(), nullptr, &rect, nullptr, nullptr, fill, &zero, 0xF0F0); break;
       case SceneOp::kBlit: EngBitBlt(page, op.bitmap, nullptr, nullptr, xlate.get(), &rect, &origin, nullptr, brush.get(), &zero, op.rop4); break;
       case SceneOp::kCopy: EngCopyBits(page, op.bitmap, nullptr, xlate.get(), &rect, &origin); break;
       case SceneOp::kStretch:
@@ -318,10 +396,13 @@ struct GdiPlayer::Impl {
       case SceneOp::kFillPath:
       case SceneOp::kStrokeFill: {
         PATHOBJ *path = MakePath(op.path);
-        if (op.kind == SceneOp::kStroke) EngStrokePath(page, path, nullptr, nullptr, brush.get(), &zero, nullptr, R2_COPYPEN);
-        if (op.kind == SceneOp::kFillPath) EngFillPath(page, path, nullptr, fill, &zero, R2_COPYPEN, op.fillMode);
-        if (op.kind == SceneOp::kStrokeFill)
-          EngStrokeAndFillPath(page, path, nullptr, nullptr, brush.get(), nullptr, fill, &zero, R2_COPYPEN, op.fillMode);
+        PenLine pen(op.pen);
+        if (op.kind == SceneOp::kStroke) EngStrokePath(page, path, clip.get(), pen.xform, brush.get(), &zero, &pen.line, R2_COPYPEN);
+        if (op.kind == SceneOp::kFillPath) EngFillPath(page, path, clip.get(), fill, &zero, R2_COPYPEN, op.fillMode);
+        if (op.kind == SceneOp::kStrokeFill) {
+          EngFillPath(page, path, clip.get(), fill, &zero, R2_COPYPEN, op.fillMode);
+          EngStrokePath(page, path, clip.get(), pen.xform, brush.get(), &zero, &pen.line, R2_COPYPEN);
+        }
         EngDeletePath(path);
         break;
       }
@@ -473,6 +554,12 @@ bool GdiPlayer::StartPage() {
   BOOL ok = start != nullptr ? start(m.surface) : FALSE;
   EndCall(c, ok);
   return ok != FALSE;
+}
+
+SceneState &GdiPlayer::Scene() {
+  Impl &m = *impl_;
+  if (m.scene == nullptr) m.scene = std::make_unique<SceneState>();
+  return *m.scene;
 }
 
 bool GdiPlayer::Draw(const SceneOp &op) {

@@ -173,24 +173,67 @@ bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::str
   return true;
 }
 
+namespace {
+
+bool Float(const std::string &text, FLOATL *value) {
+  char *end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != 0 || !(v >= -1e6 && v <= 1e6)) return false;
+  *value = static_cast<FLOATL>(v);
+  return true;
+}
+
+// pen WIDTH [geometric] [style=A,B,...] [startgap] [cap=...] [join=...] [miter=F] [scale=SX,SY]
+bool ParsePen(const std::vector<std::string> &a, SceneOp::Pen *pen) {
+  SceneOp::Pen p;
+  if (a.empty() || !Float(a[0], &p.width) || p.width < 0 || p.width > 10000) return false;
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::string &w = a[i];
+    auto list = [](const std::string &text, std::vector<FLOATL> *out) {
+      std::stringstream items(text);
+      std::string item;
+      while (std::getline(items, item, ',')) {
+        FLOATL v = 0;
+        if (!Float(item, &v) || v < 0 || out->size() >= 64) return false;
+        out->push_back(v);
+      }
+      return !out->empty();
+    };
+    std::vector<FLOATL> scale;
+    if (w == "geometric") p.geometric = true;
+    else if (w == "startgap") p.startGap = true;
+    else if (w.rfind("style=", 0) == 0 && list(w.substr(6), &p.style)) continue;
+    else if (w == "cap=round") p.cap = ENDCAP_ROUND;
+    else if (w == "cap=butt") p.cap = ENDCAP_BUTT;
+    else if (w == "cap=square") p.cap = ENDCAP_SQUARE;
+    else if (w == "join=round") p.join = JOIN_ROUND;
+    else if (w == "join=bevel") p.join = JOIN_BEVEL;
+    else if (w == "join=miter") p.join = JOIN_MITER;
+    else if (w.rfind("miter=", 0) == 0 && Float(w.substr(6), &p.miter)) continue;
+    else if (w.rfind("scale=", 0) == 0 && list(w.substr(6), &scale) && scale.size() == 2 && scale[0] > 0 && scale[1] > 0) {
+      p.scaleX = scale[0];
+      p.scaleY = scale[1];
+    } else {
+      return false;
+    }
+  }
+  *pen = p;
+  return true;
+}
+
+}  // namespace
+
 bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib, std::string *report) {
   std::u16string printer;
   bool journaled = false;
   bool ok = true;
   std::vector<std::unique_ptr<SURFOBJ, void (*)(SURFOBJ *)>> sources;
-  // The brush of later fills (none: each fill's own colour, or the solid brush colour) and
-  // the host-ICM mark waiting for the next brush and source translation.
-  std::vector<std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)>> brushes;
-  std::vector<std::unique_ptr<XLATEOBJ, void (*)(XLATEOBJ *)>> xlates;
-  BRUSHOBJ *fillBrush = nullptr;
-  bool solidSet = false;
-  ULONG solidColour = 0;
-  FLONG solidColorType = 0;
-  bool hostIcm = false;
-  auto applyBrush = [&](SceneOp *op) {
-    op->brush = fillBrush;
-    if (fillBrush == nullptr && solidSet) op->color = solidColour;
-    op->brushColorType = fillBrush == nullptr ? solidColorType : 0;
+  // What earlier lines set, kept by the player across calls.
+  SceneState &state = player->Scene();
+  // Every drawing call takes the scene's pen and clip.
+  auto draw = [&](SceneOp &op) {
+    state.ApplyPenAndClip(&op);
+    return player->Draw(op);
   };
   for (const SceneLine &l : lines) {
     const auto &a = l.args;
@@ -253,13 +296,13 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
                Color(a[4], &color)) {
       op.kind = l.verb == "fill" ? SceneOp::kFill : l.verb == "blit" ? SceneOp::kBlit : SceneOp::kCopy;
       op.color = color;
-      if (op.kind == SceneOp::kFill) applyBrush(&op);
+      if (op.kind == SceneOp::kFill) state.ApplyBrush(&op);
       if (op.kind != SceneOp::kFill) {
         sources.emplace_back(Checkers(std::max<LONG>(op.rect.right - op.rect.left, 1), std::max<LONG>(op.rect.bottom - op.rect.top, 1), color),
                              FreeBitmap);
         op.bitmap = sources.back().get();
       }
-      r = player->Draw(op);
+      r = draw(op);
     } else if ((l.verb == "stretch" || l.verb == "stretchRop") && Rect(a, 0, &op.rect) && a.size() >= 6) {
       LONG w = 0, h = 0;
       op.kind = l.verb == "stretch" ? SceneOp::kStretch : SceneOp::kStretchRop;
@@ -270,44 +313,46 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
         if (a.size() == 7 && a[6] == "halftone") op.mode = HALFTONE;
         LONG rop = 0;
         if (op.kind == SceneOp::kStretchRop && a.size() == 7 && Number(a[6], &rop)) op.rop4 = static_cast<ULONG>(rop);
-        r = op.bitmap != nullptr && player->Draw(op);
+        r = op.bitmap != nullptr && draw(op);
       }
     } else if ((l.verb == "stroke" || l.verb == "fillPath" || l.verb == "strokeFill") && !a.empty() && Color(a[0], &color)) {
       std::vector<POINTL> pts;
-      if (Points(a, 1, &pts)) {
+      const bool winding = l.verb == "fillPath" && a.size() > 1 && a[1] == "winding";
+      if (winding) op.fillMode = FP_WINDINGMODE;
+      if (Points(a, winding ? 2 : 1, &pts)) {
         op.kind = l.verb == "stroke" ? SceneOp::kStroke : l.verb == "fillPath" ? SceneOp::kFillPath : SceneOp::kStrokeFill;
         op.color = color;
         op.path = PolygonPath(pts, l.verb != "stroke");
-        if (op.kind != SceneOp::kStroke) applyBrush(&op);
+        if (op.kind != SceneOp::kStroke) state.ApplyBrush(&op);
         if (op.kind == SceneOp::kStrokeFill) op.color = color;  // the pen keeps the line's colour
-        r = player->Draw(op);
+        r = draw(op);
       }
     } else if (l.verb == "text" && a.size() == 3 && Number(a[0], &op.origin.x) && Number(a[1], &op.origin.y)) {
       op.kind = SceneOp::kText;
       op.text = Wide(a[2]);
-      r = player->Draw(op);
+      r = draw(op);
     } else if (l.verb == "brush" && a.size() == 1 && a[0] == "none") {
-      fillBrush = nullptr;
-      solidSet = false;
-      solidColorType = 0;
+      state.fillBrush = nullptr;
+      state.solidSet = false;
+      state.solidColorType = 0;
       r = true;
     } else if (l.verb == "brush" && a.size() == 2 && a[0] == "solid" && Color(a[1], &color)) {
-      fillBrush = nullptr;
-      solidSet = true;
-      solidColour = color;
-      solidColorType = hostIcm ? BR_HOST_ICM : 0;
-      hostIcm = false;
+      state.fillBrush = nullptr;
+      state.solidSet = true;
+      state.solidColour = color;
+      state.solidColorType = state.hostIcm ? BR_HOST_ICM : 0;
+      state.hostIcm = false;
       r = true;
     } else if (l.verb == "brush" && a.size() == 4 && a[0] == "hatch") {
       LONG style = 0;
       ULONG fore = 0, back = 0;
       if (Number(a[1], &style) && style >= 0 && style < HS_DDI_MAX && Color(a[2], &fore) && Color(a[3], &back)) {
-        brushes.emplace_back(MakeHatchBrush(static_cast<ULONG>(style), player->DeviceColor(fore), player->DeviceColor(back)),
+        state.brushes.emplace_back(MakeHatchBrush(static_cast<ULONG>(style), player->DeviceColor(fore), player->DeviceColor(back)),
                              FreeBrush);
-        fillBrush = brushes.back().get();
-        fillBrush->flColorType = hostIcm ? BR_HOST_ICM : 0;
-        hostIcm = false;
-        r = fillBrush != nullptr;
+        state.fillBrush = state.brushes.back().get();
+        state.fillBrush->flColorType = state.hostIcm ? BR_HOST_ICM : 0;
+        state.hostIcm = false;
+        r = state.fillBrush != nullptr;
       }
     } else if (l.verb == "brush" && a.size() == 6 && a[0] == "pattern") {
       ULONG format = 0, c1 = 0, c2 = 0;
@@ -323,12 +368,12 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
         };
         for (LONG y = 0; pattern != nullptr && y < h; ++y)
           for (LONG x = 0; x < w; ++x) WritePixel(pattern.get(), x, y, (x + y) % 2 == 0 ? value(c1, 0) : value(c2, 1));
-        xlates.emplace_back(player->SourceXlate(format, {c1, c2}, hostIcm), FreeXlate);
-        if (pattern != nullptr) brushes.emplace_back(MakePatternBrush(pattern.get(), xlates.back().get()), FreeBrush);
-        fillBrush = pattern != nullptr ? brushes.back().get() : nullptr;
-        if (fillBrush != nullptr) fillBrush->flColorType = hostIcm ? BR_HOST_ICM : 0;
-        hostIcm = false;
-        r = fillBrush != nullptr;
+        state.xlates.emplace_back(player->SourceXlate(format, {c1, c2}, state.hostIcm), FreeXlate);
+        if (pattern != nullptr) state.brushes.emplace_back(MakePatternBrush(pattern.get(), state.xlates.back().get()), FreeBrush);
+        state.fillBrush = pattern != nullptr ? state.brushes.back().get() : nullptr;
+        if (state.fillBrush != nullptr) state.fillBrush->flColorType = state.hostIcm ? BR_HOST_ICM : 0;
+        state.hostIcm = false;
+        r = state.fillBrush != nullptr;
       }
     } else if (l.verb == "image" && a.size() >= 7) {
       ULONG format = 0;
@@ -352,8 +397,8 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
           for (LONG x = 0; x < w; ++x) WritePixel(op.bitmap, x, y, SourcePixel(format, x, y, w));
         op.palette = SourcePalette(format, paletteKind);
         op.source = RECTL{0, 0, w, h};
-        op.hostIcm = hostIcm;
-        hostIcm = false;
+        op.hostIcm = state.hostIcm;
+        state.hostIcm = false;
         if (masked) {
           // A one-bit mask: the upper-left triangle of the image.
           sources.emplace_back(MakeBitmap(w, h, BMF_1BPP, true), FreeBitmap);
@@ -363,12 +408,58 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
         }
         op.kind = masked || ropGiven ? SceneOp::kStretchRop : SceneOp::kStretch;
         op.rop4 = ropGiven ? static_cast<ULONG>(rop) : masked ? 0xAACC : 0xCCCC;
-        r = op.bitmap != nullptr && (!masked || op.mask != nullptr) && player->Draw(op);
+        r = op.bitmap != nullptr && (!masked || op.mask != nullptr) && draw(op);
       }
     } else if (l.verb == "icm" && a.size() == 1 && (a[0] == "on" || a[0] == "off")) {
       r = player->Icm(a[0] == "on");
+    } else if (l.verb == "pen" && ParsePen(a, &state.pen)) {
+      r = true;
+    } else if (l.verb == "clip" && a.size() == 1 && a[0] == "none") {
+      state.clipped = false;
+      state.clip.clear();
+      r = true;
+    } else if (l.verb == "clip" && a.size() == 4 && Rect(a, 0, &op.rect)) {
+      state.clipped = true;
+      state.clip = {op.rect};
+      state.clipUniq = 1;
+      r = true;
+    } else if (l.verb == "clip" && !a.empty() && a[0] == "region") {
+      size_t at = 1;
+      LONG uniq = 1;
+      bool parsed = true;
+      if (a.size() > 1 && a[1].rfind("uniq=", 0) == 0) {
+        parsed = Number(a[1].substr(5), &uniq) && uniq >= 0;
+        at = 2;
+      }
+      std::vector<RECTL> rects;
+      parsed = parsed && a.size() > at && (a.size() - at) % 4 == 0 && (a.size() - at) / 4 <= 256;
+      for (size_t i = at; parsed && i < a.size(); i += 4) {
+        RECTL rc{};
+        parsed = Rect(a, i, &rc);
+        rects.push_back(rc);
+      }
+      if (parsed) {
+        state.clipped = true;
+        state.clip = rects;
+        state.clipUniq = static_cast<ULONG>(uniq);
+        r = true;
+      }
+    } else if (l.verb == "curve" && a.size() >= 9 && (a.size() - 3) % 6 == 0 && Color(a[0], &color)) {
+      std::vector<POINTL> pts;
+      if (Points(a, 1, &pts)) {
+        PathFigure f;
+        f.start = POINTFIX{pts[0].x << 4, pts[0].y << 4};
+        PathSegment curve;
+        curve.bezier = true;
+        for (size_t i = 1; i < pts.size(); ++i) curve.points.push_back(POINTFIX{pts[i].x << 4, pts[i].y << 4});
+        f.segments.push_back(curve);
+        op.path.figures.push_back(f);
+        op.kind = SceneOp::kStroke;
+        op.color = color;
+        r = draw(op);
+      }
     } else if (l.verb == "hosticm" && a.empty()) {
-      hostIcm = true;
+      state.hostIcm = true;
       r = true;
     } else {
       known = false;

@@ -1,0 +1,226 @@
+// Fuzz target: paths, line attributes and clip regions as GDI hands them to the path hooks,
+// the path writers, the line-attribute conversion and the clip span lists of the rendering
+// library, with a heap failure injected where the input says. No crash; a dash pattern is
+// solid or has a unit of 1 to 255; the page written passes the page-stream reader's strict
+// check.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "clip.h"
+#include "fuzz_support.h"
+#include "page_stream.h"
+#include "pagestream/pagestream.h"
+#include "paths.h"
+#include "platform/windows.h"
+#include "platform_test/gdi_engine.h"
+#include "platform_test/kernel_controls.h"
+#include "records.h"
+
+namespace {
+
+const char16_t kSpool[] = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL";
+
+struct Reader {
+  const uint8_t *p;
+  size_t n;
+  uint8_t Byte() {
+    if (n == 0) return 0;
+    --n;
+    return *p++;
+  }
+  int16_t Short() { return static_cast<int16_t>(Byte() | (Byte() << 8)); }
+  LONG Coordinate() { return static_cast<LONG>(Short()) % 4000; }
+};
+
+HMODULE Setup() {
+  static HMODULE module = [] {
+    FuzzMachineRoot();
+    if (!korvengine::InstallSpoolCapture(kSpool)) FuzzFail("install the capture spool module");
+    HMODULE m = LoadLibraryW(kSpool);
+    if (m == nullptr) FuzzFail("load the capture spool module");
+    korvengine::SetCallLogging(false);
+    return m;
+  }();
+  return module;
+}
+
+korvengine::PathSpec ReadPath(Reader &in) {
+  korvengine::PathSpec spec;
+  const uint8_t head = in.Byte();
+  const int figures = head % 5;
+  for (int f = 0; f < figures; ++f) {
+    korvengine::PathFigure figure;
+    figure.start = POINTFIX{in.Coordinate() << 4, in.Coordinate() << 4};
+    const uint8_t kind = in.Byte();
+    figure.closed = (kind & 0x80) != 0;
+    for (int s = 0; s < 1 + kind % 4; ++s) {
+      korvengine::PathSegment segment;
+      segment.bezier = (kind & (0x08 << s)) != 0;
+      const int points = in.Byte() % 10;
+      for (int i = 0; i < points; ++i)
+        segment.points.push_back(POINTFIX{in.Coordinate() * 16 + in.Byte() % 16, in.Coordinate() * 16 + in.Byte() % 16});
+      figure.segments.push_back(segment);
+    }
+    spec.figures.push_back(figure);
+  }
+  spec.batch = (head & 0x20) != 0 ? 1 + in.Byte() % 6 : 0;
+  if ((head & 0x40) != 0) spec.cCurves = in.Byte() % 8;  // a count that may promise too little
+  return spec;
+}
+
+std::vector<RECTL> ReadRects(Reader &in) {
+  std::vector<RECTL> rects(in.Byte() % 5);
+  for (RECTL &r : rects) {
+    r.left = in.Coordinate();
+    r.top = in.Coordinate() % 600;
+    r.right = in.Coordinate();
+    r.bottom = in.Coordinate() % 600;
+    if ((in.Byte() & 1) != 0) r.right += 40000;
+  }
+  return rects;
+}
+
+LINEATTRS ReadLine(Reader &in, std::vector<FLOAT_LONG> *style) {
+  LINEATTRS la{};
+  const uint8_t flags = in.Byte();
+  la.fl = flags & (LA_GEOMETRIC | LA_ALTERNATE | LA_STARTGAP | LA_STYLED);
+  la.iJoin = in.Byte() % 4;
+  la.iEndCap = in.Byte() % 4;
+  uint32_t bits = static_cast<uint32_t>(in.Byte()) | static_cast<uint32_t>(in.Byte()) << 8 |
+                  static_cast<uint32_t>(in.Byte()) << 16 | static_cast<uint32_t>(in.Byte()) << 24;
+  std::memcpy(&la.elWidth, &bits, sizeof bits);
+  la.eMiterLimit = static_cast<FLOATL>(in.Short()) / 16.0f;
+  style->resize(in.Byte() % 12);
+  for (FLOAT_LONG &v : *style) {
+    uint32_t raw = static_cast<uint32_t>(in.Byte()) | static_cast<uint32_t>(in.Byte()) << 8 |
+                   static_cast<uint32_t>((flags & 0x80) != 0 ? in.Byte() : 0) << 24;
+    std::memcpy(&v, &raw, sizeof raw);
+  }
+  la.cstyle = static_cast<ULONG>(style->size());
+  la.pstyle = style->empty() ? nullptr : style->data();
+  return la;
+}
+
+bool Decodes(const std::vector<uint8_t> &bytes, std::string *reason) {
+  pagestream::Sink sink{};
+  pagestream::Error error{};
+  pagestream::DecodeStats stats{};
+  const bool ok = pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, &sink, &stats, &error);
+  if (!ok) *reason = error.reason;
+  return ok;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  HMODULE module = Setup();
+  korvengine::ClearCapture();
+  Reader in{data, size};
+
+  PdevPool *pool = PoolCreate();
+  if (pool == nullptr) FuzzFail("pool");
+  Pdev *pdev = static_cast<Pdev *>(PoolAlloc(pool, sizeof(Pdev)));
+  if (pdev == nullptr) FuzzFail("pdev");
+  memset(pdev, 0, sizeof *pdev);
+  pdev->headGuard = pdev->tailGuard = PDEV_GUARD;
+  pdev->pool = pool;
+  pdev->resolution = static_cast<WORD>(150 * (1 + in.Byte() % 8));
+  pdev->pathSetting = in.Byte() & 1;
+  pdev->stream.pool = pool;
+  pdev->stream.jobFlags = &pdev->jobFlags;
+  pdev->stream.pdev = pdev;
+  StreamReset(&pdev->stream);
+  pdev->stream.channel.module = module;
+  pdev->stream.channel.splWrite = reinterpret_cast<PFN_DrvSplWritePrinter>(
+      reinterpret_cast<void *>(GetProcAddress(module, "DrvSplWritePrinter")));
+  pdev->clipCache = (in.Byte() & 1) != 0 ? ClipCacheCreate(pdev) : nullptr;
+  HDEV device = korvengine::MakeDevice(reinterpret_cast<DHPDEV>(pdev));
+  pdev->engineDevice = device;
+  SURFOBJ target{};
+  target.dhpdev = reinterpret_cast<DHPDEV>(pdev);
+  target.iType = STYPE_DEVICE;
+  if (!StreamWriteJobHeader(&pdev->stream, nullptr) || !StreamWritePageHeader(&pdev->stream, nullptr) ||
+      RecPageBegin(&pdev->stream, 4000, 6000, 600, 600) == nullptr)
+    FuzzFail("page start");
+
+  int calls = 0;
+  while (in.n > 0 && calls++ < 6) {
+    const uint8_t op = in.Byte();
+    const uint8_t fault = in.Byte();
+    PATHOBJ *path = korvengine::MakePath(ReadPath(in));
+    std::vector<FLOAT_LONG> style;
+    LINEATTRS line = ReadLine(in, &style);
+    const std::vector<RECTL> rects = ReadRects(in);
+    CLIPOBJ *clip = (op & 0x10) != 0 ? korvengine::MakeClip(rects, in.Byte() % 3) : nullptr;
+    XFORMOBJ *xform = (op & 0x20) != 0 ? korvengine::MakeXform(GX_SCALE, XFORML{static_cast<FLOATL>(in.Byte()) / 32.0f, 0, 0,
+                                                                                   static_cast<FLOATL>(in.Byte()) / 32.0f, 0, 0})
+                                        : nullptr;
+    BRUSHOBJ *stroke = korvengine::MakeSolidBrush(in.Byte() * 0x010203u);
+    BRUSHOBJ *fill = korvengine::MakeSolidBrush(in.Byte() * 0x030201u);
+    if ((fault & 0x80) != 0) KorvFailAllocationAfter(1 + fault % 24);
+    const MIX mix = static_cast<MIX>((in.Byte() % 17) | ((in.Byte() & 1) != 0 ? 0x0B00 : 0x0D00));
+    switch (op % 7) {
+      case 0: DrvStrokePath(&target, path, clip, xform, stroke, nullptr, &line, mix); break;
+      case 1: DrvFillPath(&target, path, clip, fill, nullptr, mix, (op & 0x40) != 0 ? FP_WINDINGMODE : FP_ALTERNATEMODE); break;
+      case 2:
+        DrvStrokeAndFillPath(&target, path, clip, xform, stroke, &line, fill, nullptr, mix,
+                             (op & 0x40) != 0 ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+        break;
+      case 3: RecPath(pdev, path, (op >> 4) % 6); break;
+      case 4: {
+        DeviceLineAttributes out{};
+        if (LineAttrsToDevice(pdev, &line, 0, xform, &out, nullptr) && out.dashPattern != 0xFFFFFFFFu &&
+            (out.dashUnit < 1 || out.dashUnit > 255))
+          FuzzFail("a dash unit outside 1 to 255");
+        break;
+      }
+      case 5: {
+        DWORD room = 0;
+        BYTE *buffer = PathBufferAlloc(pdev, path->cCurves, &room);
+        BOOL closed = FALSE;
+        if (buffer != nullptr) {
+          if (PathBodyToBuffer(pdev, path, &closed, buffer, room, in.Short(), in.Short()) > room)
+            FuzzFail("a path body longer than its buffer");
+          PoolFree(pool, buffer);
+        }
+        break;
+      }
+      default: {
+        CLIPOBJ *region = korvengine::MakeClip(rects, 1);
+        RECTL box{in.Coordinate(), in.Coordinate() % 600, in.Coordinate(), in.Coordinate() % 600};
+        ClipSpansFromRegion(&pdev->stream, region, &box);
+        korvengine::FreeClip(region);
+        break;
+      }
+    }
+    KorvFailAllocationAfter(0);
+    EngDeletePath(path);
+    if (clip != nullptr) korvengine::FreeClip(clip);
+    korvengine::FreeXform(xform);
+    korvengine::FreeBrush(stroke);
+    korvengine::FreeBrush(fill);
+    const std::string leaks = korvengine::LeakReport();
+    if (!leaks.empty()) {
+      fprintf(stderr, "%s", leaks.c_str());
+      FuzzFail("engine objects left after a call");
+    }
+  }
+  const bool aborted = (pdev->jobFlags & PDEV_JOB_ABORTED) != 0;
+  bool written = RecPageEnd(&pdev->stream) != nullptr;
+  written = StreamFlush(&pdev->stream) && written;
+  written = StreamWritePageTrailer(&pdev->stream, nullptr) && written;
+  if (written && !aborted) {
+    std::string reason;
+    if (!Decodes(korvengine::CapturedBytes(), &reason)) {
+      fprintf(stderr, "%s\n", reason.c_str());
+      FuzzFail("the page does not decode");
+    }
+  }
+  StreamFreeBlocks(&pdev->stream);
+  korvengine::FreeDevice(device);
+  PoolDestroy(pool);
+  return 0;
+}
