@@ -39,11 +39,11 @@ TEST_F(KorvhostPrint, TheTestPagePrintsTwoFramedPages) {
   const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out);
   ASSERT_EQ(run.code, 0) << run.out;
   for (const char *line : {"line 3 createDC: TRUE\n", "  StartDocEx\n", "  StartPage@0\n", "  EndDoc\n", "  Close\n",
-                           "28 drawing calls answered FALSE\n", " bytes written to "})
+                           "11 drawing calls answered FALSE\n", " bytes written to "})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   const HostRun decode = RunKorvhost("decode " + out);
   EXPECT_EQ(decode.code, 0) << decode.out;
-  EXPECT_NE(decode.out.find("3 pages, 6 records, no errors"), std::string::npos) << decode.out;
+  EXPECT_NE(decode.out.find("3 pages, 40 records, no errors"), std::string::npos) << decode.out;
   EXPECT_NE(decode.out.find("JobStart"), std::string::npos) << decode.out;
   const HostRun view = RunKorvhost("view " + out + " " + Path("t.png"));
   EXPECT_EQ(view.code, 0) << view.out;
@@ -52,11 +52,11 @@ TEST_F(KorvhostPrint, TheTestPagePrintsTwoFramedPages) {
 
 TEST_F(KorvhostPrint, AWrappedSceneKeepsItsBytesAndReportsWhatItDidNotUnderstand) {
   const std::string out = Path("f.prn");
-  const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + Scene("f.scene", "frobnicate\nfill 1 1 5 5 FF0000\n") +
+  const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + Scene("f.scene", "frobnicate\ntext 1 1 A\n") +
                                   " " + out + " dmCopies=2");
   EXPECT_EQ(run.code, 1) << run.out;
   for (const char *line : {"added createDC: TRUE\n", "added startDoc: TRUE\n", "line 1 frobnicate: not understood\n",
-                           "added startPage: TRUE\n", "line 2 fill: FALSE\n", "added endPage: TRUE\n",
+                           "added startPage: TRUE\n", "line 2 text: FALSE\n", "added endPage: TRUE\n",
                            "1 drawing calls answered FALSE\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   ASSERT_TRUE(std::filesystem::exists(out));

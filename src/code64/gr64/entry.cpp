@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "context/process_attach.h"
+#include "blits.h"
 #include "draw_state.h"
 #include "job.h"
 #include "pdev.h"
@@ -108,25 +109,26 @@ static BOOL WINAPI HookEndDoc(SURFOBJ *surface, FLONG flags) {
   Pdev *pdev = CheckedPdev(surface);
   return pdev != nullptr ? JobEndDoc(pdev) : FALSE;
 }
-// Not built yet: the blit hooks (the surfaces and blit issue).
-static BOOL WINAPI HookBitBlt(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, POINTL *,
-                              BRUSHOBJ *, POINTL *, ROP4) {
-  (void)CheckedPdev(dest);
-  return FALSE;
+static BOOL WINAPI HookBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *xlate,
+                              RECTL *targetRect, POINTL *sourceOrigin, POINTL *maskOrigin, BRUSHOBJ *brush,
+                              POINTL *brushOrigin, ROP4 rop4) {
+  return DrvBitBlt(target, source, mask, clip, xlate, targetRect, sourceOrigin, maskOrigin, brush, brushOrigin, rop4);
 }
-static BOOL WINAPI HookStretchBlt(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
-                                  POINTL *, RECTL *, RECTL *, POINTL *, ULONG) {
-  (void)CheckedPdev(dest);
-  return FALSE;
+static BOOL WINAPI HookStretchBlt(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *xlate,
+                                  COLORADJUSTMENT *adjust, POINTL *halftoneOrigin, RECTL *destRect, RECTL *sourceRect,
+                                  POINTL *maskOrigin, ULONG mode) {
+  return DrvStretchBlt(dest, source, mask, clip, xlate, adjust, halftoneOrigin, destRect, sourceRect, maskOrigin,
+                       mode);
 }
-static BOOL WINAPI HookCopyBits(SURFOBJ *dest, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *) {
-  (void)CheckedPdev(dest);
-  return FALSE;
+static BOOL WINAPI HookCopyBits(SURFOBJ *dest, SURFOBJ *source, CLIPOBJ *clip, XLATEOBJ *xlate, RECTL *destRect,
+                                POINTL *sourceOrigin) {
+  return DrvCopyBits(dest, source, clip, xlate, destRect, sourceOrigin);
 }
-static BOOL WINAPI HookStretchBltROP(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
-                                     POINTL *, RECTL *, RECTL *, POINTL *, ULONG, BRUSHOBJ *, ROP4) {
-  (void)CheckedPdev(dest);
-  return FALSE;
+static BOOL WINAPI HookStretchBltROP(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *xlate,
+                                     COLORADJUSTMENT *adjust, POINTL *halftoneOrigin, RECTL *destRect,
+                                     RECTL *sourceRect, POINTL *maskOrigin, ULONG mode, BRUSHOBJ *brush, ROP4 rop4) {
+  return DrvStretchBltROP(dest, source, mask, clip, xlate, adjust, halftoneOrigin, destRect, sourceRect, maskOrigin,
+                          mode, brush, rop4);
 }
 // Not built yet: paths (the paths and clipping issue).
 static BOOL WINAPI HookStrokePath(SURFOBJ *surface, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *,
