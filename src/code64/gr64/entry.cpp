@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "context/process_attach.h"
+#include "banding.h"
 #include "blits.h"
 #include "draw_state.h"
 #include "job.h"
@@ -81,16 +82,13 @@ static void WINAPI HookDisableSurface(DHPDEV handle) {
   Pdev *pdev = reinterpret_cast<Pdev *>(handle);
   if (PdevIsValid(pdev)) SurfaceDisable(pdev);
 }
-// Not built yet: banding (the surfaces and banding issue).
 static BOOL WINAPI HookStartBanding(SURFOBJ *surface, POINTL *origin) {
-  (void)origin;
-  (void)CheckedPdev(surface);
-  return FALSE;
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? BandingStart(pdev, surface, origin) : FALSE;
 }
 static BOOL WINAPI HookNextBand(SURFOBJ *surface, POINTL *origin) {
-  (void)origin;
-  (void)CheckedPdev(surface);
-  return FALSE;
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? BandingNext(pdev, surface, origin) : FALSE;
 }
 static BOOL WINAPI HookStartPage(SURFOBJ *surface) {
   Pdev *pdev = CheckedPdev(surface);
