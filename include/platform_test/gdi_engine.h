@@ -38,7 +38,8 @@ KORV_TEST_API void SetCallLogging(bool on);
 // Key arguments: EngCreateBitmap {cx, cy, format, flags}; EngCreateDeviceSurface {cx, cy,
 // format}; EngAssociateSurface {hooks}; EngCreatePalette {mode, count};
 // EngStrokePath/EngFillPath/EngStrokeAndFillPath {surface type}; EngBitBlt {rop4, left,
-// top, right, bottom}; driver hooks: see the player.
+// top, right, bottom}; EngStretchBlt/EngStretchBltROP {mode, rop4, colour adjustment: 0 none,
+// 1 the identity, 2 another (no adjustment is applied)}; driver hooks: see the player.
 
 // ---- Overrides ----
 // Makes a service give `result` (pointers: NULL) instead of doing its work: on its

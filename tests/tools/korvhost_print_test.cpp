@@ -59,11 +59,11 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
 
 TEST_F(KorvhostPrint, AWrappedSceneKeepsItsBytesAndReportsWhatItDidNotUnderstand) {
   const std::string out = Path("f.prn");
-  const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + Scene("f.scene", "frobnicate\nfill 1 1 5 5 FF0000\n") +
+  const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + Scene("f.scene", "frobnicate\ntext 1 1 A\n") +
                                   " " + out + " dmCopies=2");
   EXPECT_EQ(run.code, 1) << run.out;
   for (const char *line : {"added createDC: TRUE\n", "added startDoc: TRUE\n", "line 1 frobnicate: not understood\n",
-                           "added startPage: TRUE\n", "line 2 fill: FALSE\n", "added endPage: TRUE\n",
+                           "added startPage: TRUE\n", "line 2 text: FALSE\n", "added endPage: TRUE\n",
                            "1 drawing calls answered FALSE\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   ASSERT_TRUE(std::filesystem::exists(out));

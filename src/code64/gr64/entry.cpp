@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "context/process_attach.h"
+#include "banding.h"
+#include "blits.h"
 #include "draw_state.h"
 #include "job.h"
 #include "paths.h"
@@ -81,16 +83,13 @@ static void WINAPI HookDisableSurface(DHPDEV handle) {
   Pdev *pdev = reinterpret_cast<Pdev *>(handle);
   if (PdevIsValid(pdev)) SurfaceDisable(pdev);
 }
-// Not built yet: banding (the surfaces and banding issue).
 static BOOL WINAPI HookStartBanding(SURFOBJ *surface, POINTL *origin) {
-  (void)origin;
-  (void)CheckedPdev(surface);
-  return FALSE;
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? BandingStart(pdev, surface, origin) : FALSE;
 }
 static BOOL WINAPI HookNextBand(SURFOBJ *surface, POINTL *origin) {
-  (void)origin;
-  (void)CheckedPdev(surface);
-  return FALSE;
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? BandingNext(pdev, surface, origin) : FALSE;
 }
 static BOOL WINAPI HookStartPage(SURFOBJ *surface) {
   Pdev *pdev = CheckedPdev(surface);
@@ -109,25 +108,26 @@ static BOOL WINAPI HookEndDoc(SURFOBJ *surface, FLONG flags) {
   Pdev *pdev = CheckedPdev(surface);
   return pdev != nullptr ? JobEndDoc(pdev) : FALSE;
 }
-// Not built yet: the blit hooks (the surfaces and blit issue).
-static BOOL WINAPI HookBitBlt(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *, POINTL *,
-                              BRUSHOBJ *, POINTL *, ROP4) {
-  (void)CheckedPdev(dest);
-  return FALSE;
+static BOOL WINAPI HookBitBlt(SURFOBJ *target, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *xlate,
+                              RECTL *targetRect, POINTL *sourceOrigin, POINTL *maskOrigin, BRUSHOBJ *brush,
+                              POINTL *brushOrigin, ROP4 rop4) {
+  return DrvBitBlt(target, source, mask, clip, xlate, targetRect, sourceOrigin, maskOrigin, brush, brushOrigin, rop4);
 }
-static BOOL WINAPI HookStretchBlt(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
-                                  POINTL *, RECTL *, RECTL *, POINTL *, ULONG) {
-  (void)CheckedPdev(dest);
-  return FALSE;
+static BOOL WINAPI HookStretchBlt(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *xlate,
+                                  COLORADJUSTMENT *adjust, POINTL *halftoneOrigin, RECTL *destRect, RECTL *sourceRect,
+                                  POINTL *maskOrigin, ULONG mode) {
+  return DrvStretchBlt(dest, source, mask, clip, xlate, adjust, halftoneOrigin, destRect, sourceRect, maskOrigin,
+                       mode);
 }
-static BOOL WINAPI HookCopyBits(SURFOBJ *dest, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, RECTL *, POINTL *) {
-  (void)CheckedPdev(dest);
-  return FALSE;
+static BOOL WINAPI HookCopyBits(SURFOBJ *dest, SURFOBJ *source, CLIPOBJ *clip, XLATEOBJ *xlate, RECTL *destRect,
+                                POINTL *sourceOrigin) {
+  return DrvCopyBits(dest, source, clip, xlate, destRect, sourceOrigin);
 }
-static BOOL WINAPI HookStretchBltROP(SURFOBJ *dest, SURFOBJ *, SURFOBJ *, CLIPOBJ *, XLATEOBJ *, COLORADJUSTMENT *,
-                                     POINTL *, RECTL *, RECTL *, POINTL *, ULONG, BRUSHOBJ *, ROP4) {
-  (void)CheckedPdev(dest);
-  return FALSE;
+static BOOL WINAPI HookStretchBltROP(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *xlate,
+                                     COLORADJUSTMENT *adjust, POINTL *halftoneOrigin, RECTL *destRect,
+                                     RECTL *sourceRect, POINTL *maskOrigin, ULONG mode, BRUSHOBJ *brush, ROP4 rop4) {
+  return DrvStretchBltROP(dest, source, mask, clip, xlate, adjust, halftoneOrigin, destRect, sourceRect, maskOrigin,
+                          mode, brush, rop4);
 }
 static BOOL WINAPI HookStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *xform, BRUSHOBJ *brush,
                                   POINTL *origin, LINEATTRS *line, MIX mix) {

@@ -456,10 +456,21 @@ KORVAPI BOOL WINAPI EngBitBlt(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLI
   return static_cast<BOOL>(EndCall(c, ok));
 }
 
+// A colour adjustment as logged: 0 none, 1 the identity (which is all the stretch applies:
+// none), 2 any other.
+static int64_t AdjustmentKind(const COLORADJUSTMENT *a) {
+  if (a == nullptr) return 0;
+  const bool identity = a->caSize == sizeof(COLORADJUSTMENT) && a->caFlags == 0 && a->caIlluminantIndex == 0 &&
+                        a->caRedGamma == 10000 && a->caGreenGamma == 10000 && a->caBlueGamma == 10000 &&
+                        a->caReferenceBlack == 0 && a->caReferenceWhite == 10000 && a->caContrast == 0 &&
+                        a->caBrightness == 0 && a->caColorfulness == 0 && a->caRedGreenTint == 0;
+  return identity ? 1 : 2;
+}
+
 static BOOL StretchTo(const char *service, SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip, XLATEOBJ *xlate,
-                      COLORADJUSTMENT *, POINTL *htOrigin, RECTL *destRect, RECTL *sourceRect, POINTL *maskOrigin,
+                      COLORADJUSTMENT *adjust, POINTL *htOrigin, RECTL *destRect, RECTL *sourceRect, POINTL *maskOrigin,
                       ULONG mode, BRUSHOBJ *brush, ROP4 rop4) {
-  CallScope c = BeginCall(service, {mode, static_cast<int64_t>(rop4)});
+  CallScope c = BeginCall(service, {mode, static_cast<int64_t>(rop4), AdjustmentKind(adjust)});
   if (c.forced) return static_cast<BOOL>(EndCall(c, c.result));
   if (dest != nullptr && dest->iType == STYPE_DEVICE && destRect != nullptr) {
     // No pixels behind a device surface: render into a bitmap and hand it to the driver.

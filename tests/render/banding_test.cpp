@@ -1,0 +1,276 @@
+// Banded pages: the band walk of DrvStartBanding and DrvNextBand over pages of the sample
+// printer and of chosen heights, each band one image record with the banding mark, the band
+// bitmap made white, the journaled page start, and the banded test page drawn by the page
+// renderer pixel for pixel as the engine's own reference rendering.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pagestream/pagestream.h"
+#include "pdev.h"
+#include "platform_test/gdi_engine.h"
+#include "render_fixture.h"
+#include "surface.h"
+
+namespace {
+
+struct Band {
+  int32_t x, y, w, h;
+  uint8_t mark;  // byte 3 of the image record
+};
+
+struct BandedStream {
+  bool ok = false;
+  std::string error;
+  std::vector<uint8_t> opcodes;
+  std::vector<Band> bands;
+  uint32_t pages = 0;
+};
+
+BandedStream ReadBanded() {
+  BandedStream s;
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  pagestream::Sink sink{};
+  sink.user = &s;
+  sink.record = [](void *user, const pagestream::Record &r) {
+    BandedStream &b = *static_cast<BandedStream *>(user);
+    b.opcodes.push_back(r.opcode);
+    if (r.opcode == 0x60) b.pages += 1;
+    if (r.opcode == 0x20)
+      b.bands.push_back({r.u.image.dstX, r.u.image.dstY, r.u.image.dstW, r.u.image.dstH, r.u.image.formatMid});
+    return true;
+  };
+  pagestream::Error error{};
+  pagestream::DecodeStats stats{};
+  s.ok = pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, &sink, &stats, &error);
+  if (!s.ok) s.error = error.reason;
+  return s;
+}
+
+class BandingTest : public korvtest::RenderLibraryTest {
+ protected:
+  void SetUp() override {
+    RenderLibraryTest::SetUp();
+    ASSERT_TRUE(korvengine::InstallSpoolCapture());
+    korvengine::ClearCapture();
+  }
+  void TearDown() override {
+    korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
+    RenderLibraryTest::TearDown();
+  }
+  // A banded PDEV through DrvEnablePDEV and DrvCompletePDEV, its page `width` x `height`
+  // dots, the band surface enabled and locked, the document started.
+  bool Begin(LONG width, LONG height, korvtest::SettingValues values = {}) {
+    values.push_back({174, 1});
+    pdev_ = EnableWith(values, &info_);
+    if (pdev_ == nullptr) return false;
+    device_ = korvengine::MakeDevice(pdev_);
+    Hook<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(pdev_, device_);
+    Pdev *p = reinterpret_cast<Pdev *>(pdev_);
+    if (width > 0) p->surfaceWidth = width;
+    if (height > 0) p->surfaceHeight = height;
+    hsurf_ = Hook<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface)(pdev_);
+    if (hsurf_ == nullptr) return false;
+    band_ = EngLockSurface(hsurf_);
+    surface_ = SURFOBJ{};
+    surface_.dhpdev = pdev_;
+    return band_ != nullptr &&
+           Hook<PFN_DrvStartDoc>(INDEX_DrvStartDoc)(&surface_, const_cast<LPWSTR>(u"banded"), 7) != FALSE;
+  }
+  void End() {
+    EXPECT_TRUE(Hook<PFN_DrvEndDoc>(INDEX_DrvEndDoc)(&surface_, 0));
+    EngUnlockSurface(band_);
+    Hook<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)(pdev_);
+    Disable(pdev_);
+    korvengine::FreeDevice(device_);
+    EXPECT_EQ(korvengine::LeakReport(), "");
+  }
+  BOOL StartBanding(POINTL *pt) { return Hook<PFN_DrvStartBanding>(INDEX_DrvStartBanding)(band_, pt); }
+  BOOL NextBand(POINTL *pt) { return Hook<PFN_DrvNextBand>(INDEX_DrvNextBand)(band_, pt); }
+  // The whole walk of one page: the band tops asked for, until (-1, -1).
+  std::vector<LONG> Walk() {
+    std::vector<LONG> tops;
+    POINTL pt{7, 7};
+    EXPECT_TRUE(StartBanding(&pt));
+    EXPECT_EQ(pt.x, 0);
+    EXPECT_EQ(pt.y, 0);
+    for (int n = 0; n < 40; ++n) {
+      tops.push_back(pt.y);
+      EXPECT_TRUE(NextBand(&pt));
+      if (pt.x == -1 && pt.y == -1) break;
+    }
+    return tops;
+  }
+  static std::vector<LONG> Steps(LONG step, LONG last) {
+    std::vector<LONG> v;
+    for (LONG y = 0; y <= last; y += step) v.push_back(y);
+    return v;
+  }
+
+  korvtest::PdevInfo info_;
+  DHPDEV pdev_ = nullptr;
+  HDEV device_ = nullptr;
+  HSURF hsurf_ = nullptr;
+  SURFOBJ *band_ = nullptr;
+  SURFOBJ surface_{};
+};
+
+TEST_F(BandingTest, BandsOfTheSamplePrintersA4Page) {
+  ASSERT_TRUE(Begin(0, 0));
+  const Pdev *p = reinterpret_cast<const Pdev *>(pdev_);
+  ASSERT_EQ(p->surfaceWidth, 4761);
+  ASSERT_EQ(p->surfaceHeight, 6816);
+  // r = 596, 307,200 / 596 = 515: bands of 544 lines.
+  EXPECT_EQ(band_->sizlBitmap.cy, 544);
+  ASSERT_TRUE(Hook<PFN_DrvStartPage>(INDEX_DrvStartPage)(&surface_));
+  EXPECT_EQ(Walk(), Steps(544, 6528));
+  End();
+  const BandedStream s = ReadBanded();
+  ASSERT_TRUE(s.ok) << s.error;
+  ASSERT_EQ(s.bands.size(), 13u);
+  for (size_t i = 0; i < s.bands.size(); ++i) {
+    EXPECT_EQ(s.bands[i].y, static_cast<int32_t>(544 * i));
+    EXPECT_EQ(s.bands[i].w, 4761);
+    EXPECT_EQ(s.bands[i].h, 544);
+    EXPECT_NE(s.bands[i].mark & 0x04, 0) << "the banding mark";
+  }
+  // The page: begin, the ROP of the banding start, the bands, end.
+  ASSERT_GE(s.opcodes.size(), 3u);
+  EXPECT_EQ(s.opcodes[0], 0x60);
+  EXPECT_EQ(s.opcodes[1], 0x31);
+  EXPECT_EQ(s.opcodes.back(), 0x61);
+}
+
+TEST_F(BandingTest, WalksOfChosenPageHeights) {
+  struct Row {
+    LONG width, height;
+    LONG band, last;
+  };
+  // A 4960 x 7016 page: 512-line bands at 0 ... 6656 (14). A page of exactly two bands still
+  // gets a third band starting at its bottom edge.
+  const Row rows[] = {{4960, 7016, 512, 6656}, {4960, 1024, 512, 1024}, {4960, 300, 300, 300}};
+  for (const Row &r : rows) {
+    SCOPED_TRACE(testing::Message() << r.width << " x " << r.height);
+    korvengine::ClearCapture();
+    ASSERT_TRUE(Begin(r.width, r.height));
+    EXPECT_EQ(band_->sizlBitmap.cy, r.band);
+    ASSERT_TRUE(Hook<PFN_DrvStartPage>(INDEX_DrvStartPage)(&surface_));
+    const std::vector<LONG> tops = Walk();
+    EXPECT_EQ(tops, Steps(r.band, r.last));
+    End();
+    const BandedStream s = ReadBanded();
+    ASSERT_TRUE(s.ok) << s.error;
+    EXPECT_EQ(s.pages, 1u) << "the last band sends the page";
+    ASSERT_EQ(s.bands.size(), tops.size());
+    for (size_t i = 0; i < tops.size(); ++i) {
+      EXPECT_EQ(s.bands[i].y, tops[i]);
+      EXPECT_EQ(s.bands[i].h, r.band);
+    }
+  }
+}
+
+TEST_F(BandingTest, EveryBandStartsWhiteAndCarriesWhatWasDrawn) {
+  ASSERT_TRUE(Begin(640, 700));
+  ASSERT_TRUE(Hook<PFN_DrvStartPage>(INDEX_DrvStartPage)(&surface_));
+  ASSERT_EQ(band_->iBitmapFormat, static_cast<ULONG>(BMF_24BPP));
+  std::memset(band_->pvBits, 0, band_->cjBits);
+  POINTL pt{0, 0};
+  ASSERT_TRUE(StartBanding(&pt));
+  auto allWhite = [&]() {
+    const BYTE *b = static_cast<const BYTE *>(band_->pvBits);
+    for (ULONG i = 0; i < band_->cjBits; ++i)
+      if (b[i] != 0xFF) return false;
+    return true;
+  };
+  EXPECT_TRUE(allWhite());
+  korvengine::WritePixel(band_, 3, 2, 0x000000);
+  ASSERT_TRUE(NextBand(&pt));
+  EXPECT_TRUE(allWhite());
+  while (!(pt.x == -1 && pt.y == -1)) ASSERT_TRUE(NextBand(&pt));
+  End();
+  ASSERT_TRUE(ReadBanded().ok);
+}
+
+TEST_F(BandingTest, AJournaledPageStartsItselfAtTheBandingStart) {
+  ASSERT_TRUE(Begin(4960, 1000, {{193, 1}}));
+  ASSERT_NE(reinterpret_cast<Pdev *>(pdev_)->journaling, 0u);
+  for (int page = 0; page < 2; ++page) {
+    std::vector<LONG> tops = Walk();  // no DrvStartPage before either page
+    EXPECT_EQ(tops.size(), 2u);
+  }
+  End();
+  const BandedStream s = ReadBanded();
+  ASSERT_TRUE(s.ok) << s.error;
+  EXPECT_EQ(s.pages, 2u);
+  EXPECT_EQ(s.bands.size(), 4u);
+}
+
+// The reference pixel as the page shows it: as it is in colour; on a monochrome job the
+// driver sends grey rows, (306 R + 601 G + 117 B) >> 10.
+ULONG Shown(ULONG rgb, bool colour) {
+  if (colour) return rgb;
+  const ULONG r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+  const ULONG grey = (306 * r + 601 * g + 117 * b) >> 10;
+  return (grey << 16) | (grey << 8) | grey;
+}
+
+TEST_F(BandingTest, ThePlayersBandedPageIsItsReference) {
+  // Not built yet: path, text and clip records (their issues); with banding the engine draws
+  // those into the bands too, so the scene has one path fill.
+  const std::string scene =
+      "startDoc banded\nstartPage\n"
+      "fill 100 100 500 300 FF0000\nfill 300 500 900 1200 0000FF\nblit 100 400 500 700 000000\n"
+      "stretch 600 400 1000 700 40 30\nimage 24 600 1200 1000 1500 64 48\ncopy 2000 6500 2400 6900 00AA00\n"
+      "fillPath FFAA00 1200 400 1260 580 1420 580 1290 680 1340 860 1200 750\nendPage\nendDoc\n";
+  std::vector<korvengine::SceneLine> lines;
+  std::string parseError;
+  ASSERT_TRUE(korvengine::ParseScene(scene, &lines, &parseError)) << parseError;
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    korvengine::ClearCapture();
+    // Colour rows need a colour machine (setting 234); the sample printer's default is 0.
+    std::vector<BYTE> dm = Devmode({{174, 1}, {15, colour ? 2u : 1u}, {234, colour ? 1u : 0u}});
+    auto player = std::make_unique<korvengine::GdiPlayer>();
+    player->SetReference(true);
+    ASSERT_TRUE(player->Load(printer_));
+    ASSERT_TRUE(player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())));
+    std::string report;
+    ASSERT_TRUE(korvengine::PlayScene(lines, player.get(), std::string(), &report)) << report;
+    ASSERT_EQ(player->ReferencePages().size(), 1u);
+    struct Drawn {
+      const SURFOBJ *ref;
+      bool colour;
+      int pages = 0;
+      long long differ = 0;
+      long long ink = 0;  // pixels that are not white
+    } drawn{player->ReferencePages()[0], colour};
+    const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+    pagestream::Error error{};
+    ASSERT_TRUE(pagestream::Render(
+        bytes.data(), bytes.size(), nullptr, 0, 1, 0,
+        [](void *user, uint32_t, const pagestream::Raster &raster) {
+          Drawn &d = *static_cast<Drawn *>(user);
+          d.pages += 1;
+          if (raster.width != d.ref->sizlBitmap.cx || raster.height != d.ref->sizlBitmap.cy) return false;
+          for (int32_t y = 0; y < raster.height; ++y)
+            for (int32_t x = 0; x < raster.width; ++x) {
+              const uint8_t *p = raster.pixels + (static_cast<size_t>(y) * raster.width + x) * 3;
+              const ULONG rgb = (static_cast<ULONG>(p[0]) << 16) | (static_cast<ULONG>(p[1]) << 8) | p[2];
+              if (rgb != Shown(korvengine::ReadPixel(d.ref, x, y), d.colour)) d.differ += 1;
+              if (rgb != 0xFFFFFF) d.ink += 1;
+            }
+          return true;
+        },
+        &drawn, &error))
+        << error.reason;
+    EXPECT_EQ(drawn.pages, 1);
+    EXPECT_EQ(drawn.differ, 0);
+    EXPECT_GT(drawn.ink, 400 * 200) << "the page is drawn";
+    player->Close();
+  }
+}
+
+}  // namespace
