@@ -241,6 +241,9 @@ TEST_F(CapDispatchTest, ValueNamesTakeTheDisplayTextOrTheDisplayValueAsString) {
     std::map<uint32_t, UINT> strings;  // code -> string id
   };
   const Case cases[] = {{0, {{1, 13479}, {2, 13480}}}, {1, {{1, 2026}, {2, 2027}}}};
+  // The language library is found through the printer, open as inside a call.
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenContextPrinter(ctx_, &printer, nullptr));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.mode);
     std::vector<char> slots(static_cast<size_t>(n) * kWidth, 'x');
@@ -251,8 +254,14 @@ TEST_F(CapDispatchTest, ValueNamesTakeTheDisplayTextOrTheDisplayValueAsString) {
       char expected[kWidth];
       ConvertWideToAnsi(expected, wide, kWidth);
       EXPECT_STREQ(slots.data() + static_cast<size_t>(i) * kWidth, expected);
+      if (c.mode == 1) {
+        EXPECT_STRNE(expected, "") << "the display value names its own string";
+      }
     }
   }
+  CloseContextPrinter(printer);
+  ctx_->printer = nullptr;
+  ctx_->owner = nullptr;
   std::vector<char> slots(static_cast<size_t>(n) * kWidth, 'x');
   EXPECT_EQ(CapGetSettingValueNames(ctx_, 0, slots.data(), kSetting, kWidth, 2), -1);
   EXPECT_EQ(CapGetSettingValueNames(ctx_, 0, slots.data(), 999999, kWidth, 0), -1);

@@ -27,6 +27,11 @@
 #include "printer_fixture.h"
 #include "settings/font_lists.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/length_units.h"
+#include "settings/resource_strings.h"
+#include "services/text_conversion.h"
+#include "driver_description.h"
+#include "shared_routines.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "status_engine.h"
@@ -88,8 +93,10 @@ class CapsHandlersTest : public korvtest::SamplePrinterTest {
     Enable("");
   }
   void TearDown() override {
+    if (ctx_ != nullptr && savedDescription_ != nullptr) ctx_->description = savedDescription_;
     guard_.reset();
     SetCapAllowedValuesSource(nullptr);
+    SetCapOptionCodesSource(nullptr);
     FreeDescriptionCache();
     ApiSetLevel(API_LEVEL_LOAD_CURRENT);
     korvtest::SamplePrinterTest::TearDown();
@@ -160,11 +167,45 @@ class CapsHandlersTest : public korvtest::SamplePrinterTest {
     ASSERT_TRUE(SaveStampSlot(ctx_, n));
   }
 
+  // The context's driver description replaced by a copy with one slot changed.
+  void SetDescriptionSlot(DWORD slot, DWORD value) {
+    if (savedDescription_ == nullptr) {
+      savedDescription_ = ctx_->description;
+      description_ = *GetContextDescription(ctx_);
+      ctx_->description = &description_;
+    }
+    description_.slot[slot].value = value;
+  }
+  // The switches of the driver INI's "KORVAPIFunc1" (the sample's are 7).
+  void SetApiFunctions(const char16_t *bits) {
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenContextPrinter(ctx_, &printer, nullptr));
+    WCHAR path[MAX_PATH];
+    GetApiDriverIniPath(printer, path, MAX_PATH);
+    CloseContextPrinter(printer);
+    ASSERT_TRUE(WritePrivateProfileStringW(API_INI_SECTION, API_INI_KEY_FUNCTIONS, bits, path));
+  }
+
   std::unique_ptr<CoreBuildGuard> guard_;
+  DriverDescription description_{};
+  DriverDescription *savedDescription_ = nullptr;
   KORVDRV_HANDLE handle_ = 0;
   DriverContext *ctx_ = nullptr;
   ApiHandleRecord *record_ = nullptr;
 };
+
+// Offered option codes of the colour mode (134) and the colour-matching mode (133), which the
+// sample's model has no feature for; the adjustment setting 128 as each call saw it.
+std::vector<uint32_t> g_colourModes;
+bool g_matchingFails = false;
+std::vector<ULONGLONG> g_adjustSeen;
+int ScriptedOptionCodes(DriverContext *ctx, DWORD *out, DWORD settingId) {
+  g_adjustSeen.push_back(GetSettingRaw(ctx, kQdmAdjustMode, nullptr));
+  if (settingId == kQdmColorMatchingMode && g_matchingFails) return -1;
+  if (settingId != kQdmColorMode && settingId != kQdmColorMatchingMode) return -1;
+  if (out != nullptr) std::copy(g_colourModes.begin(), g_colourModes.end(), out);
+  return static_cast<int>(g_colourModes.size());
+}
 
 std::vector<uint32_t> g_allowed;
 int ScriptedAllowed(DriverContext *, DWORD, DWORD capacity, LONGLONG *values, DWORD *count) {
@@ -391,4 +432,103 @@ TEST_F(CapsHandlersTest, AuthenticationFollowsTheAdvancedPageAndSecureMode) {
     EXPECT_EQ(Run(82), c.authentication);
     EXPECT_EQ(List(92), c.states);
   }
+}
+
+// The figures the handlers give for a largest custom size of 210 x 297 mm, an export driver,
+// the watermark kinds with the overlay control disabled, and the colour-mode and
+// colour-matching lists around the adjustment setting 128.
+TEST_F(CapsHandlersTest, PaperLimitsExportDriverAndColourLists) {
+  Enable(kExtraFeatures);
+  // 210 x 297 mm as the description's dots at 1200 dpi.
+  auto dotsFor = [](DWORD tenths) {
+    DWORD dots = tenths * 1200 / 254;
+    while (DotsToDisplayUnits(DISPLAY_UNIT_TENTH_MM, dots, 1200) < tenths) ++dots;
+    return dots;
+  };
+  SetDescriptionSlot(DD_FREE_MAX_WIDTH, dotsFor(2100));
+  SetDescriptionSlot(DD_FREE_MAX_LENGTH, dotsFor(2970));
+  int16_t pair[2] = {};
+  EXPECT_EQ(Run(13, pair), 194644020);
+  EXPECT_EQ(pair[0], 2100);
+  EXPECT_EQ(pair[1], 2970);
+
+  SetDescriptionSlot(DD_DRIVER_TYPE, 1);
+  record_->lastError = 0;
+  EXPECT_EQ(CapQuery(handle_, 45, nullptr), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), 3);
+  SetDescriptionSlot(DD_DRIVER_TYPE, 0);
+  record_->lastError = 0;
+  CapQuery(handle_, 45, nullptr);
+  EXPECT_NE(KORVDrvGetLastError(handle_), 3) << "only the export driver has no emulations";
+
+  // The sample's edit page has no usable overlay button: kinds 1, 2 and, from level 3, 128.
+  ASSERT_FALSE(IsPageControlAvailable(ctx_, 1003, 2407, AVAILABLE_NOT_DISABLED));
+  SetSettingRaw(ctx_, kQdmFuncSelectWaterMark, 1);
+  ApiSetLevel(3);
+  EXPECT_EQ(Run(30), 3);
+  EXPECT_EQ(List(30), (std::vector<uint32_t>{1, 2, 128}));
+  ApiSetLevel(API_LEVEL_MAX);
+
+  // Capability 61 lists with 128 cleared and puts it back; the second switch bit adds 255.
+  SetCapOptionCodesSource(ScriptedOptionCodes);
+  g_colourModes = {0, 1, 2};
+  SetSettingRaw(ctx_, kQdmAdjustMode, 0);
+  const std::vector<uint32_t> plain = List(61);
+  EXPECT_EQ(plain, (std::vector<uint32_t>{0, 1, 2, 255}));
+  SetSettingRaw(ctx_, kQdmAdjustMode, 1);
+  g_adjustSeen.clear();
+  EXPECT_EQ(List(61), plain);
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmAdjustMode, nullptr), 1u);
+  ASSERT_FALSE(g_adjustSeen.empty());
+  for (ULONGLONG seen : g_adjustSeen) EXPECT_EQ(seen, 0u) << "the list is taken with 128 off";
+  SetApiFunctions(u"5");
+  EXPECT_EQ(List(61), (std::vector<uint32_t>{0, 1, 2}));
+  SetApiFunctions(u"7");
+
+  // Capability 281: the matching modes, then one value per stored profile from 200; 128 is
+  // back at 1 whether or not the list of 133 could be taken.
+  MakeStoreFolder();
+  const LPCWSTR store = GetUserStorePath(ctx_);
+  ASSERT_TRUE(WritePrivateProfileStringW(GetDriverLanguageCode(ctx_), u"CmmCount", u"3", store));
+  ASSERT_EQ(GetColorProfileCount(ctx_), 3u);
+  g_colourModes = {0, 1};
+  EXPECT_EQ(List(281), (std::vector<uint32_t>{0, 1, 200, 201, 202}));
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmAdjustMode, nullptr), 1u);
+  g_matchingFails = true;
+  std::vector<uint32_t> buffer(16, 0xEEEEEEEEu);
+  EXPECT_EQ(Run(281), 0);
+  EXPECT_EQ(Run(281, buffer.data()), 0);
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmAdjustMode, nullptr), 1u);
+  g_matchingFails = false;
+}
+
+// Mode 0 of the value names: the load-share setting's raw 0 shows display value 2669, which
+// the display-text table names by string 92.
+TEST_F(CapsHandlersTest, ValueNamesOfMode0GoThroughTheDisplayTextTable) {
+  // The sample's language library lacks the two strings the table names; the machine's copy
+  // gains them.
+  std::ofstream(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWRus.dll"),
+                std::ios::binary | std::ios::app)
+      << "STRING 92 Share automatically\nSTRING 13471 Share by the printer\n";
+  Enable("\n*OpenUI *QPD_RADIOLIST_18: PickOne\n*DefaultQPD_RADIOLIST_18: IDC_COMMAND_RADIO_AUTO32\n"
+         "*QPD_RADIOLIST_18 IDC_COMMAND_RADIO_AUTO32: \"\"\n*QPD_RADIOLIST_18 IDC_COMMAND_RADIO_PRINTER32: \"\"\n"
+         "*CloseUI\n");
+  constexpr DWORD kLoadShare = 227;
+  constexpr uint32_t kWidth = 64;
+  const int32_t n = CapGetSettingValues(ctx_, 0, nullptr, kLoadShare);
+  ASSERT_EQ(n, 2);
+  std::vector<uint32_t> codes(2);
+  ASSERT_EQ(CapGetSettingValues(ctx_, 0, codes.data(), kLoadShare), 2);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{0, 1}));
+  std::vector<char> slots(2 * kWidth, 'x');
+  // The language library is found through the printer, open as inside a call.
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenContextPrinter(ctx_, &printer, nullptr));
+  const int32_t named = CapGetSettingValueNames(ctx_, 0, slots.data(), kLoadShare, kWidth, 0);
+  CloseContextPrinter(printer);
+  ctx_->printer = nullptr;
+  ctx_->owner = nullptr;
+  ASSERT_EQ(named, 2);
+  EXPECT_STREQ(slots.data(), "Share automatically");
+  EXPECT_STREQ(slots.data() + kWidth, "Share by the printer");
 }

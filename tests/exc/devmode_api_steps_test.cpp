@@ -22,6 +22,14 @@ namespace {
 int32_t g_shiftAnswer = 0;
 int32_t ScriptedShift(DriverContext *, uint32_t id) { return id == 34 ? g_shiftAnswer : 0; }
 
+// The merge made to fail at its `failAt`-th call (counting from 1; 0 never); calls counted.
+int g_mergeCalls = 0;
+int g_mergeFailAt = 0;
+BOOL FailingMerge(DriverContext *, const BYTE *, DWORD) {
+  ++g_mergeCalls;
+  return g_mergeFailAt != 0 && g_mergeCalls == g_mergeFailAt ? FALSE : TRUE;
+}
+
 class DevmodeStepsTest : public EngineTest {
  protected:
   void TearDown() override {
@@ -219,6 +227,56 @@ TEST_F(DevmodeStepsTest, ARemergeKeepsTheCustomSizeTheDevmodeCarries) {
     } else {
       EXPECT_FALSE(now.dmPaperWidth == 1234 && now.dmPaperLength == 2345);
     }
+  }
+}
+
+// A re-merge the core refuses is reported up: the step answers FALSE with 128 put back, and
+// every DEVMODE call whose merge fails answers -1 with code 100 and writes no output.
+TEST_F(DevmodeStepsTest, AFailedMergeIsReportedAndHandsNothingOut) {
+  GetDevmodeApiHooks()->mergeDevmode = FailingMerge;
+  g_mergeCalls = 0;
+  g_mergeFailAt = 1;
+  SetSettingRaw(ctx_, kQdmAdjustMode, 1);
+  EXPECT_FALSE(RefreshAfterApply(ctx_, nullptr));
+  EXPECT_EQ(Raw(kQdmAdjustMode), 1u);
+  g_mergeCalls = 0;
+  EXPECT_FALSE(RemergeDevmode(ctx_, nullptr));
+  g_mergeCalls = 0;
+  g_mergeFailAt = 0;
+  EXPECT_TRUE(RefreshAfterApply(ctx_, nullptr));
+
+  KORVDRV_DEVMODE in;
+  ASSERT_EQ(KORVDrvGetDevmode(handle_, 0x4, &in), KORVDRV_DEVMODE_BYTES);
+  struct Case {
+    const char *what;
+    bool ex;
+    int32_t flags;
+    int failAt;
+  };
+  const Case cases[] = {{"Ex merge, the caller's DEVMODE", true, 0x8, 1},
+                        {"Ex merge, the closing re-merge", true, 0x8, 2},
+                        {"defaults", false, 0x1, 1},
+                        {"stored", false, 0x2, 1},
+                        {"current", false, 0x4, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    KORVDRV_DEVMODE out;
+    std::memset(&out, 0xAB, sizeof out);
+    g_mergeCalls = 0;
+    g_mergeFailAt = c.failAt;
+    const int32_t result =
+        c.ex ? KORVDrvGetDevmodeEx(handle_, c.flags, &out, &in) : KORVDrvGetDevmode(handle_, c.flags, &out);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_FAILED);
+    EXPECT_EQ(g_mergeCalls, c.failAt);
+    bool untouched = true;
+    for (uint8_t b : out.bytes) untouched = untouched && b == 0xAB;
+    EXPECT_TRUE(untouched);
+    // The same call with the merge working answers the size.
+    g_mergeCalls = 0;
+    g_mergeFailAt = 0;
+    EXPECT_EQ(c.ex ? KORVDrvGetDevmodeEx(handle_, c.flags, &out, &in) : KORVDrvGetDevmode(handle_, c.flags, &out),
+              KORVDRV_DEVMODE_BYTES);
   }
 }
 

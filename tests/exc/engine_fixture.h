@@ -68,9 +68,10 @@ inline int32_t ScriptedCapability(int32_t, int32_t id, void *) {
   auto it = Script().capabilities.find(id);
   return it == Script().capabilities.end() ? 0 : it->second;
 }
-inline void ScriptedPropagation(StatusTableSpan, int32_t, const StatusDescriptor *, const void *, uint8_t *bitmap,
+inline BOOL ScriptedPropagation(StatusTableSpan, int32_t, const StatusDescriptor *, const void *, uint8_t *bitmap,
                                 uint32_t bytes) {
   if (bitmap != nullptr) std::memset(bitmap, Script().propagationMarksAll ? 0xFF : 0, bytes);
+  return TRUE;
 }
 
 inline StatusDescriptor ScriptedRow(uint32_t id, uint32_t version, uint32_t mainSetting, bool verify = true) {

@@ -24,6 +24,8 @@ using korvtest::ScriptedRow;
 
 namespace {
 
+BOOL RefusingMerge(DriverContext *, const BYTE *, DWORD) { return FALSE; }
+
 bool Bit(const uint8_t *bitmap, uint32_t id) { return (bitmap[(id - 1) >> 3] & (0x80u >> ((id - 1) & 7u))) != 0; }
 
 // What the scripted APPLY writes: one setting to one raw value and rule states; and what a
@@ -146,6 +148,32 @@ TEST_F(PropagationTest, AChangedRelatedSettingMarksItsStatus) {
   // The same set again changes nothing: no status is marked.
   const std::array<uint8_t, 64> again = SetWith(table, 2, record.data());
   for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(again[i], 0) << i;
+}
+
+// A set whose change cannot be carried to the DEVMODE (the re-merge fails) is not reported as
+// a success: it answers -1 with code 100, the settings read as before and no status is marked.
+TEST_F(PropagationTest, ASetWhoseRemergeFailsIsRolledBack) {
+  StatusDescriptor media = ScriptedRow(3, 1, 0);
+  media.relatedSettings[0] = static_cast<uint16_t>(kQdmMediaType);
+  const std::vector<StatusDescriptor> table = {ScriptedRow(2, 1, 0), media};
+  Pending().setting = kQdmMediaType;
+  Pending().value = OtherAllowedValue(kQdmMediaType);
+  const std::vector<BYTE> before(reinterpret_cast<const BYTE *>(ctx_->settings),
+                                 reinterpret_cast<const BYTE *>(ctx_->settings) + KORV_DEVMODE_TOTAL_SIZE);
+  const ULONGLONG mediaBefore = GetSettingRaw(ctx_, kQdmMediaType, nullptr);
+  GetDevmodeApiHooks()->mergeDevmode = RefusingMerge;
+  std::array<uint8_t, 16> record{};
+  std::array<uint8_t, 64> bitmap;
+  bitmap.fill(0xEE);
+  EXPECT_EQ(Set(table, 2, record.data(), bitmap.data(), 0), -1);
+  ResetDevmodeApiHooks();
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_FAILED);
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmMediaType, nullptr), mediaBefore);
+  EXPECT_EQ(std::memcmp(before.data(), ctx_->settings, before.size()), 0);
+  for (size_t i = 0; i < bitmap.size(); ++i) EXPECT_EQ(bitmap[i], 0) << i;
+  // With the merge working the same set goes through.
+  bitmap = SetWith(table, 2, record.data());
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmMediaType, nullptr), Pending().value);
 }
 
 // The rule gate: a related setting that became hidden marks its status, one hidden before and

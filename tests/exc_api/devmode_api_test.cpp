@@ -162,6 +162,42 @@ TEST_F(ExcDevmodeTest, RepeatedCallsKeepNoMoreMemory) {
   EXPECT_EQ(KorvLiveBlockCount(), blocks);
 }
 
+// A merge that runs out of memory is a failure: whichever allocation of the call fails, the
+// call either hands out the caller's DEVMODE merged or answers -1 with code 100 and leaves the
+// output as it was; never the size with the caller's DEVMODE left out.
+TEST_F(ExcDevmodeTest, AMergeThatFailsAnswersTheFailure) {
+  KORVDRV_DEVMODE in = Get(KORVDRV_DEVMODE_CURRENT);
+  DEVMODEW pub = PublicPart(in);
+  ASSERT_NE(pub.dmCopies, 7);
+  pub.dmCopies = 7;
+  pub.dmFields |= DM_COPIES;
+  memcpy(in.bytes, &pub, sizeof pub);
+  const KORVDRV_DEVMODE before = Get(KORVDRV_DEVMODE_CURRENT);
+  int refused = 0;
+  for (DWORD n = 1; n <= 40; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+    // Every round starts from the same current settings.
+    KORVDRV_DEVMODE reset = before;
+    ASSERT_EQ(api_.getDevmodeEx(handle_, KORVDRV_DEVMODE_MERGE, nullptr, &reset), KORVDRV_DEVMODE_BYTES);
+    KORVDRV_DEVMODE out;
+    memset(&out, 0xAB, sizeof out);
+    KorvFailAllocationAfter(n);
+    const int32_t result = api_.getDevmodeEx(handle_, KORVDRV_DEVMODE_MERGE, &out, &in);
+    KorvFailAllocationAfter(0);
+    if (result == -1) {
+      ++refused;
+      EXPECT_EQ(api_.getLastError(handle_), KORVDRV_ERR_FAILED);
+      bool untouched = true;
+      for (uint8_t b : out.bytes) untouched = untouched && b == 0xAB;
+      EXPECT_TRUE(untouched);
+    } else {
+      ASSERT_EQ(result, KORVDRV_DEVMODE_BYTES);
+      EXPECT_EQ(PublicPart(out).dmCopies, 7);
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
 // A caller's DEVMODE is outside input: one of only its public part, or one that claims a
 // private part of another size, sits in a heap block of exactly its size and is merged
 // without a read past it; the private part the driver hands back is its own.

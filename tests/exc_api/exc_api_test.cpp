@@ -153,9 +153,12 @@ TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheEngines) {
   // Status 1 exists but has no GET handler yet: refused with nothing recorded.
   EXPECT_EQ(api_.getStatus(h, 1, record.data(), 1), -1);
   EXPECT_EQ(api_.getLastError(h), 0);
-  // Without an APPLY handler a set records 100.
+  // Tray 0 is no option of the input tray: the set is refused with 7; the tray of a get is
+  // taken.
   EXPECT_EQ(api_.setStatus(h, 2, record.data(), bitmap.data(), 0), -1);
-  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_FAILED);
+  EXPECT_EQ(api_.getLastError(h), KORVDRV_ERR_SET_REFUSED);
+  ASSERT_EQ(api_.getStatus(h, 2, record.data(), 1), 32);
+  EXPECT_EQ(api_.setStatus(h, 2, record.data(), bitmap.data(), 0), 0);
   KORVDRV_DEVMODE devmode;
   EXPECT_EQ(api_.getDevmode(h, KORVDRV_DEVMODE_CURRENT, &devmode), KORVDRV_DEVMODE_BYTES);
   EXPECT_EQ(api_.saveQualityData(h), 1);
@@ -268,7 +271,7 @@ TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
        "driver level: 16\ncurrent level: 16\nhandle: open\nlast error: 0\n"
        "capability 0: 64 bytes: FF FF FF FF F7 EF FF FF FF FE 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
        "00 00 00 FD F8 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
-       "status 9: -1 (last error 0)\n"
+       "status 9: 32 (last error 0)\n"
        "trays: 7\n  7 \"Auto Select\"\n  1 \"Tray 1\"\n  3 \"Tray 2\"\n  2 \"\"\n  256 \"\"\n  261 \"\"\n"
        "  4 \"Bypass Tray\"\n"
        "papers: 6\n  9 \"A4 (210 x 297 mm)\" 2100 x 2970\n  11 \"A5 (148 x 210 mm)\" 1480 x 2100\n"

@@ -3,10 +3,13 @@
 // live, disabled, 0 or random, capabilities 0, 1 to 282, 0x30000, the block and its release or
 // random ids, gets and sets of any status with records in heap buffers of exactly the size
 // the get reported (at least the version word), bitmaps of exactly 32 or 64 bytes, modes 0 to
-// 3. Each input starts from a fresh enable of the sample printer. Checks: status answers only
-// -1, 0, a size or a version; last errors only the codes the API has; records and bitmaps in
-// heap buffers of their exact size (the address sanitizer watches), guard bytes behind the
-// capability buffers intact; a refused set leaves the DEVMODE and the work settings as they were.
+// 3, and the DEVMODE calls with any flags, an output or none, and for the merge a caller's
+// DEVMODE from the input in a heap buffer of exactly its bytes. Each input starts from a fresh
+// enable of the sample printer. Checks: status answers only -1, 0, a size or a version; last
+// errors only the codes the API has; records and bitmaps in heap buffers of their exact size
+// (the address sanitizer watches), guard bytes behind the capability buffers and the DEVMODE
+// output intact; a refused set leaves the DEVMODE and the work settings as they were; a DEVMODE
+// call answers 1,236 or -1, writes no output when it fails and never writes the caller's DEVMODE.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -134,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       case 2: h = static_cast<KORVDRV_HANDLE>(in.Word()); break;
       default: break;
     }
-    switch (in.Byte() % 6) {
+    switch (in.Byte() % 7) {
       case 0: {
         const KORVDRV_INIT_INFO info = {0, static_cast<int32_t>(in.Byte() % 24) - 3};
         KORVDrvInit(1, &info);
@@ -190,6 +193,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<uint8_t> record = Exact(&in, bytes);
         const int32_t r = KORVDrvGetStatus(h, id, record.data(), version);
         if (r != -1 && r != 0 && r != reported) FuzzFail("a get answered neither -1, 0 nor its size");
+        if (h == live) CheckCode(h);
+        break;
+      }
+      case 4: {
+        // Flags: the known ones in any combination, or any word.
+        const int32_t flags = in.Byte() % 4 == 0 ? static_cast<int32_t>(in.Word()) : static_cast<int32_t>(in.Byte() & 0x7F);
+        const bool withOutput = in.Byte() % 4 != 0;
+        std::vector<uint8_t> out(KORVDRV_DEVMODE_BYTES + kGuard, kGuardByte);
+        void *output = withOutput ? out.data() : nullptr;
+        int32_t r = 0;
+        if (in.Byte() % 2 == 0) {
+          r = KORVDrvGetDevmode(h, flags, output);
+        } else {
+          // The caller's DEVMODE: the current one with a few bytes changed, or input bytes;
+          // in a heap block of exactly the size its header claims (zero-padded).
+          std::vector<uint8_t> raw;
+          if (in.Byte() % 2 == 0 && live != 0) {
+            raw.resize(KORVDRV_DEVMODE_BYTES);
+            if (KORVDrvGetDevmode(live, KORVDRV_DEVMODE_CURRENT, raw.data()) != KORVDRV_DEVMODE_BYTES) {
+              FuzzFail("the current DEVMODE was not handed out");
+            }
+            for (size_t n = in.Byte() % 8; n > 0; --n) raw[in.Word() % raw.size()] = in.Byte();
+          } else {
+            raw = Exact(&in, 1 + in.Word() % (KORVDRV_DEVMODE_BYTES + 64));
+          }
+          uint8_t head[offsetof(DEVMODEW, dmFields)] = {};
+          std::memcpy(head, raw.data(), raw.size() < sizeof head ? raw.size() : sizeof head);
+          DEVMODEW fields;
+          std::memcpy(&fields, head, sizeof head);
+          size_t claim = size_t(fields.dmSize) + fields.dmDriverExtra;
+          if (claim < raw.size()) claim = raw.size();
+          if (claim < sizeof head) claim = sizeof head;
+          std::vector<uint8_t> given(claim, 0);
+          std::memcpy(given.data(), raw.data(), raw.size());
+          const std::vector<uint8_t> copy = given;
+          r = KORVDrvGetDevmodeEx(h, flags, output, in.Byte() % 8 == 0 ? nullptr : given.data());
+          if (given != copy) FuzzFail("the caller's DEVMODE was written");
+        }
+        if (r != KORVDRV_DEVMODE_BYTES && r != -1) FuzzFail("a DEVMODE call answered neither 1,236 nor -1");
+        if (withOutput) {
+          CheckGuard(out, KORVDRV_DEVMODE_BYTES);
+          if (r == -1) {
+            for (size_t i = 0; i < KORVDRV_DEVMODE_BYTES; ++i) {
+              if (out[i] != kGuardByte) FuzzFail("a failed DEVMODE call wrote its output");
+            }
+          }
+        }
         if (h == live) CheckCode(h);
         break;
       }

@@ -58,7 +58,7 @@ TEST_F(KorvhostApi, StatusAndSetShowTheEnginesAnswers) {
        {"KORVDrvSetStatus(36): -1\n", "last error: 100\n", "changed statuses: none\n",
         "rolled back: every status reads as before\n"}},
       {"api set 'KORV Sample Laser' 37 version=1 @28=1 --mode 2", 0, {"KORVDrvSetStatus(37): -1\n", "last error: 2\n"}},
-      {"api status 'KORV Sample Laser' 9 36 --level 16", 0, {"status 9: -1 (last error 0)\n", "status 36: -1"}},
+      {"api status 'KORV Sample Laser' 9 36 --level 16", 0, {"status 9: 32, version 1, 32 bytes: 01 00 00 00 01 00 00 00", "status 36: -1"}},
       {"api set 'KORV Sample Laser' 2 colour=1", 2, {}},
       {"api set 'KORV Sample Laser' 2 @x=1", 2, {}},
       {"api status 'KORV Sample Laser' nine", 2, {}},

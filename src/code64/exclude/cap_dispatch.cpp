@@ -36,6 +36,7 @@ CapDescriptorLookupFn g_lookup = nullptr;
 thread_local int32_t t_currentHandle = 0;
 static_assert(CAP_BEHAVIOUR_ROWS <= API_CAPABILITY_COUNT_SLOTS, "a count slot per behaviour row");
 AllowedValuesFn g_allowedValues = ListAllowedValues;
+OptionCodesFn g_optionCodes = CollectEnabledOptionCodes;
 
 std::mutex g_blocksMutex;
 // Blocks given out and not freed (an object of the library, gone with it when it unloads).
@@ -322,6 +323,10 @@ void SetCapAllowedValuesSource(AllowedValuesFn source) {
   g_allowedValues = source != nullptr ? source : ListAllowedValues;
 }
 
+void SetCapOptionCodesSource(OptionCodesFn source) {
+  g_optionCodes = source != nullptr ? source : CollectEnabledOptionCodes;
+}
+
 int32_t CapGetOptionIds(DriverContext *ctx, uint32_t, uint32_t *ids, uint32_t settingId) {
   if (ctx == nullptr) return -1;
   DWORD count = 0;
@@ -361,7 +366,7 @@ int32_t CapGetOptionIds(DriverContext *ctx, uint32_t, uint32_t *ids, uint32_t se
 
 int32_t CapGetSettingValues(DriverContext *ctx, uint32_t, uint32_t *values, uint32_t settingId) {
   if (ctx == nullptr) return -1;
-  return CollectEnabledOptionCodes(ctx, values, settingId);
+  return g_optionCodes(ctx, values, settingId);
 }
 
 uint32_t FindDisplayTextString(uint32_t displayValue) {

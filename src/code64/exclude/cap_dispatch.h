@@ -44,6 +44,10 @@ uint32_t CapLiveBlockCount(void);
 // Where CapGetOptionIds takes a setting's allowed values (ListAllowedValues); tests replace it.
 typedef int (*AllowedValuesFn)(DriverContext *ctx, DWORD settingId, DWORD capacity, LONGLONG *values, DWORD *count);
 void SetCapAllowedValuesSource(AllowedValuesFn source);  // none: ListAllowedValues
+// Where CapGetSettingValues takes a setting's offered option codes (CollectEnabledOptionCodes);
+// tests replace it.
+typedef int (*OptionCodesFn)(DriverContext *ctx, DWORD *out, DWORD settingId);
+void SetCapOptionCodesSource(OptionCodesFn source);  // none: CollectEnabledOptionCodes
 
 // List functions of the query handlers: counts, or -1 on a missing list, an allocation
 // failure or a failed conversion.

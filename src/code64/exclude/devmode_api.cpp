@@ -56,7 +56,7 @@ int32_t QueryContextCapability(DriverContext *ctx, uint32_t capabilityId) {
   return row->query(ctx, capabilityId, nullptr);
 }
 
-const DevmodeApiHooks kDefaultHooks = {QueryContextCapability};
+const DevmodeApiHooks kDefaultHooks = {QueryContextCapability, MergeDevmode};
 DevmodeApiHooks g_hooks = kDefaultHooks;
 
 ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
@@ -88,8 +88,9 @@ void RunModifiers(DriverContext *ctx, int32_t flags, bool device) {
   if ((flags & API_DEVMODE_PRESETS) != 0 && ApiGetLevel() >= kLevelPresets) RefreshDefaultPresets(ctx, FALSE);
 }
 
-// Flag 1: the model's defaults, or the stored defaults while they are locked.
-void TakeDefaults(HANDLE printer, DriverContext *ctx, int32_t flags) {
+// Flag 1: the model's defaults, or the stored defaults while they are locked. False when
+// the closing re-merge failed.
+bool TakeDefaults(HANDLE printer, DriverContext *ctx, int32_t flags) {
   const bool locked = IsDefaultLocked(ctx) != FALSE;
   if (locked) {
     RefreshDefaultSettingsStore(ctx);
@@ -101,18 +102,19 @@ void TakeDefaults(HANDLE printer, DriverContext *ctx, int32_t flags) {
     ApplyBidiCacheToPrinterData(ctx);
   }
   RunModifiers(ctx, flags, true);
-  if (locked) return;
+  if (locked) return true;
   LoadPrinterSettings(printer, STORE_SCOPE_DOCUMENT, ctx);
   FetchJobCodeItems(ctx, API_JOB_CODE_MASK);
   ApplyLocaleCountryDefaults(ctx);
   if (GetDescriptionValue(GetContextDescription(ctx), DD_DRIVER_TYPE) == 1) {
     SetSettingRaw(ctx, kDmPaperSize, ctx->work->firstRunPaper);
   }
-  RefreshAfterApply(ctx, nullptr);
+  return RefreshAfterApply(ctx, nullptr) != FALSE;
 }
 
 // Flag 2: the settings built again from the printer's stored DEVMODE. The new block's bytes
-// replace the context's in place, so the block keeps its address.
+// replace the context's in place, so the block keeps its address. False when the block
+// could not be built or the closing re-merge failed.
 bool TakeStored(HANDLE printer, DriverContext *ctx, int32_t flags) {
   FreeFontTables(ctx);
   SettingsBlock *built = BuildDefaultSettingsBlock(ctx, 0);
@@ -127,12 +129,11 @@ bool TakeStored(HANDLE printer, DriverContext *ctx, int32_t flags) {
   FetchJobCodeItems(ctx, API_JOB_CODE_MASK);
   SetDmTerminalServerFlag(ctx, IsTerminalServer(printer) ? 1 : 0);
   SetDmAdminUserFlag(ctx, CheckAdminAccess() ? 1 : 0);
-  RefreshAfterApply(ctx, nullptr);
-  return true;
+  return RefreshAfterApply(ctx, nullptr) != FALSE;
 }
 
-// Flag 4: the handle's working settings, refreshed.
-void TakeCurrent(DriverContext *ctx, int32_t flags) {
+// Flag 4: the handle's working settings, refreshed. False when the re-merge failed.
+bool TakeCurrent(DriverContext *ctx, int32_t flags) {
   ResetModeFlags(ctx, flags);
   RunModifiers(ctx, flags, false);
   if (GetResolutionNodeKind(ctx) == 1) RefreshDestinationResolution(ctx);
@@ -142,10 +143,11 @@ void TakeCurrent(DriverContext *ctx, int32_t flags) {
     SetSettingRaw(ctx, kQdmDstResolutionBoth, 3);
     SyncSettingsFromDevmode(GetContextDevmode(ctx), ctx, 3);
   }
-  RefreshAfterApply(ctx, nullptr);
+  if (!RefreshAfterApply(ctx, nullptr)) return false;
   if (Raw(ctx, kQdmUseUserMacro) == 1 && Raw(ctx, kQdmUserPrintMacro) == kUserMacroSaved) {
     SaveQualitySlot(ctx, API_QUALITY_SLOT);
   }
+  return true;
 }
 
 // The handed-out DEVMODE into the caller's buffer (when given); the size.
@@ -210,7 +212,7 @@ void ApplyUserMacroQuality(DriverContext *ctx) {
   for (size_t i = 0; i < 4; ++i) SetSettingRaw(ctx, kPlanes[i], planes[i]);
 }
 
-void RefreshAfterApply(DriverContext *ctx, const BYTE *devmode) {
+BOOL RefreshAfterApply(DriverContext *ctx, const BYTE *devmode) {
   struct HiddenType {
     DWORD function;
     DWORD type;
@@ -220,7 +222,7 @@ void RefreshAfterApply(DriverContext *ctx, const BYTE *devmode) {
                                       {kQdmFuncSelectPunch, kQdmPunchType},
                                       {kQdmFuncSelectFold, kQdmFoldType}};
   constexpr size_t kCount = sizeof(kTypes) / sizeof(kTypes[0]);
-  if (ctx == nullptr || ctx->settings == nullptr) return;
+  if (ctx == nullptr || ctx->settings == nullptr) return FALSE;
   bool kept[kCount] = {};
   ULONGLONG values[kCount] = {};
   for (size_t i = 0; i < kCount; ++i) {
@@ -232,18 +234,21 @@ void RefreshAfterApply(DriverContext *ctx, const BYTE *devmode) {
   }
   const bool adjust = Raw(ctx, kQdmAdjustMode) == 1;
   if (adjust) SetSettingRaw(ctx, kQdmAdjustMode, 0);
-  RemergeDevmode(ctx, devmode);
+  const BOOL merged = RemergeDevmode(ctx, devmode);
   if (adjust) SetSettingRaw(ctx, kQdmAdjustMode, 1);
-  for (size_t i = 0; i < kCount; ++i) {
-    if (!kept[i]) continue;
-    const FeatureNode *node = FindSettingNodeGrouped(kTypes[i].function, ctx);
-    if (node != nullptr && IsOptionHidden(node, 0, ctx)) SetSettingRaw(ctx, kTypes[i].type, values[i]);
+  if (merged) {
+    for (size_t i = 0; i < kCount; ++i) {
+      if (!kept[i]) continue;
+      const FeatureNode *node = FindSettingNodeGrouped(kTypes[i].function, ctx);
+      if (node != nullptr && IsOptionHidden(node, 0, ctx)) SetSettingRaw(ctx, kTypes[i].type, values[i]);
+    }
+    SetSettingRaw(ctx, kDmCollate, Raw(ctx, kQdmFuncSelectSort) != 0 ? 1 : 0);
   }
-  SetSettingRaw(ctx, kDmCollate, Raw(ctx, kQdmFuncSelectSort) != 0 ? 1 : 0);
+  return merged;
 }
 
-void RemergeDevmode(DriverContext *ctx, const BYTE *devmode) {
-  if (ctx == nullptr || ctx->settings == nullptr) return;
+BOOL RemergeDevmode(DriverContext *ctx, const BYTE *devmode) {
+  if (ctx == nullptr || ctx->settings == nullptr) return FALSE;
   BYTE own[KORV_DEVMODE_TOTAL_SIZE];
   const BYTE *merged = devmode;
   DWORD flags = REMERGE_FLAGS_GIVEN;
@@ -255,7 +260,7 @@ void RemergeDevmode(DriverContext *ctx, const BYTE *devmode) {
   WORD width = 0;
   WORD length = 0;
   const bool custom = CustomSizeOf(merged, &width, &length);
-  MergeDevmode(ctx, merged, flags);
+  if (!g_hooks.mergeDevmode(ctx, merged, flags)) return FALSE;
   if (custom) {
     SetSettingRaw(ctx, kDmPaperWidth, width);
     SetSettingRaw(ctx, kDmPaperLength, length);
@@ -267,6 +272,7 @@ void RemergeDevmode(DriverContext *ctx, const BYTE *devmode) {
     const FeatureNode *node = FindSettingNodeGrouped(kQdmMediaType, ctx);
     if (node != nullptr) RunFeatureTransact(node, ctx);
   }
+  return TRUE;
 }
 
 BOOL FitsDotLimit(DriverContext *ctx) {
@@ -310,22 +316,24 @@ int32_t ApiGetDevmode(int32_t handle, int32_t flags, void *out) {
   bool ok = true;
   if ((flags & API_DEVMODE_DEFAULT) != 0) {
     ApiSetLastError(handle, API_ERROR_NONE);
-    TakeDefaults(printer, ctx, flags);
+    ok = TakeDefaults(printer, ctx, flags);
   } else if ((flags & API_DEVMODE_STORED) != 0) {
     ApiSetLastError(handle, API_ERROR_NONE);
     ok = TakeStored(printer, ctx, flags);
-    if (!ok) ApiSetLastError(handle, API_ERROR_FAILED);
   } else if ((flags & API_DEVMODE_CURRENT) != 0) {
-    TakeCurrent(ctx, flags);
+    ok = TakeCurrent(ctx, flags);
   } else {
     ApiSetLastError(handle, API_ERROR_BAD_FLAGS);
     ok = false;
   }
-  int32_t result = -1;
-  if (ok) {
-    SetSettingRaw(ctx, kQdmUIModeChange, modeChange);
-    result = HandOut(ctx, out);
+  // A variant that could not finish its settings hands nothing out.
+  if (!ok && (flags & (API_DEVMODE_DEFAULT | API_DEVMODE_STORED | API_DEVMODE_CURRENT)) != 0) {
+    ApiSetLastError(handle, API_ERROR_FAILED);
   }
+  // 36 reads as it did before the call, whatever the call answers.
+  SetSettingRaw(ctx, kQdmUIModeChange, modeChange);
+  int32_t result = -1;
+  if (ok) result = HandOut(ctx, out);
   ClosePrinterOf(ctx, printer);
   return result;
 }
@@ -352,15 +360,22 @@ int32_t ApiGetDevmodeEx(int32_t handle, int32_t flags, void *out, const void *in
   } else {
     // 36 is remembered before the caller's DEVMODE comes in, so the call hands it back as it
     // found it whatever the caller's DEVMODE holds.
+    // A merge that fails hands nothing out and answers the failure.
     const ULONGLONG modeChange = Raw(ctx, kQdmUIModeChange);
-    RefreshAfterApply(ctx, static_cast<const BYTE *>(in));
-    ResetModeFlags(ctx, flags);
-    ResetShiftWhenUnavailable(ctx);
-    if (Raw(ctx, kQdmFuncSelectMargin) == 0) ResetShiftSettings(ctx);
-    FetchJobCodeItems(ctx, API_JOB_CODE_MASK);
-    RefreshAfterApply(ctx, nullptr);
+    bool ok = RefreshAfterApply(ctx, static_cast<const BYTE *>(in)) != FALSE;
+    if (ok) {
+      ResetModeFlags(ctx, flags);
+      ResetShiftWhenUnavailable(ctx);
+      if (Raw(ctx, kQdmFuncSelectMargin) == 0) ResetShiftSettings(ctx);
+      FetchJobCodeItems(ctx, API_JOB_CODE_MASK);
+      ok = RefreshAfterApply(ctx, nullptr) != FALSE;
+    }
     SetSettingRaw(ctx, kQdmUIModeChange, modeChange);
-    result = HandOut(ctx, out);
+    if (ok) {
+      result = HandOut(ctx, out);
+    } else {
+      ApiSetLastError(handle, API_ERROR_FAILED);
+    }
   }
   ClosePrinterOf(ctx, printer);
   return result;

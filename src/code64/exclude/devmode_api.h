@@ -28,6 +28,8 @@ struct SettingsBlock;
 struct DevmodeApiHooks {
   // A capability's answer without a buffer, asked of the context's handlers (no gates).
   int32_t (*queryCapability)(DriverContext *ctx, uint32_t capabilityId);
+  // The core's merge of a DEVMODE into the context.
+  BOOL (*mergeDevmode)(DriverContext *ctx, const BYTE *devmode, DWORD flags);
 };
 DevmodeApiHooks *GetDevmodeApiHooks(void);
 void ResetDevmodeApiHooks(void);
@@ -48,9 +50,11 @@ void ResetModeFlags(DriverContext *ctx, int32_t flags);
 // Only the plane settings (144 to 147) of the user macro's quality slot kept.
 void ApplyUserMacroQuality(DriverContext *ctx);
 // The DEVMODE (none: the context's own) merged again, hidden finishing types kept, dmCollate
-// following the sort function.
-void RefreshAfterApply(DriverContext *ctx, const BYTE *devmode);
-void RemergeDevmode(DriverContext *ctx, const BYTE *devmode);
+// following the sort function. FALSE when the merge failed (128 is still put back).
+BOOL RefreshAfterApply(DriverContext *ctx, const BYTE *devmode);
+// FALSE when the core's merge failed; the custom size and the media Transacts then stay
+// as they were.
+BOOL RemergeDevmode(DriverContext *ctx, const BYTE *devmode);
 // Machine 130 only: the page does not fit the device at its resolution, or the duplex
 // memory case.
 BOOL NeedsResolutionFallback(DriverContext *ctx);

@@ -350,14 +350,14 @@ void RunSettingTransacts(DriverContext *ctx, uint32_t settingId) {
   }
 }
 
-void StatusPropagateChange(StatusTableSpan table, int32_t handle, const StatusDescriptor *row, const void *record,
+BOOL StatusPropagateChange(StatusTableSpan table, int32_t handle, const StatusDescriptor *row, const void *record,
                            uint8_t *bitmap, uint32_t bitmapBytes) {
   ApiHandleLock lock(handle);
   DriverContext *ctx = lock.context();
   if (bitmap != nullptr) std::memset(bitmap, 0, bitmapBytes);
   if (ctx == nullptr || ctx->settings == nullptr || ctx->work == nullptr || ctx->work->originalSettings == nullptr ||
       row == nullptr || record == nullptr) {
-    return;
+    return TRUE;
   }
   WorkArea *work = ctx->work;
   const uint32_t id = row->statusId;
@@ -368,6 +368,7 @@ void StatusPropagateChange(StatusTableSpan table, int32_t handle, const StatusDe
   ChapterEntry *chapters = nullptr;
   DWORD copied = 0;
   bool proceed = true;
+  BOOL merged = TRUE;
   if (work->chapterArray != nullptr && work->chapterCount != 0) {
     copied = work->chapterCount;
     chapters = static_cast<ChapterEntry *>(AllocForCopy(sizeof(ChapterEntry) * copied));
@@ -382,7 +383,7 @@ void StatusPropagateChange(StatusTableSpan table, int32_t handle, const StatusDe
     if (method != nullptr) WriteItemToPrinterOrStore(ctx->printer, ctx, method, GetUserStorePath(ctx));
     KeepCustomSize(ctx, id, record);
     if (ApiGetLevel() < kLevelWideBitmap && id == 35) SetSettingRaw(ctx, kQdmUseUserMacro, 1);
-    RefreshAfterApply(ctx, nullptr);
+    merged = RefreshAfterApply(ctx, nullptr);
     NotifySettingsReloaded(ctx);
 
     if (bitmap != nullptr) {
@@ -408,4 +409,5 @@ void StatusPropagateChange(StatusTableSpan table, int32_t handle, const StatusDe
 
   if (modeChange) SetSettingRaw(ctx, kQdmUIModeChange, 1);
   FreeIfNotNull(chapters);
+  return merged;
 }

@@ -6,12 +6,14 @@
 #include <cstdint>
 
 #include "exc_tables.h"
+#include "platform/win_types.h"
 
 // Run by the set engine after APPLY returned 1 (the handle is open and locked, its printer
 // the context's). `row` is the applied status's row of `table`, `record` the caller's;
 // `bitmap` (`bitmapBytes` long) is zeroed and built when given. Nothing happens without a
-// work area or a before-change copy of the settings.
-void StatusPropagateChange(StatusTableSpan table, int32_t handle, const StatusDescriptor *row, const void *record,
+// work area or a before-change copy of the settings. FALSE when the re-merge that carries
+// the change to the DEVMODE failed (the engine then rolls the set back).
+BOOL StatusPropagateChange(StatusTableSpan table, int32_t handle, const StatusDescriptor *row, const void *record,
                            uint8_t *bitmap, uint32_t bitmapBytes);
 
 // Runs the first Transact list of every feature node of the model bound to the setting, in

@@ -360,11 +360,15 @@ int32_t StatusSetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId
       }
     }
     if (applied) {
-      g_hooks.propagateChange(table, handle, row, record, changedBitmap, bitmapBytes);
-      if (changedBitmap != nullptr && g_hooks.queryCapability(handle, kCapabilityShiftMargin, nullptr) == 0) {
+      if (!g_hooks.propagateChange(table, handle, row, record, changedBitmap, bitmapBytes)) {
+        // A change that could not be carried to the DEVMODE is rolled back, not reported.
+        code = API_ERROR_FAILED;
+        applied = false;
+      }
+      if (applied && changedBitmap != nullptr && g_hooks.queryCapability(handle, kCapabilityShiftMargin, nullptr) == 0) {
         changedBitmap[(kStatusShiftMargin - 1) >> 3] &= static_cast<uint8_t>(~(0x80u >> ((kStatusShiftMargin - 1) & 7u)));
       }
-      if (row->verify != nullptr && row->verify(ctx, statusId, record, changedBitmap, mode) != 1) {
+      if (applied && row->verify != nullptr && row->verify(ctx, statusId, record, changedBitmap, mode) != 1) {
         code = API_ERROR_REFUSED;
         applied = false;
       }

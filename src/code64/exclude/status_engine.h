@@ -28,8 +28,8 @@ struct StatusEngineHooks {
   // A capability asked inside a call (no mutex): CapDispatch.
   int32_t (*queryCapability)(int32_t handle, int32_t capabilityId, void *buffer);
   // After a successful APPLY: the change carried to the other settings and the bitmap of
-  // the statuses it changed (`bitmapBytes` long, or none).
-  void (*propagateChange)(StatusTableSpan table, int32_t handle, const StatusDescriptor *row, const void *record,
+  // the statuses it changed (`bitmapBytes` long, or none); FALSE when it could not be carried.
+  BOOL (*propagateChange)(StatusTableSpan table, int32_t handle, const StatusDescriptor *row, const void *record,
                           uint8_t *bitmap, uint32_t bitmapBytes);
 };
 StatusEngineHooks *GetStatusEngineHooks(void);

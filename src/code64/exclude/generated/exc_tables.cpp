@@ -4,19 +4,21 @@
 #include "../exc_tables.h"
 
 #include "../cap_behaviours.h"
+#include "../status_records.h"
 
 // Status rows: id, supported, record version, main setting, APPLY, VERIFY, GET, related
-// settings. The comment names the handlers each row is to have (A, V, G); none is built yet.
+// settings. The comment names the handlers each row is to have (A, V, G); a row whose handlers
+// are not built yet has none.
 const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {1, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // AVG
-    {2, 1, 1, 13, nullptr, nullptr, nullptr, {13}},  // AVG
-    {3, 1, 1, 54, nullptr, nullptr, nullptr, {54}},  // AVG
-    {4, 1, 1, 53, nullptr, nullptr, nullptr, {53}},  // AVG
-    {5, 1, 1, 15, nullptr, nullptr, nullptr, {15}},  // AVG
-    {6, 1, 1, 7, nullptr, nullptr, nullptr, {7}},  // AVG
+    {2, 1, 1, 13, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {13}},  // AVG
+    {3, 1, 1, 54, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {54}},  // AVG
+    {4, 1, 1, 53, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {53}},  // AVG
+    {5, 1, 1, 15, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {15}},  // AVG
+    {6, 1, 1, 7, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {7}},  // AVG
     {7, 1, 2, 8, nullptr, nullptr, nullptr, {8, 10, 9}},  // AVG
     {8, 1, 3, 46, nullptr, nullptr, nullptr, {46}},  // AVG
-    {9, 1, 1, 12, nullptr, nullptr, nullptr, {12}},  // AVG
+    {9, 1, 1, 12, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {12}},  // AVG
     {10, 1, 3, 209, nullptr, nullptr, nullptr, {209, 202, 207, 208, 204, 206, 205, 953}},  // AVG
     {11, 1, 2, 55, nullptr, nullptr, nullptr, {55, 87, 89, 90}},  // AVG
     {12, 1, 1, 65, nullptr, nullptr, nullptr, {65, 124, 125}},  // AVG
@@ -29,18 +31,18 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {19, 1, 2, 61, nullptr, nullptr, nullptr, {61, 119, 388, 411}},  // AVG
     {20, 1, 1, 63, nullptr, nullptr, nullptr, {63, 121}},  // AVG
     {21, 1, 1, 62, nullptr, nullptr, nullptr, {62, 120}},  // AVG
-    {22, 1, 1, 183, nullptr, nullptr, nullptr, {183}},  // AVG
-    {23, 1, 1, 184, nullptr, nullptr, nullptr, {184}},  // AVG
-    {24, 1, 1, 187, nullptr, nullptr, nullptr, {187}},  // AVG
-    {25, 1, 1, 201, nullptr, nullptr, nullptr, {201}},  // AVG
+    {22, 1, 1, 183, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {183}},  // AVG
+    {23, 1, 1, 184, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {184}},  // AVG
+    {24, 1, 1, 187, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {187}},  // AVG
+    {25, 1, 1, 201, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {201}},  // AVG
     {26, 1, 1, 202, nullptr, nullptr, nullptr, {202}},  // AVG
-    {27, 1, 1, 173, nullptr, nullptr, nullptr, {173}},  // AVG
+    {27, 1, 1, 173, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {173}},  // AVG
     {28, 1, 3, 194, nullptr, nullptr, nullptr, {194, 602, 679, 680}},  // AVG
-    {29, 1, 1, 215, nullptr, nullptr, nullptr, {215}},  // AVG
-    {30, 1, 1, 212, nullptr, nullptr, nullptr, {212}},  // AVG
-    {31, 1, 1, 211, nullptr, nullptr, nullptr, {211}},  // AVG
-    {32, 1, 1, 213, nullptr, nullptr, nullptr, {213}},  // AVG
-    {33, 1, 1, 217, nullptr, nullptr, nullptr, {217}},  // AVG
+    {29, 1, 1, 215, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {215}},  // AVG
+    {30, 1, 1, 212, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {212}},  // AVG
+    {31, 1, 1, 211, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {211}},  // AVG
+    {32, 1, 1, 213, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {213}},  // AVG
+    {33, 1, 1, 217, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {217}},  // AVG
     {34, 1, 1, 38, nullptr, nullptr, nullptr, {38, 152}},  // AVG
     {35, 1, 1, 144, nullptr, nullptr, nullptr, {144, 145, 146, 147}},  // AVG
     {36, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // none

@@ -1,0 +1,43 @@
+// The status records' handlers: the rows that drive each family's generic handler and the
+// handlers themselves, one file per group of records (records_basic, ...).
+#pragma once
+
+#include <cstdint>
+
+#include "exc_tables.h"
+
+// What a single-value record checks before its value (beyond the value's validity).
+enum SingleValueCheck : uint8_t {
+  SINGLE_CHECK_NONE = 0,
+  SINGLE_CHECK_JOB_BINDER = 1,  // the job-binder add-on must be installed
+};
+
+// What a single-value record does after the write.
+enum SingleValueAfter : uint8_t {
+  SINGLE_AFTER_NONE = 0,
+  SINGLE_AFTER_ACTION = 1,  // the setting's change is stored as the "qdmAction" word
+};
+
+// One single-value record: its value at offset 4 is the raw value of `settingId`.
+struct SingleValueRow {
+  uint32_t statusId;
+  uint16_t settingId;
+  uint8_t check;        // SingleValueCheck
+  uint8_t after;        // SingleValueAfter
+  uint32_t dmFieldsBit;  // the working DEVMODE's dmFields gains it after the write (0: none)
+};
+static_assert(sizeof(SingleValueRow) == 12, "single-value row");
+
+// The single-value records of statuses 1 to 35 (2-6, 9, 22-25, 27, 29-33), in id order.
+#define SINGLE_VALUE_BASIC_ROWS 16
+extern const SingleValueRow kSingleValueRows[SINGLE_VALUE_BASIC_ROWS];
+const SingleValueRow *FindSingleValueRow(uint32_t statusId);
+
+#define STATUS_SINGLE_RECORD_BYTES 32
+
+// The single-value family (records_basic.cpp).
+int32_t StatusApplySingleValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                               int32_t mode);
+int32_t StatusVerifySingleValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                int32_t mode);
+int32_t StatusGetSingleValue(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);

@@ -1,0 +1,233 @@
+// The status records of ids 1 to 35 through KORVDrvSetStatus and KORVDrvGetStatus on the
+// sample printer (its model with a few features added or its rules changed): the
+// single-value records with their DEVMODE fields, refusals and the action word.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api_handles.h"
+#include "api_state.h"
+#include "core_build_guard.h"
+#include "korvexc.h"
+#include "model/description_cache.h"
+#include "persistence/user_store.h"
+#include "printer_fixture.h"
+#include "record_access.h"
+#include "services/store_paths.h"
+#include "settings/generated/setting_ids.h"
+#include "settings_block.h"
+#include "settings_item.h"
+#include "status_engine.h"
+#include "status_records.h"
+
+using namespace korv_setting_ids;
+
+namespace {
+
+// The action features the sample's model lacks, as switches.
+const char kActionFeatures[] =
+    "\n*OpenUI *QPD_IDC_ACTION_CHOICE_PROOF: Boolean\n*DefaultQPD_IDC_ACTION_CHOICE_PROOF: False\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_ACTION_CHOICE_MERGE: Boolean\n*DefaultQPD_IDC_ACTION_CHOICE_MERGE: False\n*CloseUI\n";
+
+class RecordsBasicTest : public korvtest::SamplePrinterTest {
+ protected:
+  void SetUp() override {
+    korvtest::SamplePrinterTest::SetUp();
+    ResetStatusEngineHooks();
+    ApiSetDriverLevel(API_LEVEL_MAX);
+    Enable("");
+  }
+  void TearDown() override {
+    guard_.reset();
+    FreeDescriptionCache();
+    ApiSetLevel(API_LEVEL_LOAD_CURRENT);
+    korvtest::SamplePrinterTest::TearDown();
+  }
+  std::string ModelPath() const {
+    return machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
+  }
+  static std::string SampleModel() {
+    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // The sample's model with `from` replaced by `to` (each must be found).
+  static std::string Edited(std::string model, const std::string &from, const std::string &to) {
+    const size_t at = model.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) model.replace(at, from.size(), to);
+    return model;
+  }
+  // A handle on the sample printer whose model has `extra` appended (or is `model`).
+  void Enable(const std::string &extra, const std::string &model = "") {
+    guard_.reset();
+    if (!extra.empty() || !model.empty())
+      std::ofstream(ModelPath(), std::ios::binary | std::ios::trunc) << (model.empty() ? SampleModel() : model) << extra;
+    FreeDescriptionCache();
+    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
+    handle_ = KORVDrvEnable("KORV Sample Laser");
+    ASSERT_NE(handle_, 0);
+    ApiSetLevel(API_LEVEL_MAX);
+    ApiHandleLock lock(handle_);
+    ctx_ = lock.context();
+    ASSERT_NE(ctx_, nullptr);
+  }
+  ULONGLONG Raw(DWORD id) { return GetSettingRaw(ctx_, id, nullptr); }
+  // A set of a 32-byte record {version 1, value at 4}; the code after it.
+  int32_t SetValue(uint32_t status, uint32_t value, int32_t *code) {
+    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+    PutRecordU32(record.data(), 0, 1);
+    PutRecordU32(record.data(), 4, value);
+    std::array<uint8_t, 64> bitmap{};
+    const int32_t result = KORVDrvSetStatus(handle_, status, record.data(), bitmap.data(), 0);
+    *code = KORVDrvGetLastError(handle_);
+    return result;
+  }
+
+  std::unique_ptr<CoreBuildGuard> guard_;
+  KORVDRV_HANDLE handle_ = 0;
+  DriverContext *ctx_ = nullptr;
+};
+
+}  // namespace
+
+TEST(SingleValueRows, EveryRowIsAStatusOfTheTableWithItsMainSetting) {
+  uint32_t last = 0;
+  for (const SingleValueRow &row : kSingleValueRows) {
+    SCOPED_TRACE(row.statusId);
+    EXPECT_GT(row.statusId, last) << "rows in id order";
+    last = row.statusId;
+    const StatusDescriptor *status = FindStatusDescriptor(row.statusId);
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->mainSetting, row.settingId);
+    EXPECT_EQ(status->apply, StatusApplySingleValue);
+    EXPECT_EQ(status->verify, StatusVerifySingleValue);
+    EXPECT_EQ(status->get, StatusGetSingleValue);
+  }
+}
+
+// A valid value is written and read back; the four public fields gain their dmFields bit.
+TEST_F(RecordsBasicTest, SingleValuesAreWrittenReadBackAndNameTheirDevmodeField) {
+  struct Case {
+    uint32_t status;
+    DWORD setting;
+    uint32_t value;
+    DWORD field;
+  };
+  const Case cases[] = {{2, kDmDefaultSource, 1, 0x200}, {3, kQdmMediaType, 260, 0},
+                        {5, kDmColor, 1, 0x800},         {6, kDmOrientation, 2, 0x1},
+                        {9, kDmCopies, 3, 0x100},        {4, kQdmOutputTrayID, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.status);
+    SetSettingRaw(ctx_, kDmFields, Raw(kDmFields) & ~static_cast<ULONGLONG>(c.field));
+    int32_t code = 0;
+    EXPECT_EQ(SetValue(c.status, c.value, &code), 0);
+    EXPECT_EQ(Raw(c.setting), c.value);
+    if (c.field != 0) {
+      EXPECT_EQ(Raw(kDmFields) & c.field, c.field);
+    }
+    // A get fills offset 4 and leaves the caller's other bytes; the record is exactly its size.
+    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+    EXPECT_EQ(KORVDrvGetStatus(handle_, c.status, nullptr, 1), STATUS_SINGLE_RECORD_BYTES);
+    ASSERT_EQ(KORVDrvGetStatus(handle_, c.status, record.data(), 1), STATUS_SINGLE_RECORD_BYTES);
+    EXPECT_EQ(RecordU32(record.data(), 0), 1u);
+    EXPECT_EQ(RecordU32(record.data(), 4), c.value);
+    for (size_t i = 8; i < record.size(); ++i) EXPECT_EQ(record[i], 0xEE) << i;
+  }
+}
+
+// Values that are no option, outside the range or of a setting without a feature are refused
+// with 7 and change nothing.
+TEST_F(RecordsBasicTest, AValueTheModelDoesNotOfferIsRefused) {
+  struct Case {
+    const char *what;
+    uint32_t status;
+    DWORD setting;
+    uint32_t value;
+  };
+  const Case cases[] = {{"no media option", 3, kQdmMediaType, 9999},
+                        {"copies above the range", 9, kDmCopies, 1000},
+                        {"copies below the range", 9, kDmCopies, 0},
+                        {"no output-direction feature", 22, kQdmExtOutputDirection, 1},
+                        {"no proof-print feature", 30, kQdmActionProof, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const ULONGLONG before = Raw(c.setting);
+    const std::vector<BYTE> settings(ctx_->settings->bytes, ctx_->settings->bytes + KORV_DEVMODE_TOTAL_SIZE);
+    int32_t code = 0;
+    EXPECT_EQ(SetValue(c.status, c.value, &code), -1);
+    EXPECT_EQ(code, KORVDRV_ERR_SET_REFUSED);
+    EXPECT_EQ(Raw(c.setting), before);
+    EXPECT_EQ(std::memcmp(settings.data(), ctx_->settings->bytes, settings.size()), 0);
+  }
+}
+
+// A tray the rules disable is refused with 7; the same tray only hidden is accepted.
+TEST_F(RecordsBasicTest, ADisabledTrayIsRefusedAndAHiddenOneAccepted) {
+  // Tray 2's own rule row, its Judge always true (the sample has its duplex unit).
+  constexpr uint32_t kTray2 = 3;
+  const std::string judge22 = "*Judge 22=FinisherOut: NoFinisher && (QPD_IDC_PRESET_CHOICE_OUTPUT == IDS_OUTPUT_FINISHERSHIFT)";
+  const std::string rows = Edited(SampleModel(), judge22, judge22 + "\n*Judge 23=Always: QPD_OptionDuplex == 1");
+  struct Case {
+    const char *what;
+    std::string model;
+    int32_t result;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"disabled and hidden",
+       Edited(rows, "{ IDS_SOURCE_MANUAL NoBypass NoBypass NULL }", "{ IDS_SOURCE_TRAY2 Always Always NULL }"), -1,
+       KORVDRV_ERR_SET_REFUSED},
+      {"hidden only", Edited(rows, "{ IDS_SOURCE_MANUAL NoBypass NoBypass NULL }", "{ IDS_SOURCE_TRAY2 NULL Always NULL }"),
+       0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Enable("", c.model);
+    SetSettingRaw(ctx_, kDmFields, Raw(kDmFields) & ~0x200ull);
+    const ULONGLONG before = Raw(kDmDefaultSource);
+    ASSERT_NE(before, kTray2);
+    int32_t code = 0;
+    EXPECT_EQ(SetValue(2, kTray2, &code), c.result);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(Raw(kDmDefaultSource), c.result == 0 ? kTray2 : before);
+    EXPECT_EQ((Raw(kDmFields) & 0x200) != 0, c.result == 0);
+  }
+}
+
+// The action records store their setting as the 16-bit "qdmAction" word; the file-merge
+// action needs the job-binder add-on.
+TEST_F(RecordsBasicTest, ActionsStoreTheirWordAndFileMergeNeedsTheAddOn) {
+  Enable(kActionFeatures);
+  std::u16string folder(GetUserStorePath(ctx_));
+  folder.resize(folder.rfind(u'\\'));
+  CreateDirectoryW(folder.c_str(), nullptr);
+  int32_t code = 0;
+  EXPECT_EQ(SetValue(30, 1, &code), 0);
+  EXPECT_EQ(Raw(kQdmActionProof), 1u);
+  // The proof-print action is bit 1 of the action byte; the store gets the whole 16-bit word.
+  const UINT word = GetPrivateProfileIntW(GetStoreSectionName(ctx_), u"qdmAction", 0x10000, GetUserStorePath(ctx_));
+  ASSERT_LT(word, 0x10000u) << "no qdmAction word stored";
+  EXPECT_EQ(word & 0x2u, 0x2u);
+  EXPECT_EQ(SetValue(30, 0, &code), 0);
+  EXPECT_EQ(GetPrivateProfileIntW(GetStoreSectionName(ctx_), u"qdmAction", 0x10000, GetUserStorePath(ctx_)) & 0x2u, 0u);
+  // The sample installs no job binder.
+  EXPECT_EQ(SetValue(29, 1, &code), -1);
+  EXPECT_EQ(code, KORVDRV_ERR_SET_REFUSED);
+  EXPECT_EQ(Raw(kQdmActionMarge), 0u);
+}
+
+// VERIFY compares offset 4 with the setting the rules left.
+TEST_F(RecordsBasicTest, VerifyComparesTheValueTheRulesLeft) {
+  std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+  PutRecordU32(record.data(), 4, static_cast<uint32_t>(Raw(kDmCopies)));
+  EXPECT_EQ(StatusVerifySingleValue(ctx_, 9, record.data(), nullptr, 0), 1);
+  PutRecordU32(record.data(), 4, static_cast<uint32_t>(Raw(kDmCopies)) + 1);
+  EXPECT_EQ(StatusVerifySingleValue(ctx_, 9, record.data(), nullptr, 0), -1);
+  EXPECT_EQ(StatusVerifySingleValue(ctx_, 7, record.data(), nullptr, 0), -1) << "no single-value row";
+}
