@@ -113,11 +113,10 @@ int32_t HandOut(const char *data, DWORD size, int32_t bufferSize, char *buffer, 
   return 0;
 }
 
-// A list of NUL-ended items: one more NUL, unless it is empty.
-int32_t HandOutList(PjlTextBuf *list, int32_t bufferSize, char *buffer, int32_t *needed) {
-  if (list->length == 0) return HandOut(nullptr, 0, bufferSize, buffer, needed);
-  if (!TextBufAppendByte(list, 0)) return -1;
-  return HandOut(list->data, list->length + 1, bufferSize, buffer, needed);
+// A list of NUL-ended items: the buffer's own NUL after the last is the list's final one;
+// an empty list is nothing at all.
+int32_t HandOutList(const PjlTextBuf *list, int32_t bufferSize, char *buffer, int32_t *needed) {
+  return HandOut(list->data, list->length != 0 ? list->length + 1 : 0, bufferSize, buffer, needed);
 }
 
 HANDLE OpenByAnsiName(const char *printerName) {
