@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -245,4 +246,70 @@ TEST_F(PjlEngineTest, WatermarkTextsThatWouldBreakTheHeaderGiveNoLine) {
   EXPECT_EQ(blocks[1].find("WMCHAR"), std::string::npos) << blocks[1];
   EXPECT_NE(blocks[2].find("\"DRAFT\""), std::string::npos);
   for (const std::string &b : blocks) EXPECT_EQ(b.find("@PJL X"), std::string::npos);
+}
+
+// Binding and booklet combine into one duplex type, whichever line comes first; the
+// booklet's end gives the plain binding back.
+TEST_F(PjlEngineTest, BindingAndBookletMakeOneDuplexType) {
+  OpenWith("1 1 1 999 0 0 1 1");
+  if (HasFatalFailure()) return;
+  int32_t needed = 0;
+  for (const std::string &lines : {Line("BINDING", "LEFT") + Line("BOOKLET", "BOOKLETC"),
+                                   Line("BOOKLET", "BOOKLETC") + Line("BINDING", "LEFT")}) {
+    ASSERT_GE(ExcSetCommandBase(h_, (kRequired + Line("DUPLEX", "ON") + lines).c_str(), &needed), 0);
+    EXPECT_EQ(Raw(kQdmDuplexType), 19u) << lines;
+    EXPECT_EQ(ExcItemValue(h_, PJL_BOOKLET_POSITION), 1) << lines;
+    EXPECT_NE(Built().find(Line("BOOKLET", "BOOKLETC")), std::string::npos) << Built();
+  }
+  EXPECT_EQ(ExcUpdateCommand(h_, Line("BOOKLET", "BOOKLETF").c_str(), &needed), 0) << Change();
+  EXPECT_EQ(Raw(kQdmDuplexType), 22u);
+  EXPECT_EQ(ExcUpdateCommand(h_, Line("BOOKLET", "OFF").c_str(), &needed), 0) << Change();
+  EXPECT_EQ(Raw(kQdmDuplexType), 3u);
+  EXPECT_NE(Built().find(Line("BINDING", "LEFT")), std::string::npos) << Built();
+  EXPECT_NE(std::string(h_->baseText).find(Line("BOOKLET", "OFF")), std::string::npos);
+}
+
+// COLLATE is emitted as OFF whenever the sort function is off, whatever the sort type holds.
+TEST_F(PjlEngineTest, CollateOffFollowsTheSortFunction) {
+  OpenWith("1 1 1 999 0 0 1 1");
+  if (HasFatalFailure()) return;
+  int32_t needed = 0;
+  ASSERT_GE(ExcSetCommandBase(h_, (kRequired + Line("COLLATE", "OFF")).c_str(), &needed), 0);
+  for (DWORD sortType : {0u, 1u, 4u, 6u}) {
+    SetSettingRaw(h_->context, kQdmSortType, sortType);
+    ExcMarkItem(h_, kQdmSortType, static_cast<LONG>(sortType));
+    EXPECT_NE(Built().find(Line("COLLATE", "OFF")), std::string::npos) << sortType << "\n" << Built();
+  }
+  // Sorting on: the sort type's own name.
+  ExcMarkItem(h_, kQdmFuncSelectSort, 1);
+  ExcMarkItem(h_, kQdmSortType, 4);
+  EXPECT_NE(Built().find(Line("COLLATE", "SHIFT")), std::string::npos) << Built();
+  // Position 61 alone (no sort type in the handle) still emits COLLATE.
+  ClearExcCommands(h_);
+  ExcMarkItem(h_, kQdmFuncSelectSort, 0);
+  EXPECT_EQ(Built(), Line("COLLATE", "OFF"));
+}
+
+// At attach the user code is read once through the job-code plug-in into qdmUserCode.
+TEST_F(PjlEngineTest, AttachReadsTheUserCodeOnce) {
+  const std::string plugin = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QVZJC64.DLL");
+  std::filesystem::remove(plugin);
+  std::filesystem::copy_file(KORV_BINARY_DIR "/lib/libjobcode_plugin.so", plugin);
+  CreateDirectoryW(u"C:\\KorvStandIn", nullptr);
+  ASSERT_TRUE(WritePrivateProfileStringW(printer_.c_str(), u"Item1", u"1234", u"C:\\KorvStandIn\\QVZJC64.ini"));
+  machine_.TakeStandInLog("QVZJC64");
+  OpenWith("1 1 1 999 0 0 1 1");
+  if (HasFatalFailure()) return;
+  WCHAR code[64] = {};
+  GetItemString(h_->context, FindItemById(h_->context, kQdmUserCode), code);
+  EXPECT_EQ(std::u16string(code), u"1234");
+  const std::vector<std::string> log = machine_.TakeStandInLog("QVZJC64");
+  size_t reads = 0;
+  for (const std::string &line : log) reads += line.rfind("getItem(1, 1, buffer", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(reads, 1u);
+  // A new base attaches a new context and reads it again.
+  int32_t needed = 0;
+  ASSERT_EQ(ExcSetCommandBase(h_, kRequired.c_str(), &needed), 0);
+  GetItemString(h_->context, FindItemById(h_->context, kQdmUserCode), code);
+  EXPECT_EQ(std::u16string(code), u"1234");
 }
