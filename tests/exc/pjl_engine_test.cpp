@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core_build_guard.h"
 #include "devmode_private.h"
@@ -312,4 +313,13 @@ TEST_F(PjlEngineTest, AttachReadsTheUserCodeOnce) {
   ASSERT_EQ(ExcSetCommandBase(h_, kRequired.c_str(), &needed), 0);
   GetItemString(h_->context, FindItemById(h_->context, kQdmUserCode), code);
   EXPECT_EQ(std::u16string(code), u"1234");
+}
+
+// The ANSI DEVMODE's context is released and purged: no context lives after the call.
+TEST_F(PjlEngineTest, DriverDevmodeLeavesNoContext) {
+  CoreBuildGuard guard(CORE_BUILD_SETTINGS_API);
+  std::vector<BYTE> dm(KORVDRV_DEVMODE_ANSI_BYTES);
+  int32_t needed = 0;
+  EXPECT_EQ(ExcGetDriverDevmode("KORV Sample Laser", 1, static_cast<int32_t>(dm.size()), dm.data(), &needed), 0);
+  EXPECT_EQ(GetLiveContextCount(), 0);
 }

@@ -283,7 +283,7 @@ const PjlOptionRow *FindExcOptionBySetting(DWORD setting, DWORD mask) {
 }
 
 DWORD LookupExcAlias(DWORD position) {
-  const PjlAliasRow *aliases = GetPjlAliases();
+  const PjlAliasEntry *aliases = GetPjlAliases();
   for (DWORD i = 0; i < PJL_ALIAS_COUNT; ++i) {
     if (aliases[i].position == position) return aliases[i].row;
   }

@@ -336,7 +336,7 @@ const PjlOptionRow kRows[] = {
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == PJL_OPTION_ROW_COUNT, "the table has 48 rows");
 
-const PjlAliasRow kAliases[] = {{kQdmFuncSelectSort, kQdmSortType}};
+const PjlAliasEntry kAliases[] = {{kQdmFuncSelectSort, kQdmSortType}};
 static_assert(sizeof(kAliases) / sizeof(kAliases[0]) == PJL_ALIAS_COUNT, "one alias");
 const WORD kRequired[] = {kDmPaperSize, kDmOrientation, kQdmOutPaperSize, kDmDefaultSource};
 static_assert(sizeof(kRequired) / sizeof(kRequired[0]) == PJL_REQUIRED_COUNT, "four required positions");
@@ -371,7 +371,7 @@ static_assert(sizeof(kWatermarkRows) / sizeof(kWatermarkRows[0]) == PJL_WATERMAR
 
 const PjlOptionRow *GetPjlOptionRows(void) { return kRows; }
 const PjlValueList *const *GetPjlValueLists(void) { return kValueLists; }
-const PjlAliasRow *GetPjlAliases(void) { return kAliases; }
+const PjlAliasEntry *GetPjlAliases(void) { return kAliases; }
 const WORD *GetPjlRequiredPositions(void) { return kRequired; }
 const WORD *GetPjlForcedFeedPositions(void) { return kForcedFeed; }
 const DWORD *GetPjlBookletBases(void) { return kBookletBases; }

@@ -75,7 +75,7 @@ struct PjlOptionRow {
 static_assert(sizeof(PjlOptionRow) == 40, "PjlOptionRow is 40 bytes");
 static_assert(offsetof(PjlOptionRow, name) == 16, "PjlOptionRow: name at 16");
 
-struct PjlAliasRow {
+struct PjlAliasEntry {
   WORD position;
   WORD row;  // the setting of the row that emits it
 };
@@ -90,7 +90,7 @@ struct PjlWatermarkRow {
 
 const PjlOptionRow *GetPjlOptionRows(void);
 const PjlValueList *const *GetPjlValueLists(void);
-const PjlAliasRow *GetPjlAliases(void);
+const PjlAliasEntry *GetPjlAliases(void);
 const WORD *GetPjlRequiredPositions(void);
 const WORD *GetPjlForcedFeedPositions(void);
 const DWORD *GetPjlBookletBases(void);
