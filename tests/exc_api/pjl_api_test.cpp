@@ -313,3 +313,25 @@ TEST_F(ExcPjlTest, DriverDevmodeInAnsiForm) {
   for (int i = 0; i < 32 && wide[102 + 2 * i] != 0; ++i) form += static_cast<char>(wide[102 + 2 * i]);
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(ansi.data() + 70)), form);
 }
+
+// A printer name longer than the ANSI DEVMODE's device name is cut to 31 bytes and a NUL.
+TEST_F(ExcPjlTest, DriverDevmodeCutsALongPrinterName) {
+  const std::string copy = root_ + "/long-name-sample";
+  std::filesystem::copy(KORV_SAMPLE_PRINTER_DIR, copy, std::filesystem::copy_options::recursive);
+  const std::string longName = "KORV Sample Laser on the third floor east wing";
+  {
+    std::ifstream in(copy + "/install.ini", std::ios::binary);
+    std::string ini((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string from = "Name=KORV Sample Laser";
+    ASSERT_NE(ini.find(from), std::string::npos);
+    ini.replace(ini.find(from), from.size(), "Name=" + longName);
+    std::ofstream(copy + "/install.ini", std::ios::binary | std::ios::trunc) << ini;
+  }
+  korvsetup::InstallResult installed;
+  std::string error;
+  ASSERT_TRUE(korvsetup::InstallSamplePrinter(copy, KORV_LIB_DIR, &installed, &error)) << error;
+  std::vector<uint8_t> ansi(KORVDRV_DEVMODE_ANSI_BYTES, 0xCD);
+  int32_t needed = 0;
+  ASSERT_EQ(pjl_.getDriverDevmode(longName.c_str(), 1, KORVDRV_DEVMODE_ANSI_BYTES, ansi.data(), &needed), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(ansi.data()), 32), longName.substr(0, 31) + std::string(1, '\0'));
+}
