@@ -17,6 +17,8 @@
 #include "korvexc.h"
 #include "model/description_cache.h"
 #include "persistence/stamp_store.h"
+#include "platform_test/kernel_controls.h"
+#include "plugin_interfaces.h"
 #include "pjl/pjl_engine.h"
 #include "printer_fixture.h"
 #include "services/store_paths.h"
@@ -41,6 +43,52 @@ std::string PjlFeatures(const std::string &copiesNumbers) {
          "*OpenUI *QPD_IDC_STAMP_CHAR_EDIT_CHAR: String\n"
          "*OptionCommand: { \"@PJL SET WMCHAR = <22>\" \"<22> <0D0A>\" }\n*StringValue: 63 MultiByte\n*CloseUI\n"
          "*% copies " + copiesNumbers + "\n";
+}
+
+// An in-process device module that counts its loads and queries.
+int g_moduleLoads = 0;
+int g_queries = 0;
+uint32_t DeviceOpen(const char16_t *, uint64_t *device, uint32_t *ok) {
+  *device = 0x44;
+  *ok = 1;
+  return 1;
+}
+void DeviceClose(uint64_t) {}
+uint32_t DeviceBegin(uint64_t, uint64_t *job, uint32_t, uint64_t *) {
+  *job = 0x55;
+  return 1;
+}
+uint32_t DeviceBeginEx(uint64_t, uint64_t *info, uint16_t, uint32_t) {
+  *info = 0x66;
+  return 1;
+}
+uint32_t DeviceModel(uint64_t, uint32_t, char16_t *buffer, uint32_t) {
+  const char16_t model[] = u"KORV SL93";
+  std::memcpy(buffer, model, sizeof model);
+  return 1;
+}
+int32_t DeviceQuery(uint64_t, uint32_t, void *, uint32_t, uint32_t *needed) {
+  ++g_queries;
+  *needed = 0;
+  return 0;
+}
+uint32_t DeviceQueryJob(uint64_t, uint16_t, uint32_t, void *, uint32_t, uint32_t *needed) {
+  *needed = 0;
+  return 0;
+}
+uint32_t DeviceInitialize(BidiApiTable *table) {
+  ++g_moduleLoads;
+  table->open = DeviceOpen;
+  table->close = DeviceClose;
+  table->beginQuery = DeviceBegin;
+  table->beginQueryEx = DeviceBeginEx;
+  table->getModelName = DeviceModel;
+  table->query = DeviceQuery;
+  table->queryJob = DeviceQueryJob;
+  return 1;
+}
+void *DeviceLookup(const char *name) {
+  return std::strcmp(name, BIDI_ENTRY_POINT) == 0 ? reinterpret_cast<void *>(&DeviceInitialize) : nullptr;
 }
 
 BOOL Always(DriverContext *) { return TRUE; }
@@ -322,4 +370,34 @@ TEST_F(PjlEngineTest, DriverDevmodeLeavesNoContext) {
   int32_t needed = 0;
   EXPECT_EQ(ExcGetDriverDevmode("KORV Sample Laser", 1, static_cast<int32_t>(dm.size()), dm.data(), &needed), 0);
   EXPECT_EQ(GetLiveContextCount(), 0);
+}
+
+// ExcGetExclusive refreshes the device configuration with a fresh query; a new base attaches
+// again without one.
+TEST_F(PjlEngineTest, TheHandleQueriesTheDeviceOnceAtItsStart) {
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW rights = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(printer_.c_str(), &admin, &rights));
+  DWORD needed = 0;
+  GetPrinterW(admin, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(admin, 2, info.data(), needed, &needed));
+  reinterpret_cast<PRINTER_INFO_2W *>(info.data())->Attributes |= 0x800u;  // the device link on
+  ASSERT_TRUE(SetPrinterW(admin, 2, info.data(), 0));
+  ClosePrinter(admin);
+  const char16_t *module = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\" BIDI_MODULE_FILE;
+  KorvRegisterTestModule(module, DeviceLookup);
+  g_moduleLoads = 0;
+  g_queries = 0;
+  OpenWith("1 1 1 999 0 0 1 1");
+  const int loads = g_moduleLoads;
+  EXPECT_GE(loads, 1);
+  EXPECT_GE(g_queries, 1);
+  int32_t size = 0;
+  if (h_ != nullptr) {
+    EXPECT_EQ(ExcSetCommandBase(h_, kRequired.c_str(), &size), 0);
+    EXPECT_EQ(g_moduleLoads, loads);
+  }
+  Close();
+  KorvRegisterTestModule(module, nullptr);
 }
