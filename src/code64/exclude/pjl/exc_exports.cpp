@@ -172,6 +172,7 @@ bool ClearCommands(ExcHandle *h, bool reattach) {
 void FreeHandle(ExcHandle *h) {
   if (h == nullptr) return;
   ClearExcCommands(h);
+  FreeExcScratch(h);
   FreeIfNotNull(h->setFlags);
   FreeIfNotNull(h->values);
   ReleaseHandleContext(h);

@@ -260,6 +260,20 @@ void AppendSuffix(PjlTextBuf *out, const FeatureNode *node, bool trimQuote) {
   TextBufAppend(out, p);
 }
 
+enum ScratchText { kScratchText, kScratchChange, kScratchBase, kScratchCandidate };
+
+// A work text of the handle, empty; made at its first use.
+PjlTextBuf *Scratch(ExcHandle *h, ScratchText which) {
+  PjlTextBuf *buf = &h->scratch[which];
+  if (buf->data == nullptr) {
+    TextBufInit(buf);
+  } else {
+    buf->failed = FALSE;
+    TextBufTruncate(buf, 0);
+  }
+  return buf;
+}
+
 }  // namespace
 
 PjlEngineHooks *GetPjlEngineHooks(void) { return &g_hooks; }
@@ -530,10 +544,10 @@ int UpdateExcCommandText(ExcHandle *h, const char *callerLine) {
   if (h == nullptr || h->context == nullptr) return -1;
   ResolveSettingsAfterChange(h->context);
   RefreshExcValues(h);
-  PjlTextBuf text;
-  PjlTextBuf change;
-  PjlTextBuf base;
-  const bool ready = TextBufInit(&text) & TextBufInit(&change) & TextBufInit(&base);
+  PjlTextBuf &text = *Scratch(h, kScratchText);
+  PjlTextBuf &change = *Scratch(h, kScratchChange);
+  PjlTextBuf &base = *Scratch(h, kScratchBase);
+  const bool ready = text.data != nullptr && change.data != nullptr && base.data != nullptr;
   int result = -1;
   if (ready && BuildExcCommandText(&text, h, TRUE) &&
       DiffExcCommandText(&change, h->baseText != nullptr ? h->baseText : "", text.data, callerLine)) {
@@ -589,9 +603,6 @@ int UpdateExcCommandText(ExcHandle *h, const char *callerLine) {
       }
     }
   }
-  TextBufFree(&text);
-  TextBufFree(&change);
-  TextBufFree(&base);
   return result;
 }
 
@@ -616,10 +627,10 @@ BOOL TestExcValue(ExcHandle *h, const PjlOptionRow *row, const PjlValueRow *valu
   }
   WriteImpliedRaw(h, row->implied);
   WriteImpliedRaw(h, value->implied);
-  PjlTextBuf candidate;
-  PjlTextBuf text;
-  PjlTextBuf change;
-  const bool ready = TextBufInit(&candidate) & TextBufInit(&text) & TextBufInit(&change);
+  PjlTextBuf &candidate = *Scratch(h, kScratchCandidate);
+  PjlTextBuf &text = *Scratch(h, kScratchText);
+  PjlTextBuf &change = *Scratch(h, kScratchChange);
+  const bool ready = candidate.data != nullptr && text.data != nullptr && change.data != nullptr;
   BOOL survives = FALSE;
   if (ready) {
     TextBufAppendSetLine(&candidate, row->name, value->name);
@@ -633,9 +644,6 @@ BOOL TestExcValue(ExcHandle *h, const PjlOptionRow *row, const PjlValueRow *valu
     survives = BuildExcCommandText(&text, h, FALSE) &&
                DiffExcCommandText(&change, h->baseText, text.data, candidate.data) && change.length == 0;
   }
-  TextBufFree(&candidate);
-  TextBufFree(&text);
-  TextBufFree(&change);
   RestoreState(h, flags, values, devmode);
   return survives;
 }
@@ -735,4 +743,9 @@ void ClearExcCommands(ExcHandle *h) {
   h->baseText = nullptr;
   h->changeLength = 0;
   h->baseLength = 0;
+}
+
+void FreeExcScratch(ExcHandle *h) {
+  if (h == nullptr) return;
+  for (PjlTextBuf &buf : h->scratch) TextBufFree(&buf);
 }

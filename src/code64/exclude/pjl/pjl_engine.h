@@ -24,6 +24,9 @@ struct ExcHandle {
   char *baseText;
   DWORD changeLength;  // with the NUL; 0 when no change text waits
   char *changeText;
+  // Work texts kept from call to call, so that updates and what-if tests allocate only
+  // the change text and the new base they keep.
+  PjlTextBuf scratch[4];
 };
 
 // What the engine asks of the rules that tests replace: the forced feed directions.
@@ -87,3 +90,5 @@ BOOL ListExcWatermarks(ExcHandle *h, int32_t kind, PjlTextBuf *out);
 
 // Clears the positions, base and change text.
 void ClearExcCommands(ExcHandle *h);
+// Frees the handle's work texts.
+void FreeExcScratch(ExcHandle *h);
