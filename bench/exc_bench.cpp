@@ -4,7 +4,9 @@
 // with its rules; the all-capabilities block built and freed with scripted list queries and
 // with the real handlers; the tray and paper names asked as a caller does (count, then fill)
 // against the core's own lists; and the current DEVMODE handed out against a plain copy of
-// its bytes.
+// its bytes; the PJL-command calls: an update of one line (COPIES) over the sample base, the
+// filtered value list of APLPAGESIZE (a what-if test per value) and the command text of the
+// current settings, against the rule resolution alone.
 // The ratios and the heap allocations per call follow the table.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +26,7 @@
 #include "korvexc.h"
 #include "model/capability_lists.h"
 #include "model/option_availability.h"
+#include "pjl/pjl_engine.h"
 #include "platform_test/machine_setup.h"
 #include "services/core_build.h"
 #include "settings/generated/setting_ids.h"
@@ -168,6 +171,45 @@ void WholeBlockReal(benchmark::State &state) {
   state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
 }
 
+ExcHandle *g_pjl = nullptr;
+
+void PjlUpdateCopies(benchmark::State &state) {
+  const char *lines[] = {"@PJL SET COPIES = 2 \r\n", "@PJL SET COPIES = 3 \r\n"};
+  int32_t needed = 0;
+  size_t n = 0;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(ExcUpdateCommand(g_pjl, lines[n++ & 1], &needed));
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+
+void PjlPageSizeWhatIf(benchmark::State &state) {
+  static char list[4096];
+  int32_t needed = 0;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ExcGetCommandValue(g_pjl, "APLPAGESIZE", 1, sizeof list, list, &needed));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+
+void PjlBuiltText(benchmark::State &state) {
+  PjlTextBuf text;
+  TextBufInit(&text);
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    TextBufTruncate(&text, 0);
+    benchmark::DoNotOptimize(BuildExcCommandText(&text, g_pjl, TRUE));
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  TextBufFree(&text);
+}
+
+void ResolveAlone(benchmark::State &state) {
+  const unsigned long long before = Allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(ResolveSettingsAfterChange(g_pjl->context));
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+
 struct Ratio {
   const char *slow, *fast, *what;
 };
@@ -179,6 +221,9 @@ const Ratio kRatios[] = {
     {"TrayNamesCaps", "TraysCore", "capability 3 count+fill vs ListAllowedValues of the trays"},
     {"PaperNamesCaps", "PaperNamesCore", "capability 11 count+fill vs ListPaperNames"},
     {"WholeBlockReal", "PaperNamesCaps", "the whole block (real handlers) vs capability 11"},
+    {"PjlUpdateCopies", "ResolveAlone", "ExcUpdateCommand (COPIES) vs ResolveSettingsAfterChange"},
+    {"PjlPageSizeWhatIf", "ResolveAlone", "ExcGetCommandValue(APLPAGESIZE, filter 1) vs the resolution"},
+    {"PjlBuiltText", "ResolveAlone", "the command text of the settings vs the resolution"},
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -215,6 +260,10 @@ BENCHMARK(TraysCore);
 BENCHMARK(PaperNamesCaps);
 BENCHMARK(PaperNamesCore);
 BENCHMARK(WholeBlockReal);
+BENCHMARK(PjlUpdateCopies);
+BENCHMARK(PjlPageSizeWhatIf);
+BENCHMARK(PjlBuiltText);
+BENCHMARK(ResolveAlone);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
@@ -235,6 +284,16 @@ int main(int argc, char **argv) {
     g_ctx = lock.context();
     ready = g_ctx != nullptr;
     if (!ready) error = "the sample printer did not enable";
+    if (ready) {
+      g_pjl = ExcGetExclusive(name.c_str());
+      std::string base;
+      std::FILE *in = std::fopen(KORV_SOURCE_DIR "/samples/exc/base.pjl", "rb");
+      for (int c; in != nullptr && (c = std::fgetc(in)) != EOF;) base += static_cast<char>(c);
+      if (in != nullptr) std::fclose(in);
+      int32_t needed = 0;
+      ready = g_pjl != nullptr && ExcSetCommandBase(g_pjl, base.c_str(), &needed) >= 0;
+      if (!ready) error = "the sample base was not set";
+    }
   }
   int status = 1;
   if (ready) {
@@ -248,6 +307,7 @@ int main(int argc, char **argv) {
   }
   ResetApiSeams();
   SetCapDescriptorLookup(nullptr);
+  if (g_pjl != nullptr) ExcFreeExclusive(g_pjl);
   if (g_handle != 0) KORVDrvDisable(g_handle);
   CoreProcessDetach();
   benchmark::Shutdown();

@@ -848,6 +848,47 @@ typedef int32_t (*KORVDrvSaveQualityDataFn)(KORVDRV_HANDLE);
 typedef int32_t (*KORVDrvRestoreQualityDataFn)(KORVDRV_HANDLE);
 typedef int32_t (*KORVDrvGetLastErrorFn)(KORVDRV_HANDLE);
 
+/* ---- PJL commands ----
+ * For a program that builds the PJL header of its jobs itself: it hands the driver a base of
+ * "@PJL SET NAME = VALUE \r\n" lines, changes one line at a time and learns which other lines
+ * the driver's rules change. Results: 0 success; 1 the buffer is too small and *needed holds
+ * the size (ExcSetCommandBase, ExcUpdateCommand: a change text waits, of *needed bytes); -1
+ * error (a handle that is not open, a printer that does not open, a bad line, memory); -2
+ * (ExcSetCommandBase only) no text, or one without the APLPAGESIZE, APLPAGELAYOUT, PAPER and
+ * TRAY lines. `needed` may be NULL. A negative buffer size counts as 0, and a NULL buffer
+ * with a positive size is too small. Lists are NUL-ended strings followed by one more NUL.
+ * A handle is used by one thread at a time; a call with a handle that is not open (freed,
+ * never issued) answers -1. */
+#define KORVEXC_DEVMODE_DEFAULT_FLAGS 1
+typedef struct ExcHandle ExcHandle;
+
+int32_t ExcGetIniFileName(const char *printerName, int32_t bufferSize, char *buffer, int32_t *needed);
+int32_t ExcGetDriverDevmode(const char *printerName, int32_t flags, int32_t bufferSize, void *buffer, int32_t *needed);
+ExcHandle *ExcGetExclusive(const char *printerName);
+void ExcFreeExclusive(ExcHandle *handle);
+int32_t ExcSetCommandBase(ExcHandle *handle, const char *text, int32_t *needed);
+int32_t ExcGetCommandBase(ExcHandle *handle, int32_t bufferSize, char *buffer, int32_t *needed);
+int32_t ExcUpdateCommand(ExcHandle *handle, const char *line, int32_t *needed);
+int32_t ExcGetCommandChange(ExcHandle *handle, int32_t bufferSize, char *buffer, int32_t *needed);
+int32_t ExcGetCommandValue(ExcHandle *handle, const char *name, int32_t filter, int32_t bufferSize, char *buffer,
+                           int32_t *needed);
+int32_t ExcGetPrinterOption(ExcHandle *handle, const char *name, int32_t bufferSize, char *buffer, int32_t *needed);
+int32_t ExcGetPrinterValue(ExcHandle *handle, const char *name, int32_t bufferSize, char *buffer, int32_t *needed);
+int32_t ExcGetWaterMarkList(ExcHandle *handle, int32_t kind, int32_t bufferSize, char *buffer, int32_t *needed);
+
+typedef int32_t (*ExcGetIniFileNameFn)(const char *, int32_t, char *, int32_t *);
+typedef int32_t (*ExcGetDriverDevmodeFn)(const char *, int32_t, int32_t, void *, int32_t *);
+typedef ExcHandle *(*ExcGetExclusiveFn)(const char *);
+typedef void (*ExcFreeExclusiveFn)(ExcHandle *);
+typedef int32_t (*ExcSetCommandBaseFn)(ExcHandle *, const char *, int32_t *);
+typedef int32_t (*ExcGetCommandBaseFn)(ExcHandle *, int32_t, char *, int32_t *);
+typedef int32_t (*ExcUpdateCommandFn)(ExcHandle *, const char *, int32_t *);
+typedef int32_t (*ExcGetCommandChangeFn)(ExcHandle *, int32_t, char *, int32_t *);
+typedef int32_t (*ExcGetCommandValueFn)(ExcHandle *, const char *, int32_t, int32_t, char *, int32_t *);
+typedef int32_t (*ExcGetPrinterOptionFn)(ExcHandle *, const char *, int32_t, char *, int32_t *);
+typedef int32_t (*ExcGetPrinterValueFn)(ExcHandle *, const char *, int32_t, char *, int32_t *);
+typedef int32_t (*ExcGetWaterMarkListFn)(ExcHandle *, int32_t, int32_t, char *, int32_t *);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 /* A sample caller of the settings API: loads libkorvexc.so, negotiates the level, enables a
  * printer, prints the levels and the last error, the input trays and the papers with their
- * names, and disables it.
+ * names, and disables it; then sets a base of PJL commands through the PJL-command calls,
+ * updates one line and prints the change text the driver's rules give.
  *
  *   exc_caller [PRINTER [LIBRARY [DEVMODE_FILE]]]
  *
@@ -78,6 +79,46 @@ static void PrintPapers(const struct Exports *api, KORVDRV_HANDLE handle) {
   for (int32_t i = 0; i < n; ++i) printf("  %u \"%.63s\" %u x %u\n", papers[i], names[i], sizes[i][0], sizes[i][1]);
 }
 
+/* The PJL commands: a base of the four lines every base needs and a staple line, one update
+ * and the change text it leaves, fetched with the size asked first. */
+static void PrintPjl(void *library, const char *printer) {
+  ExcGetExclusiveFn getExclusive;
+  ExcFreeExclusiveFn freeExclusive;
+  ExcSetCommandBaseFn setCommandBase;
+  ExcUpdateCommandFn updateCommand;
+  ExcGetCommandChangeFn getCommandChange;
+  if (!Take(library, "ExcGetExclusive", (void **)&getExclusive) ||
+      !Take(library, "ExcFreeExclusive", (void **)&freeExclusive) ||
+      !Take(library, "ExcSetCommandBase", (void **)&setCommandBase) ||
+      !Take(library, "ExcUpdateCommand", (void **)&updateCommand) ||
+      !Take(library, "ExcGetCommandChange", (void **)&getCommandChange)) {
+    return;
+  }
+  static const char base[] =
+      "@PJL SET APLPAGESIZE = A4 \r\n@PJL SET APLPAGELAYOUT = PORTRAIT \r\n@PJL SET PAPER = SAME \r\n"
+      "@PJL SET TRAY = ALL \r\n@PJL SET STAPLE = OFF \r\n";
+  ExcHandle *h = getExclusive(printer);
+  if (h == NULL) {
+    printf("PJL handle: none\n");
+    return;
+  }
+  int32_t needed = 0;
+  printf("PJL base: %d\n", (int)setCommandBase(h, base, &needed));
+  const int32_t updated = updateCommand(h, "@PJL SET STAPLE = LEFTTOP \r\n", &needed);
+  printf("PJL update STAPLE = LEFTTOP: %d, change text %d bytes\n", (int)updated, (int)needed);
+  char change[256];
+  if (updated == 1 && needed <= (int32_t)sizeof change && getCommandChange(h, needed, change, &needed) == 0) {
+    /* Each line without its CR LF. */
+    for (char *line = change; *line != 0;) {
+      char *end = strstr(line, "\r\n");
+      if (end == NULL) break;
+      printf("  %.*s\n", (int)(end - line), line);
+      line = end + 2;
+    }
+  }
+  freeExclusive(h);
+}
+
 int main(int argc, char **argv) {
   const char *printer = argc > 1 ? argv[1] : "KORV Sample Laser";
   char library_path[PATH_MAX + 32];
@@ -142,6 +183,7 @@ int main(int argc, char **argv) {
     }
   }
   api.disable(handle);
+  if (handle != KORVDRV_NO_HANDLE) PrintPjl(library, printer);
   dlclose(library);
   return handle != KORVDRV_NO_HANDLE ? 0 : 1;
 }

@@ -277,7 +277,10 @@ TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
        "papers: 6\n  9 \"A4 (210 x 297 mm)\" 2100 x 2970\n  11 \"A5 (148 x 210 mm)\" 1480 x 2100\n"
        "  70 \"A6 (105 x 148 mm)\" 1050 x 1480\n  13 \"B5 JIS (182 x 257 mm)\" 1820 x 2570\n"
        "  1 \"Letter (8 1/2 x 11\")\" 2159 x 2794\n  5 \"Legal (8 1/2 x 14\")\" 2159 x 3556\n"
-       "current DEVMODE: 1236 bytes (size asked first: 1236)\n",
+       "current DEVMODE: 1236 bytes (size asked first: 1236)\n"
+       "PJL base: 0\n"
+       "PJL update STAPLE = LEFTTOP: 1, change text 25 bytes\n"
+       "  @PJL SET STAPLE = OFF \n",
        0},
       {"No Such Printer", "driver level: 3\ncurrent level: 3\nhandle: none\nlast error: -1\n", 1}};
   for (const Case &c : cases) {

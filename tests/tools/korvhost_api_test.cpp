@@ -3,6 +3,7 @@
 // printer that does not exist gets no handle and a failing status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -151,3 +152,26 @@ TEST_F(KorvhostApi, CapsShowAnswersListsNamesAndTheBlock) {
 }
 
 }  // namespace
+
+// api pjl: the sample base set, the commands for the current settings, an update the rules
+// refuse with its change text, the lists asked for, the store path and the ANSI DEVMODE.
+TEST_F(KorvhostApi, PjlShowsTheBaseUpdatesAndLists) {
+  const std::string out = (std::filesystem::temp_directory_path() / "korvhost-pjl-ansi.devmode").string();
+  const HostRun run = RunKorvhost("api pjl 'KORV Sample Laser' --update STAPLE=LEFTTOP --values APLPAGELAYOUT "
+                                  "--printer-option STAPLE --printer-value TRAYPAPER1 --watermarks 0 --ini --devmode '" +
+                                  out + "'");
+  EXPECT_EQ(run.code, 0) << run.out;
+  for (const char *line : {"ExcSetCommandBase(", "commands for the current settings:\n  @PJL SET APLPAGESIZE = A4 \n",
+                           "  @PJL SET FORCEFEED = ALL \n", "ExcUpdateCommand(@PJL SET STAPLE = LEFTTOP ): 1, needed 25\n"
+                           "change:\n  @PJL SET STAPLE = OFF \n",
+                           "ExcGetCommandValue(APLPAGELAYOUT, filter 0):\n  PORTRAIT\n  LANDSCAPE\n",
+                           "ExcGetPrinterOption(STAPLE): 0\n  items:\n  OFF\n", "ExcGetWaterMarkList(0): 0\n  (none)\n",
+                           "\\QV7LW170.ini\n", "ExcGetDriverDevmode: 0, needed 1172\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+  }
+  EXPECT_EQ(std::filesystem::file_size(out), 1172u);
+  std::filesystem::remove(out);
+  EXPECT_EQ(RunKorvhost("api pjl 'KORV Sample Laser' --watermarks 2").code, 2);
+  EXPECT_EQ(RunKorvhost("api pjl 'KORV Sample Laser' /no/such/base.pjl").code, 1);
+  EXPECT_EQ(RunKorvhost("api pjl 'No Such Printer'").code, 1);
+}

@@ -16,6 +16,7 @@
 // api devmode (api_devmode_command.cpp).
 int RunApiDevmode(int argc, char **argv);
 int RunApiCaps(int argc, char **argv);
+int RunApiPjl(int argc, char **argv);
 
 namespace {
 
@@ -273,13 +274,14 @@ int RunApi(int argc, char **argv) {
   if (std::strcmp(argv[1], "set") == 0) return RunApiSet(argc, argv);
   if (std::strcmp(argv[1], "devmode") == 0) return RunApiDevmode(argc, argv);
   if (std::strcmp(argv[1], "caps") == 0) return RunApiCaps(argc, argv);
-  return HostUsageError("api", "\"%s\" is not levels, status, set, caps or devmode", argv[1]);
+  if (std::strcmp(argv[1], "pjl") == 0) return RunApiPjl(argc, argv);
+  return HostUsageError("api", "\"%s\" is not levels, status, set, caps, devmode or pjl", argv[1]);
 }
 
 }  // namespace
 
 KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
-                 "levels|status|set|caps|devmode PRINTER [ARG ...] [--init|--level|--mode N]",
+                 "levels|status|set|caps|devmode|pjl PRINTER [ARG ...] [OPTIONS]",
                  "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
                  "N, an enable, both levels, the handle, its last error, the available status and capability "
                  "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get; set PRINTER ID "
@@ -288,5 +290,9 @@ KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
                  "status as before; caps PRINTER [ID ...] [--level N] [--block]: each available capability's "
                  "answer with its list entries and names, or the all-capabilities block's fields; devmode "
                  "PRINTER FLAGS OUT [IN]: the 1,236 DEVMODE bytes of a flag word written to OUT (with IN, that "
-                 "DEVMODE file merged first with flag 8)",
+                 "DEVMODE file merged first with flag 8); pjl PRINTER [BASE-FILE] [--update LINE ...] [--values NAME] "
+                 "[--printer-option NAME] [--printer-value NAME] [--watermarks 0|1] [--ini] [--devmode OUT]: the "
+                 "PJL-command calls: the base set (samples/exc/base.pjl without a file) with its change text, the "
+                 "commands for the current settings, each update (NAME=VALUE) with its change text, the lists asked "
+                 "for one item a line, the store path, and the default DEVMODE in ANSI form written to OUT",
                  1, HOST_ANY_COUNT, RunApi);

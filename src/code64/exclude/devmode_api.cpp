@@ -338,6 +338,12 @@ int32_t ApiGetDevmode(int32_t handle, int32_t flags, void *out) {
   return result;
 }
 
+int32_t ApiTakeDefaultDevmode(HANDLE printer, DriverContext *ctx, void *out) {
+  if (printer == nullptr || ctx == nullptr || ctx->settings == nullptr || ctx->work == nullptr) return -1;
+  TakeDefaults(printer, ctx, API_DEVMODE_DEFAULT);
+  return HandOut(ctx, out);
+}
+
 int32_t ApiGetDevmodeEx(int32_t handle, int32_t flags, void *out, const void *in) {
   if ((flags & (API_DEVMODE_DEFAULT | API_DEVMODE_STORED | API_DEVMODE_CURRENT)) != 0) {
     return ApiGetDevmode(handle, flags, out);

@@ -38,6 +38,9 @@ void ResetDevmodeApiHooks(void);
 int32_t ApiGetDevmode(int32_t handle, int32_t flags, void *out);
 int32_t ApiGetDevmodeEx(int32_t handle, int32_t flags, void *out, const void *in);
 int32_t ApiSaveQualityData(int32_t handle);
+// The defaults a DEVMODE call with flag 1 hands out, for a context of the caller's own on an
+// open printer: the wide DEVMODE (KORV_DEVMODE_TOTAL_SIZE bytes) into `out`; its size or -1.
+int32_t ApiTakeDefaultDevmode(HANDLE printer, DriverContext *ctx, void *out);
 int32_t ApiRestoreQualityData(int32_t handle);
 
 // 95 and 96 to their feature defaults when capability 34 answers 0.
