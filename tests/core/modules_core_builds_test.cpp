@@ -217,12 +217,12 @@ TEST_F(ModuleBuildTest, ChapterEventsDifferBetweenTheTwoLibraries) {
 }
 
 TEST_F(ModuleBuildTest, AnyProfilePathIsTaken) {
-  EXPECT_TRUE(IsValidPrinterIccProfile(u"C:\\missing\\none.icc"));
-  EXPECT_TRUE(IsValidPrinterIccProfile(u""));
-  // The judge hook of the profile path holds without a look at any file, outside the user
-  // interface (whose page is not built).
+  // The judge hook of the profile path holds without a look at any file outside the user
+  // interface, which opens the file the path names (none here).
   for (const CoreBuildName &b : kCoreBuilds) {
     CoreBuildGuard guard(b.build, [this] { ReleaseContexts(); });
+    EXPECT_EQ(IsValidPrinterIccProfile(u"C:\\missing\\none.icc"), b.build != CORE_BUILD_UI) << b.name;
+    EXPECT_EQ(IsValidPrinterIccProfile(u""), b.build != CORE_BUILD_UI) << b.name;
     DriverContext *ctx = Full();
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(GetColorMatchingJudgeHook(ctx, kWdmJudgeHookUcf22), b.build == CORE_BUILD_UI ? 0u : 1u) << b.name;

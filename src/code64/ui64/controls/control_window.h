@@ -5,25 +5,12 @@
 
 #include "driver_context.h"
 #include "platform/windows.h"
+#include "settings/control_events.h"
 #include "static_tables.h"
 #include "template_tables.h"
 
 // The private message a spin button posts itself: wParam nonzero starts the repeat, 0 ends it.
 #define SPIN_REPEAT_MESSAGE 0x8002u
-// Module events raised by the procedure.
-#define MODULE_EVENT_NUMBER_KEY_STEP 55
-#define MODULE_EVENT_SLIDER_MIRROR 58
-
-// Event 55's record: the field and the value the key gives it.
-struct NumberKeyStepEvent {
-  Control *control;
-  LONG value;
-};
-// Event 58's record: a module sets `mirrored` to draw and read the slider bar mirrored.
-struct SliderMirrorEvent {
-  Control *control;
-  LONG mirrored;
-};
 
 // The first counting row whose (shifted) rectangle holds the point, or none; the shifted
 // rectangle in `rect`. A negative x is tested against the rectangle counted from the right edge.
