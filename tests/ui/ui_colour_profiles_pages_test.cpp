@@ -8,7 +8,12 @@
 #include "modules/colour_profiles_pages.h"
 #include "modules/modules.h"
 #include "platform/comdlg.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
 #include "services/ini_access.h"
+#include "services/file_locations.h"
+#include "services/resource_libraries.h"
+#include "settings_block.h"
 #include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "settings/generated/setting_ids.h"
@@ -61,6 +66,26 @@ class ColourProfilesPagesTest : public UiContextTest {
   UINT_PTR Ok(const std::u16string &name) {
     SetDlgItemTextW(dialog_, KORV_FILE_NAME_EDIT, name.c_str());
     return ProfileOpenHookProc(dialog_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  // Every setting's raw value (a text setting's by its characters' sum), but the three font
+  // lists a snapshot restores as copies (their addresses change, not what they hold).
+  std::vector<ULONGLONG> Values() {
+    std::vector<ULONGLONG> values;
+    for (DWORD id = 1; id < 12000; ++id) {
+      SettingItem *item = FindItemById(ctx_, id);
+      if (item == nullptr || id == 10005 || id == 10007 || id == 10009) continue;
+      const DWORD type = ITEM_TYPE(item);
+      if (type == ITEM_TYPE_ANSI_TEXT || type == ITEM_TYPE_WIDE_TEXT) {
+        WCHAR text[KORV_SCRATCH_CHARS] = {};
+        if (ITEM_SIZE(item) < KORV_SCRATCH_CHARS) GetItemString(ctx_, item, text);
+        ULONGLONG sum = 0;
+        for (const WCHAR *c = text; *c != 0; ++c) sum = sum * 31 + *c;
+        values.push_back(sum);
+      } else if (type != ITEM_TYPE_BLOCK && type != ITEM_TYPE_BLOCK2 && type != ITEM_TYPE_ANSI && type != ITEM_TYPE_WIDE) {
+        values.push_back(ReadItemValue(ctx_, item));
+      }
+    }
+    return values;
   }
   std::u16string String(UINT id) {
     WCHAR text[300] = {};
@@ -182,6 +207,59 @@ TEST_F(ColourProfilesPagesTest, ModeListStopsAtTheFirstOptionWithoutAnEntry) {
   list->window = nullptr;
   list->ruleNode = nullptr;
   DestroyWindow(combo);
+}
+
+// A row of the user quality list is drawn with its slot's name, read from the slot's file
+// under a snapshot: the settings are as they were afterwards.
+TEST_F(ColourProfilesPagesTest, DrawingAQualityRowLeavesTheSettings) {
+  // The sample's library with a string that is the slot's store key.
+  const std::u16string sample = GetLanguageResourcePath(ctx_);
+  std::string library = ReadHostFile(std::string(sample.begin(), sample.end()));
+  ASSERT_FALSE(library.empty());
+  library += "STRING 40001 QualityList0\n";
+  const std::u16string copy = sample.substr(0, sample.rfind(u'\\')) + u"\\quality.dll";
+  WriteHostFile(std::string(copy.begin(), copy.end()), library);
+  FreeLibrary(GetLanguageResourceDll(ctx_));
+  ctx_->languageResDll = LoadLibraryW(copy.c_str());
+  ASSERT_NE(ctx_->languageResDll, nullptr);
+
+  const std::u16string store = GetUserStorePath(ctx_);
+  CreateDirectoryW(store.substr(0, store.rfind(u'\\')).c_str(), nullptr);
+  ASSERT_TRUE(WriteIniString(GetStoreSectionName(ctx_), u"QualityList0", u"C:\\_korv\\q0.qst", store.c_str()));
+  SetSettingRaw(ctx_, kQdmBrightness, 7);
+  SetItemString(ctx_, FindItemById(ctx_, kWdmUserSetName), u"Fine");
+  ASSERT_TRUE(SaveStoredSettingsFile(ctx_, u"QualityList0"));
+  SetSettingRaw(ctx_, kQdmBrightness, 3);
+  SetItemString(ctx_, FindItemById(ctx_, kWdmUserSetName), u"Other");
+  const std::vector<ULONGLONG> before = Values();
+
+  Page *page = FindPageById(ctx_, 1006);
+  ASSERT_NE(page, nullptr);
+  Control *list = FindControlByDlgItem(ctx_, page, 2134);
+  ASSERT_NE(list, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 200, 40);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT draw{};
+  draw.CtlID = 2134;
+  draw.itemID = 0;
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.hDC = dc;
+  draw.rcItem = RECT{0, 0, 200, 40};
+  draw.itemData = 40001;
+  EXPECT_EQ(OnColourProfilesPageCommand(ctx_, page, list, WM_DRAWITEM, 2134, reinterpret_cast<LPARAM>(&draw), nullptr), 1);
+  EXPECT_TRUE(before == Values()) << "the slot's file was applied under a snapshot only";
+  draw.itemAction = 0;  // neither a whole row nor a selection: not drawn
+  EXPECT_EQ(OnColourProfilesPageCommand(ctx_, page, list, WM_DRAWITEM, 2134, reinterpret_cast<LPARAM>(&draw), nullptr), 0);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  // Applying the slot outside a snapshot does change the settings: its name comes back.
+  ApplyStoredSettingsFile(ctx_, u"QualityList0");
+  WCHAR name[KORV_SCRATCH_CHARS] = {};
+  GetItemString(ctx_, FindItemById(ctx_, kWdmUserSetName), name);
+  EXPECT_EQ(std::u16string(name), u"Fine");
+  EXPECT_FALSE(before == Values());
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "settings/message_boxes.h"
 #include "settings/module_dispatch.h"
 #include "settings/resource_strings.h"
+#include "settings/snapshots.h"
+#include "drawing/pictures.h"
 #include "settings_item.h"
 #include "settings/generated/setting_ids.h"
 
@@ -85,9 +87,56 @@ void Browse(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPA
   if (files != nullptr) files->flags = kFileDialogFlags;
 }
 
+// The slot's name: the file stored under the row's key applied under a settings snapshot,
+// the name edit's setting read, the settings put back as they were.
+void SlotName(DriverContext *ctx, UINT keyId, LPWSTR out) {
+  out[0] = 0;
+  WCHAR key[KORV_SCRATCH_CHARS] = {};
+  LoadResString(ctx, keyId, key, KORV_SCRATCH_CHARS, FALSE);
+  if (!PushSettingsSnapshot(ctx)) return;
+  ApplyStoredSettingsFile(ctx, key);
+  GetControlString(ctx, kUserQualityName, out);
+  PopSettingsSnapshot(ctx, TRUE);
+}
+
+// One row of the user quality list: its picture (6137 + row, 6152 + row when disabled) in a
+// square a row high plus 10 pixels, the slot's name beside it.
+int DrawQualityRow(DriverContext *ctx, Page *page, Control *control, const DRAWITEMSTRUCT *draw) {
+  if (draw == nullptr || (draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0) return 0;
+  if (draw->itemData != 0 && draw->itemID != static_cast<UINT>(-1)) {
+    const bool disabled = ((control->state >> 2) & 0x3u) != 0;
+    const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+    HDC dc = draw->hDC;
+    HBRUSH brush = CreateSolidBrush(GetSysColor(disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(dc, &draw->rcItem, brush);
+    DeleteObject(brush);
+    const RECT &row = draw->rcItem;
+    const RECT square{row.left, row.top, row.left + (row.bottom - row.top) + 10, row.bottom};
+    HDC saved = ctx->work->paintDc;
+    ctx->work->paintDc = dc;
+    DrawPreviewBitmap(ctx, page, control, nullptr, &square, MAKEINTRESOURCEW((disabled ? 6152 : 6137) + draw->itemID), 1,
+                      FALSE);
+    ctx->work->paintDc = saved;
+    WCHAR name[KORV_SCRATCH_CHARS];
+    SlotName(ctx, static_cast<UINT>(draw->itemData), name);
+    const COLORREF oldBack = SetBkColor(dc, GetSysColor(disabled ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, name, lstrlenW(name), &extent);
+    const RECT text{square.right, row.top, row.right, row.bottom};
+    ExtTextOutW(dc, square.right + 2, row.top + ((row.bottom - row.top) - extent.cy) / 2, ETO_CLIPPED, &text, name,
+                static_cast<UINT>(lstrlenW(name)), nullptr);
+    SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    SetBkColor(dc, oldBack);
+  }
+  if ((draw->itemAction & ODA_FOCUS) != 0 || (draw->itemState & ODS_FOCUS) != 0) DrawFocusRect(draw->hDC, &draw->rcItem);
+  return 1;
+}
+
 // The print-quality page's user quality slots: the check box, the list and its button.
 int OnPrintQualityPage(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_MEASUREITEM || message == WM_DRAWITEM) return 0;
+  if (message == WM_DRAWITEM && control->dlgItemId == kUserQualityList)
+    return DrawQualityRow(ctx, page, control, reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
   if (message != WM_COMMAND || control->window == nullptr) return 0;
   const LRESULT row = SendMessageW(GetDlgItem(page->window, kUserQualityList), LB_GETCURSEL, 0, 0);
   if (control->dlgItemId == 2133) {
@@ -208,7 +257,8 @@ int OnColourProfilesPageCommand(DriverContext *ctx, Page *page, Control *control
     Browse(ctx, page, control, wParam, lParam);
     return 1;
   }
-  if (id == 1006 && page->window != nullptr) return OnPrintQualityPage(ctx, page, control, message, wParam, lParam);
+  if (id == 1006 && (page->window != nullptr || message == WM_DRAWITEM))
+    return OnPrintQualityPage(ctx, page, control, message, wParam, lParam);
   return 0;
 }
 
