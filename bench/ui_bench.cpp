@@ -7,8 +7,10 @@
 // large description's printer (every setting has a feature): its whole repaint, one drag step
 // of the brightness slider bar with its rules, refresh and the repaint of what the refresh
 // invalidated, and the sample picture's own repaint, each against a plain blit of a surface of
-// the page's size. The ratios, the summary's allocations per build and the heap allocations
-// per iteration follow the table.
+// the page's size. The user quality list of page 1006: one repaint of its eight owner-drawn
+// rows (each applies its slot's settings file under a snapshot for the name) against one plain
+// load of such a file. The ratios, the summary's allocations per build and the heap
+// allocations per iteration follow the table.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -30,7 +32,15 @@
 #include "context/user_check.h"
 #include "entry_frame.h"
 #include "model/capability_lists.h"
+#include "modules/colour_profiles_pages.h"
 #include "modules/font_substitution_pages.h"
+#include "persistence/settings_files.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
+#include "services/ini_access.h"
+#include "services/store_paths.h"
+#include "settings/resource_strings.h"
+#include "settings/generated/setting_ids.h"
 #include "modules/modules.h"
 #include "model/description_cache.h"
 #include "pages/page_framework.h"
@@ -437,6 +447,85 @@ void BareFontWalk(benchmark::State &state) {
   KorvGdiSetFontFaces(nullptr, 0);
 }
 
+// The eight user quality slots, each a settings file stored under the key its row's resource
+// string names (the sample names no slot keys: the first eight strings it has stand in).
+constexpr DWORD kQualityRows = 8;
+struct QualityRows {
+  bool made = false;
+  std::u16string file;
+  UINT ids[kQualityRows] = {};
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+};
+QualityRows g_quality;
+bool MakeQualityRows(std::string *why) {
+  if (g_quality.made) return true;
+  const std::u16string store = GetUserStorePath(g_full);
+  CreateDirectoryW(store.substr(0, store.rfind(u'\\')).c_str(), nullptr);
+  g_quality.file = store.substr(0, store.rfind(u'\\')) + u"\\bench.qst";
+  DWORD row = 0;
+  for (UINT id = 100; id < 20000 && row < kQualityRows; ++id) {
+    WCHAR key[KORV_SCRATCH_CHARS] = {};
+    LoadResString(g_full, id, key, KORV_SCRATCH_CHARS, FALSE);
+    bool plain = key[0] != 0;
+    for (const WCHAR *c = key; *c != 0 && plain; ++c) plain = *c != u'[' && *c != u']' && *c != u'=' && *c != u';';
+    if (!plain) continue;
+    g_quality.ids[row++] = id;
+    WriteIniString(GetStoreSectionName(g_full), key, g_quality.file.c_str(), store.c_str());
+  }
+  if (row < kQualityRows) {
+    *why = "the language library has fewer than eight strings";
+    return false;
+  }
+  if (!SaveSettingsFile(g_full->printer, g_quality.file.c_str(), SETTINGS_FILE_QUALITY, g_full)) {
+    *why = "the slots' settings file could not be saved";
+    return false;
+  }
+  g_quality.dc = CreateCompatibleDC(nullptr);
+  g_quality.bitmap = CreateCompatibleBitmap(g_quality.dc, 240, 40);
+  g_quality.old = SelectObject(g_quality.dc, g_quality.bitmap);
+  g_quality.made = true;
+  return true;
+}
+void QualityListRepaint(benchmark::State &state) {
+  std::string why;
+  if (!MakeQualityRows(&why)) return state.SkipWithError(why.c_str());
+  Page *page = FindPageById(g_full, 1006);
+  Control *list = page != nullptr ? FindControlByDlgItem(g_full, page, 2134) : nullptr;
+  if (list == nullptr) return state.SkipWithError("page 1006 has no user quality list");
+  DRAWITEMSTRUCT draw{};
+  draw.CtlID = 2134;
+  draw.itemAction = ODA_DRAWENTIRE;
+  draw.hDC = g_quality.dc;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    for (DWORD row = 0; row < kQualityRows; ++row) {
+      draw.itemID = row;
+      draw.itemData = g_quality.ids[row];
+      draw.rcItem = RECT{0, 0, 240, 40};
+      OnColourProfilesPageCommand(g_full, page, list, WM_DRAWITEM, 2134, reinterpret_cast<LPARAM>(&draw), nullptr);
+    }
+  }
+  CountAllocations(state, before);
+}
+// The plain counterpart: the same file loaded once.
+void PlainSettingsFileLoad(benchmark::State &state) {
+  std::string why;
+  if (!MakeQualityRows(&why)) return state.SkipWithError(why.c_str());
+  const unsigned long long before = Allocations();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(LoadSettingsFile(g_full->printer, g_quality.file.c_str(), SETTINGS_FILE_QUALITY, g_full));
+  CountAllocations(state, before);
+}
+void FreeQualityRows() {
+  if (!g_quality.made) return;
+  SelectObject(g_quality.dc, g_quality.old);
+  DeleteObject(g_quality.bitmap);
+  DeleteDC(g_quality.dc);
+  g_quality = QualityRows{};
+}
+
 struct Ratio {
   const char *slow, *fast, *what;
 };
@@ -449,10 +538,11 @@ const Ratio kRatios[] = {
     {"SliderDrag", "PlainBlit", "brightness bar drag step vs a blit of the page's size"},
     {"PictureRepaint", "PlainBlit", "sample picture 2249 repaint vs a blit of the page's size"},
     {"SubstitutionListFill", "BareFontWalk", "page 1009's list of 500 faces vs their bare walk"},
+    {"QualityListRepaint", "PlainSettingsFileLoad", "eight user quality rows drawn vs one settings-file load"},
 };
 // The benchmarks whose heap allocations per iteration are printed.
-const char *const kCounted[] = {"PageRepaint", "SliderDrag", "PictureRepaint", "PlainBlit", "SubstitutionListFill",
-                                "BareFontWalk"};
+const char *const kCounted[] = {"PageRepaint",          "SliderDrag",   "PictureRepaint",     "PlainBlit",
+                                "SubstitutionListFill", "BareFontWalk", "QualityListRepaint", "PlainSettingsFileLoad"};
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -517,6 +607,8 @@ BENCHMARK(PictureRepaint);
 BENCHMARK(PlainBlit);
 BENCHMARK(SubstitutionListFill);
 BENCHMARK(BareFontWalk);
+BENCHMARK(QualityListRepaint);
+BENCHMARK(PlainSettingsFileLoad);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
@@ -566,6 +658,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "ui_bench: %s\n", error.c_str());
   }
   FreeBalancePage();
+  FreeQualityRows();
   if (g_ctx != nullptr) ReleaseContextWithMode(g_ctx, CTX_RELEASE_DESTROY);
   if (g_full != nullptr) ReleaseContextEx(g_full, CTX_RELEASE_DESTROY);
   if (g_dc != nullptr) DeleteDC(g_dc);

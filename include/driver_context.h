@@ -161,6 +161,7 @@ struct WorkArea {
   SHORT ruleStackDepth;
   SettingItem *conditionReaders[KORV_CONDITION_READERS];  // filled on first read, never cleared
   FreeSizeSlot freeSizes[KORV_FREE_SIZE_SLOTS];
+  LONG freeSizeCurrentSlot;  // the custom-size dialog's slot, from its first showing
   DWORD resolutionCheckBusy;  // 1 while the resolution condition is computed
   DWORD mergeFlags;  // the flag word of the current (or last) DEVMODE merge
   // Per preset number: none, or the raw bytes of the preset and watermark settings as

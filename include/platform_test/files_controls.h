@@ -21,3 +21,6 @@ KORVAPI DWORD WINAPI KorvTestStateFileReads(void);
 // How many times this process has parsed an INI file's text so far; a file read again and
 // found unchanged is not parsed.
 KORVAPI DWORD WINAPI KorvTestIniFileParses(void);
+
+// How many files this process holds open now (handles and the mappings made of them).
+KORVAPI DWORD WINAPI KorvTestOpenFileCount(void);

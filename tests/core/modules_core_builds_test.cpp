@@ -22,6 +22,9 @@
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/module_dispatch.h"
+#include "settings/control_events.h"
+#include "settings/free_size_limits.h"
+#include "settings_item.h"
 #include "settings/resource_strings.h"
 #include "platform_test/kernel_controls.h"
 #include "driver_description.h"
@@ -217,18 +220,91 @@ TEST_F(ModuleBuildTest, ChapterEventsDifferBetweenTheTwoLibraries) {
 }
 
 TEST_F(ModuleBuildTest, AnyProfilePathIsTaken) {
-  EXPECT_TRUE(IsValidPrinterIccProfile(u"C:\\missing\\none.icc"));
-  EXPECT_TRUE(IsValidPrinterIccProfile(u""));
-  // The judge hook of the profile path holds without a look at any file, outside the user
-  // interface (whose page is not built).
+  // The judge hook of the profile path holds without a look at any file outside the user
+  // interface, which opens the file the path names (none here).
   for (const CoreBuildName &b : kCoreBuilds) {
     CoreBuildGuard guard(b.build, [this] { ReleaseContexts(); });
+    EXPECT_EQ(IsValidPrinterIccProfile(u"C:\\missing\\none.icc"), b.build != CORE_BUILD_UI) << b.name;
+    EXPECT_EQ(IsValidPrinterIccProfile(u""), b.build != CORE_BUILD_UI) << b.name;
     DriverContext *ctx = Full();
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(GetColorMatchingJudgeHook(ctx, kWdmJudgeHookUcf22), b.build == CORE_BUILD_UI ? 0u : 1u) << b.name;
   }
 }
 
+
+// The services of the colour-profile and custom-size modules the libraries without pages rely
+// on, run in each library's build and, for the events and requests, through its module table.
+TEST_F(ModuleBuildTest, ProfileAndCustomSizeServicesInEveryLibrary) {
+  for (const CoreBuildName &b : kCoreBuilds) {
+    SCOPED_TRACE(b.name);
+    CoreBuildGuard guard(b.build, [this] { ReleaseContexts(); });
+    DriverContext *ctx = Full();
+    ASSERT_NE(ctx, nullptr);
+    const std::u16string store = GetUserStorePath(ctx);
+    LPCWSTR section = GetDriverLanguageCode(ctx);
+    DeleteFileW(store.c_str());
+    WriteIniString(section, u"CmmMax", u"3", store.c_str());
+    for (int n = 0; n < 2; ++n) {
+      WCHAR entry[64];
+      FormatColorMatchingSection(ctx, entry, 64, n);
+      WriteIniString(entry, u"qdmColorMatchingMode", n == 0 ? u"zero" : u"one", store.c_str());
+    }
+    SetCmmCount(ctx, 2);
+    EXPECT_EQ(GetCmmCount(ctx), 2u);
+    EXPECT_EQ(GetCmmDefault(ctx), 4);
+    EXPECT_EQ(GetCmmMax(ctx), 3u);
+    // The model binds no settings to the entry edits; their records are there all the same.
+    ASSERT_NE(GetColorMatchingModeControl(ctx), nullptr);
+    ASSERT_NE(GetColorProfilePathControl(ctx), nullptr);
+    Control *name = GetColorMatchingModeControl(ctx);
+    name->item = FindItemById(ctx, kWdmPresetComment);
+    LoadColorMatchingEntry(ctx, 1);
+    WCHAR text[KORV_SCRATCH_CHARS] = {};
+    GetItemString(ctx, name->item, text);
+    EXPECT_EQ(std::u16string(text), u"one");
+    SaveColorMatchingEntry(ctx, 0);
+    DeleteColorMatchingEntry(ctx, 0);
+    EXPECT_EQ(GetCmmCount(ctx), 1u);
+    name->item = nullptr;
+    EXPECT_EQ(GetSelectedProfileIndex(ctx), -1) << "no mode list in this model";
+    EXPECT_EQ(GetColorMatchingJudgeHook(ctx, kWdmJudgeHookUcf20), 1u);
+    EXPECT_EQ(Ask(ctx, 111), 1);
+    EXPECT_EQ(GetCmmCount(ctx), 2u);
+    EXPECT_EQ(GetColorMatchingJudgeHook(ctx, kWdmJudgeHookUcf21), 0u);
+    EXPECT_EQ(Ask(ctx, 111), 1);
+    EXPECT_EQ(GetColorMatchingJudgeHook(ctx, kWdmJudgeHookUcf21), 1u);
+    KorvMessageBoxRecord box{};
+    EXPECT_EQ(KorvWinGetMessageBox(0, &box), FALSE) << "the list was not full before";
+
+    SetSettingRaw(ctx, kQdmAdjustMode, 1);
+    SetSettingRaw(ctx, kQdmAdjustObject, 1);
+    SetSettingRaw(ctx, kWdmColorMatchingLine, 201);
+    ctx->work->colorMatchingRestoreMarks = 0;
+    RememberColorMatchingMode(ctx);
+    EXPECT_EQ(ctx->work->colorMatchingRestore[2], 201);
+    EXPECT_EQ(ctx->work->colorMatchingRestoreMarks, 4);
+    EXPECT_EQ(FindModelFreeSizeLimitTable(ctx), nullptr);
+
+    // The events through the library's table: the store copy (15) and the paper fields (45).
+    const char16_t *copy = u"C:\\_korv\\copy.ini";
+    WriteIniString(section, u"CmmDefault", u"3", store.c_str());
+    ModuleStoreCreation record{store.c_str(), copy, 0};
+    EXPECT_EQ(Tell(ctx, 15, &record), 1);
+    EXPECT_EQ(ReadIniInt(section, u"CmmCount", 99, copy), 3u);
+    SetSettingRaw(ctx, kQdmDspUnit, 1);
+    SetSettingRaw(ctx, kDmPaperSize, 256);
+    SetSettingRaw(ctx, kWdmInputFreeSizeType, 1);
+    SetSettingRaw(ctx, kQdmPaperINCHWidth, 850);
+    DEVMODEW devmode{};
+    ModulePaperGeometry geometry{&devmode, 0};
+    EXPECT_EQ(Tell(ctx, MODULE_EVENT_PAPER_GEOMETRY, &geometry), 1);
+    EXPECT_EQ(devmode.dmPaperWidth, 2159);
+    Control other{};
+    NumberValueEvent shown{&other, 0};
+    EXPECT_EQ(Tell(ctx, 38, &shown), 1);
+  }
+}
 
 // The settings API cuts a custom media name that does not fit without splitting a double-byte
 // character; the user interface cuts it by wide characters.

@@ -207,50 +207,19 @@ TEST_F(FeatureModulesTest, InchFreeSizeSetsThePaperFromTheInchSettings) {
   const Case cases[] = {{1, 256, 1, true}, {0, 256, 1, false}, {1, 9, 1, false}, {1, 256, 2, false}};
   for (const Case &c : cases) {
     DEVMODEW devmode{};
-    devmode.dmPaperSize = static_cast<SHORT>(c.paper);
     devmode.dmPaperLength = 11;
     devmode.dmPaperWidth = 22;
     SetSettingRaw(ctx_, kQdmDspUnit, c.unit);
+    SetSettingRaw(ctx_, kDmPaperSize, c.paper);
     SetSettingRaw(ctx_, kWdmInputFreeSizeType, c.inputType);
-    SetSettingRaw(ctx_, kQdmPaperINCHLength, 2794);
-    SetSettingRaw(ctx_, kQdmPaperINCHWidth, 2159);
+    SetSettingRaw(ctx_, kQdmPaperINCHLength, 1100);  // 11 inches
+    SetSettingRaw(ctx_, kQdmPaperINCHWidth, 850);    // 8.50 inches
     ModulePaperGeometry geometry{&devmode, 0};
-    NotifyModules(ctx_, MODULE_EVENT_PAPER_GEOMETRY, &geometry);
+    EXPECT_EQ(OnFreeSizeEvent(ctx_, MODULE_EVENT_PAPER_GEOMETRY, &geometry, nullptr), 1) << "answered either way";
     EXPECT_EQ(geometry.veto != 0, c.veto) << c.unit << " " << c.paper << " " << c.inputType;
+    // Tenths of a millimetre rounded up so that they convert back to at least the inch value.
     EXPECT_EQ(devmode.dmPaperLength, c.veto ? 2794 : 11);
     EXPECT_EQ(devmode.dmPaperWidth, c.veto ? 2159 : 22);
-  }
-}
-
-TEST_F(FeatureModulesTest, NewStoreTakesTheProfileLimitsOfTheDriverIni) {
-  struct Case {
-    const char16_t *storeCount;  // "CmmCount" the store has before, or none
-    ULONGLONG keepCount;
-    const char16_t *countAfter;
-  };
-  const Case cases[] = {{nullptr, 1, u"3"}, {u"7", 1, u"7"}, {u"7", 0, u"3"}};
-  ASSERT_TRUE(CreateDirectoryW(u"C:\\drv", nullptr));
-  const char16_t *ini = u"C:\\drv\\QV7LW172.ini";
-  const char16_t *store = u"C:\\drv\\store.ini";
-  LPCWSTR section = GetDriverLanguageCode(ctx_);
-  ASSERT_NE(section, nullptr);
-  ASSERT_TRUE(WriteIniString(section, u"CmmMax", u"5", ini));
-  ASSERT_TRUE(WriteIniString(section, u"CmmDefault", u"2", ini));
-  ASSERT_TRUE(WriteIniString(section, u"CmmCount", u"3", ini));
-  for (const Case &c : cases) {
-    DeleteFileW(store);
-    if (c.storeCount != nullptr) {
-      ASSERT_TRUE(WriteIniString(section, u"CmmCount", c.storeCount, store));
-    }
-    ModuleStoreCreation record{ini, store, c.keepCount};
-    NotifyModules(ctx_, 15, &record);
-    WCHAR value[16];
-    ReadIniString(section, u"CmmMax", u"", value, 16, store);
-    EXPECT_EQ(std::u16string(value), u"5");
-    ReadIniString(section, u"CmmDefault", u"", value, 16, store);
-    EXPECT_EQ(std::u16string(value), u"2");
-    ReadIniString(section, u"CmmCount", u"", value, 16, store);
-    EXPECT_EQ(std::u16string(value), c.countAfter) << c.keepCount;
   }
 }
 

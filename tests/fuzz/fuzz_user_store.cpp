@@ -7,7 +7,12 @@
 // are never changed. The store text may also hold the language section's "StampCount" and
 // "Stamp%d%s" sections of any kind: the watermark list's lines are each a name or "read
 // error" with item data 0..n-1, a delete keeps that numbering, and request 327 writes no
-// slot at or past the count.
+// slot at or past the count. It may also hold the colour profiles' "CmmCount", "CmmMax" and
+// "ColorMatching%d%s" sections: an entry loaded (directly or for an option's name) is the one
+// asked for below the clamped count, else entry 0, never one past 15; and "FreeSize%d%s"
+// sections with any number text: after request 202 on each slot no length is below its width
+// in the pairs (917, 916), (341, 340), (345, 344), and the unit dialog's change of unit runs
+// over them.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,6 +24,10 @@
 #include "model/page_option_queries.h"
 #include "modules/modules.h"
 #include "modules/presets_page.h"
+#include "persistence/free_size_slots.h"
+#include "settings/module_dispatch.h"
+#include "settings/resource_strings.h"
+#include "template_tables.h"
 #include "persistence/stamp_store.h"
 #include "persistence/user_store.h"
 #include "platform_test/window_driver.h"
@@ -171,6 +180,86 @@ void CheckWatermarks(DriverContext *ctx, INT selection, BYTE slot) {
   if (before < STAMP_UNCOUNTED && HasStampSection(ctx, before) != hadSection) FuzzFail("request 327 wrote past slot n");
 }
 
+// The value a section of the store's language section holds for the key, "" when none.
+std::u16string LanguageValue(DriverContext *ctx, int n, const char16_t *key) {
+  WCHAR section[64];
+  FormatColorMatchingSection(ctx, section, 64, n);
+  WCHAR value[CMM_ENTRY_CHARS] = {};
+  GetPrivateProfileStringW(section, key, u"", value, CMM_ENTRY_CHARS, GetUserStorePath(ctx));
+  return value;
+}
+
+// Printable ASCII only: the text settings keep it as it was read.
+bool IsPlain(const std::u16string &text) {
+  for (char16_t c : text)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+std::u16string Text(DriverContext *ctx, const SettingItem *item) {
+  WCHAR text[KORV_SCRATCH_CHARS] = {};
+  GetItemString(ctx, item, text);
+  return text;
+}
+
+void CheckColourProfiles(DriverContext *ctx) {
+  // The entry edits get two text settings, as a model binds them.
+  Control *name = GetColorMatchingModeControl(ctx);
+  Control *path = GetColorProfilePathControl(ctx);
+  if (name == nullptr || path == nullptr) FuzzFail("no profile edits");
+  name->item = FindItemById(ctx, kWdmPresetComment);
+  path->item = FindItemById(ctx, kWdmOvlPath);
+  const UINT count = GetCmmCount(ctx);
+  if (count > CMM_MAX_ENTRIES || GetCmmMax(ctx) > CMM_MAX_ENTRIES) FuzzFail("a count past the option list");
+  for (int n = -1; n <= 20; ++n) {
+    LoadColorMatchingEntry(ctx, n);
+    const int entry = n < 0 ? -1 : static_cast<UINT>(n) < count ? n : 0;
+    const std::u16string expected = entry < 0 ? u"" : LanguageValue(ctx, entry, u"qdmColorMatchingMode");
+    if (IsPlain(expected) && Text(ctx, name->item) != expected) FuzzFail("an entry other than the one asked for was loaded");
+    if (entry < 0 && !Text(ctx, path->item).empty()) FuzzFail("no entry left a path");
+  }
+  for (WORD option = 565; option <= 580; ++option) {
+    WCHAR buffer[8] = {};
+    ResStringDecoration named{option, buffer, 8};
+    if (OnColorMatchingEvent(ctx, 16, &named, nullptr) != 1) FuzzFail("an entry option was not named");
+    const int entry = static_cast<UINT>(option - 565) < count ? option - 565 : 0;
+    const std::u16string expected = LanguageValue(ctx, entry, u"qdmColorMatchingMode");
+    if (IsPlain(expected) && std::u16string(buffer) != expected.substr(0, 7))
+      FuzzFail("an option was named after another entry");
+  }
+}
+
+bool LengthBelowWidth(DriverContext *ctx, DWORD length, DWORD width) {
+  return (GetSettingRaw(ctx, length, nullptr) & 0xFFFFFFFFu) < (GetSettingRaw(ctx, width, nullptr) & 0xFFFFFFFFu);
+}
+
+void CheckFreeSizes(DriverContext *ctx, BYTE unit) {
+  ClearChangeClass(ctx, CHANGE_CLASS_FREE_SIZES_LOADED);
+  LoadAllFreeSizes(ctx);
+  SetSettingRaw(ctx, kDmPaperSize, FREE_SIZE_FIXED_PAPER_ID);
+  SetSettingRaw(ctx, kWdmInputFreeSizeType, 1);
+  for (DWORD n = 0; n < FREE_SIZE_USER_SLOTS; ++n) {
+    LoadFreeSizeSlot(ctx, n);
+    ctx->work->freeSizeCurrentSlot = static_cast<LONG>(n);
+    // The slot's size also as the job's paper and print size, once each way round.
+    const ULONGLONG width = GetSettingRaw(ctx, kWdmFreeSizeWidth, nullptr);
+    const ULONGLONG length = GetSettingRaw(ctx, kWdmFreeSizeLength, nullptr);
+    SetSettingRaw(ctx, kQdmPaperFreeSizeWidth, width);
+    SetSettingRaw(ctx, kQdmPaperFreeSizeLength, length);
+    SetSettingRaw(ctx, kQdmPrintFreeSizeWidth, length);
+    SetSettingRaw(ctx, kQdmPrintFreeSizeLength, width);
+    SetSettingRaw(ctx, kQdmPaperINCHWidth, width);
+    SetSettingRaw(ctx, kQdmPaperINCHLength, length);
+    if (OnFreeSizeRequest(ctx, 202, nullptr) != 1) FuzzFail("request 202 was not answered");
+    if (LengthBelowWidth(ctx, kWdmFreeSizeLength, kWdmFreeSizeWidth) ||
+        LengthBelowWidth(ctx, kQdmPaperFreeSizeLength, kQdmPaperFreeSizeWidth) ||
+        LengthBelowWidth(ctx, kQdmPrintFreeSizeLength, kQdmPrintFreeSizeWidth))
+      FuzzFail("a length is below its width after request 202");
+    SetSettingRaw(ctx, kQdmDspUnit, (unit + n) & 1u);
+    ApplyDisplayUnitChange(ctx);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -230,5 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (Row0(s) != row0) FuzzFail("row 0 was moved or deleted");
   if (PastTheSlots(s) != past) FuzzFail("a key past slot 15 was written");
   CheckWatermarks(ctx, size > 3 ? static_cast<int8_t>(data[3]) % 40 : 5, size > 4 ? data[4] : 0);
+  CheckColourProfiles(ctx);
+  CheckFreeSizes(ctx, size > 5 ? data[5] : 0);
   return 0;
 }

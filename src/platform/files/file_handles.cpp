@@ -16,6 +16,7 @@
 #include "platform/security.h"
 #include "platform/text.h"
 #include "security/file_security.h"
+#include "platform_test/files_controls.h"
 
 namespace korvplat {
 namespace {
@@ -872,4 +873,9 @@ KORVAPI BOOL WINAPI UnmapViewOfFile(LPCVOID baseAddress) {
   KeepOrDropView(it->second);
   g_views.erase(it);
   return TRUE;
+}
+
+KORVAPI DWORD WINAPI KorvTestOpenFileCount(void) {
+  std::lock_guard<std::mutex> lock(korvplat::g_openLock);
+  return static_cast<DWORD>(korvplat::g_open.size());
 }

@@ -99,29 +99,61 @@ DWORD ComputeCompactMarginLayout(const CompactMarginRects *rects, LayoutMove *ou
 // renumbered, a slot loaded and selected and the watermark switched off. The line selected
 // afterwards, -1 when nothing was deleted.
 INT DeleteWatermarkLine(DriverContext *ctx, Page *page, HWND list, BOOL overlayHidden);
-// Colour-matching profiles.
+// Colour-matching profiles (record 2 of the module table).
+#define COLOUR_PROFILES_MODULE_RECORD 2u
 int OnColorMatchingRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnColorMatchingCommand(KORV_MODULE_COMMAND_ARGS);
 int OnColorMatchingEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
+// Virtual settings 1292 (no entry or a default entry selected in the mode list), 1293 (the
+// list is full) and 1294 (the path setting names a printer profile); 0 for other ids.
 ULONGLONG GetColorMatchingJudgeHook(DriverContext *ctx, WORD id);
-// "CmmCount" (default 0) and "CmmMax" (default 16) of the store's language section.
+// The registry of the store's language section: "CmmCount" (default 0) and "CmmMax" (default
+// 16), both read clamped to 0..16 (the options 565-580 hold no more); "CmmDefault", the
+// leading entries that cannot be deleted (default 4). SetCmmCount writes "CmmCount".
+#define CMM_MAX_ENTRIES 16u
+#define CMM_DEFAULT_ENTRIES 4
+#define CMM_ENTRY_CHARS 260u
 UINT GetCmmCount(DriverContext *ctx);
 UINT GetCmmMax(DriverContext *ctx);
-// The registered-profile entry a colour-matching mode setting designates (raw value 200 + n,
-// n below CmmCount); -1 otherwise.
+INT GetCmmDefault(DriverContext *ctx);
+void SetCmmCount(DriverContext *ctx, INT n);
+// "ColorMatching<n><language>" into `buffer`.
+void FormatColorMatchingSection(DriverContext *ctx, LPWSTR buffer, DWORD capacity, INT n);
+// The registered-profile entry a colour-matching mode value designates (200 + n, n below
+// CmmCount) or a setting's raw value does; -1 otherwise. GetSelectedProfileIndex: that of the
+// mode list's setting (list 2256 of page 4010), -1 without the list.
+int GetProfileIndexOfValue(DriverContext *ctx, ULONGLONG value);
 int GetProfileIndexOfSetting(DriverContext *ctx, DWORD settingId);
-// The name and path controls (2823, 2825) of the add-profile page 4011, or none.
+int GetSelectedProfileIndex(DriverContext *ctx);
+// The mode list's setting := 200 + n for an entry, else the item data of the list's first row.
+void SelectProfileInList(DriverContext *ctx, int n);
+// The name and path controls (2823, 2825) of the add-profile page 4011 and the mode list.
 Control *GetColorMatchingModeControl(DriverContext *ctx);
 Control *GetColorProfilePathControl(DriverContext *ctx);
+Control *GetProfileListControl(DriverContext *ctx);
 // Registered entry n's name and path ("ColorMatching<n><language>" of the per-user store)
 // into the settings those two controls edit: n at or past CmmCount reads entry 0, n < 0
-// empties both; a missing control or setting is skipped.
+// empties both; a missing control or setting is skipped. Save writes the two settings back
+// as entry n (nothing outside 0 to CmmCount - 1); Delete moves each later entry down one and
+// writes CmmCount - 1 (the old last section stays in the file).
 void LoadColorMatchingEntry(DriverContext *ctx, int n);
-// TRUE for every path, without opening the file: the libraries without pages take any profile.
+void SaveColorMatchingEntry(DriverContext *ctx, int n);
+void DeleteColorMatchingEntry(DriverContext *ctx, int n);
+// The user-interface library: TRUE when the file opens and its header names a printer profile
+// of this maker (20 bytes at offsets 4, 12, 20, 36 and 48); the file is closed again. The
+// libraries without pages take any profile.
 BOOL IsValidPrinterIccProfile(const WCHAR *path);
+// The colour-matching mode of the adjusted object into its restore slot, marked.
+void RememberColorMatchingMode(DriverContext *ctx);
+// While a user quality slot is selected: each mode setting that designates no entry any more
+// takes the value the slot's file holds.
+void RevalidateColorMatchingModes(DriverContext *ctx);
 // Requests 111 to 124 without pages (1 for each of them, 0 for every other code).
 int OnColorMatchingRequestNoUi(DriverContext *ctx, WORD request, void *privateData);
-// Custom paper size.
+// Custom paper size (record 3 of the module table).
+#define CUSTOM_SIZE_MODULE_RECORD 3u
+// Event 44: a custom size taken from an incoming DEVMODE (the parameter the DEVMODE).
+#define MODULE_EVENT_DEVMODE_SIZE 44u
 int OnFreeSizeRequest(DriverContext *ctx, WORD request, void *privateData);
 int OnFreeSizeCommand(KORV_MODULE_COMMAND_ARGS);
 int OnFreeSizeEvent(DriverContext *ctx, DWORD event, void *parameter, void *privateData);
@@ -418,7 +450,7 @@ struct ModuleFileItemQuery {  // event 6
 struct ModuleStoreCreation {  // event 15
   const WCHAR *driverIniPath;
   const WCHAR *storePath;
-  ULONGLONG keepCount;  // nonzero: a "CmmCount" the store has already is kept
+  DWORD keepCount;  // nonzero: a "CmmCount" the store has already is kept
 };
 struct ModulePaperGeometry {  // event 45
   DEVMODEW *devmode;
@@ -478,6 +510,21 @@ void FreeSavedDeviceValues(DriverContext *ctx);
 // The limits of a custom-size edit control on the custom-size page (1017) or the
 // custom-size input page (1041), the active page; FALSE for any other page or control.
 BOOL GetFreeSizeControlLimits(DriverContext *ctx, const Control *control, LONG *maximum, LONG *minimum);
+// The same for an explicit page, in display units: the limit row's, else the control's numeric
+// feature limits with the maximum rounded down and the minimum up to whole display units.
+BOOL GetFreeSizeControlLimitsOnPage(DriverContext *ctx, DWORD pageId, const Control *control, LONG *minimum,
+                                    LONG *maximum);
+// TRUE when the length (or width) edit page 1041 shows exists and `value` is its numeric
+// feature's default.
+BOOL IsShownLengthDefault(DriverContext *ctx, LONG value, BOOL isLength);
+// The inch copy (594, 595) recomputed from the stored paper size, within the shown edits' range.
+void SyncFreeSizeInchValues(DriverContext *ctx);
+// The unit dialog's OK: wdmDspUnit := qdmDspUnit and, when it changed, the paper custom size
+// carried over to the new unit (into the inch copy, or back from it).
+void ApplyDisplayUnitChange(DriverContext *ctx);
+// For a custom-size paper id (384-393, 256, 448): its slot prepared and, with flag 1,
+// dmDefaultSource := the slot's tray; nothing for other values.
+void ApplyFreeSizeSlotTray(DriverContext *ctx, DWORD paper, DWORD flag);
 // The range of a length control in display units, the minimum rounded up and the maximum
 // rounded down: the custom-size limits where they apply, else the numeric feature's minimum
 // and maximum. FALSE, with both left alone, without either.

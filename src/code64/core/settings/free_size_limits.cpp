@@ -2,77 +2,61 @@
 // limit table, in stored units rounded to what the display units can show.
 #include "settings/free_size_limits.h"
 
+#include "driver_description.h"
+#include "platform/text.h"
 #include "services/os_tests.h"
+#include "services/printer_names.h"
+#include "settings/length_units.h"
 #include "settings_item.h"
 #include "static_tables.h"
 #include "settings/generated/setting_ids.h"
 
 #define OS_CLASS_ANY 3u
-#define STORED_UNITS_PER_INCH 1200u
 
-// ---- Lengths in 1/1200 inch against the display units (tenths of a millimetre when
-// metric, hundredths of an inch otherwise) ----
-static DWORD ToDisplayUnits(bool metric, DWORD length) {
-  return metric ? (length / STORED_UNITS_PER_INCH) * 254 + (length % STORED_UNITS_PER_INCH) * 254 / STORED_UNITS_PER_INCH
-                : length / (STORED_UNITS_PER_INCH / 100);
-}
-
-static DWORD FromDisplayUnits(bool metric, DWORD value) {
-  return metric ? STORED_UNITS_PER_INCH * (value / 254) + STORED_UNITS_PER_INCH * (value % 254) / 254
-                : value * (STORED_UNITS_PER_INCH / 100);
-}
-
-// The display value of a length, never showing less than the length.
-static DWORD DisplayOf(bool metric, DWORD length) {
-  DWORD value = ToDisplayUnits(metric, length);
-  while (FromDisplayUnits(metric, value) < length) ++value;
-  return value;
-}
-
-// The largest even length that does not display larger than `value`.
-static DWORD LengthOf(bool metric, DWORD value) {
-  DWORD length = FromDisplayUnits(metric, value);
-  while (length != 0 && ((length & 1u) != 0 || ToDisplayUnits(metric, length) > value)) --length;
-  return length;
-}
-
-static LONG RoundMaximumDown(bool metric, LONG maximum) {
-  if (maximum <= 0) return maximum;
-  DWORD value = DisplayOf(metric, static_cast<DWORD>(maximum));
-  if (value > 0 && LengthOf(metric, value) > static_cast<DWORD>(maximum)) --value;
-  return static_cast<LONG>(LengthOf(metric, value));
-}
-
-static LONG RoundMinimumUp(bool metric, LONG minimum) {
-  if (minimum <= 0) return minimum;
-  DWORD value = DisplayOf(metric, static_cast<DWORD>(minimum));
-  if (LengthOf(metric, value) < static_cast<DWORD>(minimum)) ++value;
-  return static_cast<LONG>(LengthOf(metric, value));
+const FreeSizeLimitRow *FindModelFreeSizeLimitTable(DriverContext *ctx) {
+  const ModelFreeSizeLimits *directory = GetModelFreeSizeLimitTables();
+  const ModelNameList *models = GetDescriptionModelList(GetContextDescription(ctx));
+  if (ctx == nullptr || directory == nullptr || directory->table == nullptr || models == nullptr ||
+      models->count == 0 || models->entries == nullptr)
+    return nullptr;
+  LPCWSTR name = GetModelName(ctx);
+  if (name == nullptr) return nullptr;
+  WORD position = 0;
+  while (position < models->count &&
+         (models->entries[position].name == nullptr || lstrcmpW(models->entries[position].name, name) != 0))
+    ++position;
+  if (position == 0 || position >= models->count || position > 32) return nullptr;
+  for (; directory->table != nullptr; ++directory)
+    if ((directory->modelMask & (1u << (position - 1))) != 0) return directory->table;
+  return nullptr;
 }
 
 BOOL GetFreeSizeLimits(DriverContext *ctx, DWORD tray, DWORD orientation, LONG *maximum, LONG *minimum,
                        DWORD lengthFlag) {
   if (ctx == nullptr || maximum == nullptr || minimum == nullptr) return FALSE;
-  // The model names no limit table of its own in this driver: the built-in one serves.
-  const FreeSizeLimitRow *row = GetDefaultFreeSizeLimitTable();
-  DWORD osClass = IsNt5OrLater() ? 2u : 1u;
+  const FreeSizeLimitRow *row = FindModelFreeSizeLimitTable(ctx);
+  if (row == nullptr) row = GetDefaultFreeSizeLimitTable();
+  const DWORD osClass = IsWin9x() ? 1u : 2u;
   for (; row != nullptr && row->source != 0; ++row) {
     if ((row->osClass == osClass || row->osClass == OS_CLASS_ANY) && row->source == tray &&
         row->orientation == orientation)
       break;
   }
   if (row == nullptr || row->source == 0) return FALSE;
-  bool metric = GetSettingRaw(ctx, kQdmDspUnit, nullptr) == 0;
   LONG high, low;
-  if (metric) {
+  if (IsMetricUnit(ctx)) {
     high = lengthFlag != 0 ? row->mmMaxLength : row->mmMaxWidth;
     low = lengthFlag != 0 ? row->mmMinLength : row->mmMinWidth;
   } else {
     high = lengthFlag != 0 ? row->inchMaxLength : row->inchMaxWidth;
     low = lengthFlag != 0 ? row->inchMinLength : row->inchMinWidth;
   }
-  *maximum = RoundMaximumDown(metric, high);
-  *minimum = RoundMinimumUp(metric, low);
+  // Inwards to lengths the display unit shows exactly.
+  LONG shown = GetLengthForDisplay(ctx, 0, high);
+  if (SetLengthFromDisplay(ctx, 0, shown) > high) high = SetLengthFromDisplay(ctx, 0, shown - 1);
+  shown = GetLengthForDisplay(ctx, 0, low);
+  if (SetLengthFromDisplay(ctx, 0, shown) < low) low = SetLengthFromDisplay(ctx, 0, shown + 1);
+  *maximum = high;
+  *minimum = low;
   return TRUE;
 }
-

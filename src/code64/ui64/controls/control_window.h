@@ -7,29 +7,12 @@
 
 #include "driver_context.h"
 #include "platform/windows.h"
+#include "settings/control_events.h"
 #include "static_tables.h"
 #include "template_tables.h"
 
 // The private message a spin button posts itself: wParam nonzero starts the repeat, 0 ends it.
 #define SPIN_REPEAT_MESSAGE 0x8002u
-// Module events raised by the procedure.
-#define MODULE_EVENT_NUMBER_KEY_STEP 55
-#define MODULE_EVENT_SLIDER_MIRROR 58
-
-// Event 55's record: the field and the value the key gives it.
-struct NumberKeyStepEvent {
-  Control *control;
-  LONG value;
-};
-static_assert(sizeof(NumberKeyStepEvent) == 16, "NumberKeyStepEvent is a pointer and a padded 32-bit value");
-// Event 58's record: a module sets the 64-bit `mirrored` to draw and read the slider bar
-// mirrored.
-struct SliderMirrorEvent {
-  Control *control;
-  LONGLONG mirrored;
-};
-static_assert(sizeof(SliderMirrorEvent) == 16, "SliderMirrorEvent is a pointer and a 64-bit flag");
-static_assert(offsetof(SliderMirrorEvent, mirrored) == 8, "SliderMirrorEvent: the flag after the control");
 
 // The first counting row whose (shifted) rectangle holds the point, or none; the shifted
 // rectangle in `rect`. A negative x is tested against the rectangle counted from the right edge.

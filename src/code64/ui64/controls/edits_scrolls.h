@@ -4,33 +4,9 @@
 
 #include "driver_context.h"
 #include "platform/windows.h"
+#include "settings/control_events.h"
 #include "template_tables.h"
 
-#define MODULE_EVENT_NUMBER_SHOWN 38       // NumberValueEvent: the value to show or compare
-#define MODULE_EVENT_NUMBER_TYPED 39       // NumberValueEvent: a typed number about to be stored
-#define MODULE_EVENT_NUMBER_CURRENT 40     // NumberValueEvent: the value to compare on leaving
-#define MODULE_EVENT_NUMBER_COMMITTED 41   // NumberValueEvent: the value leaving the field stores
-#define MODULE_EVENT_SPIN_POSITION 43      // NumberValueEvent: a spinner's position in display units
-#define MODULE_EVENT_SPIN_RANGE 46         // SpinRangeEvent: the range of a spinner
-#define MODULE_EVENT_INCH_TEXT_COMPARE 51  // NumberValueEvent: nonzero compares the inch text
-
-// Events 38-41, 43 and 51: the control and one 64-bit value (0 on entry for 38, 40 and 51,
-// where a module's nonzero answer counts as supplied).
-struct NumberValueEvent {
-  Control *control;
-  LONGLONG value;
-};
-static_assert(sizeof(NumberValueEvent) == 16, "NumberValueEvent is a pointer and a 64-bit value");
-
-// Event 46: a module sets supplied to 1 to replace the spinner's range.
-struct SpinRangeEvent {
-  Control *control;
-  LONGLONG maximum;
-  LONGLONG minimum;
-  LONGLONG supplied;
-};
-static_assert(sizeof(SpinRangeEvent) == 32, "SpinRangeEvent is a pointer and three 64-bit values");
-static_assert(offsetof(SpinRangeEvent, minimum) == 16, "SpinRangeEvent: minimum after maximum");
 
 // The number in the text at `scale` (10: one decimal, 100: two; 0 or 1 integer): the first
 // digit run with at most as many fraction digits as the scale has, after the language's

@@ -4,21 +4,9 @@
 
 #include "driver_context.h"
 #include "platform/windows.h"
+#include "settings/control_events.h"
 #include "template_tables.h"
 
-#define MODULE_EVENT_GRAPHIC_DRAWN 7
-#define MODULE_EVENT_GRAPHIC_ADJUST 56
-
-// The answer's `adjustment` when no module replaced it.
-#define GRAPHIC_ADJUST_NONE 0xFFFFull
-
-// Event 56: a module may replace `adjustment` (brightness, -50 to 50) for the option.
-struct GraphicAdjustQuery {
-  Control *control;
-  ULONGLONG option;
-  ULONGLONG adjustment;
-};
-static_assert(sizeof(GraphicAdjustQuery) == 24, "GraphicAdjustQuery is 24 bytes");
 
 // Event 7: the first option of the shape lists was drawn, with the shape's size, the
 // caller's DC (none for the control's own window), the picture rectangle at the origin and

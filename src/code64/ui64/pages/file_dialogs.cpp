@@ -2,6 +2,8 @@
 // procedure (names, extensions, questions, test loads, the spool folder), the remembered
 // folders and the registered-preset test.
 #include "pages/file_dialogs.h"
+
+#include "modules/colour_profiles_pages.h"
 #include "modules/modules.h"
 
 #include <cwctype>
@@ -89,12 +91,6 @@ const FileDialogKind *KindOf(const Page *page) {
 DWORD KindBit(const Page *page) {
   const FileDialogKind *kind = KindOf(page);
   return kind != nullptr ? kind->bit : 0;
-}
-
-// Not built yet: the colour-profile kind's own hook comes with the colour-profile module;
-// until then the plain hook answers for it.
-UINT_PTR CALLBACK ProfileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FileDialogHookProc(dialog, message, wParam, lParam);
 }
 
 bool HasWildcard(LPCWSTR text) {

@@ -5,18 +5,11 @@
 
 #include "driver_context.h"
 #include "platform/windows.h"
+#include "settings/control_events.h"
 #include "template_tables.h"
 
 struct RuleAlertEntry;
 
-// Module events raised here.
-#define PAGE_EVENT_CHANGE_REFUSED 42u
-#define PAGE_EVENT_TRANSACT 47u
-// The record of event 47.
-struct PageFeatureEvent {
-  Page *page;
-  const void *feature;
-};
 
 // The control type whose conflict box waits until the edit has finished.
 #define CONTROL_TYPE_NUMERIC_EDIT 63u
