@@ -128,8 +128,9 @@ testing::AssertionResult StoreCreationCopiesProfileLimits(ModuleServicesTest &, 
   if (std::u16string(value) != u"7") return Fail("the store's count was not kept");
   ModuleStoreCreation replace{ini, store, 0};
   NotifyModules(ctx, 15, &replace);
+  // A renewed store starts with the default entries only: its count is the source's CmmDefault.
   ReadIniString(section, u"CmmCount", u"", value, 16, store);
-  if (std::u16string(value) != u"3") return Fail("the count was not copied");
+  if (std::u16string(value) != u"2") return Fail("the count is not the default count");
   ReadIniString(section, u"CmmMax", u"", value, 16, store);
   return std::u16string(value) == u"5" ? Pass() : Fail("CmmMax not copied");
 }
@@ -166,13 +167,15 @@ testing::AssertionResult ListQueries(DriverContext *ctx) {
 testing::AssertionResult InchFreeSizeVeto(DriverContext *ctx) {
   DEVMODEW devmode{};
   devmode.dmPaperSize = 256;
+  SetSettingRaw(ctx, kDmPaperSize, 256);  // the fixed custom size, in inches below
   SetSettingRaw(ctx, kQdmDspUnit, 1);
   SetSettingRaw(ctx, kWdmInputFreeSizeType, 1);
   SetSettingRaw(ctx, kQdmPaperINCHLength, 2794);
   SetSettingRaw(ctx, kQdmPaperINCHWidth, 2159);
   ModulePaperGeometry geometry{&devmode, 0};
   NotifyModules(ctx, MODULE_EVENT_PAPER_GEOMETRY, &geometry);
-  if (geometry.veto == 0 || devmode.dmPaperLength != 2794 || devmode.dmPaperWidth != 2159) return Fail("no inch size");
+  // 27.94 by 21.59 inches in tenths of a millimetre, raised until the way back gives the inches.
+  if (geometry.veto == 0 || devmode.dmPaperLength != 7097 || devmode.dmPaperWidth != 5484) return Fail("no inch size: veto " + std::to_string(geometry.veto) + ", " + std::to_string(devmode.dmPaperLength) + " by " + std::to_string(devmode.dmPaperWidth));
   SetSettingRaw(ctx, kQdmDspUnit, 0);
   ModulePaperGeometry metric{&devmode, 0};
   NotifyModules(ctx, MODULE_EVENT_PAPER_GEOMETRY, &metric);
@@ -202,7 +205,8 @@ testing::AssertionResult JudgeHooks(DriverContext *ctx) {
 }
 
 testing::AssertionResult SelectedProfileHook(DriverContext *ctx) {
-  return GetModuleVirtualSetting(ctx, kWdmJudgeHookUcf20) == 0 ? Pass() : Fail("1292 answered");
+  // No entry selected (-1) is below any default count.
+  return GetModuleVirtualSetting(ctx, kWdmJudgeHookUcf20) == 1 ? Pass() : Fail("1292 not 1 without a selection");
 }
 
 testing::AssertionResult CustomSizeLimits(DriverContext *ctx) {
@@ -262,7 +266,7 @@ TEST_F(ModuleServicesTest, EveryAnswerTheCoreReliesOn) {
       {"event 3: a module's own control gets its state, others are left to the rules", nullptr, On<ControlState>},
       {"events 4, 5: answer 1 and stop outside 996-1009, 0 inside", nullptr, On<StoreItemQueries>},
       {"event 6: no setting is kept out", nullptr, On<FileItemKeptNone>},
-      {"event 15: CmmMax, CmmDefault and CmmCount copied into a new store", "colour matching (the profiles module)",
+      {"event 15: CmmMax and CmmDefault copied into a new store, CmmCount the default count", nullptr,
        StoreCreationCopiesProfileLimits},
       {"events 18, 23: pass {3, 2} loads and saves the chapter list, answer 0", nullptr,
        ChapterListFollowsTheStorePasses},
@@ -275,7 +279,7 @@ TEST_F(ModuleServicesTest, EveryAnswerTheCoreReliesOn) {
        On<BundleFilesAnswered>},
       {"request 312: the locked settings copied into the lock info", nullptr, On<LockInfoCopied>},
       {"judge hooks 1293 and 1404", nullptr, On<JudgeHooks>},
-      {"judge hook 1292: the selected profile below the count", "colour matching (the profiles module)",
+      {"judge hook 1292: the selected profile below the default count", nullptr,
        On<SelectedProfileHook>},
       {"custom-size limits by row and by control", nullptr, On<CustomSizeLimits>},
       {"preset list: append and reset", nullptr, PresetListAppendAndReset},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blits.h"
+#include "clip.h"
 #include "draw_state.h"
 #include "drawing_fixture.h"
 #include "platform_test/gdi_engine.h"
@@ -22,8 +23,13 @@ class BlitTest : public DrawingTest {
   void SetUp() override {
     DrawingTest::SetUp();
     target_.iType = STYPE_DEVICE;
+    // The clip cache a PDEV makes at enable: without it every trivial clip resends its reset.
+    pdev_.clipCache = ClipCacheCreate(&pdev_);
+    ASSERT_NE(pdev_.clipCache, nullptr);
   }
   void TearDown() override {
+    ClipCacheFree(&pdev_, static_cast<ClipCache *>(pdev_.clipCache));
+    pdev_.clipCache = nullptr;
     for (SURFOBJ *s : bitmaps_) korvengine::FreeBitmap(s);
     for (BRUSHOBJ *b : brushes_) korvengine::FreeBrush(b);
     ExpectNoLeaks();

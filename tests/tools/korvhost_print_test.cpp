@@ -42,11 +42,11 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   ASSERT_EQ(run.code, 0) << run.out;
   for (const char *line : {"line 3 createDC: TRUE\n", "  StartDocEx\n", "  StartPage@0\n", "  EndDoc\n", "  Close\n",
                            "line 60 fillPath: TRUE\n", "line 63 curve: TRUE\n", "line 89 fillPath: TRUE\n",
-                           "20 drawing calls answered FALSE\n", " bytes written to "})
+                           "2 drawing calls answered FALSE\n", " bytes written to "})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   const HostRun decode = RunKorvhost("decode " + out);
   EXPECT_EQ(decode.code, 0) << decode.out;
-  EXPECT_NE(decode.out.find("4 pages, 98 records, no errors"), std::string::npos) << decode.out;
+  EXPECT_NE(decode.out.find("4 pages, 131 records, no errors"), std::string::npos) << decode.out;
   for (const char *record : {"0x40 pattern flags=0x0", "flags=0x0a op=2", "flags=0x09 op=1", "0x11 path flags=0x00 op=0",
                              "line-style unit=1 width=24", "pattern=0xfffff000", "flags=0x1a op=2", "rect op=5 (200,1600)-(700,1800)",
                              "flags=0x1d op=5", "clip-reset", "flags=0x0b op=3"})

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "clip_standin.h"
+#include "clip.h"
+#include "paths.h"
 #include "draw_state.h"
 #include "images.h"
 #include "job.h"
@@ -23,7 +24,7 @@ BOOL BandingStart(Pdev *pdev, SURFOBJ *surface, POINTL *point) {
   pdev->bandOrigin = POINTL{0, 0};
   *point = POINTL{0, 0};
   pdev->bandCount = 0;
-  if (ClipSelect(pdev, nullptr) != -1 && StateSetRop(pdev, RopByteFromRop3(SRCCOPY))) {
+  if (ClipSelect(pdev, nullptr) != CLIP_SELECT_FAILED && StateSetRop(pdev, RopByteFromRop3(SRCCOPY))) {
     FillBandWhite(surface);
     result = TRUE;
   }

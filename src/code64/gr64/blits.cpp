@@ -3,7 +3,8 @@
 // fill, span lists or an image.
 #include "blits.h"
 
-#include "clip_standin.h"
+#include "clip.h"
+#include "paths.h"
 #include "draw_state.h"
 #include "images.h"
 #include "records.h"
@@ -115,7 +116,7 @@ static BOOL BitBltImage(Pdev *pdev, SURFOBJ *target, SURFOBJ *source, SURFOBJ *m
   if (!StateSetMix(pdev, static_cast<BYTE>(a.mode))) return FALSE;
   if (!StateSetRop(pdev, ImageRopByte(rop4, mask))) return FALSE;
   if (!SendImageColour(pdev, &a, brush)) return FALSE;
-  if (ClipSelect(pdev, clip) == -1) return FALSE;
+  if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
   return ImageFromBitBlt(pdev, xlate, source, brushOrigin, targetRect, sourceOrigin, mask, maskOrigin, rop4);
 }
 
@@ -142,7 +143,7 @@ static BOOL BitBltFill(Pdev *pdev, SURFOBJ *target, CLIPOBJ *clip, RECTL *target
   if (!StateSetMix(pdev, static_cast<BYTE>(a.mode))) return FALSE;
   if (!StateSetRop(pdev, MixToRop(a.foregroundRop2))) return FALSE;
   if (FillAsSpans(pdev, clip, targetRect)) return TRUE;
-  if (ClipSelect(pdev, clip) == -1) return FALSE;
+  if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
   return RecRect(&pdev->stream, targetRect, targetRect, OPERATION_FILL) != nullptr ? TRUE : FALSE;
 }
 
@@ -184,7 +185,7 @@ BOOL DrvStretchBlt(SURFOBJ *dest, SURFOBJ *source, SURFOBJ *mask, CLIPOBJ *clip,
     COLORADJUSTMENT identity = kDefaultColorAdjustment;
     result = EngStretchBlt(dest, source, mask, clip, xlate, adjust != nullptr ? adjust : &identity, halftoneOrigin,
                            destRect, sourceRect, maskOrigin, HALFTONE);
-  } else if (ClipSelect(pdev, clip) == -1 || !StateSetRop(pdev, RopByteFromRop3(SRCCOPY))) {
+  } else if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED || !StateSetRop(pdev, RopByteFromRop3(SRCCOPY))) {
     result = FALSE;
   } else {
     result = ImageFromStretchBlt(pdev, xlate, source, adjust, halftoneOrigin, destRect, sourceRect, mask, maskOrigin,
@@ -204,7 +205,7 @@ static BOOL StretchRopImage(Pdev *pdev, SURFOBJ *dest, SURFOBJ *source, SURFOBJ 
   if (!ImageBrushColours(pdev, dest, brush, nullptr, &a)) return FALSE;
   if (!SendImageColour(pdev, &a, brush)) return FALSE;
   if (!StateSetRop(pdev, ImageRopByte(rop4, mask))) return FALSE;
-  if (ClipSelect(pdev, clip) == -1) return FALSE;
+  if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
   return ImageFromStretchBlt(pdev, xlate, source, adjust, halftoneOrigin, destRect, sourceRect, mask, maskOrigin,
                              rop4);
 }
@@ -241,7 +242,7 @@ BOOL DrvCopyBits(SURFOBJ *dest, SURFOBJ *source, CLIPOBJ *clip, XLATEOBJ *xlate,
     const Start start = CommonStart(dest, &pdev);
     result = StartResult(start);
     if (start != Start::kGo) {
-    } else if (!StateSetRop(pdev, RopByteFromRop3(SRCCOPY)) || ClipSelect(pdev, clip) == -1) {
+    } else if (!StateSetRop(pdev, RopByteFromRop3(SRCCOPY)) || ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) {
       result = FALSE;
     } else {
       result = ImageFromCopyBits(pdev, xlate, source, sourceOrigin, destRect);
