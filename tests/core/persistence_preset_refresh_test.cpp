@@ -193,20 +193,29 @@ TEST_F(PresetRefreshTest, TheSettingsApiRefreshDropsWithoutAsking) {
   EXPECT_EQ(Store(u"PresetList0Name"), u"Mine");
 }
 
-TEST_F(PresetRefreshTest, AStoreCountAboveSixteenIsReadAsSixteen) {
+TEST_F(PresetRefreshTest, AStoreCountOutsideTheSlotsIsReadWithinThem) {
   const std::u16string bundle = Bundle(1);
   SetStore(u"DefaultQst", bundle.c_str());
-  for (int n = 0; n < 20; ++n) {
-    const std::u16string key = Cat({u"PresetList", Number(n)});
-    const std::u16string file = Cat({u"C:\\_korv\\user", Number(n), u".qst"});
-    WritePrivateProfileStringW(section_.c_str(), u"QstVersion", u"322", file.c_str());
-    SetStore(key, file.c_str());
-    SetStore(Cat({key, u"Name"}), Cat({u"N", Number(n)}).c_str());
+  struct Case {
+    const char16_t *count;
+    const char16_t *countAfter;
+    const char16_t *lastName;  // slot 15's name afterwards, nullptr: not asked
+  } cases[] = {{u"99", u"16", u"N15"}, {u"-3", u"0", nullptr}};  // a negative count lists none
+  for (const Case &c : cases) {
+    for (int n = 0; n < 20; ++n) {
+      const std::u16string key = Cat({u"PresetList", Number(n)});
+      const std::u16string file = Cat({u"C:\\_korv\\user", Number(n), u".qst"});
+      WritePrivateProfileStringW(section_.c_str(), u"QstVersion", u"322", file.c_str());
+      SetStore(key, file.c_str());
+      SetStore(Cat({key, u"Name"}), Cat({u"N", Number(n)}).c_str());
+    }
+    SetStore(u"Count", c.count);
+    ReinstallDefaultPresets(ctx_, 0);
+    EXPECT_EQ(Store(u"Count"), c.countAfter) << std::string(c.count, c.count + 2);
+    if (c.lastName != nullptr) {
+      EXPECT_EQ(Store(u"PresetList15Name"), c.lastName);
+    }
   }
-  SetStore(u"Count", u"99");
-  ReinstallDefaultPresets(ctx_, 0);
-  EXPECT_EQ(Store(u"Count"), u"16");
-  EXPECT_EQ(Store(u"PresetList15Name"), u"N15");
 }
 
 TEST_F(PresetRefreshTest, DefaultPresetsAreAppliedOncePerPrinter) {

@@ -444,9 +444,9 @@ BOOL ReinstallDefaultPresets(DriverContext *ctx, DWORD prompt) {
   WCHAR *names = static_cast<WCHAR *>(AllocZero(static_cast<SIZE_T>(entries) * PATH_CHARS * sizeof(WCHAR)));
   BOOL result = FALSE;
   if (list != nullptr && names != nullptr) {
-    // The store is editable by every user of the machine: at most the 16 preset numbers.
-    DWORD listed = ReadIniInt(section, STORE_KEY_PRESET_COUNT, 0, store);
-    if (listed > KORV_PRESET_SLOTS) listed = KORV_PRESET_SLOTS;
+    // The store is editable by every user of the machine: at most the 16 preset numbers, and
+    // a negative count is none (it would otherwise walk every slot and list their old files).
+    const DWORD listed = GetPresetCount(ctx);
     for (DWORD n = 0; n < listed; ++n) {
       WCHAR key[PRESET_KEY_CHARS];
       FormatPresetKey(key, PRESET_KEY_CHARS, n, PRESET_KEY_PATH);
@@ -500,10 +500,7 @@ BOOL ReinstallDefaultPresets(DriverContext *ctx, DWORD prompt) {
 int RefreshDefaultPresets(DriverContext *ctx, DWORD ask) {
   (void)ask;  // presets that no longer apply are dropped without asking
   if (!ReinstallDefaultPresets(ctx, 0)) return 0;
-  LPCWSTR store = StorePath(ctx);
-  LPCWSTR section = Section(ctx);
-  return (store != nullptr && section != nullptr) ? static_cast<int>(ReadIniInt(section, STORE_KEY_PRESET_COUNT, 0, store))
-                                                  : 0;
+  return static_cast<int>(GetPresetCount(ctx));
 }
 
 BOOL ApplyDefaultPresetsOnce(DriverContext *ctx, DWORD mode) {
