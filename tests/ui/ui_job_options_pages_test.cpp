@@ -986,5 +986,32 @@ TEST_F(JobOptionsPagesTest, FinishDefaultRunsTheTypeTransactsWhileTheDefaultIsLo
   punch->ruleNode = punchBound;
 }
 
+
+// On machine 140 the initial-settings page shows its multi-tray status where the manual tray's
+// is; other machines leave it where the template puts it.
+TEST_F(JobOptionsPagesTest, InitialSettingsPageMovesTheMultiTrayStatusOnMachine140) {
+  ASSERT_NE(ctx_->description, nullptr);
+  const ULONGLONG own = ctx_->description->slot[DD_MACHINE_ID].value;
+  auto same = [](const RECT &a, const RECT &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  for (ULONGLONG machine : {93u, 140u}) {
+    ctx_->description->slot[DD_MACHINE_ID].value = machine;
+    Page *page = Open(1010);
+    ASSERT_NE(page, nullptr);
+    HWND multi = GetDlgItem(page->window, 2411), manual = GetDlgItem(page->window, 2540);
+    ASSERT_NE(multi, nullptr);
+    ASSERT_NE(manual, nullptr);
+    RECT before{}, target{}, after{};
+    GetWindowRect(multi, &before);
+    GetWindowRect(manual, &target);
+    ASSERT_FALSE(same(before, target));
+    EXPECT_EQ(Send(page, 0, WM_INITDIALOG), 0);
+    GetWindowRect(multi, &after);
+    EXPECT_TRUE(same(after, machine == 140 ? target : before)) << machine;
+  }
+  ctx_->description->slot[DD_MACHINE_ID].value = own;
+}
+
 }  // namespace
 }  // namespace korvtest
