@@ -180,6 +180,26 @@ TEST_F(ChapterStoreTest, RecountCountsKindZeroTraysOnce) {
   EXPECT_EQ(GetSettingRaw(ctx_, kWdmChapterTrayNum, nullptr), 0u);
 }
 
+TEST_F(ChapterStoreTest, TheDevicesChapterItemsAreLoadedOncePerSetUp) {
+  WriteIni(u"ChapterMax", u"7");
+  SetSettingRaw(ctx_, kQdmFuncSelectChapter, 0);
+  NotifyModules(ctx_, 13, nullptr);
+  EXPECT_EQ(GetSettingRaw(ctx_, kWdmChapterMax, nullptr), 0u) << "chapters off: no option query";
+  SetSettingRaw(ctx_, kQdmFuncSelectChapter, 1);
+  NotifyModules(ctx_, 13, nullptr);
+  EXPECT_EQ(GetSettingRaw(ctx_, kWdmChapterMax, nullptr), 7u);
+  EXPECT_EQ(ctx_->work->chapterDeviceItemsLoaded, 1);
+  WriteIni(u"ChapterMax", u"9");
+  ULONGLONG answer = 0;
+  NotifyModules(ctx_, 12, &answer);
+  EXPECT_EQ(answer, 1u);
+  EXPECT_EQ(GetSettingRaw(ctx_, kWdmChapterMax, nullptr), 7u) << "loaded once";
+  NotifyModules(ctx_, 1, nullptr);
+  EXPECT_EQ(ctx_->work->chapterDeviceItemsLoaded, 0) << "the modules' set-up forgets it";
+  NotifyModules(ctx_, 12, &answer);
+  EXPECT_EQ(GetSettingRaw(ctx_, kWdmChapterMax, nullptr), 9u);
+}
+
 TEST_F(ChapterStoreTest, CoverMediaRequestsCopyOneTypeIntoTheOtherFour) {
   const DWORD types[5] = {kQdmCoverMediaType, kQdmBackCoverMediaType, kQdmMPInputMediaType, kQdmChapterMediaType,
                           kQdmReverseCoverMediaType};

@@ -227,6 +227,29 @@ TEST_F(ChapterPagesTest, ThePageTextIsClearedAndTheChapterSwitchWarns) {
   EXPECT_TRUE(Boxes().empty()) << "automatic source, another tray, or chapters already on";
 }
 
+TEST_F(ChapterPagesTest, TrayStatusLinesAreLeftToThePainter) {
+  // The painter answers 1 for WM_ERASEBKGND (it posts its WM_PAINT); items without a line 0.
+  Page *dialog = Open(CHAPTER_DIALOG_PAGE);
+  ASSERT_NE(dialog, nullptr);
+  // The sample's templates hold some of the lines.
+  const auto lines = [&](Page *page, std::initializer_list<WORD> items) {
+    int found = 0;
+    for (WORD item : items) {
+      if (FindControlByDlgItem(ctx_, page, item) == nullptr) continue;
+      ++found;
+      EXPECT_EQ(Send(page, item, WM_ERASEBKGND), 1) << page->pageId << " " << item;
+    }
+    return found;
+  };
+  EXPECT_GT(lines(dialog, {2772, 2782, 2462, 2463}), 0);
+  EXPECT_EQ(Send(dialog, 2792, WM_ERASEBKGND), 0);
+  // The sample's cover dialog numbers its lines past the ones the module knows (3804 on).
+  Page *cover = Open(1030);
+  ASSERT_NE(cover, nullptr);
+  EXPECT_EQ(lines(cover, {2458, 2459, 2462, 2463}), 0);
+  EXPECT_EQ(Send(cover, 3804, WM_ERASEBKGND), 0);
+}
+
 TEST_F(ChapterPagesTest, TrayChoicesMarkTheDevicesDefaultTray) {
   // Any tray choice with a list feature: the basic page's paper source.
   Page *page = Open(1001);
