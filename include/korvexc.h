@@ -857,8 +857,9 @@ typedef int32_t (*KORVDrvGetLastErrorFn)(KORVDRV_HANDLE);
  * (ExcSetCommandBase only) no text, or one without the APLPAGESIZE, APLPAGELAYOUT, PAPER and
  * TRAY lines. `needed` may be NULL. A negative buffer size counts as 0, and a NULL buffer
  * with a positive size is too small. Lists are NUL-ended strings followed by one more NUL.
- * A handle is used by one thread at a time; a call with a handle that is not open (freed,
- * never issued) answers -1. */
+ * Calls on one handle run one at a time and ExcFreeExclusive waits for a call in flight; a
+ * call with a handle that is not open (freed, never issued) answers -1 and ExcFreeExclusive
+ * ignores it. */
 #define KORVEXC_DEVMODE_DEFAULT_FLAGS 1
 typedef struct ExcHandle ExcHandle;
 

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "exc_api_fixture.h"
@@ -334,4 +336,37 @@ TEST_F(ExcPjlTest, DriverDevmodeCutsALongPrinterName) {
   int32_t needed = 0;
   ASSERT_EQ(pjl_.getDriverDevmode(longName.c_str(), 1, KORVDRV_DEVMODE_ANSI_BYTES, ansi.data(), &needed), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(ansi.data()), 32), longName.substr(0, 31) + std::string(1, '\0'));
+}
+
+// A free while another thread's calls are in flight waits for the call it meets; every call
+// after the free answers -1 (the sanitizer builds watch for a call on freed memory).
+TEST_F(ExcPjlTest, AFreeWaitsForTheCallsInFlight) {
+  Open();
+  int32_t needed = 0;
+  ASSERT_EQ(pjl_.setCommandBase(handle_, (RequiredBase() + Line("DUPLEX", "OFF")).c_str(), &needed), 0);
+  ExcHandle *shared = handle_;
+  std::atomic<bool> started{false};
+  std::atomic<int> afterFree{0};
+  std::atomic<bool> freed{false};
+  std::thread caller([&] {
+    char buf[512];
+    int32_t size = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const bool wasFreed = freed.load();
+      const int32_t a = pjl_.getCommandValue(shared, "APLPAGELAYOUT", 1, sizeof buf, buf, &size);
+      const int32_t b = pjl_.updateCommand(shared, Line("TRAY", i % 2 ? "TRAY1" : "ALL").c_str(), &size);
+      started = true;
+      if (wasFreed) {
+        EXPECT_EQ(a, -1);
+        EXPECT_EQ(b, -1);
+        if (++afterFree > 20) break;
+      }
+    }
+  });
+  while (!started) std::this_thread::yield();
+  pjl_.freeExclusive(shared);
+  freed = true;
+  handle_ = nullptr;
+  caller.join();
+  EXPECT_GT(afterFree.load(), 0);
 }
