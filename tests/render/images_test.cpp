@@ -315,10 +315,18 @@ TEST_F(ImageTest, TheMaskRouteSendsTheMaskThenTheMaskedImage) {
   ASSERT_EQ(maskRows[0].size(), maskRows[1].size());
   EXPECT_EQ(maskRows[0][0], 0xF0);
   EXPECT_EQ(maskRows[1][0], 0x0F);  // 0xCCAA: the inverse
-  // The masked image failing after the mask went out: the mask and its ROPs are given back.
+  // The masked image failing after the mask went out: the mask and its ROPs are given back,
+  // for stretches and blits alike.
   korvengine::AddOverride(korvengine::Override{"EngStretchBltROP", 1, nullptr, 0, 0});
   const DWORD records = stream_.records;
   EXPECT_FALSE(Stretch(source, RECTL{0, 0, 16, 8}, nullptr, mask, 0xAACC));
+  EXPECT_EQ(stream_.records, records);
+  EXPECT_EQ(pdev_.drawState.ropValid, 0);
+  // The blit's mask copy is the first EngBitBlt, the masked copy the second.
+  korvengine::AddOverride(korvengine::Override{"EngBitBlt", 2, nullptr, 0, 0});
+  RECTL target{0, 0, 8, 4};
+  POINTL zero{0, 0};
+  EXPECT_FALSE(ImageFromBitBlt(&pdev_, nullptr, source, nullptr, &target, &zero, mask, &zero, 0xAACC));
   EXPECT_EQ(stream_.records, records);
   EXPECT_EQ(pdev_.drawState.ropValid, 0);
 }

@@ -453,21 +453,29 @@ static BOOL StretchImage(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJU
   return ImageWrite(pdev, SentImage(x, y, Abs(dw), Abs(dh), outX, outY, outW, outH, format, sent, hold.palette));
 }
 
-BOOL ImageFromStretchBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJUSTMENT *adjust,
-                         POINTL *halftoneOrigin, RECTL *dest, RECTL *sourceRect, SURFOBJ *mask, POINTL *maskOrigin,
-                         ROP4 rop4) {
-  if (pdev == nullptr) return FALSE;
+// Where the page buffer stands before a builder runs.
+static RecordStart BufferMark(const PageStream &stream) {
+  return RecordStart{stream.current, stream.current->write, stream.buffered, stream.records, stream.flushes};
+}
+
+// A builder that failed after the mask route's first records gives them back (while still
+// buffered): no part of the image stays, and the ROP is sent again next time.
+static BOOL KeepWhole(Pdev *pdev, const RecordStart &mark, BOOL ok) {
   PageStream &stream = pdev->stream;
-  const RecordStart mark{stream.current, stream.current->write, stream.buffered, stream.records, stream.flushes};
-  const BOOL ok =
-      StretchImage(pdev, xlate, source, adjust, halftoneOrigin, dest, sourceRect, mask, maskOrigin, rop4);
-  // A failure after the mask route's first records gives them back (while still buffered): no
-  // part of the image stays, and the ROP is sent again next time.
   if (!ok && stream.records != mark.records && stream.flushes == mark.flushes) {
     RecordWithdraw(&stream, mark);
     pdev->drawState.ropValid = 0;
   }
   return ok;
+}
+
+BOOL ImageFromStretchBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, COLORADJUSTMENT *adjust,
+                         POINTL *halftoneOrigin, RECTL *dest, RECTL *sourceRect, SURFOBJ *mask, POINTL *maskOrigin,
+                         ROP4 rop4) {
+  if (pdev == nullptr) return FALSE;
+  const RecordStart mark = BufferMark(pdev->stream);
+  return KeepWhole(pdev, mark,
+                   StretchImage(pdev, xlate, source, adjust, halftoneOrigin, dest, sourceRect, mask, maskOrigin, rop4));
 }
 
 BOOL ImageFromCopyBits(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, POINTL *sourceOrigin, RECTL *dest) {
@@ -502,9 +510,8 @@ BOOL ImageFromCopyBits(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, POINTL *sou
   return ImageWrite(pdev, SentImage(x, y, w, h, 0, 0, w, h, format, sent, hold.palette));
 }
 
-BOOL ImageFromBitBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, POINTL *brushOrigin, RECTL *target,
-                     POINTL *sourceOrigin, SURFOBJ *mask, POINTL *maskOrigin, ROP4 rop4) {
-  (void)brushOrigin;
+static BOOL BlitImage(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, RECTL *target, POINTL *sourceOrigin,
+                      SURFOBJ *mask, POINTL *maskOrigin, ROP4 rop4) {
   if (pdev == nullptr || source == nullptr || sourceOrigin == nullptr || target == nullptr ||
       source->pvScan0 == nullptr)
     return FALSE;
@@ -542,4 +549,12 @@ BOOL ImageFromBitBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, POINTL *brush
   }
   if (!PaletteAndIcm(hold, row, xlate, grey, &format)) return FALSE;
   return ImageWrite(pdev, SentImage(x, y, w, h, sx, sy, sw, sh, format, sent, hold.palette));
+}
+
+BOOL ImageFromBitBlt(Pdev *pdev, XLATEOBJ *xlate, SURFOBJ *source, POINTL *brushOrigin, RECTL *target,
+                     POINTL *sourceOrigin, SURFOBJ *mask, POINTL *maskOrigin, ROP4 rop4) {
+  (void)brushOrigin;
+  if (pdev == nullptr) return FALSE;
+  const RecordStart mark = BufferMark(pdev->stream);
+  return KeepWhole(pdev, mark, BlitImage(pdev, xlate, source, target, sourceOrigin, mask, maskOrigin, rop4));
 }

@@ -48,6 +48,14 @@ void Dash(const Poly &line, const StrokePen &pen, std::vector<Poly> *pieces) {
     pieces->push_back(line);
     return;
   }
+  // A pattern shorter than a pixel, or one that would cut more pieces than a page holds,
+  // is drawn solid.
+  double length = 0;
+  for (size_t i = 0; i + 1 < line.size(); ++i) length += Length(line[i], line[i + 1]);
+  if (total < 1 || length / total > 5000) {
+    pieces->push_back(line);
+    return;
+  }
   size_t element = 0;
   bool on = !pen.startGap;
   double left = pen.dashes[0];
