@@ -1,6 +1,7 @@
 // The status records of ids 1 to 35 through KORVDrvSetStatus and KORVDrvGetStatus on the
 // sample printer (its model with a few features added or its rules changed): the
-// single-value records with their DEVMODE fields, refusals and the action word.
+// single-value records with their DEVMODE fields, refusals and the action word; the paper
+// size with its custom size, limits and versions.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +14,8 @@
 
 #include "api_handles.h"
 #include "api_state.h"
+#include "cap_behaviours.h"
+#include "driver_description.h"
 #include "core_build_guard.h"
 #include "korvexc.h"
 #include "model/description_cache.h"
@@ -21,6 +24,7 @@
 #include "record_access.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/length_units.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "status_engine.h"
@@ -62,6 +66,11 @@ class RecordsBasicTest : public korvtest::SamplePrinterTest {
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) model.replace(at, from.size(), to);
     return model;
+  }
+  // The sample's model with a custom size among its papers.
+  static std::string CustomPaperModel() {
+    const std::string legal = "*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_LEGAL: \"LEGAL\"";
+    return Edited(SampleModel(), legal, legal + "\n*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT: \"CUSTOM\"");
   }
   // A handle on the sample printer whose model has `extra` appended (or is `model`).
   void Enable(const std::string &extra, const std::string &model = "") {
@@ -230,4 +239,117 @@ TEST_F(RecordsBasicTest, VerifyComparesTheValueTheRulesLeft) {
   PutRecordU32(record.data(), 4, static_cast<uint32_t>(Raw(kDmCopies)) + 1);
   EXPECT_EQ(StatusVerifySingleValue(ctx_, 9, record.data(), nullptr, 0), -1);
   EXPECT_EQ(StatusVerifySingleValue(ctx_, 7, record.data(), nullptr, 0), -1) << "no single-value row";
+}
+
+namespace {
+
+// A status 7 record {version, paper, width, length, orientation}.
+std::vector<uint8_t> PaperRecord(uint32_t version, uint32_t paper, uint32_t width, uint32_t length, uint32_t orient = 0) {
+  std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+  PutRecordU32(record.data(), 0, version);
+  PutRecordU32(record.data(), 4, paper);
+  PutRecordU32(record.data(), 8, width);
+  PutRecordU32(record.data(), 12, length);
+  PutRecordU32(record.data(), 16, orient);
+  return record;
+}
+
+}  // namespace
+
+// A custom size wider than long is stored the right way up in 1/1200 inch, and the caller's
+// record shows it swapped; a standard paper names the paper field only.
+TEST_F(RecordsBasicTest, APaperSizeStoresTheCustomSizeUprightAndItsFields) {
+  Enable("", CustomPaperModel());
+  SetSettingRaw(ctx_, kQdmDspUnit, 0);  // 0.1 mm
+  std::vector<uint8_t> record = PaperRecord(1, 256, 2970, 2100);
+  std::array<uint8_t, 64> bitmap{};
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(RecordU32(record.data(), 8), 2100u);
+  EXPECT_EQ(RecordU32(record.data(), 12), 2970u);
+  EXPECT_EQ(Raw(kDmPaperSize), 256u);
+  EXPECT_EQ(Raw(kQdmPaperFreeSizeWidth), static_cast<ULONGLONG>(SetLengthFromDisplay(ctx_, 0, 2100)));
+  EXPECT_EQ(Raw(kQdmPaperFreeSizeLength), static_cast<ULONGLONG>(SetLengthFromDisplay(ctx_, 0, 2970)));
+  EXPECT_EQ(Raw(kDmPaperWidth), 2100u);
+  EXPECT_EQ(Raw(kDmPaperLength), 2970u);
+  EXPECT_EQ(Raw(kDmFields) & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), ULONGLONG(DM_PAPERLENGTH | DM_PAPERWIDTH));
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 256u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 2100u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 2970u);
+
+  // A4 (9): the paper field only; the custom size's fields go.
+  record = PaperRecord(1, 9, 0, 0);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(Raw(kDmFields) & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), ULONGLONG(DM_PAPERSIZE));
+
+  // Outside the custom-size limits, or a side of 0: refused with 7.
+  for (const auto &[width, length] : {std::pair<uint32_t, uint32_t>{10, 2970}, {2100, 0}, {0, 0}, {2100, 99999}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << length);
+    record = PaperRecord(1, 256, width, length);
+    EXPECT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), -1);
+    EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+    EXPECT_EQ(Raw(kDmPaperSize), 9u);
+  }
+}
+
+// A length above 32760 display units fits only the 32-bit limits of level 16: there it marks
+// the size as over-long, with no public size and the paper field named; at level 15 the
+// 16-bit limits refuse it.
+TEST_F(RecordsBasicTest, AnOverLongCustomSizeNeedsLevel16) {
+  Enable("", CustomPaperModel());
+  SetSettingRaw(ctx_, kQdmDspUnit, 0);
+  // Room for 4 m of paper in the driver's description.
+  DriverDescription description = *GetContextDescription(ctx_);
+  DriverDescription *saved = ctx_->description;
+  description.slot[DD_FREE_MAX_LENGTH].value = 40000u * 1200u / 254u;
+  ctx_->description = &description;
+  int32_t largest[2] = {};
+  ASSERT_EQ(CapRunDirect(ctx_, 124, largest), 1);
+  ASSERT_GT(largest[1], 33000) << "the model's limits keep the length below the test's";
+  std::array<uint8_t, 64> bitmap{};
+  for (int32_t level : {15, 16}) {
+    SCOPED_TRACE(level);
+    ApiSetLevel(level);
+    std::vector<uint8_t> record = PaperRecord(1, 256, 2100, 33000);
+    const int32_t result = KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0);
+    if (level == 15) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+      continue;
+    }
+    ASSERT_EQ(result, 0) << KORVDrvGetLastError(handle_);
+    EXPECT_EQ(Raw(kQdmFuncSelectFreeShortOver), 1u);
+    EXPECT_EQ(Raw(kDmPaperWidth), 0u);
+    EXPECT_EQ(Raw(kDmPaperLength), 0u);
+    EXPECT_EQ(Raw(kDmFields) & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), ULONGLONG(DM_PAPERSIZE));
+    // GET gives the length from the stored custom size.
+    std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+    ASSERT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 1), 32);
+    EXPECT_EQ(RecordU32(got.data(), 8), 2100u);
+    EXPECT_EQ(RecordU32(got.data(), 12), 33000u);
+  }
+  ctx_->description = saved;
+}
+
+// Version 2 (the orientation of a custom size) needs level 12: refused by a set and by a
+// get with code 6 below it, while version 1 answers 32.
+TEST_F(RecordsBasicTest, APaperSizeVersion2NeedsLevel12) {
+  ApiSetLevel(11);
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record = PaperRecord(2, 9, 0, 0);
+  const ULONGLONG before = Raw(kDmPaperSize);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+  EXPECT_EQ(Raw(kDmPaperSize), before);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 0), 1u);
+  ApiSetLevel(12);
+  record = PaperRecord(2, 9, 0, 0);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 0), 2u);
 }

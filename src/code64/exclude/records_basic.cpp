@@ -1,6 +1,13 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
-// the single-value family driven by its rows.
+// the single-value family driven by its rows, and the paper size.
 #include <cstddef>
+
+#include "api_state.h"
+#include "cap_behaviours.h"
+#include "model/feature_lookup.h"
+#include "model/judge_eval.h"
+#include "settings/length_units.h"
+#include "template_tables.h"
 
 #include "model/value_validation.h"
 #include "record_access.h"
@@ -9,12 +16,54 @@
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 #include "shared_routines.h"
+#include "status_engine.h"
 #include "status_records.h"
 
 namespace {
 
 constexpr size_t kValueOffset = 4;
+constexpr size_t kWidthOffset = 8;
+constexpr size_t kLengthOffset = 12;
+constexpr size_t kOrientOffset = 16;
 constexpr int kValid = 1;
+constexpr uint32_t kCustomPaper = 256;
+constexpr uint32_t kFirstFreeSize = 384;
+constexpr uint32_t kLastFreeSize = 393;
+constexpr uint32_t kShortOverLimit = 32760;
+constexpr WORD kLockedPaperMessage = 10205;
+constexpr int32_t kLevelWideLimits = 16;
+constexpr uint32_t kCapLargestCustom = 13;
+constexpr uint32_t kCapSmallestCustom = 14;
+constexpr uint32_t kCapLargestCustom32 = 124;
+constexpr uint32_t kCapSmallestCustom32 = 125;
+constexpr DWORD kPaperFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
+
+// Status 7: version 1 from level 1, version 2 (the custom size's orientation) from 12.
+const RecordVersionRow kPaperSizeVersions[] = {{32, 1}, {32, 12}};
+constexpr uint32_t kPaperSizeVersionCount = sizeof(kPaperSizeVersions) / sizeof(kPaperSizeVersions[0]);
+
+ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
+bool Valid(DriverContext *ctx, DWORD id, ULONGLONG value) { return ValidateSettingValue(id, value, ctx) == kValid; }
+
+void SetPaperFields(DriverContext *ctx, bool custom) {
+  DWORD fields = static_cast<DWORD>(Raw(ctx, kDmFields));
+  fields = custom ? (fields | kPaperFields) & ~static_cast<DWORD>(DM_PAPERSIZE) : (fields & ~kPaperFields) | DM_PAPERSIZE;
+  SetSettingRaw(ctx, kDmFields, fields);
+}
+
+// While a settings lock bit is set, a paper whose first firing alert is the locked-paper
+// message is refused.
+bool PaperLockedOut(DriverContext *ctx, ULONGLONG paper) {
+  if (!HasAnyLockBit(ctx)) return false;
+  const FeatureNode *node = FindFeatureNode(kDmPaperSize, ctx);
+  if (node == nullptr) return false;
+  const ULONGLONG before = Raw(ctx, kDmPaperSize);
+  SetSettingRaw(ctx, kDmPaperSize, paper);
+  const WORD alertId = GetFeatureAlert(node, ctx);
+  SetSettingRaw(ctx, kDmPaperSize, before);
+  const Alert *alert = alertId != 0 ? FindAlertById(ctx, alertId) : nullptr;
+  return alert != nullptr && alert->messageId == kLockedPaperMessage;
+}
 
 bool PreconditionHolds(DriverContext *ctx, const SingleValueRow &row) {
   if (row.check == SINGLE_CHECK_JOB_BINDER) return IsAddOnInstalled(ADDON_KIND_JOB_BINDER, ctx) != FALSE;
@@ -63,4 +112,127 @@ int32_t StatusGetSingleValue(DriverContext *ctx, uint32_t statusId, void *record
     PutRecordU32(record, kValueOffset, static_cast<uint32_t>(GetSettingRaw(ctx, row->settingId, nullptr)));
   }
   return STATUS_SINGLE_RECORD_BYTES;
+}
+
+uint32_t StatusApplyVersion(const RecordVersionRow *rows, uint32_t count, uint32_t version) {
+  if (rows == nullptr || count == 0) return 0;
+  if (version == 0) return 1;
+  const uint32_t v = version > count ? count : version;
+  return ApiGetLevel() >= rows[v - 1].level ? v : 0;
+}
+
+uint32_t StatusGetVersion(const RecordVersionRow *rows, uint32_t count, int32_t requested) {
+  if (rows == nullptr || count == 0) return 0;
+  const uint32_t asked = static_cast<uint32_t>(requested);
+  const uint32_t v = asked == 0 || asked > count ? count : asked;
+  return ApiGetLevel() >= rows[v - 1].level ? v : 0;
+}
+
+void StatusRecordCode(DriverContext *ctx, int32_t code) {
+  if (ctx == nullptr || ctx->work == nullptr || ctx->work->apiLastError == nullptr) return;
+  if (ApiGetLevel() > API_LEVEL_NO_ERRORS) *ctx->work->apiLastError = static_cast<DWORD>(code);
+}
+
+bool StatusCheckCustomSize(DriverContext *ctx, uint32_t width, uint32_t length) {
+  if (ctx == nullptr || width == 0 || length == 0) return false;
+  if (ApiGetLevel() >= kLevelWideLimits) {
+    int32_t largest[2] = {}, smallest[2] = {};
+    if (CapRunDirect(ctx, kCapLargestCustom32, largest) != 1 || CapRunDirect(ctx, kCapSmallestCustom32, smallest) != 1)
+      return false;
+    const int32_t w = static_cast<int32_t>(width), l = static_cast<int32_t>(length);
+    return w >= smallest[0] && w <= largest[0] && l >= smallest[1] && l <= largest[1];
+  }
+  int16_t largest[2] = {}, smallest[2] = {};
+  CapRunDirect(ctx, kCapLargestCustom, largest);
+  CapRunDirect(ctx, kCapSmallestCustom, smallest);
+  const int16_t w = static_cast<int16_t>(width & 0xFFFFu), l = static_cast<int16_t>(length & 0xFFFFu);
+  return w >= smallest[0] && w <= largest[0] && l >= smallest[1] && l <= largest[1];
+}
+
+int32_t StatusApplyPaperSize(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t version = StatusApplyVersion(kPaperSizeVersions, kPaperSizeVersionCount, RecordU32(record, 0));
+  const uint32_t paper = RecordU32(record, kValueOffset);
+  uint32_t width = RecordU32(record, kWidthOffset);
+  uint32_t length = RecordU32(record, kLengthOffset);
+  const bool custom = paper == kCustomPaper;
+  bool ok = version != 0 && Valid(ctx, kDmPaperSize, paper) && !PaperLockedOut(ctx, paper);
+  if (ok && custom) {
+    ok = StatusCheckCustomSize(ctx, width, length) &&
+         (version < 2 || Valid(ctx, kQdmPaperFreeSizeOrient, RecordU32(record, kOrientOffset)));
+  }
+  if (!ok) return -1;
+  SetSettingRaw(ctx, kDmPaperSize, paper);
+  if (custom) {
+    if (width > length) {
+      const uint32_t longer = width;
+      width = length;
+      length = longer;
+      PutRecordU32(record, kWidthOffset, width);
+      PutRecordU32(record, kLengthOffset, length);
+    }
+    const bool over = width > kShortOverLimit || length > kShortOverLimit;
+    SetSettingRaw(ctx, kQdmFuncSelectFreeShortOver, over ? 1 : 0);
+    SetSettingRaw(ctx, kDmPaperWidth, over ? 0 : width & 0xFFFFu);
+    SetSettingRaw(ctx, kDmPaperLength, over ? 0 : length & 0xFFFFu);
+    SetPaperFields(ctx, !over);
+    SetLengthFromDisplay(ctx, kQdmPaperFreeSizeWidth, static_cast<LONG>(width));
+    SetLengthFromDisplay(ctx, kQdmPaperFreeSizeLength, static_cast<LONG>(length));
+    RecheckPaperGeometry(ctx);
+    if (version >= 2) SetSettingRaw(ctx, kQdmPaperFreeSizeOrient, RecordU32(record, kOrientOffset));
+  } else {
+    SetPaperFields(ctx, false);
+  }
+  DispatchContextEvent(ctx, 1);
+  return 1;
+}
+
+int32_t StatusVerifyPaperSize(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t paper = RecordU32(record, kValueOffset);
+  if (paper != static_cast<uint32_t>(Raw(ctx, kDmPaperSize))) return -1;
+  if (paper != kCustomPaper) return 1;
+  const uint32_t width = RecordU32(record, kWidthOffset);
+  const uint32_t length = RecordU32(record, kLengthOffset);
+  if (Raw(ctx, kQdmFuncSelectFreeShortOver) == 0 &&
+      (width != static_cast<uint32_t>(Raw(ctx, kDmPaperWidth)) || length != static_cast<uint32_t>(Raw(ctx, kDmPaperLength))))
+    return -1;
+  if (SetLengthFromDisplay(ctx, 0, static_cast<LONG>(width)) != static_cast<LONG>(Raw(ctx, kQdmPaperFreeSizeWidth)) ||
+      SetLengthFromDisplay(ctx, 0, static_cast<LONG>(length)) != static_cast<LONG>(Raw(ctx, kQdmPaperFreeSizeLength)))
+    return -1;
+  const uint32_t version = StatusApplyVersion(kPaperSizeVersions, kPaperSizeVersionCount, RecordU32(record, 0));
+  if (version >= 2 && RecordU32(record, kOrientOffset) != static_cast<uint32_t>(Raw(ctx, kQdmPaperFreeSizeOrient)))
+    return -1;
+  return 1;
+}
+
+int32_t StatusGetPaperSize(DriverContext *ctx, uint32_t, void *record, int32_t requested) {
+  if (ctx == nullptr) return -1;
+  const uint32_t version = StatusGetVersion(kPaperSizeVersions, kPaperSizeVersionCount, requested);
+  if (version == 0) {
+    StatusRecordCode(ctx, API_ERROR_VERSION);
+    return -1;
+  }
+  if (record == nullptr) return static_cast<int32_t>(kPaperSizeVersions[version - 1].size);
+  const uint32_t paper = static_cast<uint32_t>(Raw(ctx, kDmPaperSize));
+  uint32_t width = static_cast<uint32_t>(Raw(ctx, kDmPaperWidth));
+  uint32_t length = static_cast<uint32_t>(Raw(ctx, kDmPaperLength));
+  const bool freeSize = paper >= kFirstFreeSize && paper <= kLastFreeSize;
+  if (Raw(ctx, kQdmFuncSelectFreeShortOver) != 0) {
+    if (paper == kCustomPaper) {
+      width = static_cast<uint32_t>(GetLengthForDisplay(ctx, 0, static_cast<LONG>(Raw(ctx, kQdmPaperFreeSizeWidth))));
+      length = static_cast<uint32_t>(GetLengthForDisplay(ctx, 0, static_cast<LONG>(Raw(ctx, kQdmPaperFreeSizeLength))));
+    } else if (freeSize) {
+      width = static_cast<uint32_t>(GetLengthForDisplay(ctx, kWdmFreeSizeWidth, 0));
+      length = static_cast<uint32_t>(GetLengthForDisplay(ctx, kWdmFreeSizeLength, 0));
+    }
+  }
+  PutRecordU32(record, kValueOffset, paper);
+  PutRecordU32(record, kWidthOffset, width);
+  PutRecordU32(record, kLengthOffset, length);
+  uint32_t orient = 0;
+  if (version >= 2 && paper == kCustomPaper) orient = static_cast<uint32_t>(Raw(ctx, kQdmPaperFreeSizeOrient));
+  if (version >= 2 && freeSize) orient = static_cast<uint32_t>(Raw(ctx, kWdmSrcFreeSizeOrient));
+  PutRecordU32(record, kOrientOffset, orient);
+  return static_cast<int32_t>(kPaperSizeVersions[version - 1].size);
 }

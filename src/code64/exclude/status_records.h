@@ -35,9 +35,30 @@ const SingleValueRow *FindSingleValueRow(uint32_t statusId);
 
 #define STATUS_SINGLE_RECORD_BYTES 32
 
+// One record version of a status: its size and the lowest API level that may use it.
+struct RecordVersionRow {
+  uint32_t size;
+  int32_t level;
+};
+
+// The version a handler works with: 0 reads as 1 (APPLY) or as the status's own version
+// (GET), a version above the status's own as its own. 0 when the current API level is below
+// that version's level (a version 0 record passes for APPLY).
+uint32_t StatusApplyVersion(const RecordVersionRow *rows, uint32_t count, uint32_t version);
+uint32_t StatusGetVersion(const RecordVersionRow *rows, uint32_t count, int32_t requested);
+// A handler's own code, recorded for the handle (above API level 8).
+void StatusRecordCode(DriverContext *ctx, int32_t code);
+// Status 7's limit test of a custom size in display units.
+bool StatusCheckCustomSize(DriverContext *ctx, uint32_t width, uint32_t length);
+
 // The single-value family (records_basic.cpp).
 int32_t StatusApplySingleValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                int32_t mode);
 int32_t StatusVerifySingleValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                 int32_t mode);
 int32_t StatusGetSingleValue(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// Status 7, the paper size (records_basic.cpp).
+int32_t StatusApplyPaperSize(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyPaperSize(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetPaperSize(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
