@@ -353,3 +353,60 @@ TEST_F(RecordsBasicTest, APaperSizeVersion2NeedsLevel12) {
   EXPECT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 2), 32);
   EXPECT_EQ(RecordU32(got.data(), 0), 2u);
 }
+
+namespace {
+
+// An output paper list the sample's model lacks: the document's size, A4 and a custom size.
+const char kOutputPapers[] =
+    "\n*OpenUI *QPD_IDC_PRESET_CHOICE_PRINTSIZE: PickOne\n*DefaultQPD_IDC_PRESET_CHOICE_PRINTSIZE: IDS_PRINTSIZE_SAME\n"
+    "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PRINTSIZE_SAME: \"SAME\"\n"
+    "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+    "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_FREESIZE_INPUT: \"CUSTOM\"\n*CloseUI\n";
+
+}  // namespace
+
+// The output paper: a custom size has no place in a version-1 record, neither in a set nor
+// in a get; A4 reads back with its size from the model, the document's size with the
+// document's public size.
+TEST_F(RecordsBasicTest, AnOutputPaperOfVersion1HasNoCustomSize) {
+  Enable(kOutputPapers);
+  SetSettingRaw(ctx_, kQdmDspUnit, 0);
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record = PaperRecord(1, 448, 2100, 2970);
+  const ULONGLONG before = Raw(kQdmOutPaperSize);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  EXPECT_EQ(Raw(kQdmOutPaperSize), before);
+
+  record = PaperRecord(2, 9, 0, 0);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmOutPaperSize), 9u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 9u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 2100u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 2970u);
+  EXPECT_EQ(RecordU32(got.data(), 16), 0u);
+
+  record = PaperRecord(2, 1024, 0, 0);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 8), static_cast<uint32_t>(Raw(kDmPaperWidth)));
+  EXPECT_EQ(RecordU32(got.data(), 12), static_cast<uint32_t>(Raw(kDmPaperLength)));
+
+  // With the custom output size in place, a version-1 get cannot show it.
+  SetSettingRaw(ctx_, kQdmOutPaperSize, 448);
+  std::fill(got.begin(), got.end(), 0xEE);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 1), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  for (size_t i = 4; i < got.size(); ++i) EXPECT_EQ(got[i], 0xEE) << i;
+  // Version 2 needs level 10.
+  SetSettingRaw(ctx_, kQdmOutPaperSize, 9);
+  ApiSetLevel(9);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 1), 32);
+  record = PaperRecord(2, 1024, 0, 0);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(Raw(kQdmOutPaperSize), 9u);
+}

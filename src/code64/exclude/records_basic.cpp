@@ -6,6 +6,8 @@
 #include "cap_behaviours.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
+#include "model/api_rule_queries.h"
+#include "model/paper_geometry.h"
 #include "settings/length_units.h"
 #include "template_tables.h"
 
@@ -42,7 +44,19 @@ constexpr DWORD kPaperFields = DM_PAPERLENGTH | DM_PAPERWIDTH;
 const RecordVersionRow kPaperSizeVersions[] = {{32, 1}, {32, 12}};
 constexpr uint32_t kPaperSizeVersionCount = sizeof(kPaperSizeVersions) / sizeof(kPaperSizeVersions[0]);
 
+// Status 8: version 1 from level 1, 2 (the custom output size) from 10, 3 (its orientation)
+// from 12.
+const RecordVersionRow kOutputPaperVersions[] = {{32, 1}, {32, 10}, {32, 12}};
+constexpr uint32_t kOutputPaperVersionCount = sizeof(kOutputPaperVersions) / sizeof(kOutputPaperVersions[0]);
+constexpr uint32_t kSameAsDocument = 1024;
+constexpr uint32_t kCustomOutput = 448;
+constexpr int kStrictlyValid = 1;
+
 ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
+bool StrictlyValid(DriverContext *ctx, DWORD id, ULONGLONG value) {
+  return CheckSettingValue(FindItemById(ctx, id), id, value, ctx) == kStrictlyValid;
+}
+uint32_t Display(DriverContext *ctx, DWORD id) { return static_cast<uint32_t>(GetLengthForDisplay(ctx, id, 0)); }
 bool Valid(DriverContext *ctx, DWORD id, ULONGLONG value) { return ValidateSettingValue(id, value, ctx) == kValid; }
 
 void SetPaperFields(DriverContext *ctx, bool custom) {
@@ -235,4 +249,93 @@ int32_t StatusGetPaperSize(DriverContext *ctx, uint32_t, void *record, int32_t r
   if (version >= 2 && freeSize) orient = static_cast<uint32_t>(Raw(ctx, kWdmSrcFreeSizeOrient));
   PutRecordU32(record, kOrientOffset, orient);
   return static_cast<int32_t>(kPaperSizeVersions[version - 1].size);
+}
+
+int32_t StatusApplyOutputPaper(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t version = StatusApplyVersion(kOutputPaperVersions, kOutputPaperVersionCount, RecordU32(record, 0));
+  const uint32_t paper = RecordU32(record, kValueOffset);
+  bool ok = version != 0 && Valid(ctx, kQdmOutPaperSize, paper) &&
+            (paper == kSameAsDocument || StrictlyValid(ctx, kQdmOutPaperSize, paper));
+  const bool custom = paper == kCustomOutput;
+  LONG width = 0, length = 0;
+  if (ok && custom) {
+    if (version == 1) {
+      StatusRecordCode(ctx, API_ERROR_VERSION);
+      return -1;
+    }
+    width = SetLengthFromDisplay(ctx, 0, static_cast<LONG>(RecordU32(record, kWidthOffset)));
+    length = SetLengthFromDisplay(ctx, 0, static_cast<LONG>(RecordU32(record, kLengthOffset)));
+    ok = StrictlyValid(ctx, kQdmPrintFreeSizeWidth, static_cast<ULONGLONG>(width)) &&
+         StrictlyValid(ctx, kQdmPrintFreeSizeLength, static_cast<ULONGLONG>(length)) &&
+         (version < 3 || Valid(ctx, kQdmPrintFreeSizeOrient, RecordU32(record, kOrientOffset)));
+  }
+  if (!ok) return -1;
+  SetSettingRaw(ctx, kQdmOutPaperSize, paper);
+  if (custom) {
+    SetSettingRaw(ctx, kQdmPrintFreeSizeWidth, static_cast<ULONGLONG>(width));
+    SetSettingRaw(ctx, kQdmPrintFreeSizeLength, static_cast<ULONGLONG>(length));
+    RecheckPaperGeometry(ctx);
+    if (version == 3) SetSettingRaw(ctx, kQdmPrintFreeSizeOrient, RecordU32(record, kOrientOffset));
+  }
+  DispatchContextEvent(ctx, 1);
+  return 1;
+}
+
+int32_t StatusVerifyOutputPaper(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t paper = RecordU32(record, kValueOffset);
+  if (paper != static_cast<uint32_t>(Raw(ctx, kQdmOutPaperSize))) return -1;
+  const uint32_t version = StatusApplyVersion(kOutputPaperVersions, kOutputPaperVersionCount, RecordU32(record, 0));
+  if (paper != kCustomOutput || version < 2) return 1;
+  if (RecordU32(record, kWidthOffset) != Display(ctx, kQdmPrintFreeSizeWidth) ||
+      RecordU32(record, kLengthOffset) != Display(ctx, kQdmPrintFreeSizeLength))
+    return -1;
+  return version < 3 || RecordU32(record, kOrientOffset) == static_cast<uint32_t>(Raw(ctx, kQdmPrintFreeSizeOrient)) ? 1 : -1;
+}
+
+int32_t StatusGetOutputPaper(DriverContext *ctx, uint32_t, void *record, int32_t requested) {
+  if (ctx == nullptr) return -1;
+  const uint32_t version = StatusGetVersion(kOutputPaperVersions, kOutputPaperVersionCount, requested);
+  const uint32_t paper = static_cast<uint32_t>(Raw(ctx, kQdmOutPaperSize));
+  // A custom output size has no place in a version-1 record.
+  if (version == 0 || (version == 1 && paper == kCustomOutput)) {
+    StatusRecordCode(ctx, API_ERROR_VERSION);
+    return -1;
+  }
+  const int32_t size = static_cast<int32_t>(kOutputPaperVersions[version - 1].size);
+  if (record == nullptr) return size;
+  PutRecordU32(record, kValueOffset, paper);
+  PutRecordU32(record, kOrientOffset, 0);
+  if (version == 1) return size;
+  uint32_t width = 0, length = 0, orient = 0;
+  const bool freeSize = IsFreeSizePaperId(paper, ctx) != FALSE;
+  if (paper == kSameAsDocument) {
+    width = static_cast<uint32_t>(Raw(ctx, kDmPaperWidth));
+    length = static_cast<uint32_t>(Raw(ctx, kDmPaperLength));
+    const uint32_t document = static_cast<uint32_t>(Raw(ctx, kDmPaperSize));
+    if (Raw(ctx, kQdmFuncSelectFreeShortOver) != 0) {
+      if (document == kCustomPaper) {
+        width = Display(ctx, kQdmPaperFreeSizeWidth);
+        length = Display(ctx, kQdmPaperFreeSizeLength);
+      } else if (document >= kFirstFreeSize && document <= kLastFreeSize) {
+        width = Display(ctx, kWdmFreeSizeWidth);
+        length = Display(ctx, kWdmFreeSizeLength);
+      }
+    }
+  } else if (paper == kCustomOutput || freeSize) {
+    width = Display(ctx, paper == kCustomOutput ? kQdmPrintFreeSizeWidth : kWdmFreeSizeWidth);
+    length = Display(ctx, paper == kCustomOutput ? kQdmPrintFreeSizeLength : kWdmFreeSizeLength);
+    orient = static_cast<uint32_t>(Raw(ctx, paper == kCustomOutput ? kQdmPrintFreeSizeOrient : kWdmFreeSizeOrient));
+  } else {
+    PaperSize mm{};
+    if (GetPaperMmSize(ctx, &mm, kQdmOutPaperSize)) {
+      width = static_cast<uint32_t>(mm.width);
+      length = static_cast<uint32_t>(mm.length);
+    }
+  }
+  PutRecordU32(record, kWidthOffset, width);
+  PutRecordU32(record, kLengthOffset, length);
+  if (version == 3) PutRecordU32(record, kOrientOffset, orient);
+  return size;
 }

@@ -62,3 +62,8 @@ int32_t StatusGetSingleValue(DriverContext *ctx, uint32_t statusId, void *record
 int32_t StatusApplyPaperSize(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusVerifyPaperSize(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusGetPaperSize(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// Status 8, the output paper size (records_basic.cpp).
+int32_t StatusApplyOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);

@@ -17,7 +17,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {5, 1, 1, 15, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {15}},  // AVG
     {6, 1, 1, 7, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {7}},  // AVG
     {7, 1, 2, 8, StatusApplyPaperSize, StatusVerifyPaperSize, StatusGetPaperSize, {8, 10, 9}},  // AVG
-    {8, 1, 3, 46, nullptr, nullptr, nullptr, {46}},  // AVG
+    {8, 1, 3, 46, StatusApplyOutputPaper, StatusVerifyOutputPaper, StatusGetOutputPaper, {46}},  // AVG
     {9, 1, 1, 12, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {12}},  // AVG
     {10, 1, 3, 209, nullptr, nullptr, nullptr, {209, 202, 207, 208, 204, 206, 205, 953}},  // AVG
     {11, 1, 2, 55, nullptr, nullptr, nullptr, {55, 87, 89, 90}},  // AVG
