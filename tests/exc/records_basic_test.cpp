@@ -410,3 +410,118 @@ TEST_F(RecordsBasicTest, AnOutputPaperOfVersion1HasNoCustomSize) {
   EXPECT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), -1);
   EXPECT_EQ(Raw(kQdmOutPaperSize), 9u);
 }
+
+namespace {
+
+// Scaling, cover-sheet and mark-paper features the sample's model lacks.
+const char kScaleAndCovers[] =
+    "\n*OpenUI *QPD_IDC_BASIC_CHOICE_SCALE_TYPE: PickOne\n*DefaultQPD_IDC_BASIC_CHOICE_SCALE_TYPE: IDS_SCALE_ZOOM\n"
+    "*QPD_IDC_BASIC_CHOICE_SCALE_TYPE IDS_SCALE_ZOOM: \"ZOOM\"\n*QPD_IDC_BASIC_CHOICE_SCALE_TYPE IDS_SCALE_PAPER: \"FIT\"\n"
+    "*QPD_IDC_BASIC_CHOICE_SCALE_TYPE IDS_SCALE_INDEPENDENCE: \"XY\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_PRESET_EDIT_SCALE: Numeric\n*NumericValue: \"1 100 25 400 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_PRESET_EDIT_SCALE_V: Numeric\n*NumericValue: \"1 100 25 400 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_COVER_CHOICE_TRAY: PickOne\n*DefaultQPD_IDC_COVER_CHOICE_TRAY: IDS_SOURCE_TRAY1\n"
+    "*QPD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_TRAY1: \"TRAY1\"\n*QPD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_TRAY2: \"TRAY2\"\n*CloseUI\n"
+    "*OpenUI *QPD_RADIOLIST_9: PickOne\n*DefaultQPD_RADIOLIST_9: IDC_COVER_RADIO_NOPRINT\n"
+    "*QPD_RADIOLIST_9 IDC_COVER_RADIO_NOPRINT: \"BLANK\"\n*CloseUI\n";
+
+std::vector<uint8_t> SwitchRecord(uint32_t version, std::initializer_list<uint32_t> fields, uint32_t function) {
+  std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+  PutRecordU32(record.data(), 0, version);
+  size_t at = 4;
+  for (uint32_t f : fields) {
+    PutRecordU32(record.data(), at, f);
+    at += 4;
+  }
+  PutRecordU32(record.data(), STATUS_SWITCH_OFFSET, function);
+  return record;
+}
+
+}  // namespace
+
+// Offset 28 of 0 turns scaling off whatever the other fields hold; otherwise the type and its
+// percentages must be valid, and a get reads them back.
+TEST_F(RecordsBasicTest, ScalingTurnsOffByItsSwitchAndChecksItsPercentages) {
+  Enable(kScaleAndCovers);
+  std::array<uint8_t, 64> bitmap{};
+  SetSettingRaw(ctx_, kQdmFuncSelectScale, 1);
+  std::vector<uint8_t> record = SwitchRecord(1, {9999, 5000, 5000}, 0);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 11, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(Raw(kQdmFuncSelectScale), 0u);
+
+  record = SwitchRecord(1, {3, 150, 80}, 1);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 11, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmScaleType), 3u);
+  EXPECT_EQ(Raw(kQdmScaleH), 150u);
+  EXPECT_EQ(Raw(kQdmScaleV), 80u);
+  EXPECT_EQ(Raw(kQdmFuncSelectScale), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 11, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 3u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 150u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 80u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+
+  struct Case {
+    const char *what;
+    std::vector<uint8_t> record;
+  };
+  const Case refused[] = {{"no such type", SwitchRecord(1, {9999, 100, 100}, 1)},
+                          {"percentage above the range", SwitchRecord(1, {1, 500, 100}, 1)},
+                          {"vertical percentage below the range", SwitchRecord(1, {3, 100, 10}, 1)}};
+  for (const Case &c : refused) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> r = c.record;
+    EXPECT_EQ(KORVDrvSetStatus(handle_, 11, r.data(), bitmap.data(), 0), -1);
+    EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+    EXPECT_EQ(Raw(kQdmScaleH), 150u);
+  }
+  // Version 2 (the centering) needs level 14.
+  ApiSetLevel(13);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 11, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+}
+
+// Cover sheets: the type and tray must be options; the pair and the switch are written and
+// read back, and the switch alone turns the function off.
+TEST_F(RecordsBasicTest, CoverSheetsTakeTheirTypeAndTray) {
+  Enable(kScaleAndCovers);
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record = SwitchRecord(1, {1, 3}, 1);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 12, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmCoverType), 1u);
+  EXPECT_EQ(Raw(kQdmCoverInputTray), 3u);
+  EXPECT_EQ(Raw(kQdmFuncSelectCover), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 12, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 1u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 3u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+  for (size_t i = 12; i < 28; ++i) EXPECT_EQ(got[i], 0xEE) << i;
+  for (const auto &[type, tray] : {std::pair<uint32_t, uint32_t>{1, 4}, {77, 1}}) {
+    SCOPED_TRACE(testing::Message() << type << " from " << tray);
+    record = SwitchRecord(1, {type, tray}, 1);
+    EXPECT_EQ(KORVDrvSetStatus(handle_, 12, record.data(), bitmap.data(), 0), -1);
+    EXPECT_EQ(Raw(kQdmCoverInputTray), 3u);
+  }
+  record = SwitchRecord(1, {77, 77}, 0);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 12, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(Raw(kQdmFuncSelectCover), 0u);
+}
+
+// The colour planes: all four 0 is refused (the sample offers no plane settings, so the
+// export refuses at its gate with 2; the handler refuses by itself too); a get reads the four.
+TEST_F(RecordsBasicTest, ColourPlanesAllOffAreRefused) {
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+  PutRecordU32(record.data(), 0, 1);
+  const std::vector<ULONGLONG> before = {Raw(kQdmPlaneUseCMYKCyan), Raw(kQdmPlaneUseCMYKMagenta),
+                                         Raw(kQdmPlaneUseCMYKYellow), Raw(kQdmPlaneUseCMYKBlack)};
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 35, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_UNAVAILABLE);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 35, got.data(), 1), 32);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(RecordU32(got.data(), 4 + 4 * i), static_cast<uint32_t>(before[i])) << i;
+  // The handler's own test, apart from the validity of each plane.
+  EXPECT_EQ(StatusApplyPlanes(ctx_, 35, record.data(), nullptr, 0), -1);
+}

@@ -1,13 +1,17 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
-// the single-value family driven by its rows, and the paper size.
+// the single-value family driven by its rows, the paper and output paper sizes, scaling, the
+// cover-sheet and mark-paper tray pairs and the colour planes.
 #include <cstddef>
 
+#include "api_frame.h"
 #include "api_state.h"
 #include "cap_behaviours.h"
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model/api_rule_queries.h"
 #include "model/paper_geometry.h"
+#include "model/description_records.h"
+#include "model/feature_types.h"
 #include "settings/length_units.h"
 #include "template_tables.h"
 
@@ -56,6 +60,35 @@ ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, null
 bool StrictlyValid(DriverContext *ctx, DWORD id, ULONGLONG value) {
   return CheckSettingValue(FindItemById(ctx, id), id, value, ctx) == kStrictlyValid;
 }
+// Status 11: version 2 (the centering) from level 14.
+const RecordVersionRow kScalingVersions[] = {{32, 1}, {32, 14}};
+constexpr uint32_t kScalingVersionCount = sizeof(kScalingVersions) / sizeof(kScalingVersions[0]);
+constexpr uint32_t kScalePercent = 1;
+constexpr uint32_t kScaleFit = 2;
+constexpr uint32_t kScaleBoth = 3;
+constexpr uint32_t kCoverHiddenType = 3;
+constexpr int kHiddenOption = 5;
+constexpr uint32_t kStatusCovers = 12;
+constexpr size_t kSwitchOffset = STATUS_SWITCH_OFFSET;
+const DWORD kPlaneSettings[4] = {kQdmPlaneUseCMYKCyan, kQdmPlaneUseCMYKMagenta, kQdmPlaneUseCMYKYellow,
+                                 kQdmPlaneUseCMYKBlack};
+
+// The type and tray settings and the function switch of a tray-pair status.
+struct TrayPair {
+  DWORD type, tray, function;
+};
+TrayPair TrayPairOf(uint32_t statusId) {
+  return statusId == kStatusCovers ? TrayPair{kQdmCoverType, kQdmCoverInputTray, kQdmFuncSelectCover}
+                                   : TrayPair{kQdmMarkPaperType, kQdmMPInputTray, kQdmFuncSelectMark};
+}
+
+// Offset 28 of 0 turns the function off and ends the set; true when it did.
+bool SwitchedOff(DriverContext *ctx, const void *record, DWORD function) {
+  if (RecordU32(record, kSwitchOffset) != 0) return false;
+  SetSettingRaw(ctx, function, 0);
+  return true;
+}
+
 uint32_t Display(DriverContext *ctx, DWORD id) { return static_cast<uint32_t>(GetLengthForDisplay(ctx, id, 0)); }
 bool Valid(DriverContext *ctx, DWORD id, ULONGLONG value) { return ValidateSettingValue(id, value, ctx) == kValid; }
 
@@ -338,4 +371,156 @@ int32_t StatusGetOutputPaper(DriverContext *ctx, uint32_t, void *record, int32_t
   PutRecordU32(record, kLengthOffset, length);
   if (version == 3) PutRecordU32(record, kOrientOffset, orient);
   return size;
+}
+
+bool StatusFindOptionByValue(DriverContext *ctx, DWORD settingId, ULONGLONG raw, WORD *option) {
+  if (ctx == nullptr || option == nullptr) return false;
+  const WORD type = static_cast<WORD>(GetFeatureType(settingId, ctx) & FEATURE_TYPE_FLAGS_OFF);
+  if ((type & (FEATURE_TYPE_PICK_ONE | FEATURE_TYPE_PICK_MANY)) == 0) return false;
+  const int count = GetFeatureOptionCount(settingId, ctx);
+  const FeatureOption *entry = static_cast<const FeatureOption *>(GetFeatureOptions(settingId, ctx, nullptr));
+  for (int seen = 0; entry != nullptr && seen < count; entry = entry->next, ++seen) {
+    const WORD value = static_cast<WORD>(entry->optionId & 0xFFFFu);
+    const Symbol *symbol = FindSymbolByValue(settingId, value);
+    if (symbol != nullptr && symbol->rawValue == raw) {
+      *option = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t StatusApplyScaling(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t version = StatusApplyVersion(kScalingVersions, kScalingVersionCount, RecordU32(record, 0));
+  if (version == 0) return -1;
+  if (SwitchedOff(ctx, record, kQdmFuncSelectScale)) return 1;
+  const uint32_t type = RecordU32(record, kValueOffset);
+  const bool percent = type == kScalePercent || type == kScaleBoth;
+  const uint32_t h = RecordU32(record, kWidthOffset), v = RecordU32(record, kLengthOffset);
+  const uint32_t centering = RecordU32(record, kOrientOffset);
+  if (!Valid(ctx, kQdmScaleType, type) || (percent && !Valid(ctx, kQdmScaleH, h)) ||
+      (type == kScaleBoth && !Valid(ctx, kQdmScaleV, v)) || (percent && version >= 2 && !Valid(ctx, kQdmScaleCentering, centering)))
+    return -1;
+  SetSettingRaw(ctx, kQdmScaleType, type);
+  if (percent) SetSettingRaw(ctx, kQdmScaleH, h);
+  if (type == kScaleBoth) SetSettingRaw(ctx, kQdmScaleV, v);
+  if (percent && version >= 2) SetSettingRaw(ctx, kQdmScaleCentering, centering);
+  SetSettingRaw(ctx, kQdmFuncSelectScale, RecordU32(record, kSwitchOffset));
+  if (type == kScaleFit) DispatchContextEvent(ctx, 1);
+  return 1;
+}
+
+int32_t StatusVerifyScaling(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  if (RecordU32(record, kSwitchOffset) == 0) return 1;
+  if (Raw(ctx, kQdmFuncSelectScale) == 0) return -1;
+  const uint32_t version = StatusApplyVersion(kScalingVersions, kScalingVersionCount, RecordU32(record, 0));
+  const uint32_t type = RecordU32(record, kValueOffset);
+  const bool percent = type == kScalePercent || type == kScaleBoth;
+  auto same = [&](size_t offset, DWORD id) { return RecordU32(record, offset) == static_cast<uint32_t>(Raw(ctx, id)); };
+  if (!same(kValueOffset, kQdmScaleType)) return -1;
+  if (percent && !same(kWidthOffset, kQdmScaleH)) return -1;
+  if (type == kScaleBoth && !same(kLengthOffset, kQdmScaleV)) return -1;
+  if (percent && version >= 2 && !same(kOrientOffset, kQdmScaleCentering)) return -1;
+  return 1;
+}
+
+int32_t StatusGetScaling(DriverContext *ctx, uint32_t, void *record, int32_t requested) {
+  if (ctx == nullptr) return -1;
+  const uint32_t version = StatusGetVersion(kScalingVersions, kScalingVersionCount, requested);
+  if (version == 0) {
+    StatusRecordCode(ctx, API_ERROR_VERSION);
+    return -1;
+  }
+  if (record == nullptr) return STATUS_SINGLE_RECORD_BYTES;
+  if (Raw(ctx, kQdmScaleType) == kScaleFit) DispatchContextEvent(ctx, 1);
+  PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, kQdmScaleType)));
+  PutRecordU32(record, kWidthOffset, static_cast<uint32_t>(Raw(ctx, kQdmScaleH)));
+  PutRecordU32(record, kLengthOffset, static_cast<uint32_t>(Raw(ctx, kQdmScaleV)));
+  if (version >= 2) PutRecordU32(record, kOrientOffset, static_cast<uint32_t>(Raw(ctx, kQdmScaleCentering)));
+  PutRecordU32(record, kSwitchOffset, static_cast<uint32_t>(Raw(ctx, kQdmFuncSelectScale)));
+  return STATUS_SINGLE_RECORD_BYTES;
+}
+
+int32_t StatusApplyTrayPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const TrayPair pair = TrayPairOf(statusId);
+  if (SwitchedOff(ctx, record, pair.function)) return 1;
+  const uint32_t type = RecordU32(record, kValueOffset);
+  const uint32_t tray = RecordU32(record, kWidthOffset);
+  if (!Valid(ctx, pair.type, type) || !Valid(ctx, pair.tray, tray)) return -1;
+  WORD option = 0;
+  const bool available = StatusFindOptionByValue(ctx, pair.type, type, &option) &&
+                         IsSettingAvailable(ctx, pair.type, option, AVAILABLE_NOT_DISABLED | AVAILABLE_NOT_HIDDEN);
+  bool ok = true;
+  if (statusId == kStatusCovers) {
+    // The type is judged with the tray in place; the DEVMODE is put back either way.
+    BYTE *copy = SnapshotDevmode(ctx);
+    if (copy == nullptr) {
+      StatusRecordCode(ctx, API_ERROR_FAILED);
+      return -1;
+    }
+    SetSettingRaw(ctx, pair.tray, tray);
+    if (type == kCoverHiddenType && CheckSettingValue(FindItemById(ctx, pair.type), pair.type, type, ctx) == kHiddenOption)
+      ok = false;
+    const ULONGLONG duplexType = Raw(ctx, kQdmDuplexType);
+    if (ok && Raw(ctx, kQdmFuncSelectDuplex) != 0 && duplexType >= 17 && duplexType <= 19) ok = available;
+    RestoreDevmode(ctx, copy, TRUE);
+  } else {
+    ok = available;
+  }
+  if (!ok) return -1;
+  SetSettingRaw(ctx, pair.type, type);
+  SetSettingRaw(ctx, pair.tray, tray);
+  SetSettingRaw(ctx, pair.function, RecordU32(record, kSwitchOffset));
+  return 1;
+}
+
+int32_t StatusVerifyTrayPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const TrayPair pair = TrayPairOf(statusId);
+  if (RecordU32(record, kSwitchOffset) == 0) return 1;
+  if (Raw(ctx, pair.function) == 0) return -1;
+  return RecordU32(record, kValueOffset) == static_cast<uint32_t>(Raw(ctx, pair.type)) &&
+                 RecordU32(record, kWidthOffset) == static_cast<uint32_t>(Raw(ctx, pair.tray))
+             ? 1
+             : -1;
+}
+
+int32_t StatusGetTrayPair(DriverContext *ctx, uint32_t statusId, void *record, int32_t) {
+  if (ctx == nullptr) return -1;
+  if (record == nullptr) return STATUS_SINGLE_RECORD_BYTES;
+  const TrayPair pair = TrayPairOf(statusId);
+  PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, pair.type)));
+  PutRecordU32(record, kWidthOffset, static_cast<uint32_t>(Raw(ctx, pair.tray)));
+  PutRecordU32(record, kSwitchOffset, static_cast<uint32_t>(Raw(ctx, pair.function)));
+  return STATUS_SINGLE_RECORD_BYTES;
+}
+
+int32_t StatusApplyPlanes(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  bool any = false;
+  for (size_t i = 0; i < 4; ++i) any = any || RecordU32(record, kValueOffset + 4 * i) != 0;
+  if (!any) return -1;
+  for (size_t i = 0; i < 4; ++i) {
+    if (!Valid(ctx, kPlaneSettings[i], RecordU32(record, kValueOffset + 4 * i))) return -1;
+  }
+  for (size_t i = 0; i < 4; ++i) SetSettingRaw(ctx, kPlaneSettings[i], RecordU32(record, kValueOffset + 4 * i));
+  return 1;
+}
+
+int32_t StatusVerifyPlanes(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  for (size_t i = 0; i < 4; ++i) {
+    if (RecordU32(record, kValueOffset + 4 * i) != static_cast<uint32_t>(Raw(ctx, kPlaneSettings[i]))) return -1;
+  }
+  return 1;
+}
+
+int32_t StatusGetPlanes(DriverContext *ctx, uint32_t, void *record, int32_t) {
+  if (ctx == nullptr) return -1;
+  if (record == nullptr) return STATUS_SINGLE_RECORD_BYTES;
+  for (size_t i = 0; i < 4; ++i) PutRecordU32(record, kValueOffset + 4 * i, static_cast<uint32_t>(Raw(ctx, kPlaneSettings[i])));
+  return STATUS_SINGLE_RECORD_BYTES;
 }

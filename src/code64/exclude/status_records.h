@@ -67,3 +67,20 @@ int32_t StatusGetPaperSize(DriverContext *ctx, uint32_t statusId, void *record, 
 int32_t StatusApplyOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusVerifyOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusGetOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// The function switch at offset 28 of statuses 11-15 and 17-21: 0 turns the function off.
+#define STATUS_SWITCH_OFFSET 28
+
+// Status 11, scaling; 12 and 13, cover sheets and mark paper (the tray pair); 35, the colour
+// planes (records_basic.cpp).
+int32_t StatusApplyScaling(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyScaling(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetScaling(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyTrayPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyTrayPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetTrayPair(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyPlanes(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyPlanes(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetPlanes(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// The option of a list feature whose symbol's raw value is `raw`; false without one.
+bool StatusFindOptionByValue(DriverContext *ctx, DWORD settingId, ULONGLONG raw, WORD *option);

@@ -20,9 +20,9 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {8, 1, 3, 46, StatusApplyOutputPaper, StatusVerifyOutputPaper, StatusGetOutputPaper, {46}},  // AVG
     {9, 1, 1, 12, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {12}},  // AVG
     {10, 1, 3, 209, nullptr, nullptr, nullptr, {209, 202, 207, 208, 204, 206, 205, 953}},  // AVG
-    {11, 1, 2, 55, nullptr, nullptr, nullptr, {55, 87, 89, 90}},  // AVG
-    {12, 1, 1, 65, nullptr, nullptr, nullptr, {65, 124, 125}},  // AVG
-    {13, 1, 1, 64, nullptr, nullptr, nullptr, {64, 122, 123}},  // AVG
+    {11, 1, 2, 55, StatusApplyScaling, StatusVerifyScaling, StatusGetScaling, {55, 87, 89, 90}},  // AVG
+    {12, 1, 1, 65, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {65, 124, 125}},  // AVG
+    {13, 1, 1, 64, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {64, 122, 123}},  // AVG
     {14, 1, 2, 56, nullptr, nullptr, nullptr, {56, 91, 92}},  // AVG
     {15, 1, 1, 58, nullptr, nullptr, nullptr, {58, 94}},  // AVG
     {16, 1, 3, 117, nullptr, nullptr, nullptr, {}},  // AVG
@@ -44,7 +44,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {32, 1, 1, 213, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {213}},  // AVG
     {33, 1, 1, 217, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {217}},  // AVG
     {34, 1, 1, 38, nullptr, nullptr, nullptr, {38, 152}},  // AVG
-    {35, 1, 1, 144, nullptr, nullptr, nullptr, {144, 145, 146, 147}},  // AVG
+    {35, 1, 1, 144, StatusApplyPlanes, StatusVerifyPlanes, StatusGetPlanes, {144, 145, 146, 147}},  // AVG
     {36, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // none
     {37, 0, 1, 0, nullptr, nullptr, nullptr, {}},  // none
     {38, 1, 1, 128, nullptr, nullptr, nullptr, {128}},  // AVG
