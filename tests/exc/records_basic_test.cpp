@@ -525,3 +525,118 @@ TEST_F(RecordsBasicTest, ColourPlanesAllOffAreRefused) {
   // The handler's own test, apart from the validity of each plane.
   EXPECT_EQ(StatusApplyPlanes(ctx_, 35, record.data(), nullptr, 0), -1);
 }
+
+namespace {
+
+// Duplex margins and the right-edge duplex type the sample's model lacks.
+std::string DuplexMarginModel(const std::string &sample) {
+  const std::string longEdge = "*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_L_P: \"LONGEDGE\"";
+  return sample.substr(0, sample.find(longEdge)) + longEdge + "\n*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_R_P: \"RIGHT\"" +
+         sample.substr(sample.find(longEdge) + longEdge.size()) +
+         "\n*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN_FACE: Numeric\n*NumericValue: \"1 0 0 2400 0 0 1 1\"\n*CloseUI\n"
+         "*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN_BACK: Numeric\n*NumericValue: \"1 0 0 2400 0 0 1 1\"\n*CloseUI\n";
+}
+
+}  // namespace
+
+// Duplex type 2 with margins of 5 and 8 mm: the margins are stored in 1/1200 inch with the
+// margin function on, and read back in 0.1 mm; a type the model lacks is refused; the switch
+// alone turns duplex off.
+TEST_F(RecordsBasicTest, DuplexWithMarginsTurnsTheMarginFunctionOn) {
+  Enable("", DuplexMarginModel(SampleModel()));
+  std::array<uint8_t, 64> bitmap{};
+  SetSettingRaw(ctx_, kQdmFuncSelectMargin, 0);
+  std::vector<uint8_t> record = SwitchRecord(1, {2, 50, 80}, 1);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmDuplexType), 2u);
+  EXPECT_EQ(Raw(kQdmFuncSelectDuplex), 1u);
+  EXPECT_EQ(Raw(kQdmFuncSelectMargin), 1u);
+  EXPECT_EQ(Raw(kQdmMarginOdd), DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, 50, 1200));
+  EXPECT_EQ(Raw(kQdmMarginEven), DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, 80, 1200));
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 15, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 2u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 50u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 80u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+
+  record = SwitchRecord(1, {22, 0, 0}, 1);  // a booklet type the model does not offer
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(Raw(kQdmDuplexType), 2u);
+  record = SwitchRecord(1, {2, 99999, 80}, 1);  // a margin beyond its range
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), -1);
+
+  record = SwitchRecord(1, {0, 0, 0}, 0);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(Raw(kQdmFuncSelectDuplex), 0u);
+  // Without the margin function a get reports no margins.
+  SetSettingRaw(ctx_, kQdmFuncSelectMargin, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 15, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 8), 0u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 0u);
+}
+
+// Stapling: with the finisher installed the trial turns stapling on with the type; without it
+// the rules disable stapling and the set is refused.
+TEST_F(RecordsBasicTest, StaplingIsTriedWithItsFunctionOn) {
+  const std::string fitted =
+      Edited(SampleModel(), "*DefaultQPD_OptionFin2000: False", "*DefaultQPD_OptionFin2000: True");
+  Enable("", fitted);
+  SetSettingRaw(ctx_, kQdmFuncSelectStaple, 0);
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record = SwitchRecord(1, {50}, 1);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 20, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmStapleType), 50u);
+  EXPECT_EQ(Raw(kQdmFuncSelectStaple), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 20, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 50u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+  record = SwitchRecord(1, {34}, 1);  // a staple position the model does not offer
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 20, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(Raw(kQdmStapleType), 50u);
+
+  // The finisher removed.
+  SetSettingRaw(ctx_, kQdmOutputOptionTypeFin2000, 0);
+  SetSettingRaw(ctx_, kQdmFuncSelectStaple, 0);
+  record = SwitchRecord(1, {50}, 1);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 20, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+  EXPECT_EQ(Raw(kQdmFuncSelectStaple), 0u);
+}
+
+// The function-switch VERIFY: offset 28 of 0, or the function on after the rules.
+TEST_F(RecordsBasicTest, TheFunctionSwitchVerifyLooksAtTheFunctionOnly) {
+  std::vector<uint8_t> record = SwitchRecord(1, {0}, 0);
+  SetSettingRaw(ctx_, kQdmFuncSelectMargin, 0);
+  EXPECT_EQ(StatusVerifyFunctionSwitch(ctx_, 18, record.data(), nullptr, 0), 1);
+  PutRecordU32(record.data(), STATUS_SWITCH_OFFSET, 1);
+  EXPECT_EQ(StatusVerifyFunctionSwitch(ctx_, 18, record.data(), nullptr, 0), -1);
+  SetSettingRaw(ctx_, kQdmFuncSelectMargin, 1);
+  EXPECT_EQ(StatusVerifyFunctionSwitch(ctx_, 18, record.data(), nullptr, 0), 1);
+  SetSettingRaw(ctx_, kQdmFuncSelectStaple, 0);
+  EXPECT_EQ(StatusVerifyFunctionSwitch(ctx_, 20, record.data(), nullptr, 0), -1);
+}
+
+// The trial turns the function on with the value and asks the rules: transparencies force
+// simplex, so a duplex type fails its trial on them and passes on plain paper; the DEVMODE is
+// as before either way.
+TEST_F(RecordsBasicTest, ATrialAsksTheRulesAndPutsTheDevmodeBack) {
+  struct Case {
+    const char *what;
+    ULONGLONG media;
+    bool passes;
+  };
+  const Case cases[] = {{"plain paper", 1, true}, {"transparency", 2, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 0);
+    SetSettingRaw(ctx_, kQdmMediaType, c.media);
+    const std::vector<BYTE> before(ctx_->settings->bytes, ctx_->settings->bytes + KORV_DEVMODE_TOTAL_SIZE);
+    EXPECT_EQ(StatusTrySettingValue(ctx_, 15, kQdmFuncSelectDuplex, kQdmDuplexType, 3), c.passes);
+    EXPECT_EQ(std::memcmp(before.data(), ctx_->settings->bytes, before.size()), 0);
+  }
+  // A function already on needs no trial.
+  SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 1);
+  EXPECT_TRUE(StatusTrySettingValue(ctx_, 15, kQdmFuncSelectDuplex, kQdmDuplexType, 12345));
+}

@@ -1,7 +1,9 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
 // the single-value family driven by its rows, the paper and output paper sizes, scaling, the
-// cover-sheet and mark-paper tray pairs and the colour planes.
+// cover-sheet and mark-paper tray pairs, duplex, the shift margin, stapling and punching with
+// the trial of a function, and the colour planes.
 #include <cstddef>
+#include <cstring>
 
 #include "api_frame.h"
 #include "api_state.h"
@@ -12,6 +14,12 @@
 #include "model/paper_geometry.h"
 #include "model/description_records.h"
 #include "model/feature_types.h"
+#include "devmode_api.h"
+#include "devmode_private.h"
+#include "propagation.h"
+#include "services/memory.h"
+#include "settings/devmode_syncs.h"
+#include "settings_block.h"
 #include "settings/length_units.h"
 #include "template_tables.h"
 
@@ -72,6 +80,51 @@ constexpr uint32_t kStatusCovers = 12;
 constexpr size_t kSwitchOffset = STATUS_SWITCH_OFFSET;
 const DWORD kPlaneSettings[4] = {kQdmPlaneUseCMYKCyan, kQdmPlaneUseCMYKMagenta, kQdmPlaneUseCMYKYellow,
                                  kQdmPlaneUseCMYKBlack};
+
+constexpr uint32_t kStatusDuplex = 15;
+constexpr uint32_t kStatusStaple = 20;
+constexpr uint32_t kStatusShift = 18;
+constexpr uint32_t kCapDuplexTypes = 104;
+constexpr DWORD kMarginDpi = 1200;
+
+// The function-select setting of a status with a switch at offset 28.
+DWORD FunctionOf(uint32_t statusId) {
+  switch (statusId) {
+    case kStatusDuplex: return kQdmFuncSelectDuplex;
+    case kStatusShift: return kQdmFuncSelectMargin;
+    case kStatusStaple: return kQdmFuncSelectStaple;
+    default: return kQdmFuncSelectPunch;
+  }
+}
+
+// dmDuplex of the context's DEVMODE from the duplex settings.
+void SyncDuplex(DriverContext *ctx) {
+  BYTE *devmode = GetContextDevmode(ctx);
+  if (devmode == nullptr) return;
+  DEVMODEW fields;
+  std::memcpy(&fields, devmode, sizeof(fields));
+  SyncDevmodeDuplex(&fields, ctx);
+  std::memcpy(devmode + offsetof(DEVMODEW, dmDuplex), &fields.dmDuplex, sizeof(fields.dmDuplex));
+}
+
+// A length in 0.1 mm as 1/1200 inch, and back.
+ULONGLONG Dots(uint32_t tenths) { return DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, tenths, kMarginDpi); }
+uint32_t Tenths(ULONGLONG dots) {
+  return static_cast<uint32_t>(DotsToDisplayUnits(DISPLAY_UNIT_TENTH_MM, static_cast<DWORD>(dots), kMarginDpi));
+}
+
+// Under the duplex lock: the type is one of capability 104's list. 0: no, 1: yes, -1: memory.
+int DuplexTypeListed(DriverContext *ctx, uint32_t type) {
+  const int32_t count = CapRunDirect(ctx, kCapDuplexTypes, nullptr);
+  if (count <= 0) return 0;
+  uint32_t *types = static_cast<uint32_t *>(AllocZero(sizeof(uint32_t) * static_cast<size_t>(count)));
+  if (types == nullptr) return -1;
+  const int32_t filled = CapRunDirect(ctx, kCapDuplexTypes, types);
+  int found = 0;
+  for (int32_t i = 0; i < filled && i < count; ++i) found = found != 0 || types[i] == type ? 1 : 0;
+  FreeIfNotNull(types);
+  return found;
+}
 
 // The type and tray settings and the function switch of a tray-pair status.
 struct TrayPair {
@@ -522,5 +575,114 @@ int32_t StatusGetPlanes(DriverContext *ctx, uint32_t, void *record, int32_t) {
   if (ctx == nullptr) return -1;
   if (record == nullptr) return STATUS_SINGLE_RECORD_BYTES;
   for (size_t i = 0; i < 4; ++i) PutRecordU32(record, kValueOffset + 4 * i, static_cast<uint32_t>(Raw(ctx, kPlaneSettings[i])));
+  return STATUS_SINGLE_RECORD_BYTES;
+}
+
+bool StatusTrySettingValue(DriverContext *ctx, uint32_t statusId, DWORD function, DWORD setting, ULONGLONG value) {
+  if (ctx == nullptr || ctx->settings == nullptr) return false;
+  if (Raw(ctx, function) != 0) return true;
+  BYTE *copy = SnapshotDevmode(ctx);
+  if (copy == nullptr) {
+    StatusRecordCode(ctx, API_ERROR_FAILED);
+    return false;
+  }
+  SetSettingRaw(ctx, function, 1);
+  SetSettingRaw(ctx, setting, value);
+  if (statusId == kStatusDuplex) SyncDuplex(ctx);
+  RunSettingTransacts(ctx, function);
+  SyncDuplex(ctx);
+  RemergeDevmode(ctx, nullptr);
+  const bool ok = Raw(ctx, function) != 0 && Valid(ctx, setting, value);
+  RestoreDevmode(ctx, copy, TRUE);
+  return ok;
+}
+
+int32_t StatusVerifyFunctionSwitch(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  return RecordU32(record, kSwitchOffset) == 0 || Raw(ctx, FunctionOf(statusId)) != 0 ? 1 : -1;
+}
+
+int32_t StatusApplyDuplex(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t type = RecordU32(record, kValueOffset);
+  if (IsDuplexLocked(ctx)) {
+    const int listed = DuplexTypeListed(ctx, type);
+    if (listed < 0) StatusRecordCode(ctx, API_ERROR_FAILED);
+    if (listed != 1) return -1;
+  }
+  if (SwitchedOff(ctx, record, kQdmFuncSelectDuplex)) {
+    SyncDuplex(ctx);
+    return 1;
+  }
+  const bool margins = type >= 1 && type <= 3;
+  const ULONGLONG odd = Dots(RecordU32(record, kWidthOffset));
+  const ULONGLONG even = Dots(RecordU32(record, kLengthOffset));
+  if (!Valid(ctx, kQdmDuplexType, type) || !StatusTrySettingValue(ctx, kStatusDuplex, kQdmFuncSelectDuplex, kQdmDuplexType, type))
+    return -1;
+  if (margins && (!Valid(ctx, kQdmMarginOdd, odd) || !Valid(ctx, kQdmMarginEven, even))) return -1;
+  SetSettingRaw(ctx, kQdmDuplexType, type);
+  SetSettingRaw(ctx, kQdmFuncSelectDuplex, RecordU32(record, kSwitchOffset));
+  SyncDuplex(ctx);
+  if (margins) {
+    SetSettingRaw(ctx, kQdmFuncSelectMargin, 1);
+    SetSettingRaw(ctx, kQdmMarginOdd, odd);
+    SetSettingRaw(ctx, kQdmMarginEven, even);
+  }
+  return 1;
+}
+
+int32_t StatusGetDuplex(DriverContext *ctx, uint32_t, void *record, int32_t) {
+  if (ctx == nullptr) return -1;
+  if (record == nullptr) return STATUS_SINGLE_RECORD_BYTES;
+  const bool margins = Raw(ctx, kQdmFuncSelectMargin) != 0;
+  PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, kQdmDuplexType)));
+  PutRecordU32(record, kWidthOffset, margins ? Tenths(Raw(ctx, kQdmMarginOdd)) : 0);
+  PutRecordU32(record, kLengthOffset, margins ? Tenths(Raw(ctx, kQdmMarginEven)) : 0);
+  PutRecordU32(record, kSwitchOffset, static_cast<uint32_t>(Raw(ctx, kQdmFuncSelectDuplex)));
+  return STATUS_SINGLE_RECORD_BYTES;
+}
+
+int32_t StatusApplyShift(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t direction = RecordU32(record, kValueOffset);
+  const ULONGLONG x = Dots(RecordU32(record, kWidthOffset));
+  const ULONGLONG y = Dots(RecordU32(record, kLengthOffset));
+  if (!Valid(ctx, kQdmShiftDir, direction) || !Valid(ctx, kQdmShiftMarginX, x) || !Valid(ctx, kQdmShiftMarginY, y)) return -1;
+  SetSettingRaw(ctx, kQdmShiftDir, direction);
+  SetSettingRaw(ctx, kQdmShiftMarginX, x);
+  SetSettingRaw(ctx, kQdmShiftMarginY, y);
+  // The shift is on whatever offset 28 holds.
+  SetSettingRaw(ctx, kQdmFuncSelectMargin, 1);
+  return 1;
+}
+
+int32_t StatusGetShift(DriverContext *ctx, uint32_t, void *record, int32_t) {
+  if (ctx == nullptr) return -1;
+  if (record == nullptr) return STATUS_SINGLE_RECORD_BYTES;
+  const bool on = Raw(ctx, kQdmFuncSelectMargin) != 0;
+  PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, kQdmShiftDir)));
+  PutRecordU32(record, kWidthOffset, on ? Tenths(Raw(ctx, kQdmShiftMarginX)) : 0);
+  PutRecordU32(record, kLengthOffset, on ? Tenths(Raw(ctx, kQdmShiftMarginY)) : 0);
+  return STATUS_SINGLE_RECORD_BYTES;
+}
+
+int32_t StatusApplyFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const DWORD function = FunctionOf(statusId);
+  const DWORD setting = statusId == kStatusStaple ? kQdmStapleType : kQdmPunchType;
+  if (SwitchedOff(ctx, record, function)) return 1;
+  const uint32_t type = RecordU32(record, kValueOffset);
+  if (!Valid(ctx, setting, type) || !StatusTrySettingValue(ctx, statusId, function, setting, type)) return -1;
+  SetSettingRaw(ctx, setting, type);
+  SetSettingRaw(ctx, function, RecordU32(record, kSwitchOffset));
+  return 1;
+}
+
+int32_t StatusGetFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, int32_t) {
+  if (ctx == nullptr) return -1;
+  if (record == nullptr) return STATUS_SINGLE_RECORD_BYTES;
+  const DWORD setting = statusId == kStatusStaple ? kQdmStapleType : kQdmPunchType;
+  PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, setting)));
+  PutRecordU32(record, kSwitchOffset, static_cast<uint32_t>(Raw(ctx, FunctionOf(statusId))));
   return STATUS_SINGLE_RECORD_BYTES;
 }

@@ -84,3 +84,20 @@ int32_t StatusVerifyPlanes(DriverContext *ctx, uint32_t statusId, void *record, 
 int32_t StatusGetPlanes(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
 // The option of a list feature whose symbol's raw value is `raw`; false without one.
 bool StatusFindOptionByValue(DriverContext *ctx, DWORD settingId, ULONGLONG raw, WORD *option);
+
+// The trial of a function (statuses 14, 15, 20 and 21): succeeds at once while the function
+// is on; otherwise turns it on with the value on a DEVMODE copy, runs the function's rules and
+// a re-merge, and succeeds when the function stayed on and the value valid. The DEVMODE is
+// put back either way; a copy that cannot be had records 100.
+bool StatusTrySettingValue(DriverContext *ctx, uint32_t statusId, DWORD function, DWORD setting, ULONGLONG value);
+// The function-switch VERIFY (15, 18, 20, 21): 1 when offset 28 is 0 or the function is on.
+int32_t StatusVerifyFunctionSwitch(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                   int32_t mode);
+// Status 15, duplex; 18, shift margin; 20 and 21, stapling and punching (records_basic.cpp).
+int32_t StatusApplyDuplex(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetDuplex(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyShift(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetShift(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                int32_t mode);
+int32_t StatusGetFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);

@@ -24,13 +24,13 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {12, 1, 1, 65, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {65, 124, 125}},  // AVG
     {13, 1, 1, 64, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {64, 122, 123}},  // AVG
     {14, 1, 2, 56, nullptr, nullptr, nullptr, {56, 91, 92}},  // AVG
-    {15, 1, 1, 58, nullptr, nullptr, nullptr, {58, 94}},  // AVG
+    {15, 1, 1, 58, StatusApplyDuplex, StatusVerifyFunctionSwitch, StatusGetDuplex, {58, 94}},  // AVG
     {16, 1, 3, 117, nullptr, nullptr, nullptr, {}},  // AVG
     {17, 1, 1, 60, nullptr, nullptr, nullptr, {60, 118}},  // AVG
-    {18, 1, 1, 67, nullptr, nullptr, nullptr, {67, 95}},  // AVG
+    {18, 1, 1, 67, StatusApplyShift, StatusVerifyFunctionSwitch, StatusGetShift, {67, 95}},  // AVG
     {19, 1, 2, 61, nullptr, nullptr, nullptr, {61, 119, 388, 411}},  // AVG
-    {20, 1, 1, 63, nullptr, nullptr, nullptr, {63, 121}},  // AVG
-    {21, 1, 1, 62, nullptr, nullptr, nullptr, {62, 120}},  // AVG
+    {20, 1, 1, 63, StatusApplyFunctionPair, StatusVerifyFunctionSwitch, StatusGetFunctionPair, {63, 121}},  // AVG
+    {21, 1, 1, 62, StatusApplyFunctionPair, StatusVerifyFunctionSwitch, StatusGetFunctionPair, {62, 120}},  // AVG
     {22, 1, 1, 183, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {183}},  // AVG
     {23, 1, 1, 184, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {184}},  // AVG
     {24, 1, 1, 187, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {187}},  // AVG
