@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,6 +28,7 @@
 #include "settings/length_units.h"
 #include "settings_block.h"
 #include "settings_item.h"
+#include "shared_routines.h"
 #include "status_engine.h"
 #include "status_records.h"
 
@@ -75,8 +77,13 @@ class RecordsBasicTest : public korvtest::SamplePrinterTest {
   // A handle on the sample printer whose model has `extra` appended (or is `model`).
   void Enable(const std::string &extra, const std::string &model = "") {
     guard_.reset();
-    if (!extra.empty() || !model.empty())
+    if (!extra.empty() || !model.empty()) {
       std::ofstream(ModelPath(), std::ios::binary | std::ios::trunc) << (model.empty() ? SampleModel() : model) << extra;
+      // The compiled cache beside the model counts as fresh when it is not older than the
+      // model, which a rewrite within the same clock tick does not make it: drop it.
+      std::string cache = ModelPath();
+      std::remove(cache.replace(cache.size() - 3, 3, "BCS").c_str());
+    }
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
     handle_ = KORVDrvEnable("KORV Sample Laser");
@@ -639,4 +646,37 @@ TEST_F(RecordsBasicTest, ATrialAsksTheRulesAndPutsTheDevmodeBack) {
   // A function already on needs no trial.
   SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 1);
   EXPECT_TRUE(StatusTrySettingValue(ctx_, 15, kQdmFuncSelectDuplex, kQdmDuplexType, 12345));
+}
+
+// The resolution: on a model whose resolution is a list, a mode is written as its dpi and
+// read back as the first mode of that dpi (17 is 600 dpi, read as 3); a mode outside the
+// table records 100. On the sample's range it is the combined resolution setting.
+TEST_F(RecordsBasicTest, AResolutionModeIsWrittenAsItsDpi) {
+  // A list of two resolutions, without the rule that makes the user's quality choice the
+  // resolution.
+  const std::string list = Edited(
+      Edited(SampleModel(), "*OpenUI *QPD_DstResolutionW: Numeric\n*NumericValue: \"0 600 300 1200 0 0 1 1\"",
+             "*OpenUI *QPD_DstResolutionW: PickOne\n*DefaultQPD_DstResolutionW: QDMRESO_300DPI\n"
+             "*QPD_DstResolutionW QDMRESO_300DPI: \"300\"\n*QPD_DstResolutionW QDMRESO_600DPI: \"600\""),
+      "*Transact 6=ResolutionFollows: { Reso300 SetReso300 Reso600 SetReso600 Reso1200 SetReso1200 }", "*% no rule");
+  Enable("", list);
+  int32_t code = 0;
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(SetValue(34, 1, &code), 0) << code;
+  EXPECT_EQ(Raw(kQdmDstResolutionW), 300u);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 34, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 1u);
+  ASSERT_EQ(SetValue(34, 17, &code), 0) << code;
+  EXPECT_EQ(Raw(kQdmDstResolutionW), 600u);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 34, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 3u);
+  EXPECT_EQ(SetValue(34, 99, &code), -1);
+  EXPECT_EQ(code, KORVDRV_ERR_FAILED);
+  EXPECT_EQ(SetValue(34, 4, &code), -1) << "1200 dpi is no option of the list";
+  EXPECT_EQ(Raw(kQdmDstResolutionW), 600u);
+
+  Enable("", SampleModel());
+  ASSERT_EQ(GetResolutionNodeKind(ctx_), 1);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 34, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), static_cast<uint32_t>(Raw(kQdmDstResolutionBoth)));
 }

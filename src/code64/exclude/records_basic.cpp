@@ -1,7 +1,7 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
 // the single-value family driven by its rows, the paper and output paper sizes, scaling, the
 // cover-sheet and mark-paper tray pairs, duplex, the shift margin, stapling and punching with
-// the trial of a function, and the colour planes.
+// the trial of a function, the resolution and the colour planes.
 #include <cstddef>
 #include <cstring>
 
@@ -19,6 +19,7 @@
 #include "propagation.h"
 #include "services/memory.h"
 #include "settings/devmode_syncs.h"
+#include "settings/resolution_modes.h"
 #include "settings_block.h"
 #include "settings/length_units.h"
 #include "template_tables.h"
@@ -81,6 +82,8 @@ constexpr size_t kSwitchOffset = STATUS_SWITCH_OFFSET;
 const DWORD kPlaneSettings[4] = {kQdmPlaneUseCMYKCyan, kQdmPlaneUseCMYKMagenta, kQdmPlaneUseCMYKYellow,
                                  kQdmPlaneUseCMYKBlack};
 
+constexpr int kResolutionList = 0;
+constexpr int kResolutionRange = 1;
 constexpr uint32_t kStatusDuplex = 15;
 constexpr uint32_t kStatusStaple = 20;
 constexpr uint32_t kStatusShift = 18;
@@ -684,5 +687,52 @@ int32_t StatusGetFunctionPair(DriverContext *ctx, uint32_t statusId, void *recor
   const DWORD setting = statusId == kStatusStaple ? kQdmStapleType : kQdmPunchType;
   PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, setting)));
   PutRecordU32(record, kSwitchOffset, static_cast<uint32_t>(Raw(ctx, FunctionOf(statusId))));
+  return STATUS_SINGLE_RECORD_BYTES;
+}
+
+int32_t StatusVerifyAlways(DriverContext *, uint32_t, void *, uint8_t *, int32_t) { return 1; }
+
+int32_t StatusApplyResolution(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const int kind = GetResolutionNodeKind(ctx);
+  const uint32_t value = RecordU32(record, kValueOffset);
+  if (kind == kResolutionRange) {
+    if (!Valid(ctx, kQdmDstResolutionBoth, value)) return -1;
+    SetSettingRaw(ctx, kQdmDstResolutionBoth, value);
+    SetSettingRaw(ctx, kWdmCtrlWorkPrompt, 1);
+    RunSettingTransact(ctx, kQdmDstResolutionBoth);
+    SetSettingRaw(ctx, kWdmCtrlWorkPrompt, 0);
+  } else if (kind == kResolutionList) {
+    const ResolutionRow *row = FindResolutionMode(static_cast<WORD>(value & 0xFFFFu));
+    if (row == nullptr) {
+      StatusRecordCode(ctx, API_ERROR_FAILED);
+      return -1;
+    }
+    if (!Valid(ctx, kQdmDstResolutionW, row->xDpi)) return -1;
+    SetSettingRaw(ctx, kQdmDstResolutionW, row->xDpi);
+  } else {
+    StatusRecordCode(ctx, API_ERROR_FAILED);
+    return -1;
+  }
+  SyncPrintQualityFromDestResolution(nullptr, ctx);
+  return 1;
+}
+
+int32_t StatusGetResolution(DriverContext *ctx, uint32_t, void *record, int32_t) {
+  if (ctx == nullptr) return -1;
+  if (record == nullptr) return STATUS_SINGLE_RECORD_BYTES;
+  const int kind = GetResolutionNodeKind(ctx);
+  uint32_t value = 0;
+  if (kind == kResolutionRange) {
+    value = static_cast<uint32_t>(Raw(ctx, kQdmDstResolutionBoth));
+  } else if (kind == kResolutionList) {
+    const WORD dpi = static_cast<WORD>(Raw(ctx, kQdmDstResolutionW));
+    value = FindResolutionModeByDpiPair(dpi, dpi);
+    if (value == 0) return -1;
+  } else {
+    StatusRecordCode(ctx, API_ERROR_FAILED);
+    return -1;
+  }
+  PutRecordU32(record, kValueOffset, value);
   return STATUS_SINGLE_RECORD_BYTES;
 }

@@ -43,7 +43,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {31, 1, 1, 211, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {211}},  // AVG
     {32, 1, 1, 213, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {213}},  // AVG
     {33, 1, 1, 217, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {217}},  // AVG
-    {34, 1, 1, 38, nullptr, nullptr, nullptr, {38, 152}},  // AVG
+    {34, 1, 1, 38, StatusApplyResolution, StatusVerifyAlways, StatusGetResolution, {38, 152}},  // AVG
     {35, 1, 1, 144, StatusApplyPlanes, StatusVerifyPlanes, StatusGetPlanes, {144, 145, 146, 147}},  // AVG
     {36, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // none
     {37, 0, 1, 0, nullptr, nullptr, nullptr, {}},  // none
