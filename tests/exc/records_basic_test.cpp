@@ -680,3 +680,64 @@ TEST_F(RecordsBasicTest, AResolutionModeIsWrittenAsItsDpi) {
   ASSERT_EQ(KORVDrvGetStatus(handle_, 34, got.data(), 1), 32);
   EXPECT_EQ(RecordU32(got.data(), 4), static_cast<uint32_t>(Raw(kQdmDstResolutionBoth)));
 }
+
+// Status 28 by record version: the rotation alone, the mode with it, the mode with the
+// layouts that are available; version 0 writes nothing, a version above the level is refused.
+constexpr const char *kRotationModel =
+    "\n*OpenUI *QPD_IDC_ROTATION3_CHOICE_DIRECTION: Numeric\n*NumericValue: \"1 0 0 1 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_RADIOLIST_33: Numeric\n*NumericValue: \"1 0 0 2 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_ROTATION3_CHOICE_LAYOUT: Numeric\n*NumericValue: \"1 0 0 7 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_ROTATION3_CHOICE_BOOKLET: Numeric\n*NumericValue: \"1 0 0 3 0 0 1 1\"\n*CloseUI\n";
+
+TEST_F(RecordsBasicTest, ThePaperRotationWritesByItsRecordVersion) {
+  Enable(kRotationModel);
+  const auto set = [this](uint32_t version, uint32_t rotation, uint32_t mode, uint32_t nup, uint32_t book) {
+    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+    PutRecordU32(record.data(), 0, version);
+    PutRecordU32(record.data(), 4, rotation);
+    PutRecordU32(record.data(), 8, mode);
+    PutRecordU32(record.data(), 12, nup);
+    PutRecordU32(record.data(), 16, book);
+    std::array<uint8_t, 64> bitmap{};
+    return KORVDrvSetStatus(handle_, 28, record.data(), bitmap.data(), 0);
+  };
+  ASSERT_GE(set(1, 1, 0, 0, 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 1u);
+  EXPECT_EQ(Raw(kQdmRotationMode), 0u);
+  ASSERT_GE(set(2, 0, 2, 0, 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 0u);
+  EXPECT_EQ(Raw(kQdmRotationMode), 2u);
+  ASSERT_GE(set(3, 1, 1, 5, 2), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmRotationMode), 1u);
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 0u) << "mode 1 leaves the rotation";
+  EXPECT_EQ(Raw(kQdmNupLayout), 5u);
+  EXPECT_EQ(Raw(kQdmBookLayout), 2u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 28, got.data(), 3), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 0u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 1u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 5u);
+  EXPECT_EQ(RecordU32(got.data(), 16), 2u);
+
+  EXPECT_EQ(set(3, 0, 1, 9, 0), -1) << "a layout out of its range";
+  EXPECT_EQ(Raw(kQdmNupLayout), 5u);
+  EXPECT_EQ(set(2, 2, 2, 0, 0), -1) << "a rotation out of its range";
+  EXPECT_EQ(Raw(kQdmRotationMode), 1u);
+  EXPECT_EQ(set(2, 0, 3, 0, 0), -1) << "a mode out of its range";
+  EXPECT_GE(set(2, 1, 0, 7, 0), 0) << "version 2 of mode 0 writes the mode alone";
+  EXPECT_EQ(Raw(kQdmRotationMode), 0u);
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 0u);
+  EXPECT_EQ(Raw(kQdmNupLayout), 5u);
+  EXPECT_GE(set(3, 0, 0, 7, 0), 0) << "version 3 of mode 0 writes the mode as version 2 does";
+  EXPECT_EQ(Raw(kQdmNupLayout), 5u);
+  EXPECT_GE(set(0, 1, 2, 0, 0), 0) << "version 0 writes nothing and holds";
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 0u);
+  EXPECT_EQ(Raw(kQdmRotationMode), 0u);
+
+  ApiSetLevel(11);
+  EXPECT_EQ(set(2, 1, 2, 0, 0), -1);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 28, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 28, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 0u);
+}

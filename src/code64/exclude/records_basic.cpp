@@ -1,7 +1,7 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
 // the single-value family driven by its rows, the paper and output paper sizes, scaling, the
 // cover-sheet and mark-paper tray pairs, duplex, the shift margin, stapling and punching with
-// the trial of a function, the resolution and the colour planes.
+// the trial of a function, the paper rotation, the resolution and the colour planes.
 #include <cstddef>
 #include <cstring>
 
@@ -61,6 +61,15 @@ constexpr uint32_t kPaperSizeVersionCount = sizeof(kPaperSizeVersions) / sizeof(
 // from 12.
 const RecordVersionRow kOutputPaperVersions[] = {{32, 1}, {32, 10}, {32, 12}};
 constexpr uint32_t kOutputPaperVersionCount = sizeof(kOutputPaperVersions) / sizeof(kOutputPaperVersions[0]);
+
+// Status 28: version 1 from level 1, 2 (the mode) from 12, 3 (the layouts) from 14.
+const RecordVersionRow kRotationVersions[] = {{32, 1}, {32, 12}, {32, 14}};
+constexpr uint32_t kRotationVersionCount = sizeof(kRotationVersions) / sizeof(kRotationVersions[0]);
+constexpr size_t kModeOffset = 8;
+constexpr size_t kNupLayoutOffset = 12;
+constexpr size_t kBookLayoutOffset = 16;
+constexpr uint32_t kRotationWithPaper = 2;
+constexpr uint32_t kRotationWithLayouts = 1;
 constexpr uint32_t kSameAsDocument = 1024;
 constexpr uint32_t kCustomOutput = 448;
 constexpr int kStrictlyValid = 1;
@@ -735,4 +744,95 @@ int32_t StatusGetResolution(DriverContext *ctx, uint32_t, void *record, int32_t)
   }
   PutRecordU32(record, kValueOffset, value);
   return STATUS_SINGLE_RECORD_BYTES;
+}
+
+namespace {
+
+// The record version status 28 works by: 0 when the level is too low or the record says 0.
+uint32_t RotationVersion(void *record) {
+  const uint32_t asked = RecordU32(record, 0);
+  if (asked == 0) return 0;
+  return StatusApplyVersion(kRotationVersions, kRotationVersionCount, asked);
+}
+
+bool LayoutUsable(DriverContext *ctx, DWORD id, DWORD flags) { return IsSettingAvailable(ctx, id, 0, flags) != FALSE; }
+
+}  // namespace
+
+int32_t StatusApplyRotation(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  if (RecordU32(record, 0) == 0) return 1;
+  const uint32_t version = RotationVersion(record);
+  if (version == 0) return -1;
+  const uint32_t rotation = RecordU32(record, kValueOffset);
+  if (version == 1) {
+    if (!Valid(ctx, kQdmExtOutputPaperRotation, rotation)) return -1;
+    SetSettingRaw(ctx, kQdmExtOutputPaperRotation, rotation);
+    return 1;
+  }
+  const uint32_t mode = RecordU32(record, kModeOffset);
+  if (!Valid(ctx, kQdmRotationMode, mode)) return -1;
+  if (mode == kRotationWithPaper) {
+    if (!Valid(ctx, kQdmExtOutputPaperRotation, rotation)) return -1;
+    SetSettingRaw(ctx, kQdmRotationMode, mode);
+    SetSettingRaw(ctx, kQdmExtOutputPaperRotation, rotation);
+    return 1;
+  }
+  // A mode other than 2 writes the mode; version 3 with mode 1 adds the layouts that are
+  // available (a version-3 record of another mode writes the mode as version 2 does).
+  SetSettingRaw(ctx, kQdmRotationMode, mode);
+  if (version == 3 && mode == kRotationWithLayouts) {
+    const DWORD both = AVAILABLE_NOT_DISABLED | AVAILABLE_NOT_HIDDEN;
+    const struct {
+      DWORD id;
+      size_t offset;
+    } layouts[] = {{kQdmNupLayout, kNupLayoutOffset}, {kQdmBookLayout, kBookLayoutOffset}};
+    for (const auto &layout : layouts) {
+      if (!LayoutUsable(ctx, layout.id, both)) continue;
+      const uint32_t value = RecordU32(record, layout.offset);
+      if (!Valid(ctx, layout.id, value)) return -1;
+      SetSettingRaw(ctx, layout.id, value);
+    }
+  }
+  return 1;
+}
+
+int32_t StatusVerifyRotation(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t asked = RecordU32(record, 0);
+  const uint32_t version = asked == 0 ? 0 : (asked > kRotationVersionCount ? kRotationVersionCount : asked);
+  const auto same = [&](size_t offset, DWORD id) { return RecordU32(record, offset) == static_cast<uint32_t>(Raw(ctx, id)); };
+  if (version == 1) return same(kValueOffset, kQdmExtOutputPaperRotation) ? 1 : -1;
+  if (version != 2 && version != 3) return 1;
+  if (RecordU32(record, kModeOffset) == kRotationWithPaper)
+    return same(kValueOffset, kQdmExtOutputPaperRotation) && same(kModeOffset, kQdmRotationMode) ? 1 : -1;
+  if (!same(kModeOffset, kQdmRotationMode)) return -1;
+  // A version-3 record of a mode other than 1 and 2 was written as version 2; it is checked so.
+  if (version == 3 && RecordU32(record, kModeOffset) == kRotationWithLayouts) {
+    const DWORD both = AVAILABLE_NOT_DISABLED | AVAILABLE_NOT_HIDDEN;
+    if (LayoutUsable(ctx, kQdmNupLayout, both) && !same(kNupLayoutOffset, kQdmNupLayout)) return -1;
+    if (LayoutUsable(ctx, kQdmBookLayout, both) && !same(kBookLayoutOffset, kQdmBookLayout)) return -1;
+  }
+  return 1;
+}
+
+int32_t StatusGetRotation(DriverContext *ctx, uint32_t, void *record, int32_t requested) {
+  if (ctx == nullptr) return -1;
+  const uint32_t version = StatusGetVersion(kRotationVersions, kRotationVersionCount, requested);
+  if (version == 0) {
+    StatusRecordCode(ctx, API_ERROR_VERSION);
+    return -1;
+  }
+  const int32_t size = static_cast<int32_t>(kRotationVersions[version - 1].size);
+  if (record == nullptr) return size;
+  PutRecordU32(record, 0, version);
+  PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, kQdmExtOutputPaperRotation)));
+  if (version >= 2) PutRecordU32(record, kModeOffset, static_cast<uint32_t>(Raw(ctx, kQdmRotationMode)));
+  if (version == 3) {
+    if (LayoutUsable(ctx, kQdmNupLayout, AVAILABLE_NOT_DISABLED))
+      PutRecordU32(record, kNupLayoutOffset, static_cast<uint32_t>(Raw(ctx, kQdmNupLayout)));
+    if (LayoutUsable(ctx, kQdmBookLayout, AVAILABLE_NOT_DISABLED))
+      PutRecordU32(record, kBookLayoutOffset, static_cast<uint32_t>(Raw(ctx, kQdmBookLayout)));
+  }
+  return size;
 }

@@ -101,6 +101,12 @@ int32_t StatusGetShift(DriverContext *ctx, uint32_t statusId, void *record, int3
 int32_t StatusApplyFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                 int32_t mode);
 int32_t StatusGetFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// Status 28, the paper rotation: the rotation alone (version 1), with its mode (2), and with
+// the N-up and book layouts where those are available (3).
+int32_t StatusApplyRotation(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyRotation(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetRotation(DriverContext *ctx, uint32_t statusId, void *record, int32_t requestedVersion);
+
 // Status 34, the resolution: a mode of the table when the resolution feature is a list, the
 // combined resolution setting when it is a range (records_basic.cpp); its VERIFY is 1.
 int32_t StatusApplyResolution(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);

@@ -37,7 +37,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {25, 1, 1, 201, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {201}},  // AVG
     {26, 1, 1, 202, nullptr, nullptr, nullptr, {202}},  // AVG
     {27, 1, 1, 173, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {173}},  // AVG
-    {28, 1, 3, 194, nullptr, nullptr, nullptr, {194, 602, 679, 680}},  // AVG
+    {28, 1, 3, 194, StatusApplyRotation, StatusVerifyRotation, StatusGetRotation, {194, 602, 679, 680}},  // AVG
     {29, 1, 1, 215, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {215}},  // AVG
     {30, 1, 1, 212, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {212}},  // AVG
     {31, 1, 1, 211, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {211}},  // AVG
