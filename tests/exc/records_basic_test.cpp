@@ -741,3 +741,46 @@ TEST_F(RecordsBasicTest, ThePaperRotationWritesByItsRecordVersion) {
   ASSERT_EQ(KORVDrvGetStatus(handle_, 28, got.data(), 1), 32);
   EXPECT_EQ(RecordU32(got.data(), 4), 0u);
 }
+
+// Status 19: the sort type behind its function switch; the separation sheet of version 2 is
+// answered 0 while capability 76 does not offer it (the sample has no such feature).
+TEST_F(RecordsBasicTest, SortingWritesItsTypeBehindTheFunctionSwitch) {
+  Enable("\n*OpenUI *QPD_RADIOLIST_7: Numeric\n*NumericValue: \"1 0 0 3 0 0 1 1\"\n*CloseUI\n");
+  const auto set = [this](uint32_t version, uint32_t type, uint32_t sheet, uint32_t cycle, uint32_t on) {
+    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+    PutRecordU32(record.data(), 0, version);
+    PutRecordU32(record.data(), 4, type);
+    PutRecordU32(record.data(), 8, sheet);
+    PutRecordU32(record.data(), 12, cycle);
+    PutRecordU32(record.data(), 28, on);
+    std::array<uint8_t, 64> bitmap{};
+    return KORVDrvSetStatus(handle_, 19, record.data(), bitmap.data(), 0);
+  };
+  ASSERT_GE(set(1, 2, 0, 0, 1), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmSortType), 2u);
+  EXPECT_EQ(Raw(kQdmFuncSelectSort), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 19, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 2u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 0xEEEEEEEEu) << "version 1 has no separation sheet";
+
+  EXPECT_EQ(set(1, 9, 0, 0, 1), -1) << "a type out of its range";
+  EXPECT_EQ(Raw(kQdmSortType), 2u);
+  EXPECT_GE(set(1, 9, 0, 0, 0), 0) << "switched off, the type is not looked at";
+  EXPECT_EQ(Raw(kQdmFuncSelectSort), 0u);
+  EXPECT_EQ(Raw(kQdmSortType), 2u);
+
+  ASSERT_EQ(CapRunDirect(ctx_, 76, nullptr), 0);
+  ASSERT_GE(set(2, 1, 1, 0, 1), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmSortType), 1u);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 19, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 8), 0u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 0u);
+
+  ApiSetLevel(9);
+  EXPECT_EQ(set(2, 3, 0, 0, 1), -1);
+  EXPECT_EQ(Raw(kQdmSortType), 1u);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 19, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+}

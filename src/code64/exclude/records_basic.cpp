@@ -1,7 +1,7 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
 // the single-value family driven by its rows, the paper and output paper sizes, scaling, the
 // cover-sheet and mark-paper tray pairs, duplex, the shift margin, stapling and punching with
-// the trial of a function, the paper rotation, the resolution and the colour planes.
+// the trial of a function, sorting, the paper rotation, the resolution and the colour planes.
 #include <cstddef>
 #include <cstring>
 
@@ -61,6 +61,13 @@ constexpr uint32_t kPaperSizeVersionCount = sizeof(kPaperSizeVersions) / sizeof(
 // from 12.
 const RecordVersionRow kOutputPaperVersions[] = {{32, 1}, {32, 10}, {32, 12}};
 constexpr uint32_t kOutputPaperVersionCount = sizeof(kOutputPaperVersions) / sizeof(kOutputPaperVersions[0]);
+
+// Status 19: version 1 from level 1, 2 (the separation sheet) from 10.
+const RecordVersionRow kSortingVersions[] = {{32, 1}, {32, 10}};
+constexpr uint32_t kSortingVersionCount = sizeof(kSortingVersions) / sizeof(kSortingVersions[0]);
+constexpr uint32_t kCapSeparationCycle = 76;
+constexpr size_t kSheetOffset = 8;
+constexpr size_t kCycleOffset = 12;
 
 // Status 28: version 1 from level 1, 2 (the mode) from 12, 3 (the layouts) from 14.
 const RecordVersionRow kRotationVersions[] = {{32, 1}, {32, 12}, {32, 14}};
@@ -833,6 +840,68 @@ int32_t StatusGetRotation(DriverContext *ctx, uint32_t, void *record, int32_t re
       PutRecordU32(record, kNupLayoutOffset, static_cast<uint32_t>(Raw(ctx, kQdmNupLayout)));
     if (LayoutUsable(ctx, kQdmBookLayout, AVAILABLE_NOT_DISABLED))
       PutRecordU32(record, kBookLayoutOffset, static_cast<uint32_t>(Raw(ctx, kQdmBookLayout)));
+  }
+  return size;
+}
+
+namespace {
+
+// Capability 76 offers the separation sheet: neither -1 nor 0.
+bool SeparationOffered(DriverContext *ctx) {
+  const int32_t answer = CapRunDirect(ctx, kCapSeparationCycle, nullptr);
+  return answer != -1 && answer != 0;
+}
+
+}  // namespace
+
+int32_t StatusApplySorting(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t version = StatusApplyVersion(kSortingVersions, kSortingVersionCount, RecordU32(record, 0));
+  if (version == 0) return -1;
+  if (SwitchedOff(ctx, record, kQdmFuncSelectSort)) return 1;
+  const uint32_t type = RecordU32(record, kValueOffset);
+  if (!Valid(ctx, kQdmSortType, type)) return -1;
+  const bool sheet = version >= 2 && SeparationOffered(ctx);
+  const uint32_t separation = RecordU32(record, kSheetOffset);
+  const uint32_t cycle = RecordU32(record, kCycleOffset);
+  if (sheet && (!Valid(ctx, kQdmExtOutput2SeparationSheet, separation) ||
+                (separation == 1 && !Valid(ctx, kQdmSeparationSheetCycle, cycle))))
+    return -1;
+  SetSettingRaw(ctx, kQdmSortType, type);
+  if (sheet) {
+    SetSettingRaw(ctx, kQdmExtOutput2SeparationSheet, separation);
+    if (separation == 1) SetSettingRaw(ctx, kQdmSeparationSheetCycle, cycle);
+  }
+  SetSettingRaw(ctx, kQdmFuncSelectSort, RecordU32(record, kSwitchOffset));
+  return 1;
+}
+
+int32_t StatusVerifySorting(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  if (RecordU32(record, kSwitchOffset) == 0) return 1;
+  if (Raw(ctx, kQdmFuncSelectSort) == 0) return -1;
+  const uint32_t version = StatusApplyVersion(kSortingVersions, kSortingVersionCount, RecordU32(record, 0));
+  if (version >= 2 && SeparationOffered(ctx) &&
+      RecordU32(record, kSheetOffset) != static_cast<uint32_t>(Raw(ctx, kQdmExtOutput2SeparationSheet)))
+    return -1;
+  return 1;
+}
+
+int32_t StatusGetSorting(DriverContext *ctx, uint32_t, void *record, int32_t requested) {
+  if (ctx == nullptr) return -1;
+  const uint32_t version = StatusGetVersion(kSortingVersions, kSortingVersionCount, requested);
+  if (version == 0) {
+    StatusRecordCode(ctx, API_ERROR_VERSION);
+    return -1;
+  }
+  const int32_t size = static_cast<int32_t>(kSortingVersions[version - 1].size);
+  if (record == nullptr) return size;
+  PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, kQdmSortType)));
+  PutRecordU32(record, kSwitchOffset, static_cast<uint32_t>(Raw(ctx, kQdmFuncSelectSort)));
+  if (version >= 2) {
+    const bool sheet = SeparationOffered(ctx);
+    PutRecordU32(record, kSheetOffset, sheet ? static_cast<uint32_t>(Raw(ctx, kQdmExtOutput2SeparationSheet)) : 0);
+    PutRecordU32(record, kCycleOffset, sheet ? static_cast<uint32_t>(Raw(ctx, kQdmSeparationSheetCycle)) : 0);
   }
   return size;
 }

@@ -101,6 +101,12 @@ int32_t StatusGetShift(DriverContext *ctx, uint32_t statusId, void *record, int3
 int32_t StatusApplyFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                 int32_t mode);
 int32_t StatusGetFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// Status 19, sorting: the sort type behind the function switch, and in version 2 the
+// separation sheet and its cycle while capability 76 offers them.
+int32_t StatusApplySorting(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifySorting(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetSorting(DriverContext *ctx, uint32_t statusId, void *record, int32_t requestedVersion);
+
 // Status 28, the paper rotation: the rotation alone (version 1), with its mode (2), and with
 // the N-up and book layouts where those are available (3).
 int32_t StatusApplyRotation(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);

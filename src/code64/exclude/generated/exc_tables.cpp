@@ -28,7 +28,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {16, 1, 3, 117, nullptr, nullptr, nullptr, {}},  // AVG
     {17, 1, 1, 60, nullptr, nullptr, nullptr, {60, 118}},  // AVG
     {18, 1, 1, 67, StatusApplyShift, StatusVerifyFunctionSwitch, StatusGetShift, {67, 95}},  // AVG
-    {19, 1, 2, 61, nullptr, nullptr, nullptr, {61, 119, 388, 411}},  // AVG
+    {19, 1, 2, 61, StatusApplySorting, StatusVerifySorting, StatusGetSorting, {61, 119, 388, 411}},  // AVG
     {20, 1, 1, 63, StatusApplyFunctionPair, StatusVerifyFunctionSwitch, StatusGetFunctionPair, {63, 121}},  // AVG
     {21, 1, 1, 62, StatusApplyFunctionPair, StatusVerifyFunctionSwitch, StatusGetFunctionPair, {62, 120}},  // AVG
     {22, 1, 1, 183, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {183}},  // AVG
