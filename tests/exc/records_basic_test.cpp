@@ -1,9 +1,11 @@
 // The status records of ids 1 to 35 through KORVDrvSetStatus and KORVDrvGetStatus on the
 // sample printer (its model with a few features added or its rules changed): the
-// single-value records with their DEVMODE fields, refusals and the action word.
+// single-value records with their DEVMODE fields, refusals and the action word; the paper
+// size with its custom size, limits and versions.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,8 @@
 
 #include "api_handles.h"
 #include "api_state.h"
+#include "cap_behaviours.h"
+#include "driver_description.h"
 #include "core_build_guard.h"
 #include "korvexc.h"
 #include "model/description_cache.h"
@@ -21,8 +25,10 @@
 #include "record_access.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
+#include "settings/length_units.h"
 #include "settings_block.h"
 #include "settings_item.h"
+#include "shared_routines.h"
 #include "status_engine.h"
 #include "status_records.h"
 
@@ -63,11 +69,21 @@ class RecordsBasicTest : public korvtest::SamplePrinterTest {
     if (at != std::string::npos) model.replace(at, from.size(), to);
     return model;
   }
+  // The sample's model with a custom size among its papers.
+  static std::string CustomPaperModel() {
+    const std::string legal = "*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_LEGAL: \"LEGAL\"";
+    return Edited(SampleModel(), legal, legal + "\n*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_FREESIZE_INPUT: \"CUSTOM\"");
+  }
   // A handle on the sample printer whose model has `extra` appended (or is `model`).
   void Enable(const std::string &extra, const std::string &model = "") {
     guard_.reset();
-    if (!extra.empty() || !model.empty())
+    if (!extra.empty() || !model.empty()) {
       std::ofstream(ModelPath(), std::ios::binary | std::ios::trunc) << (model.empty() ? SampleModel() : model) << extra;
+      // The compiled cache beside the model counts as fresh when it is not older than the
+      // model, which a rewrite within the same clock tick does not make it: drop it.
+      std::string cache = ModelPath();
+      std::remove(cache.replace(cache.size() - 3, 3, "BCS").c_str());
+    }
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
     handle_ = KORVDrvEnable("KORV Sample Laser");
@@ -230,4 +246,541 @@ TEST_F(RecordsBasicTest, VerifyComparesTheValueTheRulesLeft) {
   PutRecordU32(record.data(), 4, static_cast<uint32_t>(Raw(kDmCopies)) + 1);
   EXPECT_EQ(StatusVerifySingleValue(ctx_, 9, record.data(), nullptr, 0), -1);
   EXPECT_EQ(StatusVerifySingleValue(ctx_, 7, record.data(), nullptr, 0), -1) << "no single-value row";
+}
+
+namespace {
+
+// A status 7 record {version, paper, width, length, orientation}.
+std::vector<uint8_t> PaperRecord(uint32_t version, uint32_t paper, uint32_t width, uint32_t length, uint32_t orient = 0) {
+  std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+  PutRecordU32(record.data(), 0, version);
+  PutRecordU32(record.data(), 4, paper);
+  PutRecordU32(record.data(), 8, width);
+  PutRecordU32(record.data(), 12, length);
+  PutRecordU32(record.data(), 16, orient);
+  return record;
+}
+
+}  // namespace
+
+// A custom size wider than long is stored the right way up in 1/1200 inch, and the caller's
+// record shows it swapped; a standard paper names the paper field only.
+TEST_F(RecordsBasicTest, APaperSizeStoresTheCustomSizeUprightAndItsFields) {
+  Enable("", CustomPaperModel());
+  SetSettingRaw(ctx_, kQdmDspUnit, 0);  // 0.1 mm
+  std::vector<uint8_t> record = PaperRecord(1, 256, 2970, 2100);
+  std::array<uint8_t, 64> bitmap{};
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(RecordU32(record.data(), 8), 2100u);
+  EXPECT_EQ(RecordU32(record.data(), 12), 2970u);
+  EXPECT_EQ(Raw(kDmPaperSize), 256u);
+  EXPECT_EQ(Raw(kQdmPaperFreeSizeWidth), static_cast<ULONGLONG>(SetLengthFromDisplay(ctx_, 0, 2100)));
+  EXPECT_EQ(Raw(kQdmPaperFreeSizeLength), static_cast<ULONGLONG>(SetLengthFromDisplay(ctx_, 0, 2970)));
+  EXPECT_EQ(Raw(kDmPaperWidth), 2100u);
+  EXPECT_EQ(Raw(kDmPaperLength), 2970u);
+  EXPECT_EQ(Raw(kDmFields) & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), ULONGLONG(DM_PAPERLENGTH | DM_PAPERWIDTH));
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 256u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 2100u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 2970u);
+
+  // A4 (9): the paper field only; the custom size's fields go.
+  record = PaperRecord(1, 9, 0, 0);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(Raw(kDmFields) & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), ULONGLONG(DM_PAPERSIZE));
+
+  // Outside the custom-size limits, or a side of 0: refused with 7.
+  for (const auto &[width, length] : {std::pair<uint32_t, uint32_t>{10, 2970}, {2100, 0}, {0, 0}, {2100, 99999}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << length);
+    record = PaperRecord(1, 256, width, length);
+    EXPECT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), -1);
+    EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+    EXPECT_EQ(Raw(kDmPaperSize), 9u);
+  }
+}
+
+// A length above 32760 display units fits only the 32-bit limits of level 16: there it marks
+// the size as over-long, with no public size and the paper field named; at level 15 the
+// 16-bit limits refuse it.
+TEST_F(RecordsBasicTest, AnOverLongCustomSizeNeedsLevel16) {
+  Enable("", CustomPaperModel());
+  SetSettingRaw(ctx_, kQdmDspUnit, 0);
+  // Room for 4 m of paper in the driver's description.
+  DriverDescription description = *GetContextDescription(ctx_);
+  DriverDescription *saved = ctx_->description;
+  description.slot[DD_FREE_MAX_LENGTH].value = 40000u * 1200u / 254u;
+  ctx_->description = &description;
+  int32_t largest[2] = {};
+  ASSERT_EQ(CapRunDirect(ctx_, 124, largest), 1);
+  ASSERT_GT(largest[1], 33000) << "the model's limits keep the length below the test's";
+  std::array<uint8_t, 64> bitmap{};
+  for (int32_t level : {15, 16}) {
+    SCOPED_TRACE(level);
+    ApiSetLevel(level);
+    std::vector<uint8_t> record = PaperRecord(1, 256, 2100, 33000);
+    const int32_t result = KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0);
+    if (level == 15) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+      continue;
+    }
+    ASSERT_EQ(result, 0) << KORVDrvGetLastError(handle_);
+    EXPECT_EQ(Raw(kQdmFuncSelectFreeShortOver), 1u);
+    EXPECT_EQ(Raw(kDmPaperWidth), 0u);
+    EXPECT_EQ(Raw(kDmPaperLength), 0u);
+    EXPECT_EQ(Raw(kDmFields) & (DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH), ULONGLONG(DM_PAPERSIZE));
+    // GET gives the length from the stored custom size.
+    std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+    ASSERT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 1), 32);
+    EXPECT_EQ(RecordU32(got.data(), 8), 2100u);
+    EXPECT_EQ(RecordU32(got.data(), 12), 33000u);
+  }
+  ctx_->description = saved;
+}
+
+// Version 2 (the orientation of a custom size) needs level 12: refused by a set and by a
+// get with code 6 below it, while version 1 answers 32.
+TEST_F(RecordsBasicTest, APaperSizeVersion2NeedsLevel12) {
+  ApiSetLevel(11);
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record = PaperRecord(2, 9, 0, 0);
+  const ULONGLONG before = Raw(kDmPaperSize);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+  EXPECT_EQ(Raw(kDmPaperSize), before);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 0), 1u);
+  ApiSetLevel(12);
+  record = PaperRecord(2, 9, 0, 0);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 7, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 7, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 0), 2u);
+}
+
+namespace {
+
+// An output paper list the sample's model lacks: the document's size, A4 and a custom size.
+const char kOutputPapers[] =
+    "\n*OpenUI *QPD_IDC_PRESET_CHOICE_PRINTSIZE: PickOne\n*DefaultQPD_IDC_PRESET_CHOICE_PRINTSIZE: IDS_PRINTSIZE_SAME\n"
+    "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PRINTSIZE_SAME: \"SAME\"\n"
+    "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_PAPERSIZE_A4: \"A4\"\n"
+    "*QPD_IDC_PRESET_CHOICE_PRINTSIZE IDS_FREESIZE_INPUT: \"CUSTOM\"\n*CloseUI\n";
+
+}  // namespace
+
+// The output paper: a custom size has no place in a version-1 record, neither in a set nor
+// in a get; A4 reads back with its size from the model, the document's size with the
+// document's public size.
+TEST_F(RecordsBasicTest, AnOutputPaperOfVersion1HasNoCustomSize) {
+  Enable(kOutputPapers);
+  SetSettingRaw(ctx_, kQdmDspUnit, 0);
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record = PaperRecord(1, 448, 2100, 2970);
+  const ULONGLONG before = Raw(kQdmOutPaperSize);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  EXPECT_EQ(Raw(kQdmOutPaperSize), before);
+
+  record = PaperRecord(2, 9, 0, 0);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmOutPaperSize), 9u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 9u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 2100u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 2970u);
+  EXPECT_EQ(RecordU32(got.data(), 16), 0u);
+
+  record = PaperRecord(2, 1024, 0, 0);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 8), static_cast<uint32_t>(Raw(kDmPaperWidth)));
+  EXPECT_EQ(RecordU32(got.data(), 12), static_cast<uint32_t>(Raw(kDmPaperLength)));
+
+  // With the custom output size in place, a version-1 get cannot show it.
+  SetSettingRaw(ctx_, kQdmOutPaperSize, 448);
+  std::fill(got.begin(), got.end(), 0xEE);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 1), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  for (size_t i = 4; i < got.size(); ++i) EXPECT_EQ(got[i], 0xEE) << i;
+  // Version 2 needs level 10.
+  SetSettingRaw(ctx_, kQdmOutPaperSize, 9);
+  ApiSetLevel(9);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 8, got.data(), 1), 32);
+  record = PaperRecord(2, 1024, 0, 0);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 8, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(Raw(kQdmOutPaperSize), 9u);
+}
+
+namespace {
+
+// Scaling, cover-sheet and mark-paper features the sample's model lacks.
+const char kScaleAndCovers[] =
+    "\n*OpenUI *QPD_IDC_BASIC_CHOICE_SCALE_TYPE: PickOne\n*DefaultQPD_IDC_BASIC_CHOICE_SCALE_TYPE: IDS_SCALE_ZOOM\n"
+    "*QPD_IDC_BASIC_CHOICE_SCALE_TYPE IDS_SCALE_ZOOM: \"ZOOM\"\n*QPD_IDC_BASIC_CHOICE_SCALE_TYPE IDS_SCALE_PAPER: \"FIT\"\n"
+    "*QPD_IDC_BASIC_CHOICE_SCALE_TYPE IDS_SCALE_INDEPENDENCE: \"XY\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_PRESET_EDIT_SCALE: Numeric\n*NumericValue: \"1 100 25 400 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_PRESET_EDIT_SCALE_V: Numeric\n*NumericValue: \"1 100 25 400 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_COVER_CHOICE_TRAY: PickOne\n*DefaultQPD_IDC_COVER_CHOICE_TRAY: IDS_SOURCE_TRAY1\n"
+    "*QPD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_TRAY1: \"TRAY1\"\n*QPD_IDC_COVER_CHOICE_TRAY IDS_SOURCE_TRAY2: \"TRAY2\"\n*CloseUI\n"
+    "*OpenUI *QPD_RADIOLIST_9: PickOne\n*DefaultQPD_RADIOLIST_9: IDC_COVER_RADIO_NOPRINT\n"
+    "*QPD_RADIOLIST_9 IDC_COVER_RADIO_NOPRINT: \"BLANK\"\n*CloseUI\n";
+
+std::vector<uint8_t> SwitchRecord(uint32_t version, std::initializer_list<uint32_t> fields, uint32_t function) {
+  std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+  PutRecordU32(record.data(), 0, version);
+  size_t at = 4;
+  for (uint32_t f : fields) {
+    PutRecordU32(record.data(), at, f);
+    at += 4;
+  }
+  PutRecordU32(record.data(), STATUS_SWITCH_OFFSET, function);
+  return record;
+}
+
+}  // namespace
+
+// Offset 28 of 0 turns scaling off whatever the other fields hold; otherwise the type and its
+// percentages must be valid, and a get reads them back.
+TEST_F(RecordsBasicTest, ScalingTurnsOffByItsSwitchAndChecksItsPercentages) {
+  Enable(kScaleAndCovers);
+  std::array<uint8_t, 64> bitmap{};
+  SetSettingRaw(ctx_, kQdmFuncSelectScale, 1);
+  std::vector<uint8_t> record = SwitchRecord(1, {9999, 5000, 5000}, 0);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 11, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(Raw(kQdmFuncSelectScale), 0u);
+
+  record = SwitchRecord(1, {3, 150, 80}, 1);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 11, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmScaleType), 3u);
+  EXPECT_EQ(Raw(kQdmScaleH), 150u);
+  EXPECT_EQ(Raw(kQdmScaleV), 80u);
+  EXPECT_EQ(Raw(kQdmFuncSelectScale), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 11, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 3u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 150u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 80u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+
+  struct Case {
+    const char *what;
+    std::vector<uint8_t> record;
+  };
+  const Case refused[] = {{"no such type", SwitchRecord(1, {9999, 100, 100}, 1)},
+                          {"percentage above the range", SwitchRecord(1, {1, 500, 100}, 1)},
+                          {"vertical percentage below the range", SwitchRecord(1, {3, 100, 10}, 1)}};
+  for (const Case &c : refused) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> r = c.record;
+    EXPECT_EQ(KORVDrvSetStatus(handle_, 11, r.data(), bitmap.data(), 0), -1);
+    EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+    EXPECT_EQ(Raw(kQdmScaleH), 150u);
+  }
+  // Version 2 (the centering) needs level 14.
+  ApiSetLevel(13);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 11, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+}
+
+// Cover sheets: the type and tray must be options; the pair and the switch are written and
+// read back, and the switch alone turns the function off.
+TEST_F(RecordsBasicTest, CoverSheetsTakeTheirTypeAndTray) {
+  Enable(kScaleAndCovers);
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record = SwitchRecord(1, {1, 3}, 1);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 12, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmCoverType), 1u);
+  EXPECT_EQ(Raw(kQdmCoverInputTray), 3u);
+  EXPECT_EQ(Raw(kQdmFuncSelectCover), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 12, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 1u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 3u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+  for (size_t i = 12; i < 28; ++i) EXPECT_EQ(got[i], 0xEE) << i;
+  for (const auto &[type, tray] : {std::pair<uint32_t, uint32_t>{1, 4}, {77, 1}}) {
+    SCOPED_TRACE(testing::Message() << type << " from " << tray);
+    record = SwitchRecord(1, {type, tray}, 1);
+    EXPECT_EQ(KORVDrvSetStatus(handle_, 12, record.data(), bitmap.data(), 0), -1);
+    EXPECT_EQ(Raw(kQdmCoverInputTray), 3u);
+  }
+  record = SwitchRecord(1, {77, 77}, 0);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 12, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(Raw(kQdmFuncSelectCover), 0u);
+}
+
+// The colour planes: all four 0 is refused (the sample offers no plane settings, so the
+// export refuses at its gate with 2; the handler refuses by itself too); a get reads the four.
+TEST_F(RecordsBasicTest, ColourPlanesAllOffAreRefused) {
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+  PutRecordU32(record.data(), 0, 1);
+  const std::vector<ULONGLONG> before = {Raw(kQdmPlaneUseCMYKCyan), Raw(kQdmPlaneUseCMYKMagenta),
+                                         Raw(kQdmPlaneUseCMYKYellow), Raw(kQdmPlaneUseCMYKBlack)};
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 35, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_UNAVAILABLE);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 35, got.data(), 1), 32);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(RecordU32(got.data(), 4 + 4 * i), static_cast<uint32_t>(before[i])) << i;
+  // The handler's own test, apart from the validity of each plane.
+  EXPECT_EQ(StatusApplyPlanes(ctx_, 35, record.data(), nullptr, 0), -1);
+}
+
+namespace {
+
+// Duplex margins and the right-edge duplex type the sample's model lacks.
+std::string DuplexMarginModel(const std::string &sample) {
+  const std::string longEdge = "*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_L_P: \"LONGEDGE\"";
+  return sample.substr(0, sample.find(longEdge)) + longEdge + "\n*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_R_P: \"RIGHT\"" +
+         sample.substr(sample.find(longEdge) + longEdge.size()) +
+         "\n*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN_FACE: Numeric\n*NumericValue: \"1 0 0 2400 0 0 1 1\"\n*CloseUI\n"
+         "*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN_BACK: Numeric\n*NumericValue: \"1 0 0 2400 0 0 1 1\"\n*CloseUI\n";
+}
+
+}  // namespace
+
+// Duplex type 2 with margins of 5 and 8 mm: the margins are stored in 1/1200 inch with the
+// margin function on, and read back in 0.1 mm; a type the model lacks is refused; the switch
+// alone turns duplex off.
+TEST_F(RecordsBasicTest, DuplexWithMarginsTurnsTheMarginFunctionOn) {
+  Enable("", DuplexMarginModel(SampleModel()));
+  std::array<uint8_t, 64> bitmap{};
+  SetSettingRaw(ctx_, kQdmFuncSelectMargin, 0);
+  std::vector<uint8_t> record = SwitchRecord(1, {2, 50, 80}, 1);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmDuplexType), 2u);
+  EXPECT_EQ(Raw(kQdmFuncSelectDuplex), 1u);
+  EXPECT_EQ(Raw(kQdmFuncSelectMargin), 1u);
+  EXPECT_EQ(Raw(kQdmMarginOdd), DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, 50, 1200));
+  EXPECT_EQ(Raw(kQdmMarginEven), DisplayUnitsToDots(DISPLAY_UNIT_TENTH_MM, 80, 1200));
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 15, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 2u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 50u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 80u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+
+  record = SwitchRecord(1, {22, 0, 0}, 1);  // a booklet type the model does not offer
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(Raw(kQdmDuplexType), 2u);
+  record = SwitchRecord(1, {2, 99999, 80}, 1);  // a margin beyond its range
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), -1);
+
+  record = SwitchRecord(1, {0, 0, 0}, 0);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), 0);
+  EXPECT_EQ(Raw(kQdmFuncSelectDuplex), 0u);
+  // Without the margin function a get reports no margins.
+  SetSettingRaw(ctx_, kQdmFuncSelectMargin, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 15, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 8), 0u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 0u);
+}
+
+// Stapling: with the finisher installed the trial turns stapling on with the type; without it
+// the rules disable stapling and the set is refused.
+TEST_F(RecordsBasicTest, StaplingIsTriedWithItsFunctionOn) {
+  const std::string fitted =
+      Edited(SampleModel(), "*DefaultQPD_OptionFin2000: False", "*DefaultQPD_OptionFin2000: True");
+  Enable("", fitted);
+  SetSettingRaw(ctx_, kQdmFuncSelectStaple, 0);
+  std::array<uint8_t, 64> bitmap{};
+  std::vector<uint8_t> record = SwitchRecord(1, {50}, 1);
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 20, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmStapleType), 50u);
+  EXPECT_EQ(Raw(kQdmFuncSelectStaple), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 20, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 50u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+  record = SwitchRecord(1, {34}, 1);  // a staple position the model does not offer
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 20, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(Raw(kQdmStapleType), 50u);
+
+  // The finisher removed.
+  SetSettingRaw(ctx_, kQdmOutputOptionTypeFin2000, 0);
+  SetSettingRaw(ctx_, kQdmFuncSelectStaple, 0);
+  record = SwitchRecord(1, {50}, 1);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 20, record.data(), bitmap.data(), 0), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_SET_REFUSED);
+  EXPECT_EQ(Raw(kQdmFuncSelectStaple), 0u);
+}
+
+// The function-switch VERIFY: offset 28 of 0, or the function on after the rules.
+TEST_F(RecordsBasicTest, TheFunctionSwitchVerifyLooksAtTheFunctionOnly) {
+  std::vector<uint8_t> record = SwitchRecord(1, {0}, 0);
+  SetSettingRaw(ctx_, kQdmFuncSelectMargin, 0);
+  EXPECT_EQ(StatusVerifyFunctionSwitch(ctx_, 18, record.data(), nullptr, 0), 1);
+  PutRecordU32(record.data(), STATUS_SWITCH_OFFSET, 1);
+  EXPECT_EQ(StatusVerifyFunctionSwitch(ctx_, 18, record.data(), nullptr, 0), -1);
+  SetSettingRaw(ctx_, kQdmFuncSelectMargin, 1);
+  EXPECT_EQ(StatusVerifyFunctionSwitch(ctx_, 18, record.data(), nullptr, 0), 1);
+  SetSettingRaw(ctx_, kQdmFuncSelectStaple, 0);
+  EXPECT_EQ(StatusVerifyFunctionSwitch(ctx_, 20, record.data(), nullptr, 0), -1);
+}
+
+// The trial turns the function on with the value and asks the rules: transparencies force
+// simplex, so a duplex type fails its trial on them and passes on plain paper; the DEVMODE is
+// as before either way.
+TEST_F(RecordsBasicTest, ATrialAsksTheRulesAndPutsTheDevmodeBack) {
+  struct Case {
+    const char *what;
+    ULONGLONG media;
+    bool passes;
+  };
+  const Case cases[] = {{"plain paper", 1, true}, {"transparency", 2, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 0);
+    SetSettingRaw(ctx_, kQdmMediaType, c.media);
+    const std::vector<BYTE> before(ctx_->settings->bytes, ctx_->settings->bytes + KORV_DEVMODE_TOTAL_SIZE);
+    EXPECT_EQ(StatusTrySettingValue(ctx_, 15, kQdmFuncSelectDuplex, kQdmDuplexType, 3), c.passes);
+    EXPECT_EQ(std::memcmp(before.data(), ctx_->settings->bytes, before.size()), 0);
+  }
+  // A function already on needs no trial.
+  SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 1);
+  EXPECT_TRUE(StatusTrySettingValue(ctx_, 15, kQdmFuncSelectDuplex, kQdmDuplexType, 12345));
+}
+
+// The resolution: on a model whose resolution is a list, a mode is written as its dpi and
+// read back as the first mode of that dpi (17 is 600 dpi, read as 3); a mode outside the
+// table records 100. On the sample's range it is the combined resolution setting.
+TEST_F(RecordsBasicTest, AResolutionModeIsWrittenAsItsDpi) {
+  // A list of two resolutions, without the rule that makes the user's quality choice the
+  // resolution.
+  const std::string list = Edited(
+      Edited(SampleModel(), "*OpenUI *QPD_DstResolutionW: Numeric\n*NumericValue: \"0 600 300 1200 0 0 1 1\"",
+             "*OpenUI *QPD_DstResolutionW: PickOne\n*DefaultQPD_DstResolutionW: QDMRESO_300DPI\n"
+             "*QPD_DstResolutionW QDMRESO_300DPI: \"300\"\n*QPD_DstResolutionW QDMRESO_600DPI: \"600\""),
+      "*Transact 6=ResolutionFollows: { Reso300 SetReso300 Reso600 SetReso600 Reso1200 SetReso1200 }", "*% no rule");
+  Enable("", list);
+  int32_t code = 0;
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(SetValue(34, 1, &code), 0) << code;
+  EXPECT_EQ(Raw(kQdmDstResolutionW), 300u);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 34, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 1u);
+  ASSERT_EQ(SetValue(34, 17, &code), 0) << code;
+  EXPECT_EQ(Raw(kQdmDstResolutionW), 600u);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 34, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 3u);
+  EXPECT_EQ(SetValue(34, 99, &code), -1);
+  EXPECT_EQ(code, KORVDRV_ERR_FAILED);
+  EXPECT_EQ(SetValue(34, 4, &code), -1) << "1200 dpi is no option of the list";
+  EXPECT_EQ(Raw(kQdmDstResolutionW), 600u);
+
+  Enable("", SampleModel());
+  ASSERT_EQ(GetResolutionNodeKind(ctx_), 1);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 34, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), static_cast<uint32_t>(Raw(kQdmDstResolutionBoth)));
+}
+
+// Status 28 by record version: the rotation alone, the mode with it, the mode with the
+// layouts that are available; version 0 writes nothing, a version above the level is refused.
+constexpr const char *kRotationModel =
+    "\n*OpenUI *QPD_IDC_ROTATION3_CHOICE_DIRECTION: Numeric\n*NumericValue: \"1 0 0 1 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_RADIOLIST_33: Numeric\n*NumericValue: \"1 0 0 2 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_ROTATION3_CHOICE_LAYOUT: Numeric\n*NumericValue: \"1 0 0 7 0 0 1 1\"\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_ROTATION3_CHOICE_BOOKLET: Numeric\n*NumericValue: \"1 0 0 3 0 0 1 1\"\n*CloseUI\n";
+
+TEST_F(RecordsBasicTest, ThePaperRotationWritesByItsRecordVersion) {
+  Enable(kRotationModel);
+  const auto set = [this](uint32_t version, uint32_t rotation, uint32_t mode, uint32_t nup, uint32_t book) {
+    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+    PutRecordU32(record.data(), 0, version);
+    PutRecordU32(record.data(), 4, rotation);
+    PutRecordU32(record.data(), 8, mode);
+    PutRecordU32(record.data(), 12, nup);
+    PutRecordU32(record.data(), 16, book);
+    std::array<uint8_t, 64> bitmap{};
+    return KORVDrvSetStatus(handle_, 28, record.data(), bitmap.data(), 0);
+  };
+  ASSERT_GE(set(1, 1, 0, 0, 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 1u);
+  EXPECT_EQ(Raw(kQdmRotationMode), 0u);
+  ASSERT_GE(set(2, 0, 2, 0, 0), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 0u);
+  EXPECT_EQ(Raw(kQdmRotationMode), 2u);
+  ASSERT_GE(set(3, 1, 1, 5, 2), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmRotationMode), 1u);
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 0u) << "mode 1 leaves the rotation";
+  EXPECT_EQ(Raw(kQdmNupLayout), 5u);
+  EXPECT_EQ(Raw(kQdmBookLayout), 2u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 28, got.data(), 3), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 0u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 1u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 5u);
+  EXPECT_EQ(RecordU32(got.data(), 16), 2u);
+
+  EXPECT_EQ(set(3, 0, 1, 9, 0), -1) << "a layout out of its range";
+  EXPECT_EQ(Raw(kQdmNupLayout), 5u);
+  EXPECT_EQ(set(2, 2, 2, 0, 0), -1) << "a rotation out of its range";
+  EXPECT_EQ(Raw(kQdmRotationMode), 1u);
+  EXPECT_EQ(set(2, 0, 3, 0, 0), -1) << "a mode out of its range";
+  EXPECT_GE(set(2, 1, 0, 7, 0), 0) << "version 2 of mode 0 writes the mode alone";
+  EXPECT_EQ(Raw(kQdmRotationMode), 0u);
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 0u);
+  EXPECT_EQ(Raw(kQdmNupLayout), 5u);
+  EXPECT_GE(set(3, 0, 0, 7, 0), 0) << "version 3 of mode 0 writes the mode as version 2 does";
+  EXPECT_EQ(Raw(kQdmNupLayout), 5u);
+  EXPECT_GE(set(0, 1, 2, 0, 0), 0) << "version 0 writes nothing and holds";
+  EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 0u);
+  EXPECT_EQ(Raw(kQdmRotationMode), 0u);
+
+  ApiSetLevel(11);
+  EXPECT_EQ(set(2, 1, 2, 0, 0), -1);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 28, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 28, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 0u);
+}
+
+// Status 19: the sort type behind its function switch; the separation sheet of version 2 is
+// answered 0 while capability 76 does not offer it (the sample has no such feature).
+TEST_F(RecordsBasicTest, SortingWritesItsTypeBehindTheFunctionSwitch) {
+  Enable("\n*OpenUI *QPD_RADIOLIST_7: Numeric\n*NumericValue: \"1 0 0 3 0 0 1 1\"\n*CloseUI\n");
+  const auto set = [this](uint32_t version, uint32_t type, uint32_t sheet, uint32_t cycle, uint32_t on) {
+    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+    PutRecordU32(record.data(), 0, version);
+    PutRecordU32(record.data(), 4, type);
+    PutRecordU32(record.data(), 8, sheet);
+    PutRecordU32(record.data(), 12, cycle);
+    PutRecordU32(record.data(), 28, on);
+    std::array<uint8_t, 64> bitmap{};
+    return KORVDrvSetStatus(handle_, 19, record.data(), bitmap.data(), 0);
+  };
+  ASSERT_GE(set(1, 2, 0, 0, 1), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmSortType), 2u);
+  EXPECT_EQ(Raw(kQdmFuncSelectSort), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 19, got.data(), 1), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 2u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 0xEEEEEEEEu) << "version 1 has no separation sheet";
+
+  EXPECT_EQ(set(1, 9, 0, 0, 1), -1) << "a type out of its range";
+  EXPECT_EQ(Raw(kQdmSortType), 2u);
+  EXPECT_GE(set(1, 9, 0, 0, 0), 0) << "switched off, the type is not looked at";
+  EXPECT_EQ(Raw(kQdmFuncSelectSort), 0u);
+  EXPECT_EQ(Raw(kQdmSortType), 2u);
+
+  ASSERT_EQ(CapRunDirect(ctx_, 76, nullptr), 0);
+  ASSERT_GE(set(2, 1, 1, 0, 1), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmSortType), 1u);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 19, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 8), 0u);
+  EXPECT_EQ(RecordU32(got.data(), 12), 0u);
+
+  ApiSetLevel(9);
+  EXPECT_EQ(set(2, 3, 0, 0, 1), -1);
+  EXPECT_EQ(Raw(kQdmSortType), 1u);
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 19, got.data(), 2), -1);
+  EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
 }

@@ -184,6 +184,9 @@ void KeepCustomSize(DriverContext *ctx, uint32_t statusId, const void *record) {
   ULONGLONG newLength = length;
   if (statusId == 7 && RecordU32(record, 4) == kCustomPaper) {
     SetSettingRaw(ctx, kDmPaperSize, kCustomPaper);
+    // A size too long for the public fields stays out of them: the set left them 0 with the
+    // paper field named, and the record's low 16 bits would be a wrong size.
+    if (Raw(ctx, kQdmFuncSelectFreeShortOver) != 0) return;
     newWidth = RecordU16(record, 8);
     newLength = RecordU16(record, 12);
   } else if (Raw(ctx, kDmPaperSize) != kCustomPaper || !custom) {

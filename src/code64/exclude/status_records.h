@@ -35,9 +35,86 @@ const SingleValueRow *FindSingleValueRow(uint32_t statusId);
 
 #define STATUS_SINGLE_RECORD_BYTES 32
 
+// One record version of a status: its size and the lowest API level that may use it.
+struct RecordVersionRow {
+  uint32_t size;
+  int32_t level;
+};
+
+// The version a handler works with: 0 reads as 1 (APPLY) or as the status's own version
+// (GET), a version above the status's own as its own. 0 when the current API level is below
+// that version's level (a version 0 record passes for APPLY).
+uint32_t StatusApplyVersion(const RecordVersionRow *rows, uint32_t count, uint32_t version);
+uint32_t StatusGetVersion(const RecordVersionRow *rows, uint32_t count, int32_t requested);
+// A handler's own code, recorded for the handle (above API level 8).
+void StatusRecordCode(DriverContext *ctx, int32_t code);
+// Status 7's limit test of a custom size in display units.
+bool StatusCheckCustomSize(DriverContext *ctx, uint32_t width, uint32_t length);
+
 // The single-value family (records_basic.cpp).
 int32_t StatusApplySingleValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                int32_t mode);
 int32_t StatusVerifySingleValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                 int32_t mode);
 int32_t StatusGetSingleValue(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// Status 7, the paper size (records_basic.cpp).
+int32_t StatusApplyPaperSize(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyPaperSize(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetPaperSize(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// Status 8, the output paper size (records_basic.cpp).
+int32_t StatusApplyOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetOutputPaper(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// The function switch at offset 28 of statuses 11-15 and 17-21: 0 turns the function off.
+#define STATUS_SWITCH_OFFSET 28
+
+// Status 11, scaling; 12 and 13, cover sheets and mark paper (the tray pair); 35, the colour
+// planes (records_basic.cpp).
+int32_t StatusApplyScaling(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyScaling(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetScaling(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyTrayPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyTrayPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetTrayPair(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyPlanes(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyPlanes(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetPlanes(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// The option of a list feature whose symbol's raw value is `raw`; false without one.
+bool StatusFindOptionByValue(DriverContext *ctx, DWORD settingId, ULONGLONG raw, WORD *option);
+
+// The trial of a function (statuses 14, 15, 20 and 21): succeeds at once while the function
+// is on; otherwise turns it on with the value on a DEVMODE copy, runs the function's rules and
+// a re-merge, and succeeds when the function stayed on and the value valid. The DEVMODE is
+// put back either way; a copy that cannot be had records 100.
+bool StatusTrySettingValue(DriverContext *ctx, uint32_t statusId, DWORD function, DWORD setting, ULONGLONG value);
+// The function-switch VERIFY (15, 18, 20, 21): 1 when offset 28 is 0 or the function is on.
+int32_t StatusVerifyFunctionSwitch(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                   int32_t mode);
+// Status 15, duplex; 18, shift margin; 20 and 21, stapling and punching (records_basic.cpp).
+int32_t StatusApplyDuplex(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetDuplex(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyShift(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetShift(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                int32_t mode);
+int32_t StatusGetFunctionPair(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// Status 19, sorting: the sort type behind the function switch, and in version 2 the
+// separation sheet and its cycle while capability 76 offers them.
+int32_t StatusApplySorting(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifySorting(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetSorting(DriverContext *ctx, uint32_t statusId, void *record, int32_t requestedVersion);
+
+// Status 28, the paper rotation: the rotation alone (version 1), with its mode (2), and with
+// the N-up and book layouts where those are available (3).
+int32_t StatusApplyRotation(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyRotation(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetRotation(DriverContext *ctx, uint32_t statusId, void *record, int32_t requestedVersion);
+
+// Status 34, the resolution: a mode of the table when the resolution feature is a list, the
+// combined resolution setting when it is a range (records_basic.cpp); its VERIFY is 1.
+int32_t StatusApplyResolution(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyAlways(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetResolution(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);

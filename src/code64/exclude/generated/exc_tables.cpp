@@ -16,35 +16,35 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {4, 1, 1, 53, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {53}},  // AVG
     {5, 1, 1, 15, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {15}},  // AVG
     {6, 1, 1, 7, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {7}},  // AVG
-    {7, 1, 2, 8, nullptr, nullptr, nullptr, {8, 10, 9}},  // AVG
-    {8, 1, 3, 46, nullptr, nullptr, nullptr, {46}},  // AVG
+    {7, 1, 2, 8, StatusApplyPaperSize, StatusVerifyPaperSize, StatusGetPaperSize, {8, 10, 9}},  // AVG
+    {8, 1, 3, 46, StatusApplyOutputPaper, StatusVerifyOutputPaper, StatusGetOutputPaper, {46}},  // AVG
     {9, 1, 1, 12, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {12}},  // AVG
     {10, 1, 3, 209, nullptr, nullptr, nullptr, {209, 202, 207, 208, 204, 206, 205, 953}},  // AVG
-    {11, 1, 2, 55, nullptr, nullptr, nullptr, {55, 87, 89, 90}},  // AVG
-    {12, 1, 1, 65, nullptr, nullptr, nullptr, {65, 124, 125}},  // AVG
-    {13, 1, 1, 64, nullptr, nullptr, nullptr, {64, 122, 123}},  // AVG
+    {11, 1, 2, 55, StatusApplyScaling, StatusVerifyScaling, StatusGetScaling, {55, 87, 89, 90}},  // AVG
+    {12, 1, 1, 65, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {65, 124, 125}},  // AVG
+    {13, 1, 1, 64, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {64, 122, 123}},  // AVG
     {14, 1, 2, 56, nullptr, nullptr, nullptr, {56, 91, 92}},  // AVG
-    {15, 1, 1, 58, nullptr, nullptr, nullptr, {58, 94}},  // AVG
+    {15, 1, 1, 58, StatusApplyDuplex, StatusVerifyFunctionSwitch, StatusGetDuplex, {58, 94}},  // AVG
     {16, 1, 3, 117, nullptr, nullptr, nullptr, {}},  // AVG
     {17, 1, 1, 60, nullptr, nullptr, nullptr, {60, 118}},  // AVG
-    {18, 1, 1, 67, nullptr, nullptr, nullptr, {67, 95}},  // AVG
-    {19, 1, 2, 61, nullptr, nullptr, nullptr, {61, 119, 388, 411}},  // AVG
-    {20, 1, 1, 63, nullptr, nullptr, nullptr, {63, 121}},  // AVG
-    {21, 1, 1, 62, nullptr, nullptr, nullptr, {62, 120}},  // AVG
+    {18, 1, 1, 67, StatusApplyShift, StatusVerifyFunctionSwitch, StatusGetShift, {67, 95}},  // AVG
+    {19, 1, 2, 61, StatusApplySorting, StatusVerifySorting, StatusGetSorting, {61, 119, 388, 411}},  // AVG
+    {20, 1, 1, 63, StatusApplyFunctionPair, StatusVerifyFunctionSwitch, StatusGetFunctionPair, {63, 121}},  // AVG
+    {21, 1, 1, 62, StatusApplyFunctionPair, StatusVerifyFunctionSwitch, StatusGetFunctionPair, {62, 120}},  // AVG
     {22, 1, 1, 183, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {183}},  // AVG
     {23, 1, 1, 184, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {184}},  // AVG
     {24, 1, 1, 187, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {187}},  // AVG
     {25, 1, 1, 201, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {201}},  // AVG
     {26, 1, 1, 202, nullptr, nullptr, nullptr, {202}},  // AVG
     {27, 1, 1, 173, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {173}},  // AVG
-    {28, 1, 3, 194, nullptr, nullptr, nullptr, {194, 602, 679, 680}},  // AVG
+    {28, 1, 3, 194, StatusApplyRotation, StatusVerifyRotation, StatusGetRotation, {194, 602, 679, 680}},  // AVG
     {29, 1, 1, 215, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {215}},  // AVG
     {30, 1, 1, 212, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {212}},  // AVG
     {31, 1, 1, 211, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {211}},  // AVG
     {32, 1, 1, 213, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {213}},  // AVG
     {33, 1, 1, 217, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {217}},  // AVG
-    {34, 1, 1, 38, nullptr, nullptr, nullptr, {38, 152}},  // AVG
-    {35, 1, 1, 144, nullptr, nullptr, nullptr, {144, 145, 146, 147}},  // AVG
+    {34, 1, 1, 38, StatusApplyResolution, StatusVerifyAlways, StatusGetResolution, {38, 152}},  // AVG
+    {35, 1, 1, 144, StatusApplyPlanes, StatusVerifyPlanes, StatusGetPlanes, {144, 145, 146, 147}},  // AVG
     {36, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // none
     {37, 0, 1, 0, nullptr, nullptr, nullptr, {}},  // none
     {38, 1, 1, 128, nullptr, nullptr, nullptr, {128}},  // AVG
