@@ -8,6 +8,7 @@
 #include "drawing/previews.h"
 #include "modules/modules.h"
 #include "modules/colour_profiles_pages.h"
+#include "modules/custom_size_pages.h"
 #include "modules/font_substitution_pages.h"
 #include "modules/job_options_pages.h"
 #include "modules/presets_page.h"
@@ -64,6 +65,7 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageCommand(0, OnPresetsPageCommand);
     SetModulePageCommand(WATERMARK_MODULE_RECORD, OnWatermarkPageCommand);
     SetModulePageCommand(COLOUR_PROFILES_MODULE_RECORD, OnColourProfilesPageCommand);
+    SetModulePageCommand(CUSTOM_SIZE_MODULE_RECORD, OnCustomSizePageCommand);
     SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, OnFontSubstitutionPageCommand);
     SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, OnSettingsLockPageCommand);
     SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, OnJobOptionsPageCommand);
@@ -74,6 +76,7 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageCommand(0, nullptr);
     SetModulePageCommand(WATERMARK_MODULE_RECORD, nullptr);
     SetModulePageCommand(COLOUR_PROFILES_MODULE_RECORD, nullptr);
+    SetModulePageCommand(CUSTOM_SIZE_MODULE_RECORD, nullptr);
     SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, nullptr);
     SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, nullptr);
     SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, nullptr);
