@@ -68,4 +68,26 @@ TEST_F(CustomSizePagesTest, SlotListLoadsAndKeepsTheSlots) {
 }
 
 }  // namespace
+// The tray list keeps the selected row's slot; the default button goes through every slot and
+// ends on the first row with its slot loaded.
+TEST_F(CustomSizePagesTest, TrayAndDefaultKeepTheSlotsInStep) {
+  Control tray{};
+  tray.dlgItemId = 2217;
+  Control reset{};
+  reset.dlgItemId = 2227;
+  EXPECT_EQ(Send(&controls_[0], WM_INITDIALOG, 0), 1);
+  SendMessageW(list_, LB_SETCURSEL, 4, 0);
+  SetSettingRaw(ctx_, kWdmFreeSizeWidth, 3333);
+  EXPECT_EQ(Send(&tray, WM_COMMAND, MAKEWPARAM(2217, CBN_SELCHANGE)), 0) << "the tray's own command follows";
+  EXPECT_EQ(ctx_->work->freeSizes[4].width, 3333) << "the selected row's slot";
+  EXPECT_EQ(ctx_->work->freeSizes[0].width, 1000);
+
+  SendMessageW(list_, LB_SETCURSEL, 6, 0);
+  ctx_->work->freeSizeCurrentSlot = 6;
+  EXPECT_EQ(Send(&reset, WM_COMMAND, MAKEWPARAM(2227, BN_CLICKED)), 1);
+  EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(ctx_->work->freeSizeCurrentSlot, 0);
+  EXPECT_EQ(Width(), static_cast<ULONGLONG>(ctx_->work->freeSizes[0].width)) << "the first slot loaded";
+}
+
 }  // namespace korvtest
