@@ -90,4 +90,31 @@ TEST_F(CustomSizePagesTest, TrayAndDefaultKeepTheSlotsInStep) {
   EXPECT_EQ(Width(), static_cast<ULONGLONG>(ctx_->work->freeSizes[0].width)) << "the first slot loaded";
 }
 
+// Dialog 1041: its tray, orientation and default items bring the inch copy in step with the
+// stored size, but only while the copy is in force (inches, the fixed custom paper and the size
+// typed in inches). The sample's dialog names its edits otherwise, so the page is made here.
+class CustomSizeInputPageTest : public UiContextTest {};
+
+TEST_F(CustomSizeInputPageTest, SyncItemsKeepTheInchCopyWhileInForce) {
+  controls_.resize(3);
+  controls_[0].dlgItemId = 2682;  // the shown length edit
+  controls_[1].dlgItemId = 2689;  // the shown width edit
+  controls_[2].dlgItemId = 2697;
+  UseOnlyPage(1041, nullptr);
+  for (bool inForce : {false, true}) {
+    SetSettingRaw(ctx_, kQdmDspUnit, 1);
+    SetSettingRaw(ctx_, kWdmDspUnit, 1);
+    SetSettingRaw(ctx_, kDmPaperSize, 256);
+    SetSettingRaw(ctx_, kWdmInputFreeSizeType, inForce ? 1 : 0);
+    SetSettingRaw(ctx_, kQdmPaperFreeSizeLength, 13200);  // 11 x 8.5 inches in 1/1200 inch
+    SetSettingRaw(ctx_, kQdmPaperFreeSizeWidth, 10200);
+    SetSettingRaw(ctx_, kQdmPaperINCHLength, 0);
+    SetSettingRaw(ctx_, kQdmPaperINCHWidth, 0);
+    const WPARAM click = MAKEWPARAM(2697, BN_CLICKED);
+    EXPECT_EQ(OnCustomSizePageCommand(ctx_, &page_, &controls_[2], WM_COMMAND, click, 0, nullptr), inForce ? 1 : 0);
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmPaperINCHLength, nullptr), inForce ? 1100u : 0u);
+    EXPECT_EQ(GetSettingRaw(ctx_, kQdmPaperINCHWidth, nullptr), inForce ? 850u : 0u);
+  }
+}
+
 }  // namespace korvtest
