@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "modules/modules.h"
+#include "persistence/user_presets.h"
+#include "persistence/user_store.h"
 #include "persistence_store_fixture.h"
 #include "platform/windows.h"
 #include "platform_test/files_controls.h"
@@ -388,6 +390,51 @@ TEST_F(ColourProfilesTest, OptionNamesDensitySampleAndMirroredBars) {
     SliderMirrorEvent mirror{&bar, 0};
     EXPECT_EQ(OnColorMatchingEvent(ctx_, MODULE_EVENT_SLIDER_MIRROR, &mirror, nullptr), 1);
     EXPECT_EQ(mirror.mirrored, id == 3033 ? 0 : 1) << id;
+  }
+}
+
+// Event 36: a per-object mode naming an entry past the count takes the selected quality slot's
+// value from the slot's file; a mode naming a kept entry or a built-in mode stays, and with no
+// slot selected nothing changes. The sample keeps no colour-matching mode among its quality
+// settings, so the four are marked as such here.
+TEST_F(ColourProfilesTest, ModesNamingADeletedEntryTakeTheSlotsValue) {
+  static const DWORD modes[] = {kQdmColorMatchingMode, kWdmColorMatchingText, kWdmColorMatchingLine,
+                                kWdmColorMatchingImage};
+  for (DWORD id : modes) FindItemById(ctx_, id)->marks |= ITEM_MARK_QUALITY;
+  Register(3);
+  const std::u16string folder = store_.substr(0, store_.rfind(u'\\'));
+  ASSERT_TRUE(WriteIniString(GetStoreSectionName(ctx_), u"QualityList0", u"C:\\_korv\\q0.qst", store_.c_str()));
+  const ULONGLONG inFile[] = {2, 1, 3, 1};
+  // The slot's installed copy holds its settings in the language section.
+  const std::u16string copy = folder + u"\\q0.qsq";
+  for (DWORD i = 0; i < 4; ++i) {
+    const std::u16string value(1, static_cast<char16_t>(u'0' + inFile[i]));
+    const SettingItem *item = FindItemById(ctx_, modes[i]);
+    ASSERT_TRUE(WriteIniString(GetStoreLanguageCode(ctx_), item->extension->keyName, value.c_str(), copy.c_str()));
+  }
+  ApplyUserQualitySlot(ctx_, 0);
+  for (DWORD i = 0; i < 4; ++i)
+    ASSERT_EQ(GetSettingRaw(ctx_, modes[i], nullptr), inFile[i]) << "the slot's file holds the modes";
+  DeleteColorMatchingEntry(ctx_, 2);
+  ASSERT_EQ(GetCmmCount(ctx_), 2u);
+
+  const struct {
+    ULONGLONG useSlot;
+    ULONGLONG before[4];  // 200 + n names entry n
+    ULONGLONG after[4];
+  } cases[] = {
+      {1, {202, 200, 3, 201}, {2, 200, 3, 201}},  // entry 2 is gone after the delete
+      {1, {203, 202, 202, 200}, {2, 1, 3, 200}},
+      {0, {202, 202, 0, 0}, {202, 202, 0, 0}},  // no slot selected
+  };
+  for (const auto &c : cases) {
+    SetSettingRaw(ctx_, kQdmUseUserMacro, c.useSlot);
+    SetSettingValue(ctx_, kQdmUserPrintMacro, 135);
+    ASSERT_EQ(GetSelectedQualityIndex(ctx_), c.useSlot == 1 ? 0 : -1);
+    for (DWORD i = 0; i < 4; ++i) SetSettingRaw(ctx_, modes[i], c.before[i]);
+    EXPECT_EQ(OnColorMatchingEvent(ctx_, MODULE_EVENT_REVALIDATE_COLOR_MATCHING, nullptr, nullptr), 1);
+    for (DWORD i = 0; i < 4; ++i)
+      EXPECT_EQ(GetSettingRaw(ctx_, modes[i], nullptr), c.after[i]) << c.before[0] << " " << i;
   }
 }
 

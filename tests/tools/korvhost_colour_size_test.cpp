@@ -32,6 +32,19 @@ class KorvhostColourSize : public MachineTest {
   std::string store_;
 };
 
+// page-dialog draws the profile, quality and custom-size dialogs with the modules' page halves.
+TEST_F(KorvhostColourSize, PageDialogDrawsTheProfileAndSizeDialogs) {
+  for (const char *id : {"4010", "4011", "1006", "1017", "1041", "1013"}) {
+    const std::string out = machine_.HostPath(std::string("dialog-") + id + ".png");
+    const HostRun shown = RunKorvhost(std::string("page-dialog 'KORV Sample Laser' ") + id + " '" + out + "'");
+    ASSERT_EQ(shown.code, 0) << id << " " << shown.out;
+    std::ifstream png(out, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << id;
+  }
+}
+
 }  // namespace
 
 TEST_F(KorvhostColourSize, ProfilesAreAddedCheckedRefusedAndDeleted) {
@@ -69,4 +82,9 @@ TEST_F(KorvhostColourSize, LimitsAndASwappedCustomSize) {
             std::string::npos)
       << set.out;
   EXPECT_EQ(RunKorvhost("free-size set 'KORV Sample Laser' 10 Card 1 2 4 1").code, 2);
+  // Without a per-user store nothing is kept: said, not printed as set.
+  std::filesystem::remove_all(std::filesystem::path(store_).parent_path());
+  const HostRun lost = RunKorvhost("free-size set 'KORV Sample Laser' 2 Card 9000 6000 4 1");
+  EXPECT_EQ(lost.code, 1) << lost.out;
+  EXPECT_EQ(lost.out.find("Card"), std::string::npos) << lost.out;
 }

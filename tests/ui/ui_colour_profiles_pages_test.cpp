@@ -262,5 +262,64 @@ TEST_F(ColourProfilesPagesTest, DrawingAQualityRowLeavesTheSettings) {
   EXPECT_FALSE(before == Values());
 }
 
+// The quality check box 2133 turned off while its setting is on: the print mode the radio group
+// 2122 holds is applied again through its member's rule; turned on, a command with the setting
+// already on, or a group value outside 2126 to 2128 (the group's own rule then).
+const void *g_appliedRule = nullptr;
+int g_applied = 0;
+INT RecordRule(DriverContext *, Page *, const void *feature, LONG) {
+  g_appliedRule = feature;
+  ++g_applied;
+  return 1;
+}
+INT NoDispatch(DriverContext *, Page *, Control *, WPARAM, LPARAM) { return 1; }
+
+TEST_F(ColourProfilesPagesTest, QualityBoxOffReturnsToTheGroupsPrintMode) {
+  HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  HWND box = CreateWindowExW(0, u"Button", u"", WS_CHILD | BS_AUTOCHECKBOX, 0, 0, 50, 14, window,
+                             reinterpret_cast<HMENU>(2133), nullptr, nullptr);
+  static const int groupRule = 0, memberRule = 0;
+  controls_.resize(3);
+  controls_[0].dlgItemId = 2133;
+  controls_[0].window = box;
+  controls_[0].item = FindItemById(ctx_, kQdmBrightness);
+  controls_[1].dlgItemId = 2122;
+  controls_[1].item = FindItemById(ctx_, kWdmFreeSizeLength);
+  controls_[1].ruleNode = &groupRule;
+  controls_[2].dlgItemId = 2127;
+  controls_[2].ruleNode = &memberRule;
+  UseOnlyPage(1006, window);
+  ModulePageServices services{};
+  services.applyRuleTransact = RecordRule;
+  services.dispatchControlCommand = NoDispatch;
+  SetModulePageServices(&services);
+  g_applied = 0;
+
+  SetControlValue(ctx_, &controls_[0], 1);
+  ASSERT_EQ(GetControlValue(ctx_, &controls_[0]), 1u);
+  SetSettingRaw(ctx_, kWdmFreeSizeLength, 2127);
+  const ULONGLONG group = GetControlValue(ctx_, &controls_[1]);
+  const WPARAM click = MAKEWPARAM(2133, BN_CLICKED);
+  EXPECT_EQ(OnColourProfilesPageCommand(ctx_, &page_, &controls_[0], WM_COMMAND, click, 0, nullptr), 1);
+  ASSERT_EQ(group, 2127u);
+  EXPECT_EQ(g_applied, 1);
+  EXPECT_EQ(g_appliedRule, &memberRule) << "the member of the group's print mode";
+  SetSettingRaw(ctx_, kWdmFreeSizeLength, 5000);
+  ASSERT_NE(GetControlValue(ctx_, &controls_[1]), group);
+  EXPECT_EQ(OnColourProfilesPageCommand(ctx_, &page_, &controls_[0], WM_COMMAND, click, 0, nullptr), 1);
+  EXPECT_EQ(g_appliedRule, &groupRule) << "no print-mode member: the group's own rule";
+  const int applied = g_applied;
+  SetControlValue(ctx_, &controls_[0], 0);  // the setting already off: nothing to do
+  ASSERT_EQ(GetControlValue(ctx_, &controls_[0]), 0u);
+  EXPECT_EQ(OnColourProfilesPageCommand(ctx_, &page_, &controls_[0], WM_COMMAND, click, 0, nullptr), 0);
+  SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);  // turned on: no print mode applied
+  EXPECT_EQ(OnColourProfilesPageCommand(ctx_, &page_, &controls_[0], WM_COMMAND, click, 0, nullptr), 1);
+  EXPECT_EQ(g_applied, applied);
+  SetModulePageServices(nullptr);
+  page_.window = nullptr;
+  DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace korvtest

@@ -186,6 +186,11 @@ int RunFreeSize(int argc, char **argv) {
     SendModuleRequest(ctx, 202);  // a length below the width is swapped
     CaptureFreeSizeSlot(ctx, slot);
     SaveAllFreeSizes(ctx);
+    LPCWSTR store = GetUserStorePath(ctx);
+    if (store == nullptr || GetFileAttributesW(store) == INVALID_FILE_ATTRIBUTES) {
+      std::fprintf(stderr, "korvhost free-size: the per-user store could not be written\n");
+      return 1;
+    }
     return 0;
   });
   if (rc != 0) return rc;

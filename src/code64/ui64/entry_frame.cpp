@@ -8,6 +8,7 @@
 #include "drawing/previews.h"
 #include "modules/modules.h"
 #include "modules/colour_profiles_pages.h"
+#include "modules/custom_size_pages.h"
 #include "modules/font_substitution_pages.h"
 #include "modules/chapters_pages.h"
 #include "modules/installed_options_pages.h"
@@ -66,6 +67,7 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageCommand(0, OnPresetsPageCommand);
     SetModulePageCommand(WATERMARK_MODULE_RECORD, OnWatermarkPageCommand);
     SetModulePageCommand(COLOUR_PROFILES_MODULE_RECORD, OnColourProfilesPageCommand);
+    SetModulePageCommand(CUSTOM_SIZE_MODULE_RECORD, OnCustomSizePageCommand);
     SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, OnFontSubstitutionPageCommand);
     SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, OnSettingsLockPageCommand);
     SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, OnJobOptionsPageCommand);
@@ -79,6 +81,7 @@ BOOL UiDllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     SetModulePageCommand(0, nullptr);
     SetModulePageCommand(WATERMARK_MODULE_RECORD, nullptr);
     SetModulePageCommand(COLOUR_PROFILES_MODULE_RECORD, nullptr);
+    SetModulePageCommand(CUSTOM_SIZE_MODULE_RECORD, nullptr);
     SetModulePageCommand(FONT_SUBSTITUTION_MODULE_RECORD, nullptr);
     SetModulePageCommand(SETTINGS_LOCK_MODULE_RECORD, nullptr);
     SetModulePageCommand(JOB_OPTIONS_MODULE_RECORD, nullptr);

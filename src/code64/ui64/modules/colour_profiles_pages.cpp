@@ -144,6 +144,15 @@ int OnPrintQualityPage(DriverContext *ctx, Page *page, Control *control, UINT me
     const ULONGLONG value = GetControlValue(ctx, control);
     if ((box == 1 && value != 0) || (box == 0 && value != 1)) return 0;
     if (box == 1 && row >= 0) ApplyQualitySlot(ctx, static_cast<DWORD>(row));
+    if (box == 0) {
+      // Back to the print mode the radio group holds (2126 to 2128), else the group's own member.
+      Control *group = FindControlByDlgItem(ctx, page, 2122);
+      const ULONGLONG mode = group != nullptr ? GetControlValue(ctx, group) : 0;
+      Control *member = mode >= 2126 && mode <= 2128 ? FindControlByDlgItem(ctx, page, static_cast<DWORD>(mode)) : group;
+      const ModulePageServices *services = GetModulePageServices();
+      if (member != nullptr && services->applyRuleTransact != nullptr)
+        services->applyRuleTransact(ctx, page, member->ruleNode, member->builtInFunc);
+    }
     Dispatch(ctx, page, control, wParam, lParam);
     NotifyModules(ctx, MODULE_EVENT_REVALIDATE_COLOR_MATCHING, nullptr);
     return 1;
