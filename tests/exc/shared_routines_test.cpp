@@ -5,6 +5,8 @@
 // exchange through the stand-in plug-in.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -420,12 +422,15 @@ class ResolutionKindTest : public korvtest::SamplePrinterTest {
     korvtest::SamplePrinterTest::TearDown();
   }
   DriverContext *EnableWith(const std::string &feature) {
+    guard_.reset();
     const std::string text = std::string("*FileVersion: 9.00\n*UIResDLLName: \"QV7LWRus.dll\"\n").append(feature);
     std::ofstream(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD"),
                   std::ios::binary | std::ios::trunc)
         << text;
+    // The parsed copy beside the model counts as fresh when not older than it, which a rewrite
+    // within the clock tick of its writing does not make it: it goes.
+    std::remove(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.BCS").c_str());
     FreeDescriptionCache();
-    guard_.reset();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
     handle_ = KORVDrvEnable("KORV Sample Laser");
     if (handle_ == 0) return nullptr;
