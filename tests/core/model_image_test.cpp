@@ -310,7 +310,7 @@ TEST_F(ModelImageTest, CacheFilesKeepTheirExactBytes) {
     unsigned long long hash;
   } cases[] = {
       {"QV7PINF", kFixtureText, 18256u, 10171615932990905260ull},
-      {"QV7PINS", ReadHost(std::string(KORV_SOURCE_DIR) + "/samples/sample-printer/driver/QV7LWM93.QPD"), 26528u, 8296049952916989095ull},
+      {"QV7PINS", ReadHost(std::string(KORV_SOURCE_DIR) + "/samples/sample-printer/driver/QV7LWM93.QPD"), 27896u, 1905996725417604852ull},
       {"QV7PINL", ReadHost(KORV_LARGE_MODEL), 326024u, 12947377598516848717ull},
   };
   for (const Case &c : cases) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_run.h"
+#include "png_file.h"
 #include "temp_machine.h"
 
 namespace {
@@ -126,4 +127,52 @@ TEST_F(KorvhostLocks, PageDialogDrawsTheLockDialogs) {
   }
   EXPECT_EQ(RunKorvhost("page-dialog 'KORV Sample Laser' 9999 '" + out + "'").code, 1);
   EXPECT_EQ(RunKorvhost("page-dialog 'KORV Sample Laser' 40x1 '" + out + "'").code, 2);
+}
+
+// The sheet scripts a person clicks through: the lock dialog from the user-code page's Change
+// button and the summary from its Status button (device sheet); the print-method dialog from
+// the preset page and its password confirmation at OK, the authentication dialog through the
+// initial settings, the hidden-function dialog and the disk-limit dialog its OK asks for
+// (document sheet). Each picture is the dialog at its template's size.
+TEST_F(KorvhostLocks, SheetScriptsPictureTheLockAndJobOptionDialogs) {
+  const std::string dir = machine_.HostPath("shots");
+  std::filesystem::create_directories(dir);
+  struct Shot {
+    const char *name;
+    uint32_t width, height;
+  };
+  struct Case {
+    const char *sheet;
+    std::string steps;  // SHOT(name) marks where each picture is taken
+    std::vector<Shot> shots;
+  } cases[] = {
+      {"device", "page 1008 click 3557 SHOT(4031) click 3157 SHOT(4032) ok wait 1 cancel wait 1 cancel",
+       {{"4031", 266, 378}, {"4032", 140, 102}}},
+      {"document", "page 1001 click 3322 SHOT(1019) type 3108 secret1 click 1 SHOT(4005) cancel wait 1 cancel wait 1 cancel",
+       {{"1019", 266, 396}, {"4005", 140, 148}}},
+      {"document", "page 1001 click 3308 click 3482 SHOT(4022) cancel wait 1 cancel wait 1 cancel", {{"4022", 140, 292}}},
+      {"document", "page 1001 click 3010 SHOT(1065) click 1 SHOT(4029) cancel wait 1 cancel wait 1 cancel",
+       {{"1065", 140, 142}, {"4029", 140, 112}}},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.steps);
+    for (const Shot &shot : c.shots) {
+      const std::string mark = std::string("SHOT(") + shot.name + ")";
+      c.steps.replace(c.steps.find(mark), mark.size(), "shot '" + dir + "/dialog-" + shot.name + ".png'");
+    }
+    const HostRun run = RunKorvhost(std::string("sheet ") + c.sheet + " 'KORV Sample Laser' " + c.steps);
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out.find("step not taken"), std::string::npos) << run.out;
+    for (const Shot &shot : c.shots) {
+      EXPECT_NE(run.out.find(std::string("dialog ") + shot.name + "\n"), std::string::npos) << shot.name << "\n" << run.out;
+      const Png picture = ReadPng(dir + "/dialog-" + shot.name + ".png");
+      ASSERT_TRUE(picture.ok) << shot.name;
+      EXPECT_EQ(picture.width, shot.width) << shot.name;
+      EXPECT_EQ(picture.height, shot.height) << shot.name;
+    }
+  }
+  // The password confirmation cancelled keeps the print-method dialog open: it is shown again.
+  const HostRun cancelled = RunKorvhost("sheet document 'KORV Sample Laser' page 1001 click 3322 type 3108 secret1 "
+                                        "click 1 cancel wait 1 cancel wait 1 cancel");
+  EXPECT_NE(cancelled.out.find("dialog 4005\ndialog 1019\n"), std::string::npos) << cancelled.out;
 }

@@ -147,6 +147,6 @@ TEST_F(KorvhostModel, ModelTellsARewrittenCacheFromOneLeftAsItWas) {
   EXPECT_NE(kept.out.find("cache:      not used and left as it was (parsed)\n"), std::string::npos) << kept.out;
   // Its two parts are headed.
   EXPECT_EQ(kept.out.rfind("the description and its cache file:\ndata file:  ", 0), 0u) << kept.out;
-  EXPECT_NE(kept.out.find("\nits features (33), each with its setting:\nsetting "), std::string::npos) << kept.out;
+  EXPECT_NE(kept.out.find("\nits features (40), each with its setting:\nsetting "), std::string::npos) << kept.out;
   SetFileAttributesW(cache, FILE_ATTRIBUTE_NORMAL);
 }

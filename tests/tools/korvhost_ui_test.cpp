@@ -114,6 +114,38 @@ TEST_F(KorvhostUi, ScrollStepsMoveTheCopiesSpinnerWithinItsRange) {
   EXPECT_EQ(RunKorvhost("sheet document 'KORV Sample Laser' page 1001 drag 3320 ok").code, 2);
 }
 
+// The quality page's Status button opens the colour adjustment page; dragging a slider bar's
+// thumb stores the bar's setting near the position (the thumb moves in whole pixels) and
+// redraws the bar; a drag to where the thumb already is stores nothing.
+TEST_F(KorvhostUi, ADragOnASliderBarMovesItsSetting) {
+  const std::string dir = machine_.root() + "/drag";
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char *bar;
+    long position;
+    const char *setting;  // nullptr: nothing stored
+  } cases[] = {{"3654", 100, "qdmBrightness"}, {"3657", 40, "qdmContrast"}, {"3654", 0, nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.bar) + " to " + std::to_string(c.position));
+    const HostRun run = RunKorvhost("sheet document 'KORV Sample Laser' page 1006 click 3477 shot '" + dir +
+                                    "/before.png' drag " + c.bar + " " + std::to_string(c.position) + " shot '" + dir +
+                                    "/after.png' ok wait 1 ok");
+    ASSERT_EQ(run.code, 0) << run.out;
+    EXPECT_FALSE(Has(run, "has no item")) << run.out;
+    const Png before = ReadPng(dir + "/before.png"), after = ReadPng(dir + "/after.png");
+    ASSERT_TRUE(before.ok && after.ok);
+    EXPECT_EQ(before.rgb != after.rgb, c.setting != nullptr);
+    if (c.setting == nullptr) {
+      EXPECT_FALSE(Has(run, "qdmBrightness")) << run.out;
+      continue;
+    }
+    const std::string key = std::string("  ") + c.setting + " ";
+    const size_t at = run.out.find(key);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_NEAR(std::stol(run.out.substr(at + key.size())), c.position, 3) << run.out;
+  }
+}
+
 TEST_F(KorvhostUi, ThickMediaThenDuplexOnShowsTheConflictAndCancelKeepsDuplexOff) {
   // Row 2 of the media list is thick paper; the answer is queued before the click that asks.
   const std::string box = "message box: caption \"KORV Sample Laser\", text \"Duplex printing is not available";
