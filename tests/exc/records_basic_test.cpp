@@ -784,3 +784,64 @@ TEST_F(RecordsBasicTest, SortingWritesItsTypeBehindTheFunctionSwitch) {
   EXPECT_EQ(KORVDrvGetStatus(handle_, 19, got.data(), 2), -1);
   EXPECT_EQ(KORVDrvGetLastError(handle_), KORVDRV_ERR_VERSION_LEVEL);
 }
+
+// Status 14: the type writes the kind it implies (kinds 10 and 11 only from level 15), the
+// function switch comes last, and a version-2 record carries the frame line.
+TEST_F(RecordsBasicTest, NupWritesTheKindOfItsType) {
+  std::string model = Edited(SampleModel(),
+                             "*OpenUI *QPD_IDC_EDIT_CHOICE_NUP_KIND: PickOne\n*OptionCommand: { \"@PJL SET NUP = \" \" <0D0A>\" }\n"
+                             "*DefaultQPD_IDC_EDIT_CHOICE_NUP_KIND: IDS_NUP_2IN1\n",
+                             "*OpenUI *QPD_IDC_EDIT_CHOICE_NUP_KIND: Numeric\n*NumericValue: \"1 1 0 11 0 0 1 1\"\n");
+  model = Edited(model, "*QPD_IDC_EDIT_CHOICE_NUP_KIND: IDList { {IDS_NUP_2IN1 \"2\"} {IDS_NUP_4IN1 \"4\"}\n    {IDS_NUP_9IN1 \"9\"} {IDS_NUP_16IN1 \"16\"} }\n", "");
+  Enable("\n*OpenUI *QPD_IDC_EDIT_CHOICE_NUP_TYPE: Numeric\n*NumericValue: \"1 1 0 40000 0 0 1 1\"\n*CloseUI\n"
+         "*OpenUI *QPD_IDC_EDIT_CHOICE_NUP_LINE: Numeric\n*NumericValue: \"1 0 0 3 0 0 1 1\"\n*CloseUI\n",
+         model);
+  const auto set = [this](uint32_t version, uint32_t type, uint32_t line, uint32_t on) {
+    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+    PutRecordU32(record.data(), 0, version);
+    PutRecordU32(record.data(), 4, type);
+    PutRecordU32(record.data(), 8, line);
+    PutRecordU32(record.data(), 28, on);
+    std::array<uint8_t, 64> bitmap{};
+    return KORVDrvSetStatus(handle_, 14, record.data(), bitmap.data(), 0);
+  };
+  EXPECT_EQ(StatusNupKindOf(2), 1u);
+  EXPECT_EQ(StatusNupKindOf(38), 2u);
+  EXPECT_EQ(StatusNupKindOf(162), 10u);
+  EXPECT_EQ(StatusNupKindOf(32772), 9u);
+  EXPECT_EQ(StatusNupKindOf(4), 0u);
+
+  ASSERT_GE(set(2, 33, 2, 1), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmNUPType), 33u);
+  EXPECT_EQ(Raw(kQdmNUPPOSTKind), 2u);
+  EXPECT_EQ(Raw(kQdmNUPLine), 2u);
+  EXPECT_EQ(Raw(kQdmFuncSelectNup), 1u);
+  std::vector<uint8_t> got(STATUS_SINGLE_RECORD_BYTES, 0);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 14, got.data(), 2), 32);
+  EXPECT_EQ(RecordU32(got.data(), 4), 33u);
+  EXPECT_EQ(RecordU32(got.data(), 8), 2u);
+  EXPECT_EQ(RecordU32(got.data(), 28), 1u);
+
+  ApiSetLevel(14);
+  EXPECT_EQ(set(1, 129, 0, 1), -1) << "kind 11 needs level 15";
+  EXPECT_EQ(Raw(kQdmNUPPOSTKind), 2u);
+  ApiSetLevel(15);
+  ASSERT_GE(set(1, 129, 0, 1), 0) << KORVDrvGetLastError(handle_);
+  EXPECT_EQ(Raw(kQdmNUPPOSTKind), 11u);
+  EXPECT_EQ(Raw(kQdmNUPLine), 2u) << "version 1 leaves the line";
+  EXPECT_EQ(set(2, 65, 9, 1), -1) << "a line out of its range puts the kind back";
+  EXPECT_EQ(Raw(kQdmNUPPOSTKind), 11u);
+  EXPECT_EQ(Raw(kQdmNUPType), 129u);
+  EXPECT_GE(set(1, 0, 0, 0), 0);
+  EXPECT_EQ(Raw(kQdmFuncSelectNup), 0u);
+  EXPECT_EQ(Raw(kQdmNUPType), 129u);
+
+  // The handler itself puts the kind back (through the API the engine's roll-back also would).
+  std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+  PutRecordU32(record.data(), 0, 2);
+  PutRecordU32(record.data(), 4, 65);
+  PutRecordU32(record.data(), 8, 9);
+  PutRecordU32(record.data(), 28, 1);
+  EXPECT_EQ(StatusApplyNup(ctx_, 14, record.data(), nullptr, 0), -1);
+  EXPECT_EQ(Raw(kQdmNUPPOSTKind), 11u);
+}

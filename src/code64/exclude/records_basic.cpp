@@ -1,6 +1,6 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
 // the single-value family driven by its rows, the paper and output paper sizes, scaling, the
-// cover-sheet and mark-paper tray pairs, duplex, the shift margin, stapling and punching with
+// cover-sheet and mark-paper tray pairs, N-up, duplex, the shift margin, stapling and punching with
 // the trial of a function, sorting, the paper rotation, the resolution and the colour planes.
 #include <cstddef>
 #include <cstring>
@@ -61,6 +61,14 @@ constexpr uint32_t kPaperSizeVersionCount = sizeof(kPaperSizeVersions) / sizeof(
 // from 12.
 const RecordVersionRow kOutputPaperVersions[] = {{32, 1}, {32, 10}, {32, 12}};
 constexpr uint32_t kOutputPaperVersionCount = sizeof(kOutputPaperVersions) / sizeof(kOutputPaperVersions[0]);
+
+// Status 14: version 1 from level 1, 2 (the frame line) from 10.
+const RecordVersionRow kNupVersions[] = {{32, 1}, {32, 10}};
+constexpr uint32_t kNupVersionCount = sizeof(kNupVersions) / sizeof(kNupVersions[0]);
+constexpr size_t kLineOffset = 8;
+constexpr uint32_t kNupLastPageType = 32768;
+constexpr int32_t kLevelNupKinds = 15;
+constexpr uint32_t kStatusNup = 14;
 
 // Status 19: version 1 from level 1, 2 (the separation sheet) from 10.
 const RecordVersionRow kSortingVersions[] = {{32, 1}, {32, 10}};
@@ -903,5 +911,73 @@ int32_t StatusGetSorting(DriverContext *ctx, uint32_t, void *record, int32_t req
     PutRecordU32(record, kSheetOffset, sheet ? static_cast<uint32_t>(Raw(ctx, kQdmExtOutput2SeparationSheet)) : 0);
     PutRecordU32(record, kCycleOffset, sheet ? static_cast<uint32_t>(Raw(ctx, kQdmSeparationSheetCycle)) : 0);
   }
+  return size;
+}
+
+uint32_t StatusNupKindOf(uint32_t type) {
+  struct KindRow {
+    uint32_t first, last, kind;
+  };
+  static const KindRow kKinds[] = {{1, 3, 1},       {33, 34, 2},     {37, 38, 2},       {65, 66, 3},
+                                   {69, 70, 3},     {97, 98, 4},     {101, 102, 4},     {129, 130, 11},
+                                   {161, 163, 10},  {32769, 32772, 9}};
+  for (const KindRow &row : kKinds) {
+    if (type >= row.first && type <= row.last) return row.kind;
+  }
+  return 0;
+}
+
+int32_t StatusApplyNup(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t version = StatusApplyVersion(kNupVersions, kNupVersionCount, RecordU32(record, 0));
+  if (version == 0) return -1;
+  const uint32_t type = RecordU32(record, kValueOffset);
+  if (IsNupLocked(ctx) && type == 0) return -1;
+  if (SwitchedOff(ctx, record, kQdmFuncSelectNup)) return 1;
+  if (!Valid(ctx, kQdmNUPType, type)) return -1;
+  const uint32_t kind = StatusNupKindOf(type);
+  // Kinds 10 and 11 do not exist below level 15: their types are refused there.
+  if ((kind == 10 || kind == 11) && ApiGetLevel() < kLevelNupKinds) return -1;
+  const ULONGLONG previousKind = Raw(ctx, kQdmNUPPOSTKind);
+  if (kind != 0) {
+    if (!Valid(ctx, kQdmNUPPOSTKind, kind)) return -1;
+    SetSettingRaw(ctx, kQdmNUPPOSTKind, kind);
+  }
+  const bool line = version >= 2 && type <= kNupLastPageType;
+  const uint32_t frame = RecordU32(record, kLineOffset);
+  if (!StatusTrySettingValue(ctx, kStatusNup, kQdmFuncSelectNup, kQdmNUPType, type) ||
+      (line && !Valid(ctx, kQdmNUPLine, frame))) {
+    SetSettingRaw(ctx, kQdmNUPPOSTKind, previousKind);
+    return -1;
+  }
+  SetSettingRaw(ctx, kQdmNUPType, type);
+  if (line) SetSettingRaw(ctx, kQdmNUPLine, frame);
+  SetSettingRaw(ctx, kQdmFuncSelectNup, RecordU32(record, kSwitchOffset));
+  return 1;
+}
+
+int32_t StatusVerifyNup(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  if (RecordU32(record, kSwitchOffset) == 0) return 1;
+  if (Raw(ctx, kQdmFuncSelectNup) == 0) return -1;
+  const uint32_t version = StatusApplyVersion(kNupVersions, kNupVersionCount, RecordU32(record, 0));
+  if (version >= 2 && RecordU32(record, kValueOffset) <= kNupLastPageType &&
+      RecordU32(record, kLineOffset) != static_cast<uint32_t>(Raw(ctx, kQdmNUPLine)))
+    return -1;
+  return 1;
+}
+
+int32_t StatusGetNup(DriverContext *ctx, uint32_t, void *record, int32_t requested) {
+  if (ctx == nullptr) return -1;
+  const uint32_t version = StatusGetVersion(kNupVersions, kNupVersionCount, requested);
+  if (version == 0) {
+    StatusRecordCode(ctx, API_ERROR_VERSION);
+    return -1;
+  }
+  const int32_t size = static_cast<int32_t>(kNupVersions[version - 1].size);
+  if (record == nullptr) return size;
+  PutRecordU32(record, kValueOffset, static_cast<uint32_t>(Raw(ctx, kQdmNUPType)));
+  PutRecordU32(record, kSwitchOffset, static_cast<uint32_t>(Raw(ctx, kQdmFuncSelectNup)));
+  if (version >= 2) PutRecordU32(record, kLineOffset, static_cast<uint32_t>(Raw(ctx, kQdmNUPLine)));
   return size;
 }

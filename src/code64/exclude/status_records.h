@@ -93,6 +93,14 @@ bool StatusTrySettingValue(DriverContext *ctx, uint32_t statusId, DWORD function
 // The function-switch VERIFY (15, 18, 20, 21): 1 when offset 28 is 0 or the function is on.
 int32_t StatusVerifyFunctionSwitch(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                    int32_t mode);
+// Status 14, N-up: the type with the kind it implies, the trial of the function, and the
+// frame line of a version-2 record.
+int32_t StatusApplyNup(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyNup(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetNup(DriverContext *ctx, uint32_t statusId, void *record, int32_t requestedVersion);
+// The N-up kind of a type: 0 when the type leaves the kind as it is.
+uint32_t StatusNupKindOf(uint32_t type);
+
 // Status 15, duplex; 18, shift margin; 20 and 21, stapling and punching (records_basic.cpp).
 int32_t StatusApplyDuplex(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusGetDuplex(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);

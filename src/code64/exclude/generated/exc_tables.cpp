@@ -23,7 +23,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {11, 1, 2, 55, StatusApplyScaling, StatusVerifyScaling, StatusGetScaling, {55, 87, 89, 90}},  // AVG
     {12, 1, 1, 65, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {65, 124, 125}},  // AVG
     {13, 1, 1, 64, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {64, 122, 123}},  // AVG
-    {14, 1, 2, 56, nullptr, nullptr, nullptr, {56, 91, 92}},  // AVG
+    {14, 1, 2, 56, StatusApplyNup, StatusVerifyNup, StatusGetNup, {56, 91, 92}},  // AVG
     {15, 1, 1, 58, StatusApplyDuplex, StatusVerifyFunctionSwitch, StatusGetDuplex, {58, 94}},  // AVG
     {16, 1, 3, 117, nullptr, nullptr, nullptr, {}},  // AVG
     {17, 1, 1, 60, nullptr, nullptr, nullptr, {60, 118}},  // AVG
