@@ -32,9 +32,10 @@ class KorvhostColourSize : public MachineTest {
   std::string store_;
 };
 
-// page-dialog draws the profile, quality and custom-size dialogs with the modules' page halves.
+// page-dialog draws the profile, quality and custom-size dialogs with the modules' page halves
+// (1021, a page of a nested sheet, as its sheet).
 TEST_F(KorvhostColourSize, PageDialogDrawsTheProfileAndSizeDialogs) {
-  for (const char *id : {"4010", "4011", "1006", "1017", "1041", "1013"}) {
+  for (const char *id : {"4010", "4011", "1006", "1021", "1017", "1041", "1013"}) {
     const std::string out = machine_.HostPath(std::string("dialog-") + id + ".png");
     const HostRun shown = RunKorvhost(std::string("page-dialog 'KORV Sample Laser' ") + id + " '" + out + "'");
     ASSERT_EQ(shown.code, 0) << id << " " << shown.out;

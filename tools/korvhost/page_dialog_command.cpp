@@ -11,6 +11,7 @@
 #include "entry_frame.h"
 #include "host_command.h"
 #include "host_text.h"
+#include "modules/modules.h"
 #include "pages/page_setup.h"
 #include "pages/sub_dialogs.h"
 #include "platform/windows.h"
@@ -24,9 +25,20 @@ struct DialogRun {
   DriverContext *ctx = nullptr;
   std::vector<WORD> ids;
   std::string out;
+  std::vector<bool> sheets;  // a page of a nested sheet: its loop is the sheet's
   bool written = false;
   size_t opened = 0;  // dialogs shown so far
 };
+
+// A page's dialog ends by Cancel: a sheet by its button, a dialog by EndDialog.
+void Cancel(HWND window, bool sheet) {
+  if (sheet) KorvWinPressSheetButton(window, PSBTN_CANCEL);
+  else EndDialog(window, IDCANCEL);
+}
+
+std::string LoopOf(const DialogRun &run, size_t i) {
+  return run.sheets[i] ? std::string("sheet 0") : "dialog " + std::to_string(run.ids[i]);
+}
 
 // At dialog ids[i]'s first idle turn: the next dialog opened from it.
 struct OpenStep {
@@ -49,10 +61,11 @@ void ShootAndClose(void *context, HWND window) {
                                            r.bottom - r.top > 0 ? r.bottom - r.top : 1, RGB(255, 255, 255));
   run->written = surface != nullptr && KorvComposeWindow(window, surface) && KorvWritePng(surface, run->out.c_str());
   if (surface != nullptr) KorvDestroySurface(surface);
-  EndDialog(window, IDCANCEL);
+  Cancel(window, run->sheets.back());
 }
 
-void Close(void *, HWND window) { EndDialog(window, IDCANCEL); }
+void Close(void *, HWND window) { Cancel(window, false); }
+void CloseSheet(void *, HWND window) { Cancel(window, true); }
 
 int RunPageDialog(int argc, char **argv) {
   DialogRun run;
@@ -77,14 +90,18 @@ int RunPageDialog(int argc, char **argv) {
       std::fprintf(stderr, "korvhost page-dialog: no full context for \"%s\"\n", argv[1]);
     } else {
       SetupPageTable(run.ctx, nullptr);
+      for (WORD id : run.ids) {
+        const Page *page = FindPageById(run.ctx, id);
+        run.sheets.push_back(page != nullptr && (page->flags & PAGE_FLAG_USER_SHEET) != 0);
+      }
       std::vector<OpenStep> opens(run.ids.size());
       for (size_t i = 0; i + 1 < run.ids.size(); ++i) {
         opens[i] = OpenStep{&run, i + 1};
-        KorvWinOnModal(("dialog " + std::to_string(run.ids[i])).c_str(), OpenNext, &opens[i]);
+        KorvWinOnModal(LoopOf(run, i).c_str(), OpenNext, &opens[i]);
       }
-      KorvWinOnModal(("dialog " + std::to_string(run.ids.back())).c_str(), ShootAndClose, &run);
+      KorvWinOnModal(LoopOf(run, run.ids.size() - 1).c_str(), ShootAndClose, &run);
       for (size_t i = run.ids.size() - 1; i-- > 0;)
-        KorvWinOnModal(("dialog " + std::to_string(run.ids[i])).c_str(), Close, nullptr);
+        KorvWinOnModal(LoopOf(run, i).c_str(), run.sheets[i] ? CloseSheet : Close, nullptr);
       RunSubDialog(run.ctx, SUB_DIALOG_MODAL, run.ids[0], nullptr);
       if (run.written) {
         std::printf("picture: %s\n", run.out.c_str());
