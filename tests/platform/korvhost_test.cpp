@@ -201,7 +201,7 @@ TEST_F(KorvhostTest, TheDemoWritesThePicturesItNames) {
   EXPECT_EQ(named, (std::vector<std::string>{"dialog.png", "test-card.png", "two-pages.png", "two-pages-2.png",
                                              "test-page.png", "test-page-2.png", "test-page-3.png"}));
   // The built-in test page printed through the sample printer's graphics driver.
-  EXPECT_NE(demo.out.find("test-page.prn: 17 blocks, 3 pages, 40 records, no errors\n"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.out.find("test-page.prn: 18 blocks, 3 pages, 43 records, no errors\n"), std::string::npos) << demo.out;
   EXPECT_NE(demo.out.find("two-pages.prn: 9 blocks, 2 pages, 6 records, no errors\n"), std::string::npos) << demo.out;
   EXPECT_NE(demo.out.find("page 1: " + dir + "/pictures/two-pages.png (1240 x 1754)\n"), std::string::npos) << demo.out;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -217,17 +219,17 @@ ULONG Shown(ULONG rgb, bool colour) {
   return (grey << 16) | (grey << 8) | grey;
 }
 
-TEST_F(BandingTest, ThePlayersBandedPageIsItsReference) {
-  // Not built yet: path, text and clip records (their issues); with banding the engine draws
-  // those into the bands too, so the scene has one path fill.
-  const std::string scene =
-      "startDoc banded\nstartPage\n"
-      "fill 100 100 500 300 FF0000\nfill 300 500 900 1200 0000FF\nblit 100 400 500 700 000000\n"
-      "stretch 600 400 1000 700 40 30\nimage 24 600 1200 1000 1500 64 48\ncopy 2000 6500 2400 6900 00AA00\n"
-      "fillPath FFAA00 1200 400 1260 580 1420 580 1290 680 1340 860 1200 750\nendPage\nendDoc\n";
-  std::vector<korvengine::SceneLine> lines;
+TEST_F(BandingTest, TheBandedTestPageIsTheEnginesReference) {
+  // The test page without its createDC and close: the DC here gets the DEVMODE.
+  std::ifstream file(std::string(KORV_SOURCE_DIR) + "/samples/scenes/test-page.scene");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<korvengine::SceneLine> all, lines;
   std::string parseError;
-  ASSERT_TRUE(korvengine::ParseScene(scene, &lines, &parseError)) << parseError;
+  ASSERT_TRUE(korvengine::ParseScene(text.str(), &all, &parseError)) << parseError;
+  for (const korvengine::SceneLine &l : all)
+    if (l.verb != "createDC" && l.verb != "close") lines.push_back(l);
+  ASSERT_GT(lines.size(), 40u);
   for (const bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
     korvengine::ClearCapture();
@@ -239,34 +241,36 @@ TEST_F(BandingTest, ThePlayersBandedPageIsItsReference) {
     ASSERT_TRUE(player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())));
     std::string report;
     ASSERT_TRUE(korvengine::PlayScene(lines, player.get(), std::string(), &report)) << report;
-    ASSERT_EQ(player->ReferencePages().size(), 1u);
+    ASSERT_EQ(player->ReferencePages().size(), 3u);
     struct Drawn {
-      const SURFOBJ *ref;
+      const std::vector<SURFOBJ *> &refs;
       bool colour;
       int pages = 0;
       long long differ = 0;
       long long ink = 0;  // pixels that are not white
-    } drawn{player->ReferencePages()[0], colour};
+    } drawn{player->ReferencePages(), colour};
     const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
     pagestream::Error error{};
     ASSERT_TRUE(pagestream::Render(
         bytes.data(), bytes.size(), nullptr, 0, 1, 0,
-        [](void *user, uint32_t, const pagestream::Raster &raster) {
+        [](void *user, uint32_t page, const pagestream::Raster &raster) {
           Drawn &d = *static_cast<Drawn *>(user);
           d.pages += 1;
-          if (raster.width != d.ref->sizlBitmap.cx || raster.height != d.ref->sizlBitmap.cy) return false;
+          if (page < 1 || page > d.refs.size()) return false;
+          const SURFOBJ *ref = d.refs[page - 1];
+          if (raster.width != ref->sizlBitmap.cx || raster.height != ref->sizlBitmap.cy) return false;
           for (int32_t y = 0; y < raster.height; ++y)
             for (int32_t x = 0; x < raster.width; ++x) {
               const uint8_t *p = raster.pixels + (static_cast<size_t>(y) * raster.width + x) * 3;
               const ULONG rgb = (static_cast<ULONG>(p[0]) << 16) | (static_cast<ULONG>(p[1]) << 8) | p[2];
-              if (rgb != Shown(korvengine::ReadPixel(d.ref, x, y), d.colour)) d.differ += 1;
+              if (rgb != Shown(korvengine::ReadPixel(ref, x, y), d.colour)) d.differ += 1;
               if (rgb != 0xFFFFFF) d.ink += 1;
             }
           return true;
         },
         &drawn, &error))
         << error.reason;
-    EXPECT_EQ(drawn.pages, 1);
+    EXPECT_EQ(drawn.pages, 3);
     EXPECT_EQ(drawn.differ, 0);
     EXPECT_GT(drawn.ink, 400 * 200) << "the page is drawn";
     player->Close();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -43,7 +44,7 @@ TEST_F(KorvhostPrint, TheTestPagePrintsTwoFramedPages) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   const HostRun decode = RunKorvhost("decode " + out);
   EXPECT_EQ(decode.code, 0) << decode.out;
-  EXPECT_NE(decode.out.find("3 pages, 40 records, no errors"), std::string::npos) << decode.out;
+  EXPECT_NE(decode.out.find("3 pages, 43 records, no errors"), std::string::npos) << decode.out;
   EXPECT_NE(decode.out.find("JobStart"), std::string::npos) << decode.out;
   const HostRun view = RunKorvhost("view " + out + " " + Path("t.png"));
   EXPECT_EQ(view.code, 0) << view.out;
@@ -61,6 +62,34 @@ TEST_F(KorvhostPrint, AWrappedSceneKeepsItsBytesAndReportsWhatItDidNotUnderstand
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   ASSERT_TRUE(std::filesystem::exists(out));
   EXPECT_EQ(RunKorvhost("decode " + out).code, 0);
+}
+
+std::string FileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(KorvhostPrint, ABandedPageViewsAsItsReference) {
+  // Banded in colour: view draws the bands as they were rendered, so both PNGs are one file.
+  const std::string out = Path("b.prn");
+  const std::string scene = Scene("b.scene",
+                                  "fill 100 100 500 300 FF0000\nblit 100 400 500 700 000000\nstartPage\n"
+                                  "text 100 1000 banded\nendPage\nstartPage\nimage 8 300 300 700 600 64 48\nendPage\n");
+  const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + scene + " " + out +
+                                  " qdmImagePrint=1 qdmMachineTypeColor=1 --reference " + Path("r.png"));
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("page 2 reference: " + Path("r-2.png")), std::string::npos) << run.out;
+  EXPECT_EQ(RunKorvhost("decode " + out).code, 0);
+  ASSERT_EQ(RunKorvhost("view " + out + " " + Path("v.png")).code, 0);
+  for (const char *page : {"", "-2"}) {
+    const std::string view = FileBytes(Path("v") + page + ".png"), ref = FileBytes(Path("r") + page + ".png");
+    EXPECT_FALSE(ref.empty()) << page;
+    EXPECT_TRUE(view == ref) << "page" << page;
+  }
+  // Any other name: BMP files.
+  ASSERT_EQ(RunKorvhost("print 'KORV Sample Laser' " + scene + " " + out + " --reference " + Path("r.bmp")).code, 0);
+  EXPECT_EQ(FileBytes(Path("r-2.bmp")).substr(0, 2), "BM");
+  EXPECT_NE(RunKorvhost("print 'KORV Sample Laser' " + scene + " " + out + " --reference").code, 0);
 }
 
 TEST_F(KorvhostPrint, RefusalsLeaveNoFile) {

@@ -185,10 +185,24 @@ static BOOL WINAPI HookQueryAdvanceWidths(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH 
   (void)CheckedPdev(pdev);
   return FALSE;
 }
-static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *,
-                               BRUSHOBJ *, POINTL *, MIX) {
-  (void)CheckedPdev(surface);
-  return FALSE;
+// The banded text goes to the engine; on the vector surface text is not built yet (the text
+// issue), and the hook answers FALSE.
+static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *text, FONTOBJ *font, CLIPOBJ *clip, RECTL *extra,
+                               RECTL *opaque, BRUSHOBJ *fore, BRUSHOBJ *opaqueBrush, POINTL *origin, MIX mix) {
+  Pdev *pdev = surface != nullptr && text != nullptr && font != nullptr ? CheckedPdev(surface) : nullptr;
+  BOOL result = FALSE;
+  if (pdev == nullptr || FONTOBJ_pifi(font) == nullptr) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+  } else if (pdev->suppressDrawing != 0) {
+    result = TRUE;
+  } else if ((pdev->jobFlags & PDEV_JOB_ABORTED) != 0) {
+    result = FALSE;
+  } else if (pdev->banding != 0) {
+    POINTL zero{0, 0};
+    result = EngTextOut(surface, text, font, clip, extra, opaque, fore, opaqueBrush, origin != nullptr ? origin : &zero,
+                        mix);
+  }
+  return result;
 }
 
 // ---- PDEV hooks ----

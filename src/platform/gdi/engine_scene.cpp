@@ -173,13 +173,12 @@ bool ParseScene(const std::string &text, std::vector<SceneLine> *lines, std::str
   return true;
 }
 
-bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib, std::string *report) {
+// What a scene's lines leave for later lines: the printer named, the journaled mark, the
+// sources, brushes and translations the player's calls point at, and the brush state.
+struct SceneSession {
   std::u16string printer;
   bool journaled = false;
-  bool ok = true;
   std::vector<std::unique_ptr<SURFOBJ, void (*)(SURFOBJ *)>> sources;
-  // The brush of later fills (none: each fill's own colour, or the solid brush colour) and
-  // the host-ICM mark waiting for the next brush and source translation.
   std::vector<std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)>> brushes;
   std::vector<std::unique_ptr<XLATEOBJ, void (*)(XLATEOBJ *)>> xlates;
   BRUSHOBJ *fillBrush = nullptr;
@@ -187,6 +186,31 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
   ULONG solidColour = 0;
   FLONG solidColorType = 0;
   bool hostIcm = false;
+};
+
+SceneSession *NewSceneSession() { return new SceneSession; }
+void FreeSceneSession(SceneSession *session) { delete session; }
+
+bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib, std::string *report) {
+  SceneSession session;
+  return PlayScene(lines, player, probeLib, report, &session);
+}
+
+bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib, std::string *report,
+               SceneSession *session) {
+  std::u16string &printer = session->printer;
+  bool &journaled = session->journaled;
+  bool ok = true;
+  auto &sources = session->sources;
+  // The brush of later fills (none: each fill's own colour, or the solid brush colour) and
+  // the host-ICM mark waiting for the next brush and source translation.
+  auto &brushes = session->brushes;
+  auto &xlates = session->xlates;
+  BRUSHOBJ *&fillBrush = session->fillBrush;
+  bool &solidSet = session->solidSet;
+  ULONG &solidColour = session->solidColour;
+  FLONG &solidColorType = session->solidColorType;
+  bool &hostIcm = session->hostIcm;
   auto applyBrush = [&](SceneOp *op) {
     op->brush = fillBrush;
     if (fillBrush == nullptr && solidSet) op->color = solidColour;
