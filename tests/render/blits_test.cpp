@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "blits.h"
+#include "clip_standin.h"
 #include "draw_state.h"
 #include "drawing_fixture.h"
 #include "platform_test/gdi_engine.h"
@@ -262,16 +263,58 @@ TEST_F(BlitTest, BandedBitBltIsTheEngines) {
   EXPECT_EQ(ClosePage().Opcodes(), "");
 }
 
-TEST_F(BlitTest, OverLimitComplexClipDeletesItsPath) {
-  // 1251 rectangles: a clip path of 5004 curves, over the limit with setting 458 on.
+TEST_F(BlitTest, AFillUnderAnOverLimitComplexClipGoesOutAsSpans) {
+  // 1251 rectangles of two rows: a clip path of 5004 curves, over the limit with setting 458.
   std::vector<RECTL> rects;
-  for (LONG i = 0; i < 1251; ++i) rects.push_back(RECTL{0, i * 2, 50 + i % 7, i * 2 + 1});
+  for (LONG i = 0; i < 1251; ++i) rects.push_back(RECTL{10, i * 4, 50 + i % 7, i * 4 + 2});
   CLIPOBJ *clip = korvengine::MakeClip(rects, 9);
+  korvengine::ClearCallLog();
   pdev_.pathSetting = 1;
   ASSERT_TRUE(Fill(0x0000, nullptr, clip));
   EXPECT_EQ(korvengine::CallNames("EngDeletePath").size(), 1u);
+  // Within the limit (setting 458 off) the path is not asked for: the fill is a rectangle.
+  pdev_.pathSetting = 0;
+  ASSERT_TRUE(Fill(0x0000, nullptr, clip));
+  EXPECT_EQ(korvengine::CallNames("CLIPOBJ_ppoGetPath").size(), 1u);
   korvengine::FreeClip(clip);
-  EXPECT_TRUE(ClosePage().ok);
+  const DecodedPage page = ClosePage();
+  EXPECT_EQ(page.Opcodes(), "40 30 32 31 13 13 10");
+  const auto spans = page.Of(0x13);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0]->record.u.spans.count, 2000u);
+  EXPECT_EQ(spans[0]->record.u.spans.flags, 0x02);
+  EXPECT_EQ(spans[1]->record.u.spans.count, 502u);
+  EXPECT_EQ(spans[1]->record.u.spans.flags, 0x0C);
+  EXPECT_EQ(spans[1]->record.u.spans.target.left, rect_.left);
+}
+
+TEST_F(BlitTest, SpanListsOfOneRowRegionsAndWideTargets) {
+  struct Row {
+    RECTL target;
+    std::vector<RECTL> rects;
+  };
+  std::vector<RECTL> many;
+  for (LONG i = 0; i < 4500; ++i) many.push_back(RECTL{0, i, 9, i + 1});
+  const Row rows[] = {
+      {{0, 0, 100, 100}, {{0, 0, 20, 10}}},    // one rectangle of 10 rows: one record
+      {{0, 0, 100, 100}, many},                // 4500 spans: three records
+      {{0, 0, 40000, 100}, {{0, 0, 20, 10}}},  // a target past 0x7FFF: 32-bit entries
+  };
+  for (const Row &r : rows) {
+    CLIPOBJ *clip = korvengine::MakeClip(r.rects, 3);
+    RECTL target = r.target;
+    EXPECT_NE(ClipSpansFromRegion(&pdev_.stream, clip, &target), nullptr);
+    korvengine::FreeClip(clip);
+  }
+  const DecodedPage page = ClosePage();
+  std::vector<uint8_t> flags;
+  for (const SeenRecord *s : page.Of(0x13)) flags.push_back(s->record.u.spans.flags);
+  EXPECT_EQ(flags, (std::vector<uint8_t>{0x0A, 0x02, 0x04, 0x0C, 0x1A}));
+  ASSERT_EQ(page.Of(0x13).size(), 5u);
+  EXPECT_EQ(page.Of(0x13)[0]->record.u.spans.count, 10u);
+  EXPECT_EQ(page.Of(0x13)[0]->record.length, 84u);
+  EXPECT_EQ(page.Of(0x13)[3]->record.u.spans.count, 500u);
+  EXPECT_TRUE(page.Of(0x13)[4]->record.u.spans.wide);
 }
 
 }  // namespace

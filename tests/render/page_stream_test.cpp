@@ -141,6 +141,28 @@ TEST_F(PageStreamTest, AFullBufferFlushesBeforeItsNextBlockAndThePageStillReads)
   }
 }
 
+TEST_F(PageStreamTest, FlushedBlocksServeTheNextPages) {
+  // A page of four 1 MiB chunks: flushed twice; the pages after it reuse the kept blocks, so
+  // the heap holds no more blocks at the end of each.
+  auto page = [&]() {
+    OpenPage();
+    for (int i = 0; i < 4; ++i) ASSERT_NE(StreamAllocRecord(&stream_, 1u << 20), nullptr);
+    ClosePage();
+  };
+  page();
+  const LONG blocks = KorvLiveBlockCount();
+  EXPECT_EQ(stream_.spareCount, STREAM_SPARE_BLOCKS);
+  for (int round = 0; round < 3; ++round) {
+    page();
+    EXPECT_EQ(KorvLiveBlockCount(), blocks) << "round " << round;
+  }
+  // A reservation larger than every kept block takes a block of its own.
+  OpenPage();
+  ASSERT_NE(StreamAllocRecord(&stream_, 3u << 20), nullptr);
+  EXPECT_EQ(stream_.spareCount, STREAM_SPARE_BLOCKS);
+  ClosePage();
+}
+
 TEST_F(PageStreamTest, AShortWriteAbortsAndLaterWritesAreStillTried) {
   korvengine::CaptureKnobs knobs;
   knobs.shortWriteAt = 5000;
