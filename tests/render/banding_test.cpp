@@ -1,7 +1,7 @@
 // Banded pages: the band walk of DrvStartBanding and DrvNextBand over pages of the sample
 // printer and of chosen heights, each band one image record with the banding mark, the band
-// bitmap made white, the journaled page start, and the banded test page drawn by the page
-// renderer pixel for pixel as the engine's own reference rendering.
+// bitmap made white, the journaled page start; the banded test page, and a vector page of
+// blits, drawn by the page renderer pixel for pixel as the engine's own reference rendering.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -219,6 +219,59 @@ ULONG Shown(ULONG rgb, bool colour) {
   return (grey << 16) | (grey << 8) | grey;
 }
 
+// Pixels of the rendered stream that differ from the reference pages (shown as the job
+// shows them), the pages drawn and the pixels inked; -1 differ when the stream does not draw.
+struct Compared {
+  int pages = 0;
+  long long differ = -1;
+  long long ink = 0;
+};
+
+Compared CompareWithReference(const std::vector<SURFOBJ *> &refs, bool colour) {
+  struct Drawn {
+    const std::vector<SURFOBJ *> &refs;
+    bool colour;
+    Compared result;
+  } drawn{refs, colour, {}};
+  drawn.result.differ = 0;
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  pagestream::Error error{};
+  const bool ok = pagestream::Render(
+      bytes.data(), bytes.size(), nullptr, 0, 1, 0,
+      [](void *user, uint32_t page, const pagestream::Raster &raster) {
+        Drawn &d = *static_cast<Drawn *>(user);
+        d.result.pages += 1;
+        if (page < 1 || page > d.refs.size()) return false;
+        const SURFOBJ *ref = d.refs[page - 1];
+        if (raster.width != ref->sizlBitmap.cx || raster.height != ref->sizlBitmap.cy) return false;
+        for (int32_t y = 0; y < raster.height; ++y)
+          for (int32_t x = 0; x < raster.width; ++x) {
+            const uint8_t *p = raster.pixels + (static_cast<size_t>(y) * raster.width + x) * 3;
+            const ULONG rgb = (static_cast<ULONG>(p[0]) << 16) | (static_cast<ULONG>(p[1]) << 8) | p[2];
+            if (rgb != Shown(korvengine::ReadPixel(ref, x, y), d.colour)) d.result.differ += 1;
+            if (rgb != 0xFFFFFF) d.result.ink += 1;
+          }
+        return true;
+      },
+      &drawn, &error);
+  EXPECT_TRUE(ok) << error.reason;
+  if (!ok) drawn.result.differ = -1;
+  return drawn.result;
+}
+
+// A scene played into a fresh DC of the sample printer with those settings, references on.
+std::unique_ptr<korvengine::GdiPlayer> PlayWithReference(const std::u16string &printer, const std::vector<BYTE> &dm,
+                                                         const std::vector<korvengine::SceneLine> &lines) {
+  korvengine::ClearCapture();
+  auto player = std::make_unique<korvengine::GdiPlayer>();
+  player->SetReference(true);
+  std::string report;
+  const bool played = player->Load(printer) && player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())) &&
+                      korvengine::PlayScene(lines, player.get(), std::string(), &report);
+  EXPECT_TRUE(played) << report << player->Fault();
+  return player;
+}
+
 TEST_F(BandingTest, TheBandedTestPageIsTheEnginesReference) {
   // The test page without its createDC and close: the DC here gets the DEVMODE.
   std::ifstream file(std::string(KORV_SOURCE_DIR) + "/samples/scenes/test-page.scene");
@@ -232,49 +285,38 @@ TEST_F(BandingTest, TheBandedTestPageIsTheEnginesReference) {
   ASSERT_GT(lines.size(), 40u);
   for (const bool colour : {true, false}) {
     SCOPED_TRACE(colour ? "colour" : "monochrome");
-    korvengine::ClearCapture();
     // Colour rows need a colour machine (setting 234); the sample printer's default is 0.
-    std::vector<BYTE> dm = Devmode({{174, 1}, {15, colour ? 2u : 1u}, {234, colour ? 1u : 0u}});
-    auto player = std::make_unique<korvengine::GdiPlayer>();
-    player->SetReference(true);
-    ASSERT_TRUE(player->Load(printer_));
-    ASSERT_TRUE(player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())));
-    std::string report;
-    ASSERT_TRUE(korvengine::PlayScene(lines, player.get(), std::string(), &report)) << report;
+    auto player = PlayWithReference(
+        printer_, Devmode({{174, 1}, {15, colour ? 2u : 1u}, {234, colour ? 1u : 0u}}), lines);
     ASSERT_EQ(player->ReferencePages().size(), 3u);
-    struct Drawn {
-      const std::vector<SURFOBJ *> &refs;
-      bool colour;
-      int pages = 0;
-      long long differ = 0;
-      long long ink = 0;  // pixels that are not white
-    } drawn{player->ReferencePages(), colour};
-    const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
-    pagestream::Error error{};
-    ASSERT_TRUE(pagestream::Render(
-        bytes.data(), bytes.size(), nullptr, 0, 1, 0,
-        [](void *user, uint32_t page, const pagestream::Raster &raster) {
-          Drawn &d = *static_cast<Drawn *>(user);
-          d.pages += 1;
-          if (page < 1 || page > d.refs.size()) return false;
-          const SURFOBJ *ref = d.refs[page - 1];
-          if (raster.width != ref->sizlBitmap.cx || raster.height != ref->sizlBitmap.cy) return false;
-          for (int32_t y = 0; y < raster.height; ++y)
-            for (int32_t x = 0; x < raster.width; ++x) {
-              const uint8_t *p = raster.pixels + (static_cast<size_t>(y) * raster.width + x) * 3;
-              const ULONG rgb = (static_cast<ULONG>(p[0]) << 16) | (static_cast<ULONG>(p[1]) << 8) | p[2];
-              if (rgb != Shown(korvengine::ReadPixel(ref, x, y), d.colour)) d.differ += 1;
-              if (rgb != 0xFFFFFF) d.ink += 1;
-            }
-          return true;
-        },
-        &drawn, &error))
-        << error.reason;
-    EXPECT_EQ(drawn.pages, 3);
-    EXPECT_EQ(drawn.differ, 0);
-    EXPECT_GT(drawn.ink, 400 * 200) << "the page is drawn";
+    const Compared c = CompareWithReference(player->ReferencePages(), colour);
+    EXPECT_EQ(c.pages, 3);
+    EXPECT_EQ(c.differ, 0);
+    EXPECT_GT(c.ink, 400 * 200) << "the page is drawn";
     player->Close();
   }
+}
+
+TEST_F(BandingTest, VectorBlitsAreTheEnginesReference) {
+  // Fills, blits, stretches, copies and images of four depths sent as records on the vector
+  // surface: the page renderer draws them as the engine does, pixel for pixel. (Paths and
+  // text, not built yet on the vector surface, and hatch phases are left out.)
+  const std::string scene =
+      "startDoc vector\nstartPage\n"
+      "fill 100 100 500 300 FF0000\nfill 300 500 900 1200 0000FF\nblit 100 400 500 700 000000\n"
+      "stretch 600 400 1000 700 40 30\nimage 24 600 1200 1000 1500 64 48\nimage 8 1600 800 2000 1100 64 48\n"
+      "image 1 100 1600 500 1900 64 48 palette=bw\nimage 4 1100 800 1500 1100 64 48 palette=grey\n"
+      "copy 2000 6500 2400 6800 00AA00\nendPage\nendDoc\n";
+  std::vector<korvengine::SceneLine> lines;
+  std::string parseError;
+  ASSERT_TRUE(korvengine::ParseScene(scene, &lines, &parseError)) << parseError;
+  auto player = PlayWithReference(printer_, Devmode({{15, 2}, {234, 1}}), lines);
+  ASSERT_EQ(player->ReferencePages().size(), 1u);
+  const Compared c = CompareWithReference(player->ReferencePages(), true);
+  EXPECT_EQ(c.pages, 1);
+  EXPECT_EQ(c.differ, 0);
+  EXPECT_GT(c.ink, 400 * 200);
+  player->Close();
 }
 
 }  // namespace
