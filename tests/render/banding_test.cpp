@@ -210,6 +210,45 @@ TEST_F(BandingTest, AJournaledPageStartsItselfAtTheBandingStart) {
   EXPECT_EQ(s.bands.size(), 4u);
 }
 
+TEST_F(BandingTest, BandedTextIsTheEnginesAfterTheHooksChecks) {
+  ASSERT_TRUE(Begin(640, 400));
+  ASSERT_TRUE(Hook<PFN_DrvStartPage>(INDEX_DrvStartPage)(&surface_));
+  POINTL pt{0, 0};
+  ASSERT_TRUE(StartBanding(&pt));
+  korvengine::FontSpec spec;
+  spec.glyphs = korvengine::BoxGlyphs(128, 8, 12);
+  FONTOBJ *font = korvengine::MakeFont(spec);
+  korvengine::StringSpec text;
+  text.text = u"AB";
+  text.positions = {POINTL{20, 40}, POINTL{30, 40}};
+  STROBJ *string = korvengine::MakeString(text);
+  BRUSHOBJ *black = korvengine::MakeSolidBrush(0);
+  auto textOut = [&](STROBJ *s) {
+    return Hook<PFN_DrvTextOut>(INDEX_DrvTextOut)(band_, s, font, nullptr, nullptr, nullptr, black, nullptr, nullptr,
+                                                  R2_COPYPEN);
+  };
+  Pdev *p = reinterpret_cast<Pdev *>(pdev_);
+  korvengine::ClearCallLog();
+  EngSetLastError(0);
+  EXPECT_FALSE(textOut(nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  p->suppressDrawing = 1;
+  EXPECT_TRUE(textOut(string));
+  p->suppressDrawing = 0;
+  p->jobFlags |= PDEV_JOB_ABORTED;
+  EXPECT_FALSE(textOut(string));
+  p->jobFlags &= ~PDEV_JOB_ABORTED;
+  EXPECT_TRUE(korvengine::CallNames("EngTextOut").empty()) << "none of these reach the engine";
+  EXPECT_TRUE(textOut(string));
+  EXPECT_EQ(korvengine::CallNames("EngTextOut").size(), 1u);
+  EXPECT_NE(korvengine::ReadPixel(band_, 20, 40 - 12), 0xFFFFFFu) << "the glyph's frame is in the band";
+  korvengine::FreeString(string);
+  korvengine::FreeFont(font);
+  korvengine::FreeBrush(black);
+  while (!(pt.x == -1 && pt.y == -1)) ASSERT_TRUE(NextBand(&pt));
+  End();
+}
+
 // The reference pixel as the page shows it: as it is in colour; on a monochrome job the
 // driver sends grey rows, (306 R + 601 G + 117 B) >> 10.
 ULONG Shown(ULONG rgb, bool colour) {

@@ -185,8 +185,8 @@ static BOOL WINAPI HookQueryAdvanceWidths(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH 
   (void)CheckedPdev(pdev);
   return FALSE;
 }
-// The banded text goes to the engine; on the vector surface text is not built yet (the text
-// issue), and the hook answers FALSE.
+// Banded text goes to the engine after the hook's checks.
+// Not built yet: text on the vector surface (the text issue); the hook answers FALSE there.
 static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *text, FONTOBJ *font, CLIPOBJ *clip, RECTL *extra,
                                RECTL *opaque, BRUSHOBJ *fore, BRUSHOBJ *opaqueBrush, POINTL *origin, MIX mix) {
   Pdev *pdev = surface != nullptr && text != nullptr && font != nullptr ? CheckedPdev(surface) : nullptr;
