@@ -283,13 +283,21 @@ Compared CompareWithReference(const std::vector<SURFOBJ *> &refs, bool colour) {
         if (page < 1 || page > d.refs.size()) return false;
         const SURFOBJ *ref = d.refs[page - 1];
         if (raster.width != ref->sizlBitmap.cx || raster.height != ref->sizlBitmap.cy) return false;
-        for (int32_t y = 0; y < raster.height; ++y)
-          for (int32_t x = 0; x < raster.width; ++x) {
-            const uint8_t *p = raster.pixels + (static_cast<size_t>(y) * raster.width + x) * 3;
+        if (ref->iBitmapFormat != BMF_24BPP) return false;
+        // The reference rows directly (blue, green, red a pixel): this runs over every pixel
+        // of several pages, under the sanitizers too.
+        for (int32_t y = 0; y < raster.height; ++y) {
+          const uint8_t *row = static_cast<const uint8_t *>(ref->pvScan0) + static_cast<ptrdiff_t>(y) * ref->lDelta;
+          const uint8_t *p = raster.pixels + static_cast<size_t>(y) * raster.width * 3;
+          for (int32_t x = 0; x < raster.width; ++x, p += 3) {
+            const uint8_t *q = row + static_cast<size_t>(x) * 3;
+            if (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && q[0] == 0xFF && q[1] == 0xFF && q[2] == 0xFF) continue;
             const ULONG rgb = (static_cast<ULONG>(p[0]) << 16) | (static_cast<ULONG>(p[1]) << 8) | p[2];
-            if (rgb != Shown(korvengine::ReadPixel(ref, x, y), d.colour)) d.result.differ += 1;
+            const ULONG want = (static_cast<ULONG>(q[2]) << 16) | (static_cast<ULONG>(q[1]) << 8) | q[0];
+            if (rgb != Shown(want, d.colour)) d.result.differ += 1;
             if (rgb != 0xFFFFFF) d.result.ink += 1;
           }
+        }
         return true;
       },
       &drawn, &error);
