@@ -54,7 +54,8 @@ bool HostWriteReferences(const char *command, const std::vector<SURFOBJ *> &page
   const bool png = EndsWithPng(name);
   for (size_t i = 0; i < pages.size(); ++i) {
     const std::string path = HostPageFileName(name, i + 1);
-    std::string why = "cannot write " + path;
+    std::string why = "cannot write ";
+    why.append(path);
     const bool written = png ? WritePagePng(pages[i], path, &why) : korvengine::WriteBmp(pages[i], path);
     if (!written) {
       std::fprintf(stderr, "korvhost %s: %s\n", command, why.c_str());
