@@ -1,20 +1,30 @@
 // The rendering library's drawing paths on one machine with the sample printer, its output
-// counted and not kept: a page of 10,000 path strokes (lines of four segments, the colour
+// counted and not kept. A page of 10,000 path strokes (lines of four segments, the colour
 // changing every 100) through korvgr, against the same page through the probe driver, whose
-// hooks do nothing (the player's own cost). After the table: the ratio (probe = 1), and the
-// bytes and heap allocations per stroke. Later drawing paths add their pages here.
+// hooks do nothing (the player's own cost): after the table the ratio (probe = 1) and the
+// bytes and heap allocations per stroke. A banded A4 colour page at 600 dpi with no drawing
+// calls, every band sent as it is through korvgr, against a plain copy of the same image bytes
+// into a reused buffer: after the table the ratio, the image bytes' MB/s and the page's peak
+// bytes against the band bitmap's. Later drawing paths add their pages here.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "alloc_count.h"
 #include "bench_machine.h"
+#include "context/context_create.h"
+#include "context/process_attach.h"
+#include "devmode_private.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_engine.h"
+#include "platform_test/kernel_controls.h"
 #include "platform_test/machine_setup.h"
+#include "settings_item.h"
 
 using namespace korvengine;
 
@@ -23,6 +33,13 @@ namespace {
 constexpr int kStrokes = 10000;
 std::u16string g_sample;
 std::vector<SceneOp> g_page;
+
+// The banded page as `korvhost geometry` gives it: 13 bands of 544 rows of 14,284 bytes.
+constexpr size_t kBands = 13;
+constexpr size_t kBandBytes = 14284u * 544u;
+
+std::unique_ptr<GdiPlayer> g_player;
+std::vector<uint8_t> g_source, g_target;
 
 std::vector<SceneOp> StrokePage() {
   std::vector<SceneOp> page;
@@ -70,13 +87,44 @@ void StrokePageThrough(benchmark::State &state, const std::u16string &printer) {
 void KorvgrStrokes(benchmark::State &state) { StrokePageThrough(state, g_sample); }
 void ProbeStrokes(benchmark::State &state) { StrokePageThrough(state, u"Probe"); }
 
+// The counting capture without the call log, as the banded job was started with (the stroke
+// pages put the defaults back when they end).
+void CountOnly() {
+  CaptureKnobs knobs;
+  knobs.countOnly = true;
+  SetCaptureKnobs(knobs);
+  SetCallLogging(false);
+}
+
+void BandedPage(benchmark::State &state) {
+  CountOnly();
+  for (auto _ : state) {
+    if (!g_player->StartPage() || !g_player->EndPage()) {
+      state.SkipWithError("the banded page failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBands * kBandBytes));
+}
+
+void PlainBandCopy(benchmark::State &state) {
+  for (auto _ : state) {
+    for (size_t band = 0; band < kBands; ++band) {
+      std::memcpy(g_target.data(), g_source.data(), kBandBytes);
+      benchmark::DoNotOptimize(g_target.data());
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kBands * kBandBytes));
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs) {
-      if (run.error_occurred) continue;
+      if (run.error_occurred || run.iterations == 0) continue;
       const std::string name = run.run_name.str();
-      seconds_[name] = run.GetAdjustedRealTime();
+      seconds_[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
       bytes_[name] = run.counters.count("bytes") != 0 ? run.counters.at("bytes").value : 0.0;
       allocs_[name] = run.counters.count("allocs") != 0 ? run.counters.at("allocs").value : 0.0;
     }
@@ -91,6 +139,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   korvgr->second / probe->second, bytes_["KorvgrStrokes"], allocs_["KorvgrStrokes"],
                   allocs_["ProbeStrokes"]);
     }
+    const auto page = seconds_.find("BandedPage"), plain = seconds_.find("PlainBandCopy");
+    if (page != seconds_.end() && plain != seconds_.end() && plain->second > 0 && page->second > 0) {
+      std::printf("\nBanded A4 colour page, %zu bands of %zu bytes (plain copy = 1):\n", kBands, kBandBytes);
+      std::printf("  %.2fx a plain copy (goal: at most 2x), %.0f MB/s of image bytes\n", page->second / plain->second,
+                  static_cast<double>(kBands * kBandBytes) / page->second / 1e6);
+    }
     ConsoleReporter::Finalize();
   }
 
@@ -98,10 +152,56 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_, bytes_, allocs_;
 };
 
+// The sample printer's DEVMODE banded, in colour, on a colour machine.
+bool BandedDevmode(HANDLE printer, std::vector<BYTE> *devmode) {
+  CoreProcessAttach();
+  DriverContext *ctx = CreateContextEx(printer, printer, nullptr, 1, CTX_MODE_UI, 0, nullptr, nullptr);
+  if (ctx == nullptr || ctx->settings == nullptr) return false;
+  SetSettingValue(ctx, 174, 1);
+  SetSettingValue(ctx, 15, 2);
+  SetSettingValue(ctx, 234, 1);
+  const BYTE *dm = GetContextDevmode(ctx);
+  devmode->assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
+  ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
+  return true;
+}
+
+// The job's first page measured alone (the page buffer's blocks are made on it and kept for
+// the next pages): the most heap bytes above the start and the engine's bitmaps (the band
+// bitmap and any temporaries) at most.
+struct Peak {
+  bool measured = false;
+  double heap = 0;
+  uint64_t bitmaps = 0;
+};
+
+Peak MeasureFirstPage() {
+  Peak p;
+  KorvResetHeapHighWater();
+  ResetEngineHighWater();
+  const SIZE_T heapBefore = KorvHeapHighWater();
+  if (!g_player->StartPage() || !g_player->EndPage()) return p;
+  p.measured = true;
+  p.heap = static_cast<double>(KorvHeapHighWater() - heapBefore);
+  p.bitmaps = EngineHighWater();
+  return p;
+}
+
+void PrintPeak(const Peak &p) {
+  if (!p.measured) return;
+  const double peak = p.heap + static_cast<double>(p.bitmaps);
+  std::printf("  peak of the first page: %.0f bytes (heap %.0f above the job's start, engine bitmaps %llu)\n", peak,
+              p.heap, static_cast<unsigned long long>(p.bitmaps));
+  std::printf("  against the band bitmap's %zu bytes: band + %.2f MiB (goal: at most band + 3 MiB)\n", kBandBytes,
+              (peak - static_cast<double>(kBandBytes)) / 1048576.0);
+}
+
 }  // namespace
 
 BENCHMARK(KorvgrStrokes)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeStrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BandedPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainBandCopy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
@@ -112,16 +212,38 @@ int main(int argc, char **argv) {
   std::string error;
   bool ready = korvsetup::InstallSamplePrinter(KORV_SAMPLE_DIR, KORV_LIB_DIR, &installed, &error) &&
                InstallDriverPrinter(KORV_PROBE_LIBRARY, u"probe.dll", u"Probe", &error) && InstallSpoolCapture();
+  HANDLE printer = nullptr;
+  std::vector<BYTE> devmode;
+  if (ready) ready = OpenPrinterW(installed.printerName.data(), &printer, nullptr) != FALSE;
+  if (ready) ready = BandedDevmode(printer, &devmode);
+  if (ready) {
+    CountOnly();
+    g_player = std::make_unique<GdiPlayer>();
+    ready = g_player->Load(installed.printerName) &&
+            g_player->CreateDC(reinterpret_cast<const DEVMODEW *>(devmode.data())) && g_player->StartDoc(u"bench");
+    if (!ready) error = "the banded job did not start: " + g_player->Fault();
+  }
   int status = 1;
   if (ready) {
     g_sample = installed.printerName;
     g_page = StrokePage();
+    g_source.assign(kBandBytes, 0xFF);
+    g_target.assign(kBandBytes, 0);
+    const Peak peak = MeasureFirstPage();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintPeak(peak);
+    CountOnly();
+    g_player->EndDoc();
     status = 0;
   } else {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
   }
+  if (g_player != nullptr) g_player->Close();
+  g_player.reset();
+  SetCaptureKnobs(CaptureKnobs());
+  SetCallLogging(true);
+  if (printer != nullptr) ClosePrinter(printer);
   benchmark::Shutdown();
   RemoveBenchMachine(root);
   return status;

@@ -70,6 +70,12 @@ KORV_TEST_API std::string LeakReport();
 // Frees every engine object, clears the log, overrides and the player's devices.
 KORV_TEST_API void ResetEngine();
 
+// ---- High water ----
+// The most bytes of bits the engine's live bitmaps held at once since the last reset (or the
+// process start); the reset starts it again from what they hold now.
+KORV_TEST_API uint64_t EngineHighWater();
+KORV_TEST_API void ResetEngineHighWater();
+
 // ---- Factories ----
 // EngCreateBitmap zero-fills its bits unless BMF_NOZEROINIT is given (then they hold CD).
 // A bitmap of 1, 4, 8, 16, 24 or 32 bits a pixel, zero-filled, rows DWORD-aligned; top-down
@@ -320,6 +326,15 @@ KORV_TEST_API bool ParseScene(const std::string &text, std::vector<SceneLine> *l
 // "probe" lines. Each call's result goes to `report` ("line 3 fill: TRUE").
 KORV_TEST_API bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib,
                              std::string *report);
+// The same, carrying what the lines leave for later ones besides the player's scene state
+// (the printer named, the journaled mark and the sources the player's calls point at, which
+// a banded page replays at its end) in a session kept across calls; free it after the player
+// is closed.
+struct SceneSession;
+KORV_TEST_API SceneSession *NewSceneSession();
+KORV_TEST_API void FreeSceneSession(SceneSession *session);
+KORV_TEST_API bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib,
+                             std::string *report, SceneSession *session);
 // Copies a host shared library into the driver folder as `driverFile` and installs a
 // driver of that file and a printer of it. False with a message on failure.
 KORV_TEST_API bool InstallDriverPrinter(const std::string &hostLibrary, const std::u16string &driverFile,
@@ -339,7 +354,7 @@ struct CaptureKnobs {
   std::string missingExport;           // GetProcAddress does not find this export
   bool endPageFalse = false;           // the filter's endPage answers FALSE
   bool getInterfaceFails = false;      // IKORVGetInterface answers 0
-  bool countOnly = false;              // bytes are counted, not kept
+  bool countOnly = false;              // bytes are counted, not kept, and writes not listed
 };
 // The spool module at `windowsPath` (default: the driver folder's "QV7RS124.DLL") and
 // a filter plug-in at its path, both answering from the capture.

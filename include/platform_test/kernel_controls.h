@@ -14,6 +14,10 @@ KORVAPI void KorvFailAllocationAfter(DWORD n);
 KORVAPI void KorvFailAllocationsAbove(SIZE_T bytes);
 // Global and local blocks allocated and not yet freed in this process.
 KORVAPI LONG KorvLiveBlockCount(void);
+// The most bytes of live global and local blocks at once since the last reset (or the
+// process start); the reset starts it again from the bytes live now.
+KORVAPI SIZE_T KorvHeapHighWater(void);
+KORVAPI void KorvResetHeapHighWater(void);
 
 // ---- Critical sections ----
 // Makes the next n calls of InitializeCriticalSectionAndSpinCount fail. 0 disarms.

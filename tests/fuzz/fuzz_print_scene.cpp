@@ -1,7 +1,9 @@
 // Fuzz target: the input as a scene of GDI calls played through the rendering library on
 // the fixture printer (a "devmode HEX" line gives the next createDC exactly those DEVMODE
-// bytes). No crash; after close the engine holds no objects and the heap no more blocks than
-// before; the captured printer data stream passes the page-stream reader's strict check.
+// bytes, a "banding" line the printer's DEVMODE with banding on, setting 174; such a scene
+// plays at most four pages, each some 34 MB of bands). No crash; after close the engine
+// holds no objects and the heap no more blocks than before; the captured printer data
+// stream passes the page-stream reader's strict check.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "devmode_private.h"
 #include "fuzz_support.h"
 #include "pagestream/pagestream.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_engine.h"
 #include "platform_test/kernel_controls.h"
+#include "settings_item.h"
 
 namespace {
 
@@ -33,6 +37,9 @@ bool Hex(const std::string &text, std::vector<BYTE> *out) {
   if (out->size() < total) out->resize(total, 0);
   return true;
 }
+
+// The fixture printer's DEVMODE with banding on.
+std::vector<BYTE> g_banded;
 
 void Setup() {
   static bool done = [] {
@@ -61,6 +68,11 @@ void Setup() {
         FuzzFail("the warm-up job");
       player.Close();
     }
+    FuzzFixtureContext fixture = FuzzOpenFixtureContext(1);
+    SetSettingValue(fixture.ctx, 174, 1);
+    const BYTE *dm = GetContextDevmode(fixture.ctx);
+    g_banded.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
+    FuzzReleaseFixtureContext(&fixture);
     return true;
   }();
   (void)done;
@@ -75,9 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string error;
   if (!korvengine::ParseScene(std::string(reinterpret_cast<const char *>(data), size), &lines, &error)) return 0;
   if (lines.size() > 64) return 0;
+  size_t pages = 0;
+  bool banded = false;
+  for (const korvengine::SceneLine &l : lines) {
+    pages += l.verb == "startPage" ? 1 : 0;
+    banded = banded || l.verb == "banding";
+  }
+  if (banded && pages > 4) return 0;
   const LONG blocksBefore = KorvLiveBlockCount();
   korvengine::ClearCapture();
   {
+    // The sources and brushes of the lines live until the player is closed: a banded page
+    // replays its calls at its end.
+    std::unique_ptr<korvengine::SceneSession, void (*)(korvengine::SceneSession *)> session(
+        korvengine::NewSceneSession(), korvengine::FreeSceneSession);
     auto player = std::make_unique<korvengine::GdiPlayer>();
     if (!player->Load(FuzzPrinterName())) FuzzFail("load the rendering library");
     std::vector<BYTE> devmode;
@@ -85,13 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (l.verb == "probe" || l.verb == "printer" || l.verb == "load" || l.verb == "journaled") continue;
       if (l.verb == "devmode") {
         if (l.args.size() != 1 || !Hex(l.args[0], &devmode)) devmode.clear();
+      } else if (l.verb == "banding") {
+        devmode = g_banded;
       } else if (l.verb == "createDC") {
         player->CreateDC(devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW *>(devmode.data()));
       } else {
-        korvengine::PlayScene({l}, player.get(), std::string(), nullptr);
+        korvengine::PlayScene({l}, player.get(), std::string(), nullptr, session.get());
       }
     }
     player->Close();
+    player.reset();
   }
   if (!korvengine::LeakReport().empty()) FuzzFail(("engine objects left after close:\n" + korvengine::LeakReport()).c_str());
   if (KorvLiveBlockCount() != blocksBefore) FuzzFail("heap blocks left after close");

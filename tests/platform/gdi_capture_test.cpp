@@ -97,6 +97,7 @@ TEST_F(CaptureTest, KnobsShortWriteFailuresAndMissingExports) {
   EXPECT_EQ(written, 904u) << "the piece at 4,096 stops at byte 5,000";
   EXPECT_EQ(CapturedCount(), 5000u);
   EXPECT_TRUE(CapturedBytes().empty()) << "count only";
+  for (const CaptureCall &c : CapturedCalls()) EXPECT_NE(c.name, "Write") << "writes are not listed";
 
   k = CaptureKnobs();
   k.failCall = "StartDocEx";

@@ -50,6 +50,21 @@ TEST_F(EngineTest, BitmapsOfEveryFormatAndBothRowOrders) {
   EXPECT_EQ(LeakReport(), "");
 }
 
+TEST_F(EngineTest, HighWaterCountsTheBitsOfLiveBitmaps) {
+  ResetEngineHighWater();
+  const uint64_t base = EngineHighWater();
+  SURFOBJ *a = MakeBitmap(100, 10, BMF_24BPP);  // 300 bytes a row
+  HBITMAP b = EngCreateBitmap(SIZEL{32, 8}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr);  // 4 bytes a row
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(EngineHighWater(), base + 3000 + 32);
+  FreeBitmap(a);
+  EXPECT_TRUE(EngDeleteSurface(reinterpret_cast<HSURF>(b)));
+  EXPECT_EQ(EngineHighWater(), base + 3032) << "kept after the delete";
+  ResetEngineHighWater();
+  EXPECT_EQ(EngineHighWater(), base);
+}
+
 TEST_F(EngineTest, ClipEnumerationFillsOneRectangleACall) {
   CLIPOBJ *clip = MakeClip({{0, 0, 10, 10}, {20, 0, 30, 10}, {40, 0, 50, 10}}, 7);
   EXPECT_EQ(clip->iDComplexity, DC_COMPLEX);

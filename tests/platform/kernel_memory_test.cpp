@@ -20,6 +20,28 @@ class HeapTest : public ::testing::Test {
   LONG baseline_ = 0;
 };
 
+TEST_F(HeapTest, HighWaterIsTheMostLiveBytesSinceTheReset) {
+  KorvResetHeapHighWater();
+  const SIZE_T base = KorvHeapHighWater();
+  void *a = GlobalAlloc(GPTR, 1000);
+  void *b = LocalAlloc(LPTR, 500);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(KorvHeapHighWater(), base + 1500);
+  GlobalFree(a);
+  EXPECT_EQ(KorvHeapHighWater(), base + 1500) << "kept after the free";
+  // Growing counts the growth; shrinking gives bytes back.
+  b = LocalReAlloc(b, 2000, LMEM_MOVEABLE);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(KorvHeapHighWater(), base + 2000);
+  b = LocalReAlloc(b, 100, 0);
+  KorvResetHeapHighWater();
+  EXPECT_EQ(KorvHeapHighWater(), base + 100);
+  LocalFree(b);
+  KorvResetHeapHighWater();
+  EXPECT_EQ(KorvHeapHighWater(), base);
+}
+
 TEST_F(HeapTest, ZeroInitBlocksAreClearedAlignedAndSized) {
   for (SIZE_T size : {SIZE_T(0), SIZE_T(1), SIZE_T(7), SIZE_T(4096)}) {
     auto *p = static_cast<unsigned char *>(GlobalAlloc(GPTR, size));

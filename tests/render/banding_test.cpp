@@ -1,10 +1,12 @@
 // Banded pages: the band walk of DrvStartBanding and DrvNextBand over pages of the sample
 // printer and of chosen heights, each band one image record with the banding mark, the band
-// bitmap made white, the journaled page start, and the banded test page drawn by the page
-// renderer pixel for pixel as the engine's own reference rendering.
+// bitmap made white, the journaled page start; the banded test page, and a vector page of
+// blits, drawn by the page renderer pixel for pixel as the engine's own reference rendering.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +210,45 @@ TEST_F(BandingTest, AJournaledPageStartsItselfAtTheBandingStart) {
   EXPECT_EQ(s.bands.size(), 4u);
 }
 
+TEST_F(BandingTest, BandedTextIsTheEnginesAfterTheHooksChecks) {
+  ASSERT_TRUE(Begin(640, 400));
+  ASSERT_TRUE(Hook<PFN_DrvStartPage>(INDEX_DrvStartPage)(&surface_));
+  POINTL pt{0, 0};
+  ASSERT_TRUE(StartBanding(&pt));
+  korvengine::FontSpec spec;
+  spec.glyphs = korvengine::BoxGlyphs(128, 8, 12);
+  FONTOBJ *font = korvengine::MakeFont(spec);
+  korvengine::StringSpec text;
+  text.text = u"AB";
+  text.positions = {POINTL{20, 40}, POINTL{30, 40}};
+  STROBJ *string = korvengine::MakeString(text);
+  BRUSHOBJ *black = korvengine::MakeSolidBrush(0);
+  auto textOut = [&](STROBJ *s) {
+    return Hook<PFN_DrvTextOut>(INDEX_DrvTextOut)(band_, s, font, nullptr, nullptr, nullptr, black, nullptr, nullptr,
+                                                  R2_COPYPEN);
+  };
+  Pdev *p = reinterpret_cast<Pdev *>(pdev_);
+  korvengine::ClearCallLog();
+  EngSetLastError(0);
+  EXPECT_FALSE(textOut(nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  p->suppressDrawing = 1;
+  EXPECT_TRUE(textOut(string));
+  p->suppressDrawing = 0;
+  p->jobFlags |= PDEV_JOB_ABORTED;
+  EXPECT_FALSE(textOut(string));
+  p->jobFlags &= ~PDEV_JOB_ABORTED;
+  EXPECT_TRUE(korvengine::CallNames("EngTextOut").empty()) << "none of these reach the engine";
+  EXPECT_TRUE(textOut(string));
+  EXPECT_EQ(korvengine::CallNames("EngTextOut").size(), 1u);
+  EXPECT_NE(korvengine::ReadPixel(band_, 20, 40 - 12), 0xFFFFFFu) << "the glyph's frame is in the band";
+  korvengine::FreeString(string);
+  korvengine::FreeFont(font);
+  korvengine::FreeBrush(black);
+  while (!(pt.x == -1 && pt.y == -1)) ASSERT_TRUE(NextBand(&pt));
+  End();
+}
+
 // The reference pixel as the page shows it: as it is in colour; on a monochrome job the
 // driver sends grey rows, (306 R + 601 G + 117 B) >> 10.
 ULONG Shown(ULONG rgb, bool colour) {
@@ -217,60 +258,112 @@ ULONG Shown(ULONG rgb, bool colour) {
   return (grey << 16) | (grey << 8) | grey;
 }
 
-TEST_F(BandingTest, ThePlayersBandedPageIsItsReference) {
-  // Not built yet: path, text and clip records (their issues); with banding the engine draws
-  // those into the bands too, so the scene has one path fill.
+// Pixels of the rendered stream that differ from the reference pages (shown as the job
+// shows them), the pages drawn and the pixels inked; -1 differ when the stream does not draw.
+struct Compared {
+  int pages = 0;
+  long long differ = -1;
+  long long ink = 0;
+};
+
+Compared CompareWithReference(const std::vector<SURFOBJ *> &refs, bool colour) {
+  struct Drawn {
+    const std::vector<SURFOBJ *> &refs;
+    bool colour;
+    Compared result;
+  } drawn{refs, colour, {}};
+  drawn.result.differ = 0;
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  pagestream::Error error{};
+  const bool ok = pagestream::Render(
+      bytes.data(), bytes.size(), nullptr, 0, 1, 0,
+      [](void *user, uint32_t page, const pagestream::Raster &raster) {
+        Drawn &d = *static_cast<Drawn *>(user);
+        d.result.pages += 1;
+        if (page < 1 || page > d.refs.size()) return false;
+        const SURFOBJ *ref = d.refs[page - 1];
+        if (raster.width != ref->sizlBitmap.cx || raster.height != ref->sizlBitmap.cy) return false;
+        if (ref->iBitmapFormat != BMF_24BPP) return false;
+        // The reference rows directly (blue, green, red a pixel): this runs over every pixel
+        // of several pages, under the sanitizers too.
+        for (int32_t y = 0; y < raster.height; ++y) {
+          const uint8_t *row = static_cast<const uint8_t *>(ref->pvScan0) + static_cast<ptrdiff_t>(y) * ref->lDelta;
+          const uint8_t *p = raster.pixels + static_cast<size_t>(y) * raster.width * 3;
+          for (int32_t x = 0; x < raster.width; ++x, p += 3) {
+            const uint8_t *q = row + static_cast<size_t>(x) * 3;
+            if (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF && q[0] == 0xFF && q[1] == 0xFF && q[2] == 0xFF) continue;
+            const ULONG rgb = (static_cast<ULONG>(p[0]) << 16) | (static_cast<ULONG>(p[1]) << 8) | p[2];
+            const ULONG want = (static_cast<ULONG>(q[2]) << 16) | (static_cast<ULONG>(q[1]) << 8) | q[0];
+            if (rgb != Shown(want, d.colour)) d.result.differ += 1;
+            if (rgb != 0xFFFFFF) d.result.ink += 1;
+          }
+        }
+        return true;
+      },
+      &drawn, &error);
+  EXPECT_TRUE(ok) << error.reason;
+  if (!ok) drawn.result.differ = -1;
+  return drawn.result;
+}
+
+// A scene played into a fresh DC of the sample printer with those settings, references on.
+std::unique_ptr<korvengine::GdiPlayer> PlayWithReference(const std::u16string &printer, const std::vector<BYTE> &dm,
+                                                         const std::vector<korvengine::SceneLine> &lines) {
+  korvengine::ClearCapture();
+  auto player = std::make_unique<korvengine::GdiPlayer>();
+  player->SetReference(true);
+  std::string report;
+  const bool played = player->Load(printer) && player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())) &&
+                      korvengine::PlayScene(lines, player.get(), std::string(), &report);
+  EXPECT_TRUE(played) << report << player->Fault();
+  return player;
+}
+
+TEST_F(BandingTest, TheBandedTestPageIsTheEnginesReference) {
+  // The test page without its createDC and close: the DC here gets the DEVMODE.
+  std::ifstream file(std::string(KORV_SOURCE_DIR) + "/samples/scenes/test-page.scene");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<korvengine::SceneLine> all, lines;
+  std::string parseError;
+  ASSERT_TRUE(korvengine::ParseScene(text.str(), &all, &parseError)) << parseError;
+  for (const korvengine::SceneLine &l : all)
+    if (l.verb != "createDC" && l.verb != "close") lines.push_back(l);
+  ASSERT_GT(lines.size(), 40u);
+  for (const bool colour : {true, false}) {
+    SCOPED_TRACE(colour ? "colour" : "monochrome");
+    // Colour rows need a colour machine (setting 234); the sample printer's default is 0.
+    auto player = PlayWithReference(
+        printer_, Devmode({{174, 1}, {15, colour ? 2u : 1u}, {234, colour ? 1u : 0u}}), lines);
+    ASSERT_EQ(player->ReferencePages().size(), 4u);
+    const Compared c = CompareWithReference(player->ReferencePages(), colour);
+    EXPECT_EQ(c.pages, 4);
+    EXPECT_EQ(c.differ, 0);
+    EXPECT_GT(c.ink, 400 * 200) << "the page is drawn";
+    player->Close();
+  }
+}
+
+TEST_F(BandingTest, VectorBlitsAreTheEnginesReference) {
+  // Fills, blits, stretches, copies and images of four depths sent as records on the vector
+  // surface: the page renderer draws them as the engine does, pixel for pixel. (Paths and
+  // text, not built yet on the vector surface, and hatch phases are left out.)
   const std::string scene =
-      "startDoc banded\nstartPage\n"
+      "startDoc vector\nstartPage\n"
       "fill 100 100 500 300 FF0000\nfill 300 500 900 1200 0000FF\nblit 100 400 500 700 000000\n"
-      "stretch 600 400 1000 700 40 30\nimage 24 600 1200 1000 1500 64 48\ncopy 2000 6500 2400 6900 00AA00\n"
-      "fillPath FFAA00 1200 400 1260 580 1420 580 1290 680 1340 860 1200 750\nendPage\nendDoc\n";
+      "stretch 600 400 1000 700 40 30\nimage 24 600 1200 1000 1500 64 48\nimage 8 1600 800 2000 1100 64 48\n"
+      "image 1 100 1600 500 1900 64 48 palette=bw\nimage 4 1100 800 1500 1100 64 48 palette=grey\n"
+      "copy 2000 6500 2400 6800 00AA00\nendPage\nendDoc\n";
   std::vector<korvengine::SceneLine> lines;
   std::string parseError;
   ASSERT_TRUE(korvengine::ParseScene(scene, &lines, &parseError)) << parseError;
-  for (const bool colour : {true, false}) {
-    SCOPED_TRACE(colour ? "colour" : "monochrome");
-    korvengine::ClearCapture();
-    // Colour rows need a colour machine (setting 234); the sample printer's default is 0.
-    std::vector<BYTE> dm = Devmode({{174, 1}, {15, colour ? 2u : 1u}, {234, colour ? 1u : 0u}});
-    auto player = std::make_unique<korvengine::GdiPlayer>();
-    player->SetReference(true);
-    ASSERT_TRUE(player->Load(printer_));
-    ASSERT_TRUE(player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())));
-    std::string report;
-    ASSERT_TRUE(korvengine::PlayScene(lines, player.get(), std::string(), &report)) << report;
-    ASSERT_EQ(player->ReferencePages().size(), 1u);
-    struct Drawn {
-      const SURFOBJ *ref;
-      bool colour;
-      int pages = 0;
-      long long differ = 0;
-      long long ink = 0;  // pixels that are not white
-    } drawn{player->ReferencePages()[0], colour};
-    const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
-    pagestream::Error error{};
-    ASSERT_TRUE(pagestream::Render(
-        bytes.data(), bytes.size(), nullptr, 0, 1, 0,
-        [](void *user, uint32_t, const pagestream::Raster &raster) {
-          Drawn &d = *static_cast<Drawn *>(user);
-          d.pages += 1;
-          if (raster.width != d.ref->sizlBitmap.cx || raster.height != d.ref->sizlBitmap.cy) return false;
-          for (int32_t y = 0; y < raster.height; ++y)
-            for (int32_t x = 0; x < raster.width; ++x) {
-              const uint8_t *p = raster.pixels + (static_cast<size_t>(y) * raster.width + x) * 3;
-              const ULONG rgb = (static_cast<ULONG>(p[0]) << 16) | (static_cast<ULONG>(p[1]) << 8) | p[2];
-              if (rgb != Shown(korvengine::ReadPixel(d.ref, x, y), d.colour)) d.differ += 1;
-              if (rgb != 0xFFFFFF) d.ink += 1;
-            }
-          return true;
-        },
-        &drawn, &error))
-        << error.reason;
-    EXPECT_EQ(drawn.pages, 1);
-    EXPECT_EQ(drawn.differ, 0);
-    EXPECT_GT(drawn.ink, 400 * 200) << "the page is drawn";
-    player->Close();
-  }
+  auto player = PlayWithReference(printer_, Devmode({{15, 2}, {234, 1}}), lines);
+  ASSERT_EQ(player->ReferencePages().size(), 1u);
+  const Compared c = CompareWithReference(player->ReferencePages(), true);
+  EXPECT_EQ(c.pages, 1);
+  EXPECT_EQ(c.differ, 0);
+  EXPECT_GT(c.ink, 400 * 200);
+  player->Close();
 }
 
 }  // namespace

@@ -268,16 +268,30 @@ TEST_F(BlitTest, BandedBitBltIsTheEngines) {
   EXPECT_EQ(ClosePage().Opcodes(), "");
 }
 
-TEST_F(BlitTest, OverLimitComplexClipDeletesItsPath) {
-  // 1251 rectangles: a clip path of 5004 curves, over the limit with setting 458 on.
+TEST_F(BlitTest, AFillUnderAnOverLimitComplexClipGoesOutAsSpans) {
+  // 1251 rectangles of two rows: a clip path of 5004 curves, over the limit with setting 458.
   std::vector<RECTL> rects;
-  for (LONG i = 0; i < 1251; ++i) rects.push_back(RECTL{0, i * 2, 50 + i % 7, i * 2 + 1});
+  for (LONG i = 0; i < 1251; ++i) rects.push_back(RECTL{10, i * 4, 50 + i % 7, i * 4 + 2});
   CLIPOBJ *clip = korvengine::MakeClip(rects, 9);
+  korvengine::ClearCallLog();
   pdev_.pathSetting = 1;
   ASSERT_TRUE(Fill(0x0000, nullptr, clip));
   EXPECT_EQ(korvengine::CallNames("EngDeletePath").size(), 1u);
+  // Within the limit (setting 458 off) the span route asks for no path: the clip goes out as
+  // the clip path (the clip selection's own request) and the fill as a rectangle.
+  pdev_.pathSetting = 0;
+  ASSERT_TRUE(Fill(0x0000, nullptr, clip));
+  EXPECT_EQ(korvengine::CallNames("CLIPOBJ_ppoGetPath").size(), 2u);
   korvengine::FreeClip(clip);
-  EXPECT_TRUE(ClosePage().ok);
+  const DecodedPage page = ClosePage();
+  EXPECT_EQ(page.Opcodes(), "40 30 32 31 13 13 12 10");
+  const auto spans = page.Of(0x13);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0]->record.u.spans.count, 2000u);
+  EXPECT_EQ(spans[0]->record.u.spans.flags, 0x02);
+  EXPECT_EQ(spans[1]->record.u.spans.count, 502u);
+  EXPECT_EQ(spans[1]->record.u.spans.flags, 0x0C);
+  EXPECT_EQ(spans[1]->record.u.spans.target.left, rect_.left);
 }
 
 }  // namespace

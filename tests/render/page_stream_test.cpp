@@ -141,6 +141,31 @@ TEST_F(PageStreamTest, AFullBufferFlushesBeforeItsNextBlockAndThePageStillReads)
   }
 }
 
+TEST_F(PageStreamTest, FlushedBlocksServeTheNextPages) {
+  // A page of four 1 MiB chunks, flushed on the way; the pages after it are served by the
+  // kept blocks alone: with the heap refusing every block above 64 KiB they still go out.
+  auto page = [&]() {
+    OpenPage();
+    for (int i = 0; i < 4; ++i) ASSERT_NE(StreamAllocRecord(&stream_, 1u << 20), nullptr);
+    ClosePage();
+  };
+  page();
+  const LONG blocks = KorvLiveBlockCount();
+  EXPECT_EQ(stream_.spareCount, STREAM_SPARE_BLOCKS);
+  KorvFailAllocationsAbove(64u << 10);
+  for (int round = 0; round < 3; ++round) {
+    page();
+    EXPECT_EQ(KorvLiveBlockCount(), blocks) << "round " << round;
+  }
+  // A reservation larger than every kept block needs a block of its own.
+  OpenPage();
+  EXPECT_EQ(StreamAllocRecord(&stream_, 3u << 20), nullptr);
+  KorvFailAllocationsAbove(0);
+  ASSERT_NE(StreamAllocRecord(&stream_, 3u << 20), nullptr);
+  EXPECT_EQ(stream_.spareCount, STREAM_SPARE_BLOCKS);
+  ClosePage();
+}
+
 TEST_F(PageStreamTest, AShortWriteAbortsAndLaterWritesAreStillTried) {
   korvengine::CaptureKnobs knobs;
   knobs.shortWriteAt = 5000;

@@ -156,7 +156,7 @@ TEST_F(KorvhostArguments, HelpGroupsTheCommandsUnderHeadingsAlphabetically) {
   EXPECT_EQ(groupOf["view"], "streams");
   // Every option a command takes is in its row.
   for (const char *row : {"  view FILE OUT.png [--scale 2|4|8] [--page K] [--raw OFFSET:LENGTH]...",
-                          "  decode FILE [--raw OFFSET:LENGTH]...", "  play SCENE [--bytes OUT] [--reference OUT.bmp]",
+                          "  decode FILE [--raw OFFSET:LENGTH]...", "  play SCENE [--bytes OUT] [--reference OUT.png|OUT.bmp]",
                           "  screenshot BUNDLE DIALOG-ID OUT.png [--page]", "  check-model FILE [--judge NAME]"})
   {
     const size_t at = help.out.find(row);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -34,13 +35,16 @@ class KorvhostPrint : public MachineTest {
   std::filesystem::path folder_;
 };
 
-// The page frames and, through the path hooks, the brushes, paths, lines and clips of the
-// third and fourth pages (blits and images wait for the blit hooks).
+// The page frames, the blits and images, and through the path hooks the brushes, paths,
+// lines and clips of the third and fourth pages; only the text is refused.
 TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   const std::string out = Path("t.prn");
   const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out);
   ASSERT_EQ(run.code, 0) << run.out;
+  // The scene's sources are freed with the player, before the engine's objects are counted.
+  EXPECT_EQ(run.out.find("live engine objects"), std::string::npos) << run.out;
   for (const char *line : {"line 3 createDC: TRUE\n", "  StartDocEx\n", "  StartPage@0\n", "  EndDoc\n", "  Close\n",
+                           "line 9 blit: TRUE\n", "line 10 stretch: TRUE\n", "line 13 text: FALSE\n",
                            "line 60 fillPath: TRUE\n", "line 63 curve: TRUE\n", "line 89 fillPath: TRUE\n",
                            "2 drawing calls answered FALSE\n", " bytes written to "})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
@@ -49,7 +53,8 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   EXPECT_NE(decode.out.find("4 pages, 131 records, no errors"), std::string::npos) << decode.out;
   for (const char *record : {"0x40 pattern flags=0x0", "flags=0x0a op=2", "flags=0x09 op=1", "0x11 path flags=0x00 op=0",
                              "line-style unit=1 width=24", "pattern=0xfffff000", "flags=0x1a op=2", "rect op=5 (200,1600)-(700,1800)",
-                             "flags=0x1d op=5", "clip-reset", "flags=0x0b op=3"})
+                             "flags=0x1d op=5", "clip-reset", "flags=0x0b op=3",
+                             "0x20 image format=00.a4.00 code=4 bpp=24"})
     EXPECT_NE(decode.out.find(record), std::string::npos) << record << decode.out;
   EXPECT_NE(decode.out.find("JobStart"), std::string::npos) << decode.out;
   const HostRun view = RunKorvhost("view " + out + " " + Path("t.png"));
@@ -68,6 +73,34 @@ TEST_F(KorvhostPrint, AWrappedSceneKeepsItsBytesAndReportsWhatItDidNotUnderstand
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   ASSERT_TRUE(std::filesystem::exists(out));
   EXPECT_EQ(RunKorvhost("decode " + out).code, 0);
+}
+
+std::string FileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(KorvhostPrint, ABandedPageViewsAsItsReference) {
+  // Banded in colour: view draws the bands as they were rendered, so both PNGs are one file.
+  const std::string out = Path("b.prn");
+  const std::string scene = Scene("b.scene",
+                                  "fill 100 100 500 300 FF0000\nblit 100 400 500 700 000000\nstartPage\n"
+                                  "text 100 1000 banded\nendPage\nstartPage\nimage 8 300 300 700 600 64 48\nendPage\n");
+  const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + scene + " " + out +
+                                  " qdmImagePrint=1 qdmMachineTypeColor=1 --reference " + Path("r.png"));
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("page 2 reference: " + Path("r-2.png")), std::string::npos) << run.out;
+  EXPECT_EQ(RunKorvhost("decode " + out).code, 0);
+  ASSERT_EQ(RunKorvhost("view " + out + " " + Path("v.png")).code, 0);
+  for (const char *page : {"", "-2"}) {
+    const std::string view = FileBytes(Path("v") + page + ".png"), ref = FileBytes(Path("r") + page + ".png");
+    EXPECT_FALSE(ref.empty()) << page;
+    EXPECT_TRUE(view == ref) << "page" << page;
+  }
+  // Any other name: BMP files.
+  ASSERT_EQ(RunKorvhost("print 'KORV Sample Laser' " + scene + " " + out + " --reference " + Path("r.bmp")).code, 0);
+  EXPECT_EQ(FileBytes(Path("r-2.bmp")).substr(0, 2), "BM");
+  EXPECT_NE(RunKorvhost("print 'KORV Sample Laser' " + scene + " " + out + " --reference").code, 0);
 }
 
 TEST_F(KorvhostPrint, RefusalsLeaveNoFile) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host_command.h"
+#include "host_reference.h"
 #include "host_files.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_engine.h"
@@ -83,24 +84,7 @@ int RunPlay(int argc, char **argv) {
     out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::printf("%zu bytes written to %s\n", bytes.size(), bytesOut);
   }
-  if (referenceOut != nullptr) {
-    const auto &pages = player.ReferencePages();
-    for (size_t i = 0; i < pages.size(); ++i) {
-      std::string name = referenceOut;
-      if (i > 0) {
-        size_t dot = name.rfind('.');
-        std::string suffix = "-";
-        suffix += std::to_string(i + 1);
-        name.insert(dot == std::string::npos ? name.size() : dot, suffix);
-      }
-      if (!korvengine::WriteBmp(pages[i], name)) {
-        std::fprintf(stderr, "korvhost play: cannot write %s\n", name.c_str());
-        ok = false;
-      } else {
-        std::printf("page %zu reference: %s\n", i + 1, name.c_str());
-      }
-    }
-  }
+  if (referenceOut != nullptr && !HostWriteReferences("play", player.ReferencePages(), referenceOut)) ok = false;
   owned.reset();
   std::string leaks = korvengine::LeakReport();
   if (!leaks.empty()) std::printf("live engine objects after close:\n%s", leaks.c_str());
@@ -109,5 +93,5 @@ int RunPlay(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(play, "play", HOST_GROUP_DRAWING, "SCENE [--bytes OUT] [--reference OUT.bmp]",
+KORVHOST_COMMAND(play, "play", HOST_GROUP_DRAWING, "SCENE [--bytes OUT] [--reference OUT.png|OUT.bmp]",
                  "play a scene of drawing calls through a printer's graphics driver", 1, 5, RunPlay);

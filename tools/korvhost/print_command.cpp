@@ -13,6 +13,7 @@
 
 #include "host_command.h"
 #include "host_context.h"
+#include "host_reference.h"
 #include "host_text.h"
 #include "host_values.h"
 #include "platform/windows.h"
@@ -129,8 +130,18 @@ int RunPrint(int argc, char **argv) {
   const char *printerName = argv[1];
   const char *input = argv[2];
   const char *outName = argv[3];
-  for (int i = 4; i < argc; ++i)
-    if (std::strchr(argv[i], '=') == nullptr) return HostUsageError("print", "\"%s\" is not KEY=VALUE", argv[i]);
+  const char *referenceOut = nullptr;
+  std::vector<std::string> settings;
+  for (int i = 4; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--reference") == 0) {
+      if (i + 1 >= argc) return HostUsageError("print", "--reference needs a file name");
+      referenceOut = argv[++i];
+    } else if (std::strchr(argv[i], '=') == nullptr) {
+      return HostUsageError("print", "\"%s\" is not KEY=VALUE", argv[i]);
+    } else {
+      settings.push_back(argv[i]);
+    }
+  }
   if (!HostNeedMachine()) return 1;
   std::u16string printer = HostWide(printerName);
   HANDLE handle = nullptr;
@@ -148,12 +159,16 @@ int RunPrint(int argc, char **argv) {
     return 1;
   }
   std::vector<BYTE> devmode;
-  const std::vector<std::string> settings(argv + 4, argv + argc);
   if (int rc = BuildDevmode(printerName, settings, &devmode); rc != 0) return rc;
 
   korvengine::ClearCapture();
   korvengine::InstallSpoolCapture();
+  // The scene's sources and brushes live as long as the job: a banded page replays its calls
+  // at its end, and a brush line serves the fills after it.
+  std::unique_ptr<korvengine::SceneSession, void (*)(korvengine::SceneSession *)> session(
+      korvengine::NewSceneSession(), korvengine::FreeSceneSession);
   auto player = std::make_unique<korvengine::GdiPlayer>();
+  player->SetReference(referenceOut != nullptr);
   const bool loaded = player->Load(printer);
   bool ok = loaded;
   if (!loaded) std::fprintf(stderr, "korvhost print: the driver of \"%s\" does not load (%s)\n", printerName,
@@ -194,7 +209,7 @@ int RunPrint(int argc, char **argv) {
       r = true;
     } else {
       std::string report;
-      r = korvengine::PlayScene({l}, player.get(), std::string(), &report);
+      r = korvengine::PlayScene({l}, player.get(), std::string(), &report, session.get());
       known = report.find("not understood") == std::string::npos;
       if (known && !r && IsDrawing(l.verb)) ++refusedDrawing;
     }
@@ -210,7 +225,10 @@ int RunPrint(int argc, char **argv) {
     if (!r && !IsJobCall(l.verb) && !IsDrawing(l.verb)) ok = false;
   }
   if (!closed) player->Close();
+  if (referenceOut != nullptr && !HostWriteReferences("print", player->ReferencePages(), referenceOut)) ok = false;
   player.reset();
+  // The scene's sources go with the closed player, before the engine's objects are counted.
+  session.reset();
   std::printf("channel calls:\n");
   for (const korvengine::CaptureCall &c : korvengine::CapturedCalls()) {
     if (c.name == "Write") continue;
@@ -242,6 +260,6 @@ int RunPrint(int argc, char **argv) {
 
 }  // namespace
 
-KORVHOST_COMMAND(print, "print", HOST_GROUP_DRAWING, "PRINTER INPUT OUT.prn [KEY=VALUE ...]",
+KORVHOST_COMMAND(print, "print", HOST_GROUP_DRAWING, "PRINTER INPUT OUT.prn [KEY=VALUE ...] [--reference OUT.png|OUT.bmp]",
                  "print a scene file or \"testpage\" through the printer's graphics driver into OUT.prn", 3, HOST_ANY_COUNT,
                  RunPrint);

@@ -184,10 +184,24 @@ static BOOL WINAPI HookQueryAdvanceWidths(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH 
   (void)CheckedPdev(pdev);
   return FALSE;
 }
-static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *,
-                               BRUSHOBJ *, POINTL *, MIX) {
-  (void)CheckedPdev(surface);
-  return FALSE;
+// Banded text goes to the engine after the hook's checks.
+// Not built yet: text on the vector surface (the text issue); the hook answers FALSE there.
+static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *text, FONTOBJ *font, CLIPOBJ *clip, RECTL *extra,
+                               RECTL *opaque, BRUSHOBJ *fore, BRUSHOBJ *opaqueBrush, POINTL *origin, MIX mix) {
+  Pdev *pdev = surface != nullptr && text != nullptr && font != nullptr ? CheckedPdev(surface) : nullptr;
+  BOOL result = FALSE;
+  if (pdev == nullptr || FONTOBJ_pifi(font) == nullptr) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+  } else if (pdev->suppressDrawing != 0) {
+    result = TRUE;
+  } else if ((pdev->jobFlags & PDEV_JOB_ABORTED) != 0) {
+    result = FALSE;
+  } else if (pdev->banding != 0) {
+    POINTL zero{0, 0};
+    result = EngTextOut(surface, text, font, clip, extra, opaque, fore, opaqueBrush, origin != nullptr ? origin : &zero,
+                        mix);
+  }
+  return result;
 }
 
 // ---- PDEV hooks ----

@@ -19,6 +19,18 @@ void StreamReset(PageStream *stream) {
   stream->records = 0;
 }
 
+// A kept block of at least `size` bytes (header included), taken off the spare list; none.
+static StreamBlock *TakeSpare(PageStream *stream, SIZE_T size) {
+  for (StreamBlock **link = &stream->spare; *link != nullptr; link = &(*link)->next) {
+    StreamBlock *block = *link;
+    if (static_cast<SIZE_T>(block->end - reinterpret_cast<BYTE *>(block)) < size) continue;
+    *link = block->next;
+    stream->spareCount -= 1;
+    return block;
+  }
+  return nullptr;
+}
+
 BYTE *StreamAllocRecord(PageStream *stream, DWORD n) {
   if (stream == nullptr || n == 0) return nullptr;
   StreamBlock *block = stream->current;
@@ -26,7 +38,8 @@ BYTE *StreamAllocRecord(PageStream *stream, DWORD n) {
     SIZE_T size = static_cast<SIZE_T>((n - 1) / STREAM_INLINE_BYTES) * STREAM_INLINE_BYTES + STREAM_INLINE_BYTES +
                   sizeof(StreamBlock);
     if (stream->buffered > STREAM_FLUSH_ABOVE && !StreamFlush(stream)) return nullptr;
-    StreamBlock *fresh = static_cast<StreamBlock *>(PoolAlloc(stream->pool, size));
+    StreamBlock *fresh = TakeSpare(stream, size);
+    if (fresh == nullptr) fresh = static_cast<StreamBlock *>(PoolAlloc(stream->pool, size));
     if (fresh == nullptr) return nullptr;
     fresh->next = nullptr;
     fresh->write = reinterpret_cast<BYTE *>(fresh + 1);
@@ -96,7 +109,14 @@ void StreamFreeBlocks(PageStream *stream) {
   StreamBlock *block = stream->inlineBlock.next;
   while (block != nullptr) {
     StreamBlock *next = block->next;
-    PoolFree(stream->pool, block);
+    if (stream->spareCount < STREAM_SPARE_BLOCKS) {
+      // Kept in the PDEV's pool for the next page's reservations: a flush maps no new memory.
+      block->next = stream->spare;
+      stream->spare = block;
+      stream->spareCount += 1;
+    } else {
+      PoolFree(stream->pool, block);
+    }
     block = next;
   }
   stream->inlineBlock.next = nullptr;

@@ -21,6 +21,9 @@ BYTE *StreamAllocRecord(PageStream *stream, DWORD n);
 void StreamTrim(PageStream *stream, BYTE *p);
 BOOL StreamWrite(PageStream *stream, const void *bytes, DWORD n);
 BOOL StreamWriteBlocks(PageStream *stream);
+// Gives the blocks after the inline one back: up to STREAM_SPARE_BLOCKS are kept (in the
+// pool, freed with it) for later reservations, the rest go back to the pool.
+#define STREAM_SPARE_BLOCKS 2u
 void StreamFreeBlocks(PageStream *stream);
 BOOL StreamFlush(PageStream *stream);
 

@@ -71,6 +71,8 @@ struct PageStream {
   DWORD buffered;
   DWORD records;
   DWORD flushes;  // flushes with bytes since the last reset of the document
+  StreamBlock *spare;  // blocks a flush freed, kept for the next reservations
+  DWORD spareCount;
 };
 
 struct Pdev {

@@ -47,7 +47,8 @@ BOOL Write(const void *bytes, DWORD count, DWORD *written) {
     const uint8_t *p = static_cast<const uint8_t *>(bytes);
     s.bytes.insert(s.bytes.end(), p, p + take);
   }
-  s.calls.push_back(CaptureCall{"Write", {count, static_cast<int64_t>(take)}, s.count});
+  // Counting only (long jobs, benchmarks): the writes are not listed either.
+  if (!s.knobs.countOnly) s.calls.push_back(CaptureCall{"Write", {count, static_cast<int64_t>(take)}, s.count});
   s.count += take;
   if (written != nullptr) *written = static_cast<DWORD>(take);
   return fail ? FALSE : TRUE;

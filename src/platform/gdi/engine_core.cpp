@@ -162,6 +162,18 @@ void FreeDevice(EngDevice *device) {
   delete device;
 }
 
+static std::atomic<uint64_t> g_bitmapBytes{0};
+static std::atomic<uint64_t> g_bitmapHigh{0};
+
+void BitmapBytesMade(size_t bytes) {
+  const uint64_t now = g_bitmapBytes.fetch_add(bytes) + bytes;
+  uint64_t high = g_bitmapHigh.load();
+  while (now > high && !g_bitmapHigh.compare_exchange_weak(high, now)) {
+  }
+}
+
+void BitmapBytesGone(size_t bytes) { g_bitmapBytes.fetch_sub(bytes); }
+
 EngSurface *CreateBitmapSurface(LONG cx, LONG cy, ULONG format, bool topDown, const char *creator, uint32_t call) {
   LONG stride = StrideOf(format, cx);
   if (cx <= 0 || cy <= 0 || stride <= 0 || static_cast<uint64_t>(stride) * static_cast<uint64_t>(cy) > (1ull << 31))
@@ -169,6 +181,7 @@ EngSurface *CreateBitmapSurface(LONG cx, LONG cy, ULONG format, bool topDown, co
   std::unique_ptr<EngSurface> s(new EngSurface);
   std::memset(static_cast<SURFOBJ *>(s.get()), 0, sizeof(SURFOBJ));
   s->store.assign(static_cast<size_t>(stride) * static_cast<size_t>(cy), 0);
+  BitmapBytesMade(s->store.size());
   s->sizlBitmap = SIZEL{cx, cy};
   s->cjBits = static_cast<ULONG>(s->store.size());
   s->pvBits = s->store.data();
@@ -191,6 +204,11 @@ EngSurface *CreateBitmapSurface(LONG cx, LONG cy, ULONG format, bool topDown, co
 }  // namespace korvplat
 
 using namespace korvplat;
+
+namespace korvengine {
+KORV_TEST_API uint64_t EngineHighWater() { return korvplat::g_bitmapHigh.load(); }
+KORV_TEST_API void ResetEngineHighWater() { korvplat::g_bitmapHigh.store(korvplat::g_bitmapBytes.load()); }
+}  // namespace korvengine
 
 // ---- Surfaces ----
 

@@ -17,12 +17,21 @@ namespace korvplat {
 
 enum class ObjKind : uint8_t { kSurface, kPalette, kXlate, kClip, kPath, kGlyphPath, kXform, kBrush, kFont, kString, kDevice };
 
+// Bytes of the bits the engine's live bitmaps own: counted when a bitmap's store is made and
+// when the surface goes (EngineHighWater).
+void BitmapBytesMade(size_t bytes);
+void BitmapBytesGone(size_t bytes);
+
 struct EngSurface : SURFOBJ {
   std::vector<uint8_t> store;  // the bits, when the engine owns them
   FLONG hooks = 0;
   bool banding = false;
   int locks = 0;
   uint32_t lockCall = 0;
+  EngSurface() = default;
+  EngSurface(const EngSurface &) = delete;
+  EngSurface &operator=(const EngSurface &) = delete;
+  ~EngSurface() { BitmapBytesGone(store.size()); }
 };
 
 struct EngPalette {

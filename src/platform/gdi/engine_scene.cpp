@@ -223,11 +223,30 @@ bool ParsePen(const std::vector<std::string> &a, SceneOp::Pen *pen) {
 
 }  // namespace
 
-bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib, std::string *report) {
+// What a scene's lines leave for the lines of later calls besides the player's scene state:
+// the printer named, the journaled mark and the sources the player's calls point at, kept for
+// the whole job because a banded page replays its calls at its end. The brushes and
+// translations belong to the scene state (GdiPlayer::Scene()), which lives with the player.
+struct SceneSession {
   std::u16string printer;
   bool journaled = false;
-  bool ok = true;
   std::vector<std::unique_ptr<SURFOBJ, void (*)(SURFOBJ *)>> sources;
+};
+
+SceneSession *NewSceneSession() { return new SceneSession; }
+void FreeSceneSession(SceneSession *session) { delete session; }
+
+bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib, std::string *report) {
+  SceneSession session;
+  return PlayScene(lines, player, probeLib, report, &session);
+}
+
+bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std::string &probeLib, std::string *report,
+               SceneSession *session) {
+  std::u16string &printer = session->printer;
+  bool &journaled = session->journaled;
+  bool ok = true;
+  auto &sources = session->sources;
   // What earlier lines set, kept by the player across calls.
   SceneState &state = player->Scene();
   // Every drawing call takes the scene's pen and clip.

@@ -26,6 +26,15 @@ struct BlockHeader {
 static_assert(sizeof(BlockHeader) == 16);
 
 std::atomic<long> g_liveBlocks{0};
+std::atomic<uint64_t> g_liveBytes{0};
+std::atomic<uint64_t> g_highBytes{0};
+
+void BytesMade(uint64_t bytes) {
+  const uint64_t now = g_liveBytes.fetch_add(bytes) + bytes;
+  uint64_t high = g_highBytes.load();
+  while (now > high && !g_highBytes.compare_exchange_weak(high, now)) {
+  }
+}
 std::atomic<DWORD> g_failCountdown{0};
 std::atomic<SIZE_T> g_failAbove{0};
 
@@ -64,6 +73,7 @@ void *HeapAlloc(UINT flags, SIZE_T bytes) {
       result = h + 1;
       if (flags & GMEM_ZEROINIT) std::memset(result, 0, bytes);
       g_liveBlocks.fetch_add(1);
+      BytesMade(bytes);
     }
   }
   return result;
@@ -77,6 +87,7 @@ void *HeapFree(void *mem) {
     return mem;
   }
   h->magic = kFreedMagic;
+  g_liveBytes.fetch_sub(h->size);
   std::free(h);
   g_liveBlocks.fetch_sub(1);
   return nullptr;
@@ -92,6 +103,7 @@ void *HeapReAlloc(void *mem, SIZE_T bytes, UINT flags) {
   } else if (InjectedFailure() || TooLarge(bytes) || bytes > (SIZE_T(1) << 40)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
   } else if (bytes <= h->size) {
+    g_liveBytes.fetch_sub(h->size - bytes);
     h->size = bytes;  // shrinks in place
     result = mem;
   } else if (!(flags & GMEM_MOVEABLE)) {
@@ -104,6 +116,7 @@ void *HeapReAlloc(void *mem, SIZE_T bytes, UINT flags) {
     } else {
       n->size = bytes;
       result = n + 1;
+      BytesMade(bytes - old);
       if (flags & GMEM_ZEROINIT) std::memset(static_cast<char *>(result) + old, 0, bytes - old);
     }
   }
@@ -138,6 +151,8 @@ KORVAPI SIZE_T WINAPI LocalSize(HLOCAL mem) { return HeapSize(mem); }
 KORVAPI void KorvFailAllocationAfter(DWORD n) { g_failCountdown.store(n); }
 KORVAPI void KorvFailAllocationsAbove(SIZE_T bytes) { g_failAbove.store(bytes); }
 KORVAPI LONG KorvLiveBlockCount(void) { return static_cast<LONG>(g_liveBlocks.load()); }
+KORVAPI SIZE_T KorvHeapHighWater(void) { return static_cast<SIZE_T>(g_highBytes.load()); }
+KORVAPI void KorvResetHeapHighWater(void) { g_highBytes.store(g_liveBytes.load()); }
 
 // Virtual memory regions: the regions this process holds, so a release frees only one of them.
 namespace {
