@@ -23,9 +23,11 @@
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "settings/font_lists.h"
+#include "settings/length_units.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "surface.h"
+#include "core_build_guard.h"
 #include "render_fixture.h"
 
 namespace korvtest {
@@ -859,6 +861,179 @@ TEST_F(JobTest, AJournaledJobNamesItselfAfterTheSpoolersJob) {
     const std::vector<Block> blocks = Blocks();
     ASSERT_GE(blocks.size(), 2u);
     EXPECT_EQ(blocks[1].text, std::string("@PJL SET JOBNAME = \"") + c.want + "\"\r\n") << c.journaling;
+    Disable(pdev);
+  }
+}
+
+
+// ---- Paper fallbacks on a machine with a paper to fit ----
+
+// The sample's fit list holds no paper, so neither fallback ever changes the paper there.
+// This machine fits A5 (11): fallback A (bit 0x8) fits it to the fit paper; fallback B
+// (bit 0x20) takes the fit paper for an A5 original that cannot be fitted. The job runs
+// through the library's own sequencing code, where the machine's fit list is swapped in.
+#define TEST_PAPER_A5 11u
+static BOOL FitsA5(DriverContext *ctx) {
+  const ULONGLONG out = GetSettingRaw(ctx, 46, nullptr);
+  return out >= 1024 && out <= 1028 && GetSettingRaw(ctx, 8, nullptr) == TEST_PAPER_A5 &&
+         GetSettingRaw(ctx, 383, nullptr) != 0;
+}
+static BOOL A5InFitList(DriverContext *, DWORD paper) { return paper == TEST_PAPER_A5 ? TRUE : FALSE; }
+// The machine's fit questions in this program's copy of the library for a scope, with the
+// rendering build of its core.
+struct FitsA5Machine {
+  FitsA5Machine() { SetPaperFitCalls(&calls); }
+  ~FitsA5Machine() { SetPaperFitCalls(nullptr); }
+  CoreBuildGuard build{CORE_BUILD_RENDERING};
+  PaperFitCalls calls{FitsA5, A5InFitList};
+};
+
+TEST_F(JobTest, PaperFallbacksFitThePaperButTheSettingsStateKeepsTheUsersChoice) {
+  struct Case {
+    const char *name;
+    const char16_t *frontFunc;  // 0x100 preview, 0x8 fallback A, 0x20 fallback B
+    SettingValues values;
+    bool fitted;         // 46 becomes the fit paper
+    ULONGLONG s55, s87;  // after DrvStartDoc
+    bool markedA, markedB;
+  } cases[] = {
+      {"A: an A5 original", u"264", {{8, TEST_PAPER_A5}}, true, 1, 2, true, false},
+      {"A: N-up keeps the scale", u"264", {{8, TEST_PAPER_A5}, {56, 1}}, true, 0, 1, true, false},
+      {"A: an A4 original is not fitted", u"264", {{8, 9}}, false, 0, 1, false, false},
+      {"A: a chosen paper is left alone", u"264", {{8, TEST_PAPER_A5}, {46, 9}}, false, 0, 1, false, false},
+      {"B: an A5 original that cannot fit", u"288", {{8, TEST_PAPER_A5}, {383, 0}}, true, 1, 1, false, true},
+      {"B: a scale of its own stays", u"288", {{8, TEST_PAPER_A5}, {383, 0}, {55, 1}, {87, 1}}, true, 1, 1, false,
+       true},
+      {"B: a fit-type scale follows", u"288", {{8, TEST_PAPER_A5}, {383, 0}, {55, 1}, {87, 2}}, true, 1, 1, false,
+       true},
+      {"B: a paper outside the list is marked only", u"288", {{8, 9}, {383, 0}}, false, 0, 1, false, true},
+      {"B: an original that can fit clears the mark", u"288", {{8, TEST_PAPER_A5}}, false, 0, 1, false, false},
+  };
+  FitsA5Machine machine;
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    SettingValues values = {{46, 1025}, {55, 0}, {87, 1}, {383, 1}};
+    for (const auto &v : c.values) {
+      bool replaced = false;
+      for (auto &w : values)
+        if (w.first == v.first) w.second = v.second, replaced = true;
+      if (!replaced) values.push_back(v);
+    }
+    PdevInfo info;
+    DHPDEV dhpdev = EnablePreview(values, &info, c.frontFunc);
+    ASSERT_NE(dhpdev, nullptr) << c.name;
+    Pdev *pdev = Record(dhpdev);
+    DriverContext *ctx = pdev->context;
+    const ULONGLONG chosen = GetSettingRaw(ctx, 46, nullptr);
+    if (c.name[0] == 'B') MarkPaperFallbackB(ctx, TRUE);  // left from an earlier job
+    ASSERT_TRUE(JobStartDoc(pdev, const_cast<LPWSTR>(u"fit"), 7)) << c.name;
+    const ULONGLONG fit = GetFitPaperSize(ctx);
+    EXPECT_EQ(GetSettingRaw(ctx, 46, nullptr), c.fitted ? fit : chosen) << c.name;
+    EXPECT_EQ(GetSettingRaw(ctx, 55, nullptr), c.s55) << c.name;
+    EXPECT_EQ(GetSettingRaw(ctx, 87, nullptr), c.s87) << c.name;
+    EXPECT_EQ(IsPaperFallbackA(ctx) != FALSE, c.markedA) << c.name;
+    EXPECT_EQ(IsPaperFallbackB(ctx) != FALSE, c.markedB) << c.name;
+    const ULONGLONG s55 = GetSettingRaw(ctx, 55, nullptr), s87 = GetSettingRaw(ctx, 87, nullptr);
+    ASSERT_TRUE(JobStartPage(pdev)) << c.name;
+    // The fallback is in force again for the page, its mark cleared.
+    EXPECT_EQ(GetSettingRaw(ctx, 46, nullptr), c.fitted ? fit : chosen) << c.name;
+    EXPECT_EQ(GetSettingRaw(ctx, 55, nullptr), s55) << c.name;
+    EXPECT_EQ(GetSettingRaw(ctx, 87, nullptr), s87) << c.name;
+    EXPECT_FALSE(IsPaperFallbackA(ctx)) << c.name;
+    EXPECT_FALSE(IsPaperFallbackB(ctx)) << c.name;
+    ASSERT_TRUE(JobSendPage(pdev)) << c.name;
+    ASSERT_TRUE(JobEndDoc(pdev)) << c.name;
+    const Block *state = nullptr;
+    const std::vector<Block> blocks = Blocks();
+    for (const Block &b : blocks)
+      if (b.type == 0xF7) state = &b;
+    ASSERT_NE(state, nullptr) << c.name;
+    std::vector<BYTE> block(sizeof(SettingsBlock), 0);
+    std::memcpy(block.data(), state->text.data(), std::min(block.size(), state->text.size()));
+    auto *saved = reinterpret_cast<SettingsBlock *>(block.data());
+    // The state block carries what the user chose, not the fallback.
+    EXPECT_EQ(ReadItemValueInBlock(saved, FindItemById(ctx, 46)), chosen) << c.name;
+    const bool undone = c.markedA || c.markedB;
+    EXPECT_EQ(ReadItemValueInBlock(saved, FindItemById(ctx, 55)), undone ? values[1].second : s55) << c.name;
+    EXPECT_EQ(ReadItemValueInBlock(saved, FindItemById(ctx, 87)), undone ? values[2].second : s87) << c.name;
+    Disable(dhpdev);
+  }
+}
+
+// The scale follows a fitted paper unless N-up, a duplex of a kind other than 1 to 3, or
+// (fallback B) a scale of another type is chosen. The sample has no duplex unit, so the
+// settings are written after the job's start and the fallbacks run on them.
+TEST_F(JobTest, TheScaleFollowsAFittedPaperUnlessTheLayoutForbidsIt) {
+  struct Case {
+    char fallback;
+    SettingValues values;
+    ULONGLONG s55, s87;
+  } cases[] = {
+      {'A', {}, 1, 2},
+      {'A', {{58, 1}, {94, 2}}, 1, 2},
+      {'A', {{58, 1}, {94, 4}}, 0, 1},
+      {'A', {{58, 1}, {94, 0}}, 0, 1},
+      {'A', {{56, 1}}, 0, 1},
+      {'A', {{55, 1}, {87, 3}}, 1, 2},  // whether a scale may be fitted is the fit question's
+      {'B', {}, 1, 1},
+      {'B', {{58, 1}, {94, 3}}, 1, 1},
+      {'B', {{58, 1}, {94, 4}}, 0, 1},
+      {'B', {{56, 1}}, 0, 1},
+      {'B', {{55, 1}, {87, 3}}, 1, 3},
+      {'B', {{55, 1}, {87, 2}}, 1, 1},
+  };
+  FitsA5Machine machine;
+  PdevInfo info;
+  DHPDEV dhpdev = EnableWith({}, &info);
+  ASSERT_NE(dhpdev, nullptr);
+  DriverContext *ctx = Record(dhpdev)->context;
+  for (const Case &c : cases) {
+    SettingValues values = {{46, 1025}, {8, TEST_PAPER_A5}, {383, c.fallback == 'A' ? 1u : 0u},
+                            {55, 0},    {87, 1},            {56, 0},
+                            {58, 0},    {94, 1}};
+    for (const auto &v : c.values) values.push_back(v);
+    for (const auto &[id, raw] : values) SetSettingRaw(ctx, id, raw);
+    if (c.fallback == 'A') ApplyPaperFallbackA(ctx);
+    else ApplyPaperFallbackB(ctx);
+    std::string name(1, c.fallback);
+    for (const auto &[id, raw] : c.values) name += " " + std::to_string(id) + "=" + std::to_string(raw);
+    EXPECT_EQ(GetSettingRaw(ctx, 46, nullptr), GetFitPaperSize(ctx)) << name;
+    EXPECT_EQ(GetSettingRaw(ctx, 55, nullptr), c.s55) << name;
+    EXPECT_EQ(GetSettingRaw(ctx, 87, nullptr), c.s87) << name;
+  }
+  Disable(dhpdev);
+}
+
+
+// DrvStartDoc applies the settings once more, with no DEVMODE, when the print method differs
+// from the one in the per-user store. The reload reads the stored number into the one-byte
+// setting, so a stored 300 is 44 in the job and differs; the second application shows in
+// the lock page's copy of the print method (1207), which only an application with no
+// DEVMODE refreshes.
+TEST_F(JobTest, ADocumentWhosePrintMethodLeftTheStoreIsAppliedAgain) {
+  struct Case {
+    const char16_t *stored;
+    ULONGLONG method;  // in the job
+    bool applied;
+  } cases[] = {{u"44", 44, false}, {u"300", 44, true}, {u"65580", 44, true}, {u"3", 3, false}};
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    PdevInfo info;
+    DHPDEV pdev = EnableWith({}, &info);
+    ASSERT_NE(pdev, nullptr);
+    DriverContext *ctx = Record(pdev)->context;
+    std::u16string path = GetUserStorePath(ctx);
+    CreateDirectoryW(path.substr(0, path.rfind(u'\\')).c_str(), nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), u"PrnMethod", c.stored, path.c_str()));
+    SetSettingRaw(ctx, 1207, 0);
+    ASSERT_TRUE(StartDoc(pdev, nullptr));
+    const ULONGLONG method = GetSettingRaw(ctx, 209, nullptr);
+    EXPECT_EQ(method, c.method) << c.method;
+    EXPECT_EQ(GetSettingRaw(ctx, 1207, nullptr), c.applied ? method : 0u) << c.method;
+    ASSERT_TRUE(StartPage(pdev));
+    ASSERT_TRUE(SendPage(pdev));
+    ASSERT_TRUE(EndDoc(pdev));
+    Blocks();
     Disable(pdev);
   }
 }
