@@ -1038,5 +1038,54 @@ TEST_F(JobTest, ADocumentWhosePrintMethodLeftTheStoreIsAppliedAgain) {
   }
 }
 
+
+// DrvResetPDEV under take-over (10356, carried from the old PDEV) merges the kept DEVMODEs:
+// the new PDEV keeps the first one's job settings (collation) and pass-through but its own
+// page settings (copies); without take-over, or with DEVMODEs that disagree, it keeps its own.
+TEST_F(JobTest, AResetUnderTakeOverContinuesWithTheFirstDevmodesJobSettings) {
+  struct Case {
+    const char *name;
+    ULONGLONG takeOver;
+    bool otherColour;
+    bool merged;
+  } cases[] = {
+      {"take-over", 1, false, true},
+      {"no take-over", 0, false, false},
+      {"take-over, another colour", 1, true, false},
+  };
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    PdevInfo info, info2;
+    DHPDEV first = EnableWith({{61, 1}, {12, 1}}, &info);
+    ASSERT_NE(first, nullptr) << c.name;
+    // The sample's model has no take-over function (10356 stays 0), nor is pass-through
+    // wanted in this job's output: both are set on the PDEV as its enable would.
+    Record(first)->takeOver = static_cast<DWORD>(c.takeOver);
+    Record(first)->passThrough = 1;
+    ASSERT_TRUE(StartDoc(first, u"Kept")) << c.name;
+    std::vector<BYTE> dm = Devmode({{61, 0}, {12, 5}});
+    auto *d = reinterpret_cast<DEVMODEW *>(dm.data());
+    if (c.otherColour) d->dmColor = static_cast<short>(Record(first)->keptDevmode->dmColor == 1 ? 2 : 1);
+    DHPDEV second = Enable(&dm, &info2);
+    ASSERT_NE(second, nullptr) << c.name;
+    ASSERT_TRUE(Hook<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV)(first, second)) << c.name;
+    const DEVMODEW *kept = Record(second)->keptDevmode;
+    std::vector<BYTE> block(sizeof(SettingsBlock), 0);
+    std::memcpy(block.data(), kept, static_cast<size_t>(kept->dmSize) + kept->dmDriverExtra);
+    const SettingItem *sort = &GetTemplateItemTable()->items[60];
+    EXPECT_EQ(ReadItemValueInBlock(reinterpret_cast<SettingsBlock *>(block.data()), sort), c.merged ? 1u : 0u)
+        << c.name;
+    EXPECT_EQ(kept->dmCopies, 5) << c.name;
+    EXPECT_EQ(Record(second)->passThrough, c.merged ? 1 : 0) << c.name;
+    Disable(first);
+    ASSERT_TRUE(StartDoc(second, nullptr, 0));
+    ASSERT_TRUE(StartPage(second));
+    ASSERT_TRUE(SendPage(second));
+    ASSERT_TRUE(EndDoc(second));
+    Blocks();
+    Disable(second);
+  }
+}
+
 }  // namespace
 }  // namespace korvtest
