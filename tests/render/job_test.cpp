@@ -132,10 +132,39 @@ class JobTest : public RenderLibraryTest {
   SURFOBJ surface_{};
 };
 
+// A job-complete feature node put into the loaded model (the sample's has none, so it
+// sends no NOTIFICATION line) for the fixture's lifetime.
+struct JobCompleteNode {
+  explicit JobCompleteNode(DriverContext *ctx)
+      : header(const_cast<DescriptionHeader *>(GetContextModelHeader(ctx))),
+        slot(DescriptionSlotForSetting(header, 530)) {
+    node.settingId = 530;
+    node.type = 4;
+    node.payload = &boolean;
+    if (slot != nullptr) {
+      kept = *slot;
+      *slot = &node;
+    } else {
+      node.next = header->firstNode;
+      header->firstNode = &node;
+    }
+  }
+  ~JobCompleteNode() {
+    if (slot != nullptr) *slot = kept;
+    else header->firstNode = node.next;
+  }
+  DescriptionHeader *header;
+  FeatureNode **slot;
+  FeatureNode *kept = nullptr;
+  FeatureNode node{};
+  BooleanRecord boolean{};
+};
+
 TEST_F(JobTest, TwoPagesComeFramedWithTheJobHeaderOnTheFirst) {
   PdevInfo info;
-  DHPDEV pdev = EnablePreview({{562, 1}, {530, 1}}, &info);
+  DHPDEV pdev = EnablePreview({{562, 1}, {530, 1}, {563, 0}, {531, 0}}, &info);
   ASSERT_NE(pdev, nullptr);
+  JobCompleteNode jobComplete(Record(pdev)->context);
   ASSERT_TRUE(StartDoc(pdev, u"Report"));
   ASSERT_TRUE(StartPage(pdev));
   ASSERT_TRUE(SendPage(pdev));
@@ -143,26 +172,45 @@ TEST_F(JobTest, TwoPagesComeFramedWithTheJobHeaderOnTheFirst) {
   ASSERT_TRUE(SendPage(pdev));
   ASSERT_TRUE(EndDoc(pdev));
   const std::vector<Block> blocks = Blocks();
-  const std::vector<uint8_t> want = {0xF3, 0xF3, 0xF7, 0xF4, 0xF0, 0xF5, 0xF1, 0xF4, 0xF0, 0xF5, 0xF1};
-  std::vector<uint8_t> types = Types(blocks);
-  // NOTIFICATION stands between JOBNAME and F7 when the model lets 530 or 531 be chosen.
-  const bool notification = types.size() == want.size() + 1;
-  if (notification) types.erase(types.begin() + 2);
-  EXPECT_EQ(types, want) << Order();
-  ASSERT_GE(blocks.size(), 3u);
+  const std::vector<uint8_t> want = {0xF3, 0xF3, 0xF3, 0xF7, 0xF4, 0xF0, 0xF5, 0xF1, 0xF4, 0xF0, 0xF5, 0xF1};
+  EXPECT_EQ(Types(blocks), want) << Order();
+  ASSERT_EQ(blocks.size(), want.size());
   EXPECT_NE(blocks[0].text.find("@PJL SET KORVJOB = START"), std::string::npos) << blocks[0].text;
   EXPECT_EQ(blocks[1].text, "@PJL SET JOBNAME = \"Report\"\r\n");
-  if (notification) {
-    EXPECT_EQ(blocks[2].text, "@PJL COMMENT NOTIFICATION = \"0x01\" \r\n");
-    EXPECT_EQ(blocks[2].text.size(), 37u);
-  }
-  const Block &state = blocks[notification ? 3 : 2];
+  EXPECT_EQ(blocks[2].text, "@PJL COMMENT NOTIFICATION = \"0x01\" \r\n");
+  EXPECT_EQ(blocks[2].text.size(), 37u);
+  const Block &state = blocks[3];
   EXPECT_EQ(state.type, 0xF7);
   EXPECT_EQ(state.text.size(), 1236u);
+  // Each page's records open with the page-begin record 0x60 and end with the page end 0x61.
+  {
+    const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+    std::vector<std::vector<uint8_t>> pages;
+    pagestream::Sink sink{};
+    sink.user = &pages;
+    sink.record = [](void *user, const pagestream::Record &r) {
+      auto *p = static_cast<std::vector<std::vector<uint8_t>> *>(user);
+      if (p->size() <= r.page) p->resize(r.page + 1);
+      (*p)[r.page].push_back(r.opcode);
+      return true;
+    };
+    pagestream::DecodeStats stats{};
+    pagestream::Error error{};
+    ASSERT_TRUE(pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, &sink, &stats, &error)) << error.reason;
+    EXPECT_EQ(stats.pages, 2u);
+    size_t framed = 0;
+    for (const std::vector<uint8_t> &page : pages) {
+      if (page.empty()) continue;
+      ++framed;
+      EXPECT_EQ(page.front(), 0x60);
+      EXPECT_EQ(page.back(), 0x61);
+    }
+    EXPECT_EQ(framed, 2u);
+  }
   // The channel's startPage comes before the first block, endPage before the page records.
   const std::vector<uint64_t> offsets = BlockOffsets();
   EXPECT_EQ(CallOffset("StartPage"), 0u);
-  const size_t firstF5 = notification ? 6 : 5;
+  const size_t firstF5 = 6;
   EXPECT_EQ(CallOffset("EndPage"), offsets[firstF5]);
   EXPECT_EQ(CallOffset("StartPage", 1), offsets[firstF5 + 2]);
   std::vector<std::string> names;
@@ -207,12 +255,19 @@ TEST_F(JobTest, PagesAreCountedOnceWhateverTheHooksOrder) {
   ASSERT_TRUE(SendPage(pdev));
   EXPECT_EQ(Record(pdev)->pageCount, 1u);
   // Sent without a start: 0x61, the flush and the trailer, and the page counted. That page
-  // has no header, which the strict reader refuses ("records block out of place"), so this
-  // stream alone is read leniently.
+  // has no header, which the strict reader refuses ("records block out of place"): the
+  // stream is read strictly up to that page, the whole of it leniently.
   ASSERT_TRUE(SendPage(pdev));
   EXPECT_EQ(Record(pdev)->pageCount, 2u);
   ASSERT_TRUE(EndDoc(pdev));
   EXPECT_EQ(Types(Blocks(false)), (std::vector<uint8_t>{0xF3, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1, 0xF5, 0xF1}));
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  const uint64_t unstarted = CallOffset("EndPage", 1);
+  ASSERT_LT(unstarted, bytes.size());
+  pagestream::DecodeStats stats{};
+  pagestream::Error error{};
+  EXPECT_TRUE(pagestream::Decode(bytes.data(), static_cast<size_t>(unstarted), nullptr, 0, nullptr, &stats, &error))
+      << error.reason << " at " << error.offset;
   Disable(pdev);
 }
 
@@ -267,12 +322,14 @@ TEST_F(JobTest, AResetPdevContinuesTheDocumentWithoutBindingAgain) {
   PdevInfo info;
   DHPDEV first = EnableWith({{562, 1}, {530, 1}}, &info);
   ASSERT_NE(first, nullptr);
+  JobCompleteNode jobComplete(Record(first)->context);
   ASSERT_TRUE(StartDoc(first, u"Kept"));
   ASSERT_TRUE(StartPage(first));
   ASSERT_TRUE(SendPage(first));
   PdevInfo info2;
-  DHPDEV second = EnableWith({}, &info2);
+  DHPDEV second = EnableWith({{562, 1}, {530, 1}}, &info2);
   ASSERT_NE(second, nullptr);
+  ASSERT_EQ(GetContextModelHeader(Record(second)->context), jobComplete.header);
   ASSERT_TRUE(Hook<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV)(first, second));
   Disable(first);
   ASSERT_TRUE(StartDoc(second, nullptr, 0));
@@ -290,6 +347,7 @@ TEST_F(JobTest, AResetPdevContinuesTheDocumentWithoutBindingAgain) {
   EXPECT_EQ(types[secondF4 - 1], 0xF3);
   EXPECT_EQ(blocks[secondF4 - 1].text, blocks[0].text);
   EXPECT_EQ(types[secondF4 - 2], 0xF1);
+  EXPECT_EQ(types, (std::vector<uint8_t>{0xF3, 0xF3, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1}));
   int binds = 0;
   for (const korvengine::CaptureCall &c : korvengine::CapturedCalls()) binds += c.name == "StartDocEx" ? 1 : 0;
   EXPECT_EQ(binds, 1);
