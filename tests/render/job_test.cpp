@@ -526,6 +526,8 @@ TEST_F(JobTest, TheVectorSurfaceHooksStretchBltRopUnlessSetting354IsOn) {
 
 // ---- The command walker on the job header ----
 
+std::string Walk(DriverContext *ctx, const CommandBlock *block);
+
 // A JobStart group of our own swapped into the loaded model, with feature nodes put in
 // front of the model's; the F3 block it gives, or "FAILED" when DrvStartPage refused.
 class WalkerTest : public JobTest {
@@ -598,6 +600,11 @@ class WalkerTest : public JobTest {
     } else {
       EXPECT_EQ(korvengine::CapturedCount(), 0u);
     }
+    // This program's copy of the walker, both passes straight, gives the same text or fails
+    // alike (it cannot load the language library's strings: such groups leave it out).
+    if (walk_) {
+      EXPECT_EQ(Walk(ctx(), block), text);
+    }
     header->jobStart = saved;
     header->firstNode = first;
     return text;
@@ -610,6 +617,7 @@ class WalkerTest : public JobTest {
   PdevInfo info_;
   DHPDEV pdev_ = nullptr;
   SettingValues values_;
+  bool walk_ = true;
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<std::unique_ptr<GroupTypeStatement>> groups_;
   std::vector<std::unique_ptr<CommandStatement>> plain_;
@@ -852,6 +860,7 @@ TEST_F(WalkerTest, TheHeaderFooterFormSendsTheLanguageLibrarysText) {
     ULONGLONG logical;
     const char *want;
   } cases[] = {{733, "<P.>"}, {other, "<OWN>"}};
+  walk_ = false;
   for (const Case &c : cases) {
     const ULONGLONG raw = rawOf(c.logical);
     if (raw == ~0ull) continue;
