@@ -463,6 +463,36 @@ TEST_F(JobTest, ABandingPdevDrawsIntoABandBitmap) {
   player->Close();
 }
 
+// Straight through the hooks: a banding PDEV whose surface is 4960 x 7016 (a full A4 sheet at
+// 600 dpi) gets a 512-line band bitmap, hooks 0xB.
+TEST_F(JobTest, AFullSheetBandingSurfaceIs512LinesHigh) {
+  PdevInfo info;
+  DHPDEV pdev = EnableWith({{174, 1}}, &info);
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_NE(Record(pdev)->banding, 0);
+  HDEV device = korvengine::MakeDevice(pdev);
+  ASSERT_NE(device, nullptr);
+  Hook<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(pdev, device);
+  Record(pdev)->surfaceWidth = 4960;
+  Record(pdev)->surfaceHeight = 7016;
+  korvengine::ClearCallLog();
+  HSURF surface = Hook<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface)(pdev);
+  ASSERT_NE(surface, nullptr);
+  std::vector<int64_t> bitmap;
+  int64_t hooks = -1;
+  for (const korvengine::EngineCall &c : korvengine::CallLog()) {
+    if (c.service == "EngCreateBitmap" && bitmap.empty()) bitmap = c.args;
+    if (c.service == "EngAssociateSurface" && !c.args.empty()) hooks = c.args[0];
+  }
+  ASSERT_EQ(bitmap.size(), 4u);
+  EXPECT_EQ(bitmap[0], 4960);
+  EXPECT_EQ(bitmap[1], 512);
+  EXPECT_EQ(hooks, 0xB);
+  Hook<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)(pdev);
+  Disable(pdev);
+  korvengine::FreeDevice(device);
+}
+
 // Through the hooks on a machine of code page 932: a double-byte character that would take
 // the last counted position is dropped whole; one that fits is kept whole.
 TEST_F(JobTest, JobNamesOfADoubleByteCodePageKeepTheirCharactersWhole) {
@@ -755,6 +785,7 @@ TEST_F(WalkerTest, ConditionsListsAndFaults) {
       {"PickMany", &pickMany, true, ""},
       {"unknown statement kind", &unknown, false, "FAILED"},
       {"GroupType without a node", &noNode, false, "FAILED"},
+      {"no JobStart group in the model", nullptr, false, ""},
   };
   for (const Case &c : cases) {
     nodes_.clear();
