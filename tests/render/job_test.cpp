@@ -149,10 +149,15 @@ struct JobCompleteNode {
       header->firstNode = &node;
     }
   }
-  ~JobCompleteNode() {
+  ~JobCompleteNode() { Undo(); }
+  // Before the last PDEV on the model goes (the model may go with it).
+  void Undo() {
+    if (undone) return;
+    undone = true;
     if (slot != nullptr) *slot = kept;
     else header->firstNode = node.next;
   }
+  bool undone = false;
   DescriptionHeader *header;
   FeatureNode **slot;
   FeatureNode *kept = nullptr;
@@ -219,6 +224,7 @@ TEST_F(JobTest, TwoPagesComeFramedWithTheJobHeaderOnTheFirst) {
   EXPECT_EQ(names, (std::vector<std::string>{"StartDocEx", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc",
                                              "Close"}));
   EXPECT_EQ(Record(pdev)->pageCount, 2u);
+  jobComplete.Undo();
   Disable(pdev);
 }
 
@@ -351,6 +357,7 @@ TEST_F(JobTest, AResetPdevContinuesTheDocumentWithoutBindingAgain) {
   int binds = 0;
   for (const korvengine::CaptureCall &c : korvengine::CapturedCalls()) binds += c.name == "StartDocEx" ? 1 : 0;
   EXPECT_EQ(binds, 1);
+  jobComplete.Undo();
   Disable(second);
 }
 
