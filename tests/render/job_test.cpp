@@ -23,9 +23,11 @@
 #include "services/printer_names.h"
 #include "services/store_paths.h"
 #include "settings/font_lists.h"
+#include "settings/length_units.h"
 #include "settings_block.h"
 #include "settings_item.h"
 #include "surface.h"
+#include "core_build_guard.h"
 #include "render_fixture.h"
 
 namespace korvtest {
@@ -130,10 +132,44 @@ class JobTest : public RenderLibraryTest {
   SURFOBJ surface_{};
 };
 
+// A job-complete feature node put into the loaded model (the sample's has none, so it
+// sends no NOTIFICATION line) for the fixture's lifetime.
+struct JobCompleteNode {
+  explicit JobCompleteNode(DriverContext *ctx)
+      : header(const_cast<DescriptionHeader *>(GetContextModelHeader(ctx))),
+        slot(DescriptionSlotForSetting(header, 530)) {
+    node.settingId = 530;
+    node.type = 4;
+    node.payload = &boolean;
+    if (slot != nullptr) {
+      kept = *slot;
+      *slot = &node;
+    } else {
+      node.next = header->firstNode;
+      header->firstNode = &node;
+    }
+  }
+  ~JobCompleteNode() { Undo(); }
+  // Before the last PDEV on the model goes (the model may go with it).
+  void Undo() {
+    if (undone) return;
+    undone = true;
+    if (slot != nullptr) *slot = kept;
+    else header->firstNode = node.next;
+  }
+  bool undone = false;
+  DescriptionHeader *header;
+  FeatureNode **slot;
+  FeatureNode *kept = nullptr;
+  FeatureNode node{};
+  BooleanRecord boolean{};
+};
+
 TEST_F(JobTest, TwoPagesComeFramedWithTheJobHeaderOnTheFirst) {
   PdevInfo info;
-  DHPDEV pdev = EnablePreview({{562, 1}, {530, 1}}, &info);
+  DHPDEV pdev = EnablePreview({{562, 1}, {530, 1}, {563, 0}, {531, 0}}, &info);
   ASSERT_NE(pdev, nullptr);
+  JobCompleteNode jobComplete(Record(pdev)->context);
   ASSERT_TRUE(StartDoc(pdev, u"Report"));
   ASSERT_TRUE(StartPage(pdev));
   ASSERT_TRUE(SendPage(pdev));
@@ -141,26 +177,45 @@ TEST_F(JobTest, TwoPagesComeFramedWithTheJobHeaderOnTheFirst) {
   ASSERT_TRUE(SendPage(pdev));
   ASSERT_TRUE(EndDoc(pdev));
   const std::vector<Block> blocks = Blocks();
-  const std::vector<uint8_t> want = {0xF3, 0xF3, 0xF7, 0xF4, 0xF0, 0xF5, 0xF1, 0xF4, 0xF0, 0xF5, 0xF1};
-  std::vector<uint8_t> types = Types(blocks);
-  // NOTIFICATION stands between JOBNAME and F7 when the model lets 530 or 531 be chosen.
-  const bool notification = types.size() == want.size() + 1;
-  if (notification) types.erase(types.begin() + 2);
-  EXPECT_EQ(types, want) << Order();
-  ASSERT_GE(blocks.size(), 3u);
+  const std::vector<uint8_t> want = {0xF3, 0xF3, 0xF3, 0xF7, 0xF4, 0xF0, 0xF5, 0xF1, 0xF4, 0xF0, 0xF5, 0xF1};
+  EXPECT_EQ(Types(blocks), want) << Order();
+  ASSERT_EQ(blocks.size(), want.size());
   EXPECT_NE(blocks[0].text.find("@PJL SET KORVJOB = START"), std::string::npos) << blocks[0].text;
   EXPECT_EQ(blocks[1].text, "@PJL SET JOBNAME = \"Report\"\r\n");
-  if (notification) {
-    EXPECT_EQ(blocks[2].text, "@PJL COMMENT NOTIFICATION = \"0x01\" \r\n");
-    EXPECT_EQ(blocks[2].text.size(), 37u);
-  }
-  const Block &state = blocks[notification ? 3 : 2];
+  EXPECT_EQ(blocks[2].text, "@PJL COMMENT NOTIFICATION = \"0x01\" \r\n");
+  EXPECT_EQ(blocks[2].text.size(), 37u);
+  const Block &state = blocks[3];
   EXPECT_EQ(state.type, 0xF7);
   EXPECT_EQ(state.text.size(), 1236u);
+  // Each page's records open with the page-begin record 0x60 and end with the page end 0x61.
+  {
+    const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+    std::vector<std::vector<uint8_t>> pages;
+    pagestream::Sink sink{};
+    sink.user = &pages;
+    sink.record = [](void *user, const pagestream::Record &r) {
+      auto *p = static_cast<std::vector<std::vector<uint8_t>> *>(user);
+      if (p->size() <= r.page) p->resize(r.page + 1);
+      (*p)[r.page].push_back(r.opcode);
+      return true;
+    };
+    pagestream::DecodeStats stats{};
+    pagestream::Error error{};
+    ASSERT_TRUE(pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, &sink, &stats, &error)) << error.reason;
+    EXPECT_EQ(stats.pages, 2u);
+    size_t framed = 0;
+    for (const std::vector<uint8_t> &page : pages) {
+      if (page.empty()) continue;
+      ++framed;
+      EXPECT_EQ(page.front(), 0x60);
+      EXPECT_EQ(page.back(), 0x61);
+    }
+    EXPECT_EQ(framed, 2u);
+  }
   // The channel's startPage comes before the first block, endPage before the page records.
   const std::vector<uint64_t> offsets = BlockOffsets();
   EXPECT_EQ(CallOffset("StartPage"), 0u);
-  const size_t firstF5 = notification ? 6 : 5;
+  const size_t firstF5 = 6;
   EXPECT_EQ(CallOffset("EndPage"), offsets[firstF5]);
   EXPECT_EQ(CallOffset("StartPage", 1), offsets[firstF5 + 2]);
   std::vector<std::string> names;
@@ -169,6 +224,7 @@ TEST_F(JobTest, TwoPagesComeFramedWithTheJobHeaderOnTheFirst) {
   EXPECT_EQ(names, (std::vector<std::string>{"StartDocEx", "StartPage", "EndPage", "StartPage", "EndPage", "EndDoc",
                                              "Close"}));
   EXPECT_EQ(Record(pdev)->pageCount, 2u);
+  jobComplete.Undo();
   Disable(pdev);
 }
 
@@ -205,12 +261,19 @@ TEST_F(JobTest, PagesAreCountedOnceWhateverTheHooksOrder) {
   ASSERT_TRUE(SendPage(pdev));
   EXPECT_EQ(Record(pdev)->pageCount, 1u);
   // Sent without a start: 0x61, the flush and the trailer, and the page counted. That page
-  // has no header, which the strict reader refuses ("records block out of place"), so this
-  // stream alone is read leniently.
+  // has no header, which the strict reader refuses ("records block out of place"): the
+  // stream is read strictly up to that page, the whole of it leniently.
   ASSERT_TRUE(SendPage(pdev));
   EXPECT_EQ(Record(pdev)->pageCount, 2u);
   ASSERT_TRUE(EndDoc(pdev));
   EXPECT_EQ(Types(Blocks(false)), (std::vector<uint8_t>{0xF3, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1, 0xF5, 0xF1}));
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  const uint64_t unstarted = CallOffset("EndPage", 1);
+  ASSERT_LT(unstarted, bytes.size());
+  pagestream::DecodeStats stats{};
+  pagestream::Error error{};
+  EXPECT_TRUE(pagestream::Decode(bytes.data(), static_cast<size_t>(unstarted), nullptr, 0, nullptr, &stats, &error))
+      << error.reason << " at " << error.offset;
   Disable(pdev);
 }
 
@@ -265,12 +328,14 @@ TEST_F(JobTest, AResetPdevContinuesTheDocumentWithoutBindingAgain) {
   PdevInfo info;
   DHPDEV first = EnableWith({{562, 1}, {530, 1}}, &info);
   ASSERT_NE(first, nullptr);
+  JobCompleteNode jobComplete(Record(first)->context);
   ASSERT_TRUE(StartDoc(first, u"Kept"));
   ASSERT_TRUE(StartPage(first));
   ASSERT_TRUE(SendPage(first));
   PdevInfo info2;
-  DHPDEV second = EnableWith({}, &info2);
+  DHPDEV second = EnableWith({{562, 1}, {530, 1}}, &info2);
   ASSERT_NE(second, nullptr);
+  ASSERT_EQ(GetContextModelHeader(Record(second)->context), jobComplete.header);
   ASSERT_TRUE(Hook<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV)(first, second));
   Disable(first);
   ASSERT_TRUE(StartDoc(second, nullptr, 0));
@@ -288,9 +353,11 @@ TEST_F(JobTest, AResetPdevContinuesTheDocumentWithoutBindingAgain) {
   EXPECT_EQ(types[secondF4 - 1], 0xF3);
   EXPECT_EQ(blocks[secondF4 - 1].text, blocks[0].text);
   EXPECT_EQ(types[secondF4 - 2], 0xF1);
+  EXPECT_EQ(types, (std::vector<uint8_t>{0xF3, 0xF3, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1}));
   int binds = 0;
   for (const korvengine::CaptureCall &c : korvengine::CapturedCalls()) binds += c.name == "StartDocEx" ? 1 : 0;
   EXPECT_EQ(binds, 1);
+  jobComplete.Undo();
   Disable(second);
 }
 
@@ -403,6 +470,36 @@ TEST_F(JobTest, ABandingPdevDrawsIntoABandBitmap) {
   player->Close();
 }
 
+// Straight through the hooks: a banding PDEV whose surface is 4960 x 7016 (a full A4 sheet at
+// 600 dpi) gets a 512-line band bitmap, hooks 0xB.
+TEST_F(JobTest, AFullSheetBandingSurfaceIs512LinesHigh) {
+  PdevInfo info;
+  DHPDEV pdev = EnableWith({{174, 1}}, &info);
+  ASSERT_NE(pdev, nullptr);
+  ASSERT_NE(Record(pdev)->banding, 0);
+  HDEV device = korvengine::MakeDevice(pdev);
+  ASSERT_NE(device, nullptr);
+  Hook<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(pdev, device);
+  Record(pdev)->surfaceWidth = 4960;
+  Record(pdev)->surfaceHeight = 7016;
+  korvengine::ClearCallLog();
+  HSURF surface = Hook<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface)(pdev);
+  ASSERT_NE(surface, nullptr);
+  std::vector<int64_t> bitmap;
+  int64_t hooks = -1;
+  for (const korvengine::EngineCall &c : korvengine::CallLog()) {
+    if (c.service == "EngCreateBitmap" && bitmap.empty()) bitmap = c.args;
+    if (c.service == "EngAssociateSurface" && !c.args.empty()) hooks = c.args[0];
+  }
+  ASSERT_EQ(bitmap.size(), 4u);
+  EXPECT_EQ(bitmap[0], 4960);
+  EXPECT_EQ(bitmap[1], 512);
+  EXPECT_EQ(hooks, 0xB);
+  Hook<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)(pdev);
+  Disable(pdev);
+  korvengine::FreeDevice(device);
+}
+
 // Through the hooks on a machine of code page 932: a double-byte character that would take
 // the last counted position is dropped whole; one that fits is kept whole.
 TEST_F(JobTest, JobNamesOfADoubleByteCodePageKeepTheirCharactersWhole) {
@@ -465,6 +562,8 @@ TEST_F(JobTest, TheVectorSurfaceHooksStretchBltRopUnlessSetting354IsOn) {
 }
 
 // ---- The command walker on the job header ----
+
+std::string Walk(DriverContext *ctx, const CommandBlock *block);
 
 // A JobStart group of our own swapped into the loaded model, with feature nodes put in
 // front of the model's; the F3 block it gives, or "FAILED" when DrvStartPage refused.
@@ -538,6 +637,11 @@ class WalkerTest : public JobTest {
     } else {
       EXPECT_EQ(korvengine::CapturedCount(), 0u);
     }
+    // This program's copy of the walker, both passes straight, gives the same text or fails
+    // alike (it cannot load the language library's strings: such groups leave it out).
+    if (walk_) {
+      EXPECT_EQ(Walk(ctx(), block), text);
+    }
     header->jobStart = saved;
     header->firstNode = first;
     return text;
@@ -550,6 +654,7 @@ class WalkerTest : public JobTest {
   PdevInfo info_;
   DHPDEV pdev_ = nullptr;
   SettingValues values_;
+  bool walk_ = true;
   std::vector<std::unique_ptr<Node>> nodes_;
   std::vector<std::unique_ptr<GroupTypeStatement>> groups_;
   std::vector<std::unique_ptr<CommandStatement>> plain_;
@@ -687,6 +792,7 @@ TEST_F(WalkerTest, ConditionsListsAndFaults) {
       {"PickMany", &pickMany, true, ""},
       {"unknown statement kind", &unknown, false, "FAILED"},
       {"GroupType without a node", &noNode, false, "FAILED"},
+      {"no JobStart group in the model", nullptr, false, ""},
   };
   for (const Case &c : cases) {
     nodes_.clear();
@@ -792,6 +898,7 @@ TEST_F(WalkerTest, TheHeaderFooterFormSendsTheLanguageLibrarysText) {
     ULONGLONG logical;
     const char *want;
   } cases[] = {{733, "<P.>"}, {other, "<OWN>"}};
+  walk_ = false;
   for (const Case &c : cases) {
     const ULONGLONG raw = rawOf(c.logical);
     if (raw == ~0ull) continue;
@@ -860,6 +967,228 @@ TEST_F(JobTest, AJournaledJobNamesItselfAfterTheSpoolersJob) {
     ASSERT_GE(blocks.size(), 2u);
     EXPECT_EQ(blocks[1].text, std::string("@PJL SET JOBNAME = \"") + c.want + "\"\r\n") << c.journaling;
     Disable(pdev);
+  }
+}
+
+
+// ---- Paper fallbacks on a machine with a paper to fit ----
+
+// The sample's fit list holds no paper, so neither fallback ever changes the paper there.
+// This machine fits A5 (11): fallback A (bit 0x8) fits it to the fit paper; fallback B
+// (bit 0x20) takes the fit paper for an A5 original that cannot be fitted. The job runs
+// through the library's own sequencing code, where the machine's fit list is swapped in.
+#define TEST_PAPER_A5 11u
+static BOOL FitsA5(DriverContext *ctx) {
+  const ULONGLONG out = GetSettingRaw(ctx, 46, nullptr);
+  return out >= 1024 && out <= 1028 && GetSettingRaw(ctx, 8, nullptr) == TEST_PAPER_A5 &&
+         GetSettingRaw(ctx, 383, nullptr) != 0;
+}
+static BOOL A5InFitList(DriverContext *, DWORD paper) { return paper == TEST_PAPER_A5 ? TRUE : FALSE; }
+// The machine's fit questions in this program's copy of the library for a scope, with the
+// rendering build of its core.
+struct FitsA5Machine {
+  FitsA5Machine() { SetPaperFitCalls(&calls); }
+  ~FitsA5Machine() { SetPaperFitCalls(nullptr); }
+  CoreBuildGuard build{CORE_BUILD_RENDERING};
+  PaperFitCalls calls{FitsA5, A5InFitList};
+};
+
+TEST_F(JobTest, PaperFallbacksFitThePaperButTheSettingsStateKeepsTheUsersChoice) {
+  struct Case {
+    const char *name;
+    const char16_t *frontFunc;  // 0x100 preview, 0x8 fallback A, 0x20 fallback B
+    SettingValues values;
+    bool fitted;         // 46 becomes the fit paper
+    ULONGLONG s55, s87;  // after DrvStartDoc
+    bool markedA, markedB;
+  } cases[] = {
+      {"A: an A5 original", u"264", {{8, TEST_PAPER_A5}}, true, 1, 2, true, false},
+      {"A: N-up keeps the scale", u"264", {{8, TEST_PAPER_A5}, {56, 1}}, true, 0, 1, true, false},
+      {"A: an A4 original is not fitted", u"264", {{8, 9}}, false, 0, 1, false, false},
+      {"A: a chosen paper is left alone", u"264", {{8, TEST_PAPER_A5}, {46, 9}}, false, 0, 1, false, false},
+      {"B: an A5 original that cannot fit", u"288", {{8, TEST_PAPER_A5}, {383, 0}}, true, 1, 1, false, true},
+      {"B: a scale of its own stays", u"288", {{8, TEST_PAPER_A5}, {383, 0}, {55, 1}, {87, 1}}, true, 1, 1, false,
+       true},
+      {"B: a fit-type scale follows", u"288", {{8, TEST_PAPER_A5}, {383, 0}, {55, 1}, {87, 2}}, true, 1, 1, false,
+       true},
+      {"B: a paper outside the list is marked only", u"288", {{8, 9}, {383, 0}}, false, 0, 1, false, true},
+      {"B: an original that can fit clears the mark", u"288", {{8, TEST_PAPER_A5}}, false, 0, 1, false, false},
+  };
+  FitsA5Machine machine;
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    SettingValues values = {{46, 1025}, {55, 0}, {87, 1}, {383, 1}};
+    for (const auto &v : c.values) {
+      bool replaced = false;
+      for (auto &w : values)
+        if (w.first == v.first) w.second = v.second, replaced = true;
+      if (!replaced) values.push_back(v);
+    }
+    PdevInfo info;
+    DHPDEV dhpdev = EnablePreview(values, &info, c.frontFunc);
+    ASSERT_NE(dhpdev, nullptr) << c.name;
+    Pdev *pdev = Record(dhpdev);
+    DriverContext *ctx = pdev->context;
+    const ULONGLONG chosen = GetSettingRaw(ctx, 46, nullptr);
+    if (c.name[0] == 'B') MarkPaperFallbackB(ctx, TRUE);  // left from an earlier job
+    ASSERT_TRUE(JobStartDoc(pdev, const_cast<LPWSTR>(u"fit"), 7)) << c.name;
+    const ULONGLONG fit = GetFitPaperSize(ctx);
+    EXPECT_EQ(GetSettingRaw(ctx, 46, nullptr), c.fitted ? fit : chosen) << c.name;
+    EXPECT_EQ(GetSettingRaw(ctx, 55, nullptr), c.s55) << c.name;
+    EXPECT_EQ(GetSettingRaw(ctx, 87, nullptr), c.s87) << c.name;
+    EXPECT_EQ(IsPaperFallbackA(ctx) != FALSE, c.markedA) << c.name;
+    EXPECT_EQ(IsPaperFallbackB(ctx) != FALSE, c.markedB) << c.name;
+    const ULONGLONG s55 = GetSettingRaw(ctx, 55, nullptr), s87 = GetSettingRaw(ctx, 87, nullptr);
+    ASSERT_TRUE(JobStartPage(pdev)) << c.name;
+    // The fallback is in force again for the page, its mark cleared.
+    EXPECT_EQ(GetSettingRaw(ctx, 46, nullptr), c.fitted ? fit : chosen) << c.name;
+    EXPECT_EQ(GetSettingRaw(ctx, 55, nullptr), s55) << c.name;
+    EXPECT_EQ(GetSettingRaw(ctx, 87, nullptr), s87) << c.name;
+    EXPECT_FALSE(IsPaperFallbackA(ctx)) << c.name;
+    EXPECT_FALSE(IsPaperFallbackB(ctx)) << c.name;
+    ASSERT_TRUE(JobSendPage(pdev)) << c.name;
+    ASSERT_TRUE(JobEndDoc(pdev)) << c.name;
+    const Block *state = nullptr;
+    const std::vector<Block> blocks = Blocks();
+    for (const Block &b : blocks)
+      if (b.type == 0xF7) state = &b;
+    ASSERT_NE(state, nullptr) << c.name;
+    std::vector<BYTE> block(sizeof(SettingsBlock), 0);
+    std::memcpy(block.data(), state->text.data(), std::min(block.size(), state->text.size()));
+    auto *saved = reinterpret_cast<SettingsBlock *>(block.data());
+    // The state block carries what the user chose, not the fallback.
+    EXPECT_EQ(ReadItemValueInBlock(saved, FindItemById(ctx, 46)), chosen) << c.name;
+    const bool undone = c.markedA || c.markedB;
+    EXPECT_EQ(ReadItemValueInBlock(saved, FindItemById(ctx, 55)), undone ? values[1].second : s55) << c.name;
+    EXPECT_EQ(ReadItemValueInBlock(saved, FindItemById(ctx, 87)), undone ? values[2].second : s87) << c.name;
+    Disable(dhpdev);
+  }
+}
+
+// The scale follows a fitted paper unless N-up, a duplex of a kind other than 1 to 3, or
+// (fallback B) a scale of another type is chosen. The sample has no duplex unit, so the
+// settings are written after the job's start and the fallbacks run on them.
+TEST_F(JobTest, TheScaleFollowsAFittedPaperUnlessTheLayoutForbidsIt) {
+  struct Case {
+    char fallback;
+    SettingValues values;
+    ULONGLONG s55, s87;
+  } cases[] = {
+      {'A', {}, 1, 2},
+      {'A', {{58, 1}, {94, 2}}, 1, 2},
+      {'A', {{58, 1}, {94, 4}}, 0, 1},
+      {'A', {{58, 1}, {94, 0}}, 0, 1},
+      {'A', {{56, 1}}, 0, 1},
+      {'A', {{55, 1}, {87, 3}}, 1, 2},  // whether a scale may be fitted is the fit question's
+      {'B', {}, 1, 1},
+      {'B', {{58, 1}, {94, 3}}, 1, 1},
+      {'B', {{58, 1}, {94, 4}}, 0, 1},
+      {'B', {{56, 1}}, 0, 1},
+      {'B', {{55, 1}, {87, 3}}, 1, 3},
+      {'B', {{55, 1}, {87, 2}}, 1, 1},
+  };
+  FitsA5Machine machine;
+  PdevInfo info;
+  DHPDEV dhpdev = EnableWith({}, &info);
+  ASSERT_NE(dhpdev, nullptr);
+  DriverContext *ctx = Record(dhpdev)->context;
+  for (const Case &c : cases) {
+    SettingValues values = {{46, 1025}, {8, TEST_PAPER_A5}, {383, c.fallback == 'A' ? 1u : 0u},
+                            {55, 0},    {87, 1},            {56, 0},
+                            {58, 0},    {94, 1}};
+    for (const auto &v : c.values) values.push_back(v);
+    for (const auto &[id, raw] : values) SetSettingRaw(ctx, id, raw);
+    if (c.fallback == 'A') ApplyPaperFallbackA(ctx);
+    else ApplyPaperFallbackB(ctx);
+    std::string name(1, c.fallback);
+    for (const auto &[id, raw] : c.values) name += " " + std::to_string(id) + "=" + std::to_string(raw);
+    EXPECT_EQ(GetSettingRaw(ctx, 46, nullptr), GetFitPaperSize(ctx)) << name;
+    EXPECT_EQ(GetSettingRaw(ctx, 55, nullptr), c.s55) << name;
+    EXPECT_EQ(GetSettingRaw(ctx, 87, nullptr), c.s87) << name;
+  }
+  Disable(dhpdev);
+}
+
+
+// DrvStartDoc applies the settings once more, with no DEVMODE, when the print method differs
+// from the one in the per-user store. The reload reads the stored number into the one-byte
+// setting, so a stored 300 is 44 in the job and differs; the second application shows in
+// the lock page's copy of the print method (1207), which only an application with no
+// DEVMODE refreshes.
+TEST_F(JobTest, ADocumentWhosePrintMethodLeftTheStoreIsAppliedAgain) {
+  struct Case {
+    const char16_t *stored;
+    ULONGLONG method;  // in the job
+    bool applied;
+  } cases[] = {{u"44", 44, false}, {u"300", 44, true}, {u"65580", 44, true}, {u"3", 3, false}};
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    PdevInfo info;
+    DHPDEV pdev = EnableWith({}, &info);
+    ASSERT_NE(pdev, nullptr);
+    DriverContext *ctx = Record(pdev)->context;
+    std::u16string path = GetUserStorePath(ctx);
+    CreateDirectoryW(path.substr(0, path.rfind(u'\\')).c_str(), nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), u"PrnMethod", c.stored, path.c_str()));
+    SetSettingRaw(ctx, 1207, 0);
+    ASSERT_TRUE(StartDoc(pdev, nullptr));
+    const ULONGLONG method = GetSettingRaw(ctx, 209, nullptr);
+    EXPECT_EQ(method, c.method) << c.method;
+    EXPECT_EQ(GetSettingRaw(ctx, 1207, nullptr), c.applied ? method : 0u) << c.method;
+    ASSERT_TRUE(StartPage(pdev));
+    ASSERT_TRUE(SendPage(pdev));
+    ASSERT_TRUE(EndDoc(pdev));
+    Blocks();
+    Disable(pdev);
+  }
+}
+
+
+// DrvResetPDEV under take-over (10356, carried from the old PDEV) merges the kept DEVMODEs:
+// the new PDEV keeps the first one's job settings (collation) and pass-through but its own
+// page settings (copies); without take-over, or with DEVMODEs that disagree, it keeps its own.
+TEST_F(JobTest, AResetUnderTakeOverContinuesWithTheFirstDevmodesJobSettings) {
+  struct Case {
+    const char *name;
+    ULONGLONG takeOver;
+    bool otherColour;
+    bool merged;
+  } cases[] = {
+      {"take-over", 1, false, true},
+      {"no take-over", 0, false, false},
+      {"take-over, another colour", 1, true, false},
+  };
+  for (const Case &c : cases) {
+    korvengine::ClearCapture();
+    PdevInfo info, info2;
+    DHPDEV first = EnableWith({{61, 1}, {12, 1}}, &info);
+    ASSERT_NE(first, nullptr) << c.name;
+    // The sample's model has no take-over function (10356 stays 0), nor is pass-through
+    // wanted in this job's output: both are set on the PDEV as its enable would.
+    Record(first)->takeOver = static_cast<DWORD>(c.takeOver);
+    Record(first)->passThrough = 1;
+    ASSERT_TRUE(StartDoc(first, u"Kept")) << c.name;
+    std::vector<BYTE> dm = Devmode({{61, 0}, {12, 5}});
+    auto *d = reinterpret_cast<DEVMODEW *>(dm.data());
+    if (c.otherColour) d->dmColor = static_cast<short>(Record(first)->keptDevmode->dmColor == 1 ? 2 : 1);
+    DHPDEV second = Enable(&dm, &info2);
+    ASSERT_NE(second, nullptr) << c.name;
+    ASSERT_TRUE(Hook<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV)(first, second)) << c.name;
+    const DEVMODEW *kept = Record(second)->keptDevmode;
+    std::vector<BYTE> block(sizeof(SettingsBlock), 0);
+    std::memcpy(block.data(), kept, static_cast<size_t>(kept->dmSize) + kept->dmDriverExtra);
+    const SettingItem *sort = &GetTemplateItemTable()->items[60];
+    EXPECT_EQ(ReadItemValueInBlock(reinterpret_cast<SettingsBlock *>(block.data()), sort), c.merged ? 1u : 0u)
+        << c.name;
+    EXPECT_EQ(kept->dmCopies, 5) << c.name;
+    EXPECT_EQ(Record(second)->passThrough, c.merged ? 1 : 0) << c.name;
+    Disable(first);
+    ASSERT_TRUE(StartDoc(second, nullptr, 0));
+    ASSERT_TRUE(StartPage(second));
+    ASSERT_TRUE(SendPage(second));
+    ASSERT_TRUE(EndDoc(second));
+    Blocks();
+    Disable(second);
   }
 }
 

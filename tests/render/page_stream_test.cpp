@@ -185,12 +185,13 @@ TEST_F(PageStreamTest, AShortWriteAbortsAndLaterWritesAreStillTried) {
 // A generator of the test's own: its text, or a failure in the pass it names.
 struct Generator {
   static std::string text;
-  static int failPass;  // 1 length pass, 2 fill pass
+  static int failPass;  // 1 length pass, 2 fill pass, 3 a fill one byte short of the length
   static LONG Run(DriverContext *, DWORD size, BYTE *buffer, DWORD *length) {
     const int pass = buffer == nullptr ? 1 : 2;
     if (pass == failPass) return -1;
-    if (buffer != nullptr) std::memcpy(buffer, text.data(), size < text.size() ? size : text.size());
-    *length = static_cast<DWORD>(text.size());
+    const size_t n = pass == 2 && failPass == 3 ? text.size() - 1 : text.size();
+    if (buffer != nullptr) std::memcpy(buffer, text.data(), size < n ? size : n);
+    *length = static_cast<DWORD>(n);
     return 0;
   }
 };
@@ -209,6 +210,7 @@ TEST_F(PageStreamTest, CommandBlocksTakeTwoPasses) {
       {"@PJL", 0, true, {0xF3, 0, 0, 0, 4, 0, 0, 0, '@', 'P', 'J', 'L'}},
       {"@PJL", 1, false, {}},
       {"@PJL", 2, false, {}},
+      {"@PJL", 3, false, {}},  // the block's last byte would never have been written
   };
   for (const Case &c : cases) {
     korvengine::ClearCapture();

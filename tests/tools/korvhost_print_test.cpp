@@ -130,4 +130,24 @@ TEST_F(KorvhostPrint, RefusalsLeaveNoFile) {
   EXPECT_EQ(RunKorvhost("decode " + out).code, 0);
 }
 
+
+// Every sample scene either asks for what print refuses (another printer) or prints a
+// stream that korvhost decode accepts.
+TEST_F(KorvhostPrint, EverySampleSceneThatPrintsDecodes) {
+  int printed = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(std::string(KORV_SOURCE_DIR) + "/samples/scenes")) {
+    if (entry.path().extension() != ".scene") continue;
+    const std::string out = Path((entry.path().stem().string() + ".prn").c_str());
+    const HostRun run = RunKorvhost("print 'KORV Sample Laser' '" + entry.path().string() + "' " + out);
+    if (run.code != 0) {
+      EXPECT_NE(run.out.find(": refused"), std::string::npos) << entry.path() << "\n" << run.out;
+      continue;
+    }
+    ++printed;
+    const HostRun decode = RunKorvhost("decode " + out);
+    EXPECT_EQ(decode.code, 0) << entry.path() << "\n" << decode.out;
+  }
+  EXPECT_GE(printed, 1);
+}
+
 }  // namespace

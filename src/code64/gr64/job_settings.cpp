@@ -2,6 +2,7 @@
 // job, the two paper fallbacks, the credential copy and the DEVMODE merge on reset.
 #include "job_settings.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -85,6 +86,17 @@ void ApplyJobPaperRules(DriverContext *ctx) {
 
 // ---- Paper fallbacks ----
 
+static const PaperFitCalls kCorePaperFit = {CanFitOriginalPaper, IsPaperInFitList};
+static std::atomic<const PaperFitCalls *> g_paperFit{&kCorePaperFit};
+
+void SetPaperFitCalls(const PaperFitCalls *calls) {
+  const bool whole = calls != nullptr && calls->canFitOriginal != nullptr && calls->inFitList != nullptr;
+  g_paperFit.store(whole ? calls : &kCorePaperFit);
+}
+
+static bool CanFit(DriverContext *ctx) { return g_paperFit.load()->canFitOriginal(ctx) != FALSE; }
+static bool InFitList(DriverContext *ctx, DWORD paper) { return g_paperFit.load()->inFitList(ctx, paper) != FALSE; }
+
 static PaperFallbackState *Fallback(DriverContext *ctx, int which) {
   return ctx != nullptr && ctx->work != nullptr ? &ctx->work->paperFallback[which] : nullptr;
 }
@@ -128,7 +140,7 @@ static void Restore(DriverContext *ctx, int which) {
 
 void ApplyPaperFallbackA(DriverContext *ctx) {
   if (ctx == nullptr || !IsFitOutputPaper(ctx)) return;
-  if (!CanFitOriginalPaper(ctx)) {
+  if (!CanFit(ctx)) {
     MarkPaperFallbackA(ctx, FALSE);
     return;
   }
@@ -142,12 +154,12 @@ void ApplyPaperFallbackA(DriverContext *ctx) {
 
 void ApplyPaperFallbackB(DriverContext *ctx) {
   if (ctx == nullptr || !IsFitOutputPaper(ctx)) return;
-  if (CanFitOriginalPaper(ctx)) {
+  if (CanFit(ctx)) {
     MarkPaperFallbackB(ctx, FALSE);
     return;
   }
   SavePaperFallbackB(ctx, TRUE);
-  if (!IsPaperInFitList(ctx, static_cast<DWORD>(GetSettingRaw(ctx, kDmPaperSize, nullptr)))) return;
+  if (!InFitList(ctx, static_cast<DWORD>(GetSettingRaw(ctx, kDmPaperSize, nullptr)))) return;
   SetFitPaper(ctx);
   const bool scaled = GetSettingRaw(ctx, kQdmFuncSelectScale, nullptr) != 0 &&
                       GetSettingRaw(ctx, kQdmScaleType, nullptr) != 2;

@@ -23,6 +23,16 @@ BOOL IsPaperFallbackB(DriverContext *ctx);
 void MarkPaperFallbackA(DriverContext *ctx, BOOL value);
 void MarkPaperFallbackB(DriverContext *ctx, BOOL value);
 
+// The two paper-fit questions the fallbacks ask. The core answers them from its fit list,
+// which holds no paper in this driver; a test machine with papers to fit swaps its own in.
+struct PaperFitCalls {
+  BOOL (*canFitOriginal)(DriverContext *ctx);
+  BOOL (*inFitList)(DriverContext *ctx, DWORD paper);
+};
+// The calls the fallbacks use from now on; nullptr, or a table missing a call, gives the
+// core's back.
+void SetPaperFitCalls(const PaperFitCalls *calls);
+
 void CopyCredentialSettings(DriverContext *destination, DriverContext *source);
 // FALSE, nothing changed, when either is missing, their sizes differ or they disagree in
 // colour, print quality or duplex; else the new DEVMODE takes the old one's settings but

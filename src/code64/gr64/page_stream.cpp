@@ -141,7 +141,8 @@ BOOL StreamWriteCommandBlock(PageStream *stream, DriverContext *ctx, BYTE type, 
   if (buffer == nullptr) return FALSE;
   BlockHeader(buffer, type, length);
   DWORD written = 0;
-  BOOL ok = generator(ctx, length, buffer + BLOCK_HEADER_BYTES, &written) >= 0;
+  // A fill that gives other than the measured length would send bytes never written.
+  BOOL ok = generator(ctx, length, buffer + BLOCK_HEADER_BYTES, &written) >= 0 && written == length;
   if (ok) ok = StreamWrite(stream, buffer, length + BLOCK_HEADER_BYTES);
   PoolFree(stream->pool, buffer);
   return ok;
