@@ -537,3 +537,30 @@ TEST_F(CapsHandlersTest, ValueNamesOfMode0GoThroughTheDisplayTextTable) {
   EXPECT_STREQ(slots.data(), "Share automatically");
   EXPECT_STREQ(slots.data() + kWidth, "Share by the printer");
 }
+
+// The quality count is read from the per-user store, which any hand may edit: a count that
+// does not fit an answer lists the current settings alone, in the count and in the fill.
+TEST_F(CapsHandlersTest, UserMacroCountThatCannotBeAnsweredListsTheCurrentSettingsOnly) {
+  Enable("\n*OpenUI *QPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE: Boolean\n"
+         "*DefaultQPD_IDC_PRINTQUALITY_CHOICE_USER_TYPE: False\n*CloseUI\n");
+  ASSERT_TRUE(IsSettingOffered(ctx_, kQdmUserPrintMacro));
+  MakeStoreFolder();
+  const LPWSTR store = GetUserStorePath(ctx_);
+  const LPWSTR section = GetStoreSectionName(ctx_);
+  struct Case {
+    const char16_t *count;
+    int32_t answer;
+  };
+  for (const Case &c : {Case{u"2", 3}, Case{u"-1", 1}, Case{u"2147483647", 1}, Case{u"4294967295", 1}}) {
+    SCOPED_TRACE(std::string(c.count, c.count + std::char_traits<char16_t>::length(c.count)));
+    ASSERT_TRUE(WritePrivateProfileStringW(section, u"QualityCount", c.count, store));
+    const int32_t counted = Run(271);
+    EXPECT_EQ(counted, c.answer);
+    EXPECT_EQ(Run(272), c.answer);
+    if (c.answer != 1 || counted != 1) continue;
+    std::vector<uint32_t> values(4, 0xEEEEEEEEu);
+    EXPECT_EQ(Run(271, values.data()), 1);
+    EXPECT_EQ(values[0], 160u);
+    EXPECT_EQ(values[1], 0xEEEEEEEEu);
+  }
+}

@@ -9,6 +9,7 @@
 #include "devmode_api.h"
 #include "devmode_private.h"
 #include "engine_fixture.h"
+#include "korvexc.h"
 #include "model/capability_lists.h"
 #include "model/feature_lookup.h"
 #include "settings/generated/setting_ids.h"
@@ -278,6 +279,19 @@ TEST_F(DevmodeStepsTest, AFailedMergeIsReportedAndHandsNothingOut) {
     EXPECT_EQ(c.ex ? KORVDrvGetDevmodeEx(handle_, c.flags, &out, &in) : KORVDrvGetDevmode(handle_, c.flags, &out),
               KORVDRV_DEVMODE_BYTES);
   }
+  // The PJL-command interface's ANSI DEVMODE takes the same defaults: their failure is its
+  // failure, and its buffer stays as it was.
+  std::vector<BYTE> ansi(KORVDRV_DEVMODE_ANSI_BYTES, 0xAB);
+  int32_t needed = 0;
+  g_mergeCalls = 0;
+  g_mergeFailAt = 1;
+  EXPECT_EQ(ExcGetDriverDevmode("KORV Sample Laser", 1, KORVDRV_DEVMODE_ANSI_BYTES, ansi.data(), &needed), -1);
+  bool untouched = true;
+  for (BYTE b : ansi) untouched = untouched && b == 0xAB;
+  EXPECT_TRUE(untouched);
+  g_mergeCalls = 0;
+  g_mergeFailAt = 0;
+  EXPECT_EQ(ExcGetDriverDevmode("KORV Sample Laser", 1, KORVDRV_DEVMODE_ANSI_BYTES, ansi.data(), &needed), 0);
 }
 
 // The resolution fallback concerns machine 130 only; there it holds for the duplex memory

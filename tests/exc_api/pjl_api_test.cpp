@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -369,4 +370,33 @@ TEST_F(ExcPjlTest, AFreeWaitsForTheCallsInFlight) {
   handle_ = nullptr;
   caller.join();
   EXPECT_GT(afterFree.load(), 0);
+}
+
+// Several callers queued on a handle while it is freed: the free finishes and so do they. A
+// caller that waits for the handle's call in flight holds up no other caller and no free.
+TEST_F(ExcPjlTest, AFreeMeetingSeveralQueuedCallersFinishes) {
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    ExcHandle *shared = pjl_.getExclusive(kPrinter);
+    ASSERT_NE(shared, nullptr);
+    int32_t needed = 0;
+    ASSERT_EQ(pjl_.setCommandBase(shared, RequiredBase().c_str(), &needed), 0);
+    std::atomic<int> running{0};
+    std::atomic<bool> freed{false};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+      callers.emplace_back([&] {
+        char buf[512];
+        int32_t size = 0;
+        ++running;
+        while (!freed.load()) pjl_.getCommandValue(shared, "TRAY", 0, sizeof buf, buf, &size);
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(pjl_.getCommandBase(shared, sizeof buf, buf, &size), -1);
+      });
+    }
+    while (running.load() < 4) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pjl_.freeExclusive(shared);
+    freed = true;
+    for (std::thread &t : callers) t.join();
+  }
 }

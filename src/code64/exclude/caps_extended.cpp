@@ -257,7 +257,10 @@ int32_t CapFoldingUnit(DriverContext *ctx, uint32_t, void *) {
 int32_t CapUserMacroValues(DriverContext *ctx, uint32_t, void *buffer) {
   Put(buffer, 0, kCurrentMacro);
   if (!IsSettingOffered(ctx, kQdmUserPrintMacro)) return 1;
-  const DWORD count = GetQualityCount(ctx);
+  DWORD count = GetQualityCount(ctx);
+  // The store's count is hand-editable: one the answer cannot hold (a negative one among
+  // them) lists no quality slot.
+  if (count >= 0x7FFFFFFFu) count = 0;
   if (buffer == nullptr) return static_cast<int32_t>(count) + 1;
   if (!PushSettingsSnapshot(ctx)) {
     PopSettingsSnapshot(ctx, FALSE);

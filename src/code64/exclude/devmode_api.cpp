@@ -340,7 +340,8 @@ int32_t ApiGetDevmode(int32_t handle, int32_t flags, void *out) {
 
 int32_t ApiTakeDefaultDevmode(HANDLE printer, DriverContext *ctx, void *out) {
   if (printer == nullptr || ctx == nullptr || ctx->settings == nullptr || ctx->work == nullptr) return -1;
-  TakeDefaults(printer, ctx, API_DEVMODE_DEFAULT);
+  // Defaults whose closing re-merge failed are not handed out, as with the flag-1 call.
+  if (!TakeDefaults(printer, ctx, API_DEVMODE_DEFAULT)) return -1;
   return HandOut(ctx, out);
 }
 

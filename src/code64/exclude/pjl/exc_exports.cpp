@@ -59,16 +59,33 @@ HandleSlot g_slots[kHandleSlots];
 // A call's hold on a live handle: empty when the pointer is not one.
 class ExcCall {
  public:
+  // The slot is waited for outside the registry (a free holds its slot while it takes the
+  // registry), and the handle is checked again once the slot is held.
   explicit ExcCall(ExcHandle *h) {
     if (h == nullptr) return;
-    std::lock_guard<std::mutex> registry(g_registry);
-    for (HandleSlot &slot : g_slots) {
-      if (slot.handle != h) continue;
-      slot.lock.lock();
-      slot_ = &slot;
-      handle_ = h;
-      break;
+    HandleSlot *found = nullptr;
+    {
+      std::lock_guard<std::mutex> registry(g_registry);
+      for (HandleSlot &slot : g_slots) {
+        if (slot.handle == h) {
+          found = &slot;
+          break;
+        }
+      }
     }
+    if (found == nullptr) return;
+    found->lock.lock();
+    bool live = false;
+    {
+      std::lock_guard<std::mutex> registry(g_registry);
+      live = found->handle == h;
+    }
+    if (!live) {
+      found->lock.unlock();
+      return;
+    }
+    slot_ = found;
+    handle_ = h;
   }
   ~ExcCall() {
     if (slot_ != nullptr) slot_->lock.unlock();
