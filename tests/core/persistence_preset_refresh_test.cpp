@@ -218,6 +218,17 @@ TEST_F(PresetRefreshTest, AStoreCountOutsideTheSlotsIsReadWithinThem) {
   }
 }
 
+TEST_F(PresetRefreshTest, ANegativeQualityCountIsNone) {
+  const struct {
+    const char16_t *stored;
+    DWORD count;
+  } cases[] = {{u"3", 3}, {u"-1", 0}, {u"-2147483648", 0}, {u"", 0}};
+  for (const auto &c : cases) {
+    SetStore(u"QualityCount", c.stored);
+    EXPECT_EQ(GetQualityCount(ctx_), c.count) << std::string(c.stored, c.stored + std::char_traits<char16_t>::length(c.stored));
+  }
+}
+
 TEST_F(PresetRefreshTest, DefaultPresetsAreAppliedOncePerPrinter) {
   PresetRefreshSteps steps = {CountDialog, nullptr, nullptr};
   SetPresetRefreshStepsOverride(&steps);

@@ -39,7 +39,11 @@ DWORD GetPresetCount(DriverContext *ctx) {
   return static_cast<DWORD>(count) > KORV_PRESET_SLOTS ? KORV_PRESET_SLOTS : static_cast<DWORD>(count);
 }
 
-DWORD GetQualityCount(DriverContext *ctx) { return ReadPrinterSectionNumber(ctx, STORE_KEY_QUALITY_COUNT); }
+DWORD GetQualityCount(DriverContext *ctx) {
+  // A negative count, as a hand-edited store may hold, is none (not four thousand million).
+  const INT count = static_cast<INT>(ReadPrinterSectionNumber(ctx, STORE_KEY_QUALITY_COUNT));
+  return count < 0 ? 0 : static_cast<DWORD>(count);
+}
 
 void LoadChapterLimits(DriverContext *ctx) {
   if (ctx == nullptr || ctx->settings == nullptr) return;
