@@ -41,7 +41,8 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out);
   ASSERT_EQ(run.code, 0) << run.out;
   for (const char *line : {"line 3 createDC: TRUE\n", "  StartDocEx\n", "  StartPage@0\n", "  EndDoc\n", "  Close\n",
-                           "line 60 fillPath: TRUE\n", "line 63 curve: TRUE\n", "line 89 fillPath: TRUE\n",
+                           "line 62 fillPath: TRUE\n", "line 65 curve: TRUE\n", "line 91 fillPath: TRUE\n",
+                           "line 14 escape: TRUE = 1 out 02000000\n", "line 15 escape: TRUE = 1 out 4B4F525600\n",
                            "2 drawing calls answered FALSE\n", " bytes written to "})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   const HostRun decode = RunKorvhost("decode " + out);

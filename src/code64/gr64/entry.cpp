@@ -8,6 +8,7 @@
 #include "banding.h"
 #include "blits.h"
 #include "draw_state.h"
+#include "escapes.h"
 #include "job.h"
 #include "paths.h"
 #include "pdev.h"
@@ -158,10 +159,9 @@ static HANDLE WINAPI HookIcmCreateColorTransform(DHPDEV pdev, PVOID colourSpace,
 static BOOL WINAPI HookIcmDeleteColorTransform(DHPDEV pdev, HANDLE transform) {
   return DrvIcmDeleteColorTransform(pdev, transform);
 }
-// Not built yet: escapes (the escapes issue); 0 answers "not supported".
-static ULONG WINAPI HookEscape(SURFOBJ *surface, ULONG, ULONG, PVOID, ULONG, PVOID) {
-  (void)CheckedPdev(surface);
-  return 0;
+static ULONG WINAPI HookEscape(SURFOBJ *surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? EscapeRun(pdev, escape, inSize, in, outSize, out) : 0;
 }
 // Not built yet: text and font queries (the text issue).
 static ULONG WINAPI HookGetGlyphMode(DHPDEV pdev, FONTOBJ *) {
