@@ -14,6 +14,7 @@
 #include "pdev.h"
 #include "services/core_build.h"
 #include "surface.h"
+#include "text_out.h"
 
 static HINSTANCE g_module = nullptr;
 
@@ -163,31 +164,24 @@ static ULONG WINAPI HookEscape(SURFOBJ *surface, ULONG escape, ULONG inSize, PVO
   Pdev *pdev = CheckedPdev(surface);
   return pdev != nullptr ? EscapeRun(pdev, escape, inSize, in, outSize, out) : 0;
 }
-// Not built yet: text and font queries (the text issue).
-static ULONG WINAPI HookGetGlyphMode(DHPDEV pdev, FONTOBJ *) {
-  (void)CheckedPdev(pdev);
-  return 0;
+static ULONG WINAPI HookGetGlyphMode(DHPDEV pdev, FONTOBJ *font) { return DrvGetGlyphMode(pdev, font); }
+static PIFIMETRICS WINAPI HookQueryFont(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG_PTR *id) {
+  return DrvQueryFont(pdev, file, face, id);
 }
-static PIFIMETRICS WINAPI HookQueryFont(DHPDEV pdev, ULONG_PTR, ULONG, ULONG_PTR *) {
-  (void)CheckedPdev(pdev);
-  return nullptr;
+static LONG WINAPI HookQueryFontData(DHPDEV pdev, FONTOBJ *font, ULONG mode, HGLYPH glyph, GLYPHDATA *data,
+                                     PVOID buffer, ULONG size) {
+  return DrvQueryFontData(pdev, font, mode, glyph, data, buffer, size);
 }
-static LONG WINAPI HookQueryFontData(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH, GLYPHDATA *, PVOID, ULONG) {
-  (void)CheckedPdev(pdev);
-  return static_cast<LONG>(FD_ERROR);
+static PVOID WINAPI HookQueryFontTree(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR *id) {
+  return DrvQueryFontTree(pdev, file, face, mode, id);
 }
-static PVOID WINAPI HookQueryFontTree(DHPDEV pdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR *) {
-  (void)CheckedPdev(pdev);
-  return nullptr;
+static BOOL WINAPI HookQueryAdvanceWidths(DHPDEV pdev, FONTOBJ *font, ULONG mode, HGLYPH *glyphs, PVOID widths,
+                                          ULONG count) {
+  return DrvQueryAdvanceWidths(pdev, font, mode, glyphs, widths, count);
 }
-static BOOL WINAPI HookQueryAdvanceWidths(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH *, PVOID, ULONG) {
-  (void)CheckedPdev(pdev);
-  return FALSE;
-}
-static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *, FONTOBJ *, CLIPOBJ *, RECTL *, RECTL *, BRUSHOBJ *,
-                               BRUSHOBJ *, POINTL *, MIX) {
-  (void)CheckedPdev(surface);
-  return FALSE;
+static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *text, FONTOBJ *font, CLIPOBJ *clip, RECTL *extra,
+                               RECTL *opaque, BRUSHOBJ *fore, BRUSHOBJ *opaqueBrush, POINTL *origin, MIX mix) {
+  return DrvTextOut(surface, text, font, clip, extra, opaque, fore, opaqueBrush, origin, mix);
 }
 
 // ---- PDEV hooks ----
