@@ -58,6 +58,22 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   EXPECT_TRUE(std::filesystem::exists(Path("t-4.png")));
 }
 
+// With glyph download on (setting 375: the sample model does not announce setting 166's
+// support) the text lines go as downloaded glyphs: definitions once a page, then positions.
+TEST_F(KorvhostPrint, TheTestPageWithGlyphDownloadSendsGlyphs) {
+  const std::string out = Path("g.prn");
+  const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out + " qdmHiddenFunc26=1");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("0 drawing calls answered FALSE\n"), std::string::npos) << run.out;
+  const HostRun decode = RunKorvhost("decode " + out);
+  EXPECT_EQ(decode.code, 0) << decode.out;
+  for (const char *record : {"0x56 download-font", "0x54 glyph-definition flags=0x08 code=0x004b",
+                             "0x55 glyph-positions", "4 pages, 157 records, no errors"})
+    EXPECT_NE(decode.out.find(record), std::string::npos) << record << decode.out;
+  EXPECT_EQ(decode.out.find("0x52 glyph-string"), std::string::npos) << decode.out;
+  EXPECT_EQ(RunKorvhost("view " + out + " " + Path("g.png")).code, 0);
+}
+
 TEST_F(KorvhostPrint, AWrappedSceneKeepsItsBytesAndReportsWhatItDidNotUnderstand) {
   const std::string out = Path("f.prn");
   const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + Scene("f.scene", "frobnicate\ntext 1 1 A\n") +
