@@ -44,13 +44,14 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   // The scene's sources are freed with the player, before the engine's objects are counted.
   EXPECT_EQ(run.out.find("live engine objects"), std::string::npos) << run.out;
   for (const char *line : {"line 3 createDC: TRUE\n", "  StartDocEx\n", "  StartPage@0\n", "  EndDoc\n", "  Close\n",
-                           "line 9 blit: TRUE\n", "line 10 stretch: TRUE\n", "line 13 text: FALSE\n",
-                           "line 60 fillPath: TRUE\n", "line 63 curve: TRUE\n", "line 89 fillPath: TRUE\n",
-                           "2 drawing calls answered FALSE\n", " bytes written to "})
+                           "line 9 blit: TRUE\n", "line 10 stretch: TRUE\n",
+                           "line 62 fillPath: TRUE\n", "line 65 curve: TRUE\n", "line 91 fillPath: TRUE\n",
+                           "line 14 escape: TRUE = 1 out 02000000\n", "line 15 escape: TRUE = 1 out 4B4F525600\n",
+                           "0 drawing calls answered FALSE\n", " bytes written to "})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   const HostRun decode = RunKorvhost("decode " + out);
   EXPECT_EQ(decode.code, 0) << decode.out;
-  EXPECT_NE(decode.out.find("4 pages, 131 records, no errors"), std::string::npos) << decode.out;
+  EXPECT_NE(decode.out.find("4 pages, 140 records, no errors"), std::string::npos) << decode.out;
   for (const char *record : {"0x40 pattern flags=0x0", "flags=0x0a op=2", "flags=0x09 op=1", "0x11 path flags=0x00 op=0",
                              "line-style unit=1 width=24", "pattern=0xfffff000", "flags=0x1a op=2", "rect op=5 (200,1600)-(700,1800)",
                              "flags=0x1d op=5", "clip-reset", "flags=0x0b op=3",
@@ -62,14 +63,30 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   EXPECT_TRUE(std::filesystem::exists(Path("t-4.png")));
 }
 
+// With glyph download on (setting 375: the sample model does not announce setting 166's
+// support) the text lines go as downloaded glyphs: definitions once a page, then positions.
+TEST_F(KorvhostPrint, TheTestPageWithGlyphDownloadSendsGlyphs) {
+  const std::string out = Path("g.prn");
+  const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out + " qdmHiddenFunc26=1");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_NE(run.out.find("0 drawing calls answered FALSE\n"), std::string::npos) << run.out;
+  const HostRun decode = RunKorvhost("decode " + out);
+  EXPECT_EQ(decode.code, 0) << decode.out;
+  for (const char *record : {"0x56 download-font", "0x54 glyph-definition flags=0x08 code=0x004b",
+                             "0x55 glyph-positions", "4 pages, 157 records, no errors"})
+    EXPECT_NE(decode.out.find(record), std::string::npos) << record << decode.out;
+  EXPECT_EQ(decode.out.find("0x52 glyph-string"), std::string::npos) << decode.out;
+  EXPECT_EQ(RunKorvhost("view " + out + " " + Path("g.png")).code, 0);
+}
+
 TEST_F(KorvhostPrint, AWrappedSceneKeepsItsBytesAndReportsWhatItDidNotUnderstand) {
   const std::string out = Path("f.prn");
   const HostRun run = RunKorvhost("print 'KORV Sample Laser' " + Scene("f.scene", "frobnicate\ntext 1 1 A\n") +
                                   " " + out + " dmCopies=2");
   EXPECT_EQ(run.code, 1) << run.out;
   for (const char *line : {"added createDC: TRUE\n", "added startDoc: TRUE\n", "line 1 frobnicate: not understood\n",
-                           "added startPage: TRUE\n", "line 2 text: FALSE\n", "added endPage: TRUE\n",
-                           "1 drawing calls answered FALSE\n"})
+                           "added startPage: TRUE\n", "line 2 text: TRUE\n", "added endPage: TRUE\n",
+                           "0 drawing calls answered FALSE\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   ASSERT_TRUE(std::filesystem::exists(out));
   EXPECT_EQ(RunKorvhost("decode " + out).code, 0);

@@ -178,6 +178,7 @@ int RunPrint(int argc, char **argv) {
   for (const korvengine::SceneLine &l : Wrapped(lines, docName)) {
     if (!loaded) break;
     bool r = false, known = true;
+    std::string extra;  // what an escape gave back
     if (l.verb == "probe" || l.verb == "printer" || l.verb == "load") {
       std::printf("%s %s: refused (print chooses the printer and loads its driver)\n", Where(l).c_str(), l.verb.c_str());
       ok = false;
@@ -212,13 +213,16 @@ int RunPrint(int argc, char **argv) {
       r = korvengine::PlayScene({l}, player.get(), std::string(), &report, session.get());
       known = report.find("not understood") == std::string::npos;
       if (known && !r && IsDrawing(l.verb)) ++refusedDrawing;
+      // An escape's line carries its result and output ("= 1 out 4B4F525600").
+      const size_t given = l.verb == "escape" ? report.find(" = ") : std::string::npos;
+      if (given != std::string::npos) extra = report.substr(given, report.find('\n', given) - given);
     }
     if (!known) {
       std::printf("%s %s: not understood\n", Where(l).c_str(), l.verb.c_str());
       ok = false;
       continue;
     }
-    std::printf("%s %s: %s", Where(l).c_str(), l.verb.c_str(), r ? "TRUE" : "FALSE");
+    std::printf("%s %s: %s%s", Where(l).c_str(), l.verb.c_str(), r ? "TRUE" : "FALSE", extra.c_str());
     if (!r && !player->Fault().empty()) std::printf(" (%s)", player->Fault().c_str());
     std::printf("\n");
     if (!r && IsJobCall(l.verb)) ok = false;

@@ -8,11 +8,13 @@
 #include "banding.h"
 #include "blits.h"
 #include "draw_state.h"
+#include "escapes.h"
 #include "job.h"
 #include "paths.h"
 #include "pdev.h"
 #include "services/core_build.h"
 #include "surface.h"
+#include "text_out.h"
 
 static HINSTANCE g_module = nullptr;
 
@@ -158,50 +160,28 @@ static HANDLE WINAPI HookIcmCreateColorTransform(DHPDEV pdev, PVOID colourSpace,
 static BOOL WINAPI HookIcmDeleteColorTransform(DHPDEV pdev, HANDLE transform) {
   return DrvIcmDeleteColorTransform(pdev, transform);
 }
-// Not built yet: escapes (the escapes issue); 0 answers "not supported".
-static ULONG WINAPI HookEscape(SURFOBJ *surface, ULONG, ULONG, PVOID, ULONG, PVOID) {
-  (void)CheckedPdev(surface);
-  return 0;
+static ULONG WINAPI HookEscape(SURFOBJ *surface, ULONG escape, ULONG inSize, PVOID in, ULONG outSize, PVOID out) {
+  Pdev *pdev = CheckedPdev(surface);
+  return pdev != nullptr ? EscapeRun(pdev, escape, inSize, in, outSize, out) : 0;
 }
-// Not built yet: text and font queries (the text issue).
-static ULONG WINAPI HookGetGlyphMode(DHPDEV pdev, FONTOBJ *) {
-  (void)CheckedPdev(pdev);
-  return 0;
+static ULONG WINAPI HookGetGlyphMode(DHPDEV pdev, FONTOBJ *font) { return DrvGetGlyphMode(pdev, font); }
+static PIFIMETRICS WINAPI HookQueryFont(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG_PTR *id) {
+  return DrvQueryFont(pdev, file, face, id);
 }
-static PIFIMETRICS WINAPI HookQueryFont(DHPDEV pdev, ULONG_PTR, ULONG, ULONG_PTR *) {
-  (void)CheckedPdev(pdev);
-  return nullptr;
+static LONG WINAPI HookQueryFontData(DHPDEV pdev, FONTOBJ *font, ULONG mode, HGLYPH glyph, GLYPHDATA *data,
+                                     PVOID buffer, ULONG size) {
+  return DrvQueryFontData(pdev, font, mode, glyph, data, buffer, size);
 }
-static LONG WINAPI HookQueryFontData(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH, GLYPHDATA *, PVOID, ULONG) {
-  (void)CheckedPdev(pdev);
-  return static_cast<LONG>(FD_ERROR);
+static PVOID WINAPI HookQueryFontTree(DHPDEV pdev, ULONG_PTR file, ULONG face, ULONG mode, ULONG_PTR *id) {
+  return DrvQueryFontTree(pdev, file, face, mode, id);
 }
-static PVOID WINAPI HookQueryFontTree(DHPDEV pdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR *) {
-  (void)CheckedPdev(pdev);
-  return nullptr;
+static BOOL WINAPI HookQueryAdvanceWidths(DHPDEV pdev, FONTOBJ *font, ULONG mode, HGLYPH *glyphs, PVOID widths,
+                                          ULONG count) {
+  return DrvQueryAdvanceWidths(pdev, font, mode, glyphs, widths, count);
 }
-static BOOL WINAPI HookQueryAdvanceWidths(DHPDEV pdev, FONTOBJ *, ULONG, HGLYPH *, PVOID, ULONG) {
-  (void)CheckedPdev(pdev);
-  return FALSE;
-}
-// Banded text goes to the engine after the hook's checks.
-// Not built yet: text on the vector surface (the text issue); the hook answers FALSE there.
 static BOOL WINAPI HookTextOut(SURFOBJ *surface, STROBJ *text, FONTOBJ *font, CLIPOBJ *clip, RECTL *extra,
                                RECTL *opaque, BRUSHOBJ *fore, BRUSHOBJ *opaqueBrush, POINTL *origin, MIX mix) {
-  Pdev *pdev = surface != nullptr && text != nullptr && font != nullptr ? CheckedPdev(surface) : nullptr;
-  BOOL result = FALSE;
-  if (pdev == nullptr || FONTOBJ_pifi(font) == nullptr) {
-    EngSetLastError(ERROR_INVALID_PARAMETER);
-  } else if (pdev->suppressDrawing != 0) {
-    result = TRUE;
-  } else if ((pdev->jobFlags & PDEV_JOB_ABORTED) != 0) {
-    result = FALSE;
-  } else if (pdev->banding != 0) {
-    POINTL zero{0, 0};
-    result = EngTextOut(surface, text, font, clip, extra, opaque, fore, opaqueBrush, origin != nullptr ? origin : &zero,
-                        mix);
-  }
-  return result;
+  return DrvTextOut(surface, text, font, clip, extra, opaque, fore, opaqueBrush, origin, mix);
 }
 
 // ---- PDEV hooks ----

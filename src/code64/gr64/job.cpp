@@ -10,6 +10,7 @@
 #include "channel.h"
 #include "clip.h"
 #include "draw_state.h"
+#include "glyph_cache.h"
 #include "paths.h"
 #include "job_settings.h"
 #include "model/api_value_limits.h"
@@ -181,8 +182,8 @@ static BOOL WriteJobHeader(Pdev *pdev, bool firstPage) {
   return TRUE;
 }
 
-// Not built yet: the font selection (text issue) is cleared here once it exists.
 static void ClearDrawingStates(Pdev *pdev) {
+  pdev->fontSelectValid = 0;
   ClipCacheClear(static_cast<ClipCache *>(pdev->clipCache));
   StateCacheClear(pdev);
   LineAttrCacheClear(pdev);
@@ -211,8 +212,7 @@ BOOL JobStartPage(Pdev *pdev) {
 
 // ---- DrvSendPage ----
 
-// Not built yet: the page's glyph cache is cleared here once it exists (glyph cache issue).
-static void ClearPageGlyphCache(Pdev *pdev) { (void)pdev; }
+static void ClearPageGlyphCache(Pdev *pdev) { GlyphCacheClear(pdev); }
 
 BOOL JobSendPage(Pdev *pdev) {
   ClearPageGlyphCache(pdev);

@@ -10,6 +10,7 @@
 #include "context/context_create.h"
 #include "devicelink/plugin_registry.h"
 #include "entry.h"
+#include "glyph_cache.h"
 #include "job_settings.h"
 #include "model/devmode_merge.h"
 #include "model/model_services.h"
@@ -358,7 +359,7 @@ BOOL ResetPdev(DHPDEV oldHandle, DHPDEV newHandle) {
   old->colourTransform = nullptr;
   old->colourProfile = nullptr;
   if (pdev->banding != 0) CopyCredentialSettings(pdev->context, old->context);
-  // Not built yet: the glyph cache's clear comes with the glyph cache; its generation is carried.
+  GlyphCacheClear(old);
   pdev->glyphCacheGeneration = old->glyphCacheGeneration;
   pdev->takeOver = old->takeOver;
   if (pdev->takeOver != 0 && DevmodeMergeOnReset(old->keptDevmode, pdev->keptDevmode)) {

@@ -116,7 +116,9 @@ struct Pdev {
   PageStream stream;
   DrawStateCache drawState;  // the ROP, mix, brush and colour last sent on the page
   LineAttrCache lineState;   // the line attributes last sent on the page
-  // Not built yet: the font selection comes with the text issue.
+  WORD fontSelectValid;      // the font selection last sent on the page
+  DWORD lastFontId;          // its FONTOBJ iUniq
+  BYTE lastGlyphIndexKind;   // and its glyph-index kind
   LONG surfaceWidth, surfaceHeight;
   POINTL bandOrigin;
   DWORD bandCount;

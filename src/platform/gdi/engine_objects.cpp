@@ -600,7 +600,7 @@ FONTOBJ *MakeFont(const FontSpec &spec) {
     GLYPHBITS *gb = reinterpret_cast<GLYPHBITS *>(e.bits.data());
     gb->ptlOrigin = g.origin;
     gb->sizlBitmap = SIZEL{g.cx, g.cy};
-    std::memcpy(gb->aj, g.bits.data(), std::min(bytes, g.bits.size()));
+    if (!g.bits.empty()) std::memcpy(gb->aj, g.bits.data(), std::min(bytes, g.bits.size()));
     f->cxMax = std::max<ULONG>(f->cxMax, static_cast<ULONG>(std::max<LONG>(g.cx, 0)));
   }
   Register(f, ObjKind::kFont, "MakeFont", LastCallNumber());

@@ -343,6 +343,8 @@ struct GdiPlayer::Impl {
         if (font == nullptr) {
           FontSpec spec;
           spec.glyphs = BoxGlyphs(128, 8, 12);
+          // The em of the font's units scaled to the glyphs' 12 pixels.
+          spec.xform.eM11 = spec.xform.eM22 = 12.0f / static_cast<float>(spec.unitsPerEm);
           font = MakeFont(spec);
         }
         StringSpec s;
@@ -410,6 +412,8 @@ struct GdiPlayer::Impl {
         if (font == nullptr) {
           FontSpec spec;
           spec.glyphs = BoxGlyphs(128, 8, 12);
+          // The em of the font's units scaled to the glyphs' 12 pixels.
+          spec.xform.eM11 = spec.xform.eM22 = 12.0f / static_cast<float>(spec.unitsPerEm);
           font = MakeFont(spec);
         }
         StringSpec s;

@@ -1,5 +1,6 @@
 // Scene files for the GDI player (one drawing call a line), the installation of a host
 // library as a printer's graphics driver, and BMP output of reference pages.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,49 @@ bool Number(const std::string &text, LONG *value) {
   long v = std::strtol(text.c_str(), &end, 0);
   if (text.empty() || *end != 0 || v < -(1L << 24) || v > (1L << 24)) return false;
   *value = static_cast<LONG>(v);
+  return true;
+}
+
+// Hex digit pairs into bytes; "-" is none.
+bool HexBytes(const std::string &text, std::vector<uint8_t> *bytes) {
+  bytes->clear();
+  if (text == "-") return true;
+  if (text.empty() || text.size() % 2 != 0 || text.size() > 2 * 65536) return false;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    char pair[3] = {text[i], text[i + 1], 0};
+    char *end = nullptr;
+    unsigned long v = std::strtoul(pair, &end, 16);
+    if (*end != 0 || !std::isxdigit(static_cast<unsigned char>(pair[0]))) return false;
+    bytes->push_back(static_cast<uint8_t>(v));
+  }
+  return true;
+}
+
+std::string Hex(const std::vector<uint8_t> &bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string s;
+  for (uint8_t b : bytes) {
+    s += kDigits[b >> 4];
+    s += kDigits[b & 15];
+  }
+  return s;
+}
+
+// escape N [HEXIN|-] [OUTSIZE]: exactly those input bytes and an output of OUTSIZE bytes.
+struct EscapeCall {
+  ULONG number = 0;
+  std::vector<uint8_t> in;
+  size_t outSize = 0;
+  bool hasOut = false;
+};
+bool EscapeArgs(const std::vector<std::string> &a, EscapeCall *call) {
+  LONG n = 0, outSize = 0;
+  if (a.empty() || a.size() > 3 || !Number(a[0], &n)) return false;
+  if (a.size() >= 2 && !HexBytes(a[1], &call->in)) return false;
+  if (a.size() == 3 && (!Number(a[2], &outSize) || outSize < 0 || outSize > 65536)) return false;
+  call->number = static_cast<ULONG>(n);
+  call->outSize = static_cast<size_t>(outSize);
+  call->hasOut = a.size() == 3;
   return true;
 }
 
@@ -258,6 +302,8 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
     const auto &a = l.args;
     bool r = false;
     bool known = true;
+    std::string extra;  // what the call gave back, for the report
+    EscapeCall escape;
     SceneOp op;
     ULONG color = 0;
     if (l.verb == "printer" && a.size() == 1) {
@@ -308,9 +354,12 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
     } else if (l.verb == "close") {
       player->Close();
       r = true;
-    } else if (l.verb == "escape" && a.size() == 1) {
-      LONG n = 0;
-      r = Number(a[0], &n) && player->Escape(static_cast<ULONG>(n), {}, nullptr) != 0;
+    } else if (l.verb == "escape" && EscapeArgs(a, &escape)) {
+      std::vector<uint8_t> out(escape.outSize, 0);
+      const ULONG result = player->Escape(escape.number, escape.in, escape.hasOut ? &out : nullptr);
+      r = result != 0;
+      extra = " = " + std::to_string(result);
+      if (!out.empty()) extra += " out " + Hex(out);
     } else if ((l.verb == "fill" || l.verb == "blit" || l.verb == "copy") && Rect(a, 0, &op.rect) && a.size() == 5 &&
                Color(a[4], &color)) {
       op.kind = l.verb == "fill" ? SceneOp::kFill : l.verb == "blit" ? SceneOp::kBlit : SceneOp::kCopy;
@@ -485,6 +534,7 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
     }
     if (report != nullptr) {
       *report += "line " + std::to_string(l.line) + " " + l.verb + ": " + (known ? (r ? "TRUE" : "FALSE") : "not understood");
+      *report += extra;
       if (!r && !player->Fault().empty()) *report += " (" + player->Fault() + ")";
       *report += "\n";
     }
