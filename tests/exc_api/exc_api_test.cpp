@@ -70,7 +70,8 @@ TEST_F(ExcApiTest, InitTakesTheLowerLevelAndRecordsOnlyAboveEight) {
   EXPECT_EQ(api_.getLastError(h), 0);
   EXPECT_EQ(api_.init(1, &at8), 1);
   EXPECT_EQ(api_.getLastError(h), -1);
-  EXPECT_EQ(api_.getStatus(h, 1, nullptr, 1), -1);  // unavailable: would record 2
+  std::vector<uint8_t> noFile(824, 0);  // status 1 with no settings file: would record 10
+  EXPECT_EQ(api_.getStatus(h, 1, noFile.data(), 1), -1);
   EXPECT_EQ(api_.init(1, &at16), 1);
   EXPECT_EQ(api_.getLastError(h), 0);  // nothing was recorded at 8
   EXPECT_EQ(api_.disable(h), 1);
@@ -150,9 +151,9 @@ TEST_F(ExcApiTest, AnOpenHandleAnswersThroughTheEngines) {
   std::vector<uint8_t> record(1024, 0);
   EXPECT_EQ(api_.getCaps(h, 0, record.data()), 64);
   EXPECT_EQ(api_.getLastError(h), 0);
-  // Status 1 exists but has no GET handler yet: refused with nothing recorded.
+  // Status 1 without a settings file's path: refused with code 10.
   EXPECT_EQ(api_.getStatus(h, 1, record.data(), 1), -1);
-  EXPECT_EQ(api_.getLastError(h), 0);
+  EXPECT_EQ(api_.getLastError(h), 10);
   // Tray 0 is no option of the input tray: the set is refused with 7; the tray of a get is
   // taken.
   EXPECT_EQ(api_.setStatus(h, 2, record.data(), bitmap.data(), 0), -1);

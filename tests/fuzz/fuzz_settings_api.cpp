@@ -245,7 +245,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       default: {
         const int32_t id = StatusId(&in);
-        const int32_t reported = KORVDrvGetStatus(h, id, nullptr, 0);
+        // A caller hands a whole record: its size from a GET of version 0, or of version 1
+        // where the status's own version needs a higher level than the current one.
+        int32_t reported = KORVDrvGetStatus(h, id, nullptr, 0);
+        if (reported <= 4) reported = KORVDrvGetStatus(h, id, nullptr, 1);
         const size_t bytes = reported > 4 ? static_cast<size_t>(reported) : 4 + in.Byte() % 60;
         std::vector<uint8_t> record = Exact(&in, bytes);
         const size_t bitmapBytes = ApiGetLevel() < 6 ? 32 : 64;

@@ -126,3 +126,9 @@ int32_t StatusGetRotation(DriverContext *ctx, uint32_t statusId, void *record, i
 int32_t StatusApplyResolution(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusVerifyAlways(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusGetResolution(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// Status 1, a settings file: APPLY loads it into the printer's settings (its VERIFY is 1), GET
+// previews its preset name and comment (records_job.cpp).
+int32_t StatusApplySettingsFile(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                int32_t mode);
+int32_t StatusGetSettingsFile(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);

@@ -443,7 +443,7 @@ static bool LockedValueMatches(DriverContext *ctx, const LockedSetting &entry, L
   return (static_cast<ULONGLONG>(fileValue) & mask) == (ReadItemValue(ctx, item) & mask);
 }
 
-static BOOL CheckLockedSettingsInFile(DriverContext *ctx, LPCWSTR section, LPCWSTR path) {
+BOOL CheckLockedSettingsInFile(DriverContext *ctx, LPCWSTR section, LPCWSTR path) {
   for (const LockedSetting &entry : kLockedSettings) {
     if (!LockApplies(ctx, entry.lock)) continue;
     bool matches = true;

@@ -76,6 +76,9 @@ struct ModuleSettingsFileTransfer {
 // leaves the error code 1 with nothing of the document settings read, and a plain load
 // that missed a setting leaves SETTINGS_FILE_SETTING_UNREAD.
 BOOL LoadSettingsFile(HANDLE printer, LPCWSTR path, DWORD flags, DriverContext *ctx);
+// TRUE when, for each locked setting, the file's section holds the key with the value in force
+// (the N-up kind under the all-N-up lock: 1 to 4); FALSE at the first that does not.
+BOOL CheckLockedSettingsInFile(DriverContext *ctx, LPCWSTR section, LPCWSTR path);
 // A drive path ("C:\\...") or a UNC path ("\\\\..."); FALSE for none.
 BOOL IsAbsolutePath(LPCWSTR path);
 // Printer data "LogFileName" of the context's printer into `buffer` (`bytes`); TRUE when read.

@@ -10,7 +10,7 @@
 // settings. The comment names the handlers each row is to have (A, V, G); a row whose handlers
 // are not built yet has none.
 const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
-    {1, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // AVG
+    {1, 1, 1, 0, StatusApplySettingsFile, StatusVerifyAlways, StatusGetSettingsFile, {}},  // AVG
     {2, 1, 1, 13, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {13}},  // AVG
     {3, 1, 1, 54, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {54}},  // AVG
     {4, 1, 1, 53, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {53}},  // AVG
