@@ -38,17 +38,8 @@ struct Block {
   std::string text;  // the payload as bytes
 };
 
-class JobTest : public RenderLibraryTest {
+class JobTest : public SpoolCaptureTest {
  protected:
-  void SetUp() override {
-    RenderLibraryTest::SetUp();
-    ASSERT_TRUE(korvengine::InstallSpoolCapture());
-    korvengine::ClearCapture();
-  }
-  void TearDown() override {
-    korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
-    RenderLibraryTest::TearDown();
-  }
   SURFOBJ *Surface(DHPDEV pdev) {
     surface_ = SURFOBJ{};
     surface_.dhpdev = pdev;
