@@ -310,11 +310,12 @@ static DeviceBrush *SelectBrushAndMix(Pdev *pdev, SURFOBJ *surface, BRUSHOBJ *br
   return device;
 }
 
-// The colour pair of a path primitive converted for the device and selected.
-static BOOL SetPrimitiveColour(Pdev *pdev, DWORD first, DWORD second, WORD kind, DWORD hostIcm, DrawAttributes *a) {
+// The colours of a path primitive converted for the device and selected.
+static BOOL SetPrimitiveColour(Pdev *pdev, DWORD first, DWORD second, DWORD third, WORD kind, DWORD hostIcm,
+                               DrawAttributes *a) {
   a->firstColour = first;
   a->secondColour = second;
-  a->thirdColour = 0;
+  a->thirdColour = third;
   ColorPairToDevice(a);
   a->primitiveKind = kind;
   a->hostIcm = hostIcm;
@@ -333,7 +334,7 @@ static BOOL StrokePathBody(Pdev *pdev, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ 
   if (device == nullptr) return HOOK_FAILED;
   if (!StateSetMix(pdev, static_cast<BYTE>(a.mode)) || !StateSetRop(pdev, MixToRop(a.foregroundRop2))) return FALSE;
   if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
-  if (!SetPrimitiveColour(pdev, attributes.colour, 0xFFFFFF, 1, HostIcmOf(brush), &a)) return FALSE;
+  if (!SetPrimitiveColour(pdev, attributes.colour, 0xFFFFFF, 0, 1, HostIcmOf(brush), &a)) return FALSE;
   if (geometric && !PathWithinLimit(pdev, path))
     return EngStrokePath(surface, path, clip, xform, brush, origin, line, mix);
   return RecPath(pdev, path, PATH_OP_STROKE) != nullptr ? TRUE : FALSE;
@@ -345,7 +346,7 @@ static BOOL FillPathBody(Pdev *pdev, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *c
   DrawAttributes a;
   DeviceBrush *device = SelectBrushAndMix(pdev, surface, brush, origin, mix, &a);
   if (device == nullptr) return HOOK_FAILED;
-  if (!SetPrimitiveColour(pdev, device->firstColour, device->secondColour, 0, device->hostIcm, &a)) return FALSE;
+  if (!SetPrimitiveColour(pdev, device->firstColour, device->secondColour, 0, 0, device->hostIcm, &a)) return FALSE;
   if (!StateSetMix(pdev, static_cast<BYTE>(device->kind == BRUSH_BITMAP ? 2 : a.mode))) return FALSE;
   if (!StateSetRop(pdev, MixToRop(a.foregroundRop2))) return FALSE;
   if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
@@ -409,13 +410,8 @@ static BOOL StrokeAndFillBody(Pdev *pdev, SURFOBJ *surface, PATHOBJ *path, CLIPO
   if (!StateSetMix(pdev, static_cast<BYTE>(device->kind == BRUSH_BITMAP ? 2 : a.mode))) return FALSE;
   if (!StateSetRop(pdev, MixToRop(a.foregroundRop2))) return FALSE;
   if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
-  a.firstColour = device->firstColour;
-  a.secondColour = device->secondColour;
-  a.thirdColour = stroke->iSolidColor;
-  ColorPairToDevice(&a);
-  a.primitiveKind = 3;
-  a.hostIcm = device->hostIcm;
-  if (!StateSetColor(pdev, &a)) return FALSE;
+  if (!SetPrimitiveColour(pdev, device->firstColour, device->secondColour, stroke->iSolidColor, 3, device->hostIcm, &a))
+    return FALSE;
   if (!within) return EngStrokeAndFillPath(surface, path, clip, xform, stroke, line, fill, origin, mix, options);
   DWORD operation = (options & FP_WINDINGMODE) != 0 ? PATH_OP_FILL_STROKE_WINDING : PATH_OP_FILL_STROKE_ALTERNATE;
   return RecPath(pdev, path, operation) != nullptr ? TRUE : FALSE;
