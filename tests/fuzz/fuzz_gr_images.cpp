@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Reader in{data, size};
 
   Pdev *pdev = fuzzgr::NewPdev(module, 600, 0);
-  PdevPool *pool = pdev->pool;
   HDEV device = korvengine::MakeDevice(reinterpret_cast<DHPDEV>(pdev));
   pdev->engineDevice = device;
   SURFOBJ target{};
@@ -124,25 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     korvengine::FreeBitmap(source);
     if (mask != nullptr) korvengine::FreeBitmap(mask);
     if (xlate != nullptr) korvengine::FreeXlate(xlate);
-    const std::string leaks = korvengine::LeakReport();
-    if (!leaks.empty()) {
-      fprintf(stderr, "%s", leaks.c_str());
-      FuzzFail("engine objects left after a call");
-    }
+    fuzzgr::CheckNoEngineObjectsLeft();
   }
-  const bool aborted = (pdev->jobFlags & PDEV_JOB_ABORTED) != 0;
-  bool written = RecPageEnd(&pdev->stream) != nullptr;
-  written = StreamFlush(&pdev->stream) && written;
-  written = StreamWritePageTrailer(&pdev->stream, nullptr) && written;
-  if (written && !aborted) {
-    std::string reason;
-    if (!fuzzgr::Decodes(korvengine::CapturedBytes(), &reason)) {
-      fprintf(stderr, "%s\n", reason.c_str());
-      FuzzFail("the page does not decode");
-    }
-  }
-  StreamFreeBlocks(&pdev->stream);
-  korvengine::FreeDevice(device);
-  PoolDestroy(pool);
+  fuzzgr::EndPage(pdev, device);
   return 0;
 }

@@ -168,25 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     korvengine::FreeXform(xform);
     korvengine::FreeBrush(stroke);
     korvengine::FreeBrush(fill);
-    const std::string leaks = korvengine::LeakReport();
-    if (!leaks.empty()) {
-      fprintf(stderr, "%s", leaks.c_str());
-      FuzzFail("engine objects left after a call");
-    }
+    fuzzgr::CheckNoEngineObjectsLeft();
   }
-  const bool aborted = (pdev->jobFlags & PDEV_JOB_ABORTED) != 0;
-  bool written = RecPageEnd(&pdev->stream) != nullptr;
-  written = StreamFlush(&pdev->stream) && written;
-  written = StreamWritePageTrailer(&pdev->stream, nullptr) && written;
-  if (written && !aborted) {
-    std::string reason;
-    if (!fuzzgr::Decodes(korvengine::CapturedBytes(), &reason)) {
-      fprintf(stderr, "%s\n", reason.c_str());
-      FuzzFail("the page does not decode");
-    }
-  }
-  StreamFreeBlocks(&pdev->stream);
-  korvengine::FreeDevice(device);
-  PoolDestroy(pool);
+  fuzzgr::EndPage(pdev, device);
   return 0;
 }

@@ -1,9 +1,11 @@
 // Shared set-up of the rendering-library fuzz targets that drive the drawing hooks: the
 // capture spool module loaded once per process, a device block in a fresh pool wired to
-// that module's spool write, and the page-stream reader's strict check of the bytes written.
+// that module's spool write, the leak check after each call, and the page ended and read back
+// by the page-stream reader's strict check.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "page_stream.h"
 #include "pagestream/pagestream.h"
 #include "pdev.h"
+#include "records.h"
 #include "platform/windows.h"
 #include "platform_test/gdi_engine.h"
 
@@ -62,6 +65,35 @@ inline bool Decodes(const std::vector<uint8_t> &bytes, std::string *reason) {
   const bool ok = pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, &sink, &stats, &error);
   if (!ok) *reason = error.reason;
   return ok;
+}
+
+// Fails when the last call left engine objects behind.
+inline void CheckNoEngineObjectsLeft() {
+  const std::string leaks = korvengine::LeakReport();
+  if (!leaks.empty()) {
+    fprintf(stderr, "%s", leaks.c_str());
+    FuzzFail("engine objects left after a call");
+  }
+}
+
+// The page ended and flushed; unless writing failed or the job was aborted, the bytes
+// captured must pass the strict check. The device, the stream's blocks and the pool freed.
+inline void EndPage(Pdev *pdev, HDEV device) {
+  PdevPool *pool = pdev->pool;
+  const bool aborted = (pdev->jobFlags & PDEV_JOB_ABORTED) != 0;
+  bool written = RecPageEnd(&pdev->stream) != nullptr;
+  written = StreamFlush(&pdev->stream) && written;
+  written = StreamWritePageTrailer(&pdev->stream, nullptr) && written;
+  if (written && !aborted) {
+    std::string reason;
+    if (!Decodes(korvengine::CapturedBytes(), &reason)) {
+      fprintf(stderr, "%s\n", reason.c_str());
+      FuzzFail("the page does not decode");
+    }
+  }
+  StreamFreeBlocks(&pdev->stream);
+  korvengine::FreeDevice(device);
+  PoolDestroy(pool);
 }
 
 }  // namespace fuzzgr
