@@ -20,6 +20,7 @@
 #include "model/model_services.h"
 #include "model/value_validation.h"
 #include "model_builder.h"
+#include "model_rule_fixture.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_fixture.h"
 #include "template_tables.h"
@@ -31,14 +32,8 @@ using korvtest::S;
 
 namespace {
 
-class BuildRuleTest : public ::testing::Test {
+class BuildRuleTest : public korvtest::ModelRuleTest {
  protected:
-  void SetUp() override {
-    sc_.ctx()->model = builder_.model();
-    ASSERT_EQ(AllocRuleStack(sc_.ctx()), 0);
-  }
-  void TearDown() override { FreeRuleStack(sc_.ctx()); }
-  DriverContext *ctx() { return sc_.ctx(); }
   ULONGLONG Raw(DWORD id) { return GetSettingRaw(ctx(), id, nullptr); }
   FeatureNode *Numeric(WORD featureIndex, WORD id, LONG low, LONG high) {
     FeatureNode *node = builder_.Node(featureIndex, id, FEATURE_TYPE_NUMERIC);
@@ -48,9 +43,6 @@ class BuildRuleTest : public ::testing::Test {
     node->payload = range;
     return node;
   }
-
-  SettingsContext sc_;
-  ModelBuilder builder_;
 };
 
 // Counts the computed conditions a Judge reads; built-in functions run as in the core.

@@ -10,6 +10,7 @@
 #include "model/feature_lookup.h"
 #include "model/judge_eval.h"
 #include "model_builder.h"
+#include "model_rule_fixture.h"
 #include "platform/window.h"
 #include "platform_test/kernel_controls.h"
 #include "services/memory.h"
@@ -29,19 +30,10 @@ namespace {
 constexpr DWORD kNoItemId = 5000;
 
 // A settings context with a built model and a rule stack.
-class RuleTest : public ::testing::Test {
+class RuleTest : public korvtest::ModelRuleTest {
  protected:
-  void SetUp() override {
-    sc_.ctx()->model = builder_.model();
-    ASSERT_EQ(AllocRuleStack(sc_.ctx()), 0);
-  }
-  void TearDown() override { FreeRuleStack(sc_.ctx()); }
-  DriverContext *ctx() { return sc_.ctx(); }
   int Eval(std::initializer_list<JudgeToken> tokens) { return EvaluateJudge(builder_.Judge(tokens), ctx()); }
   SHORT Depth() { return sc_.work()->ruleStackDepth; }
-
-  SettingsContext sc_;
-  ModelBuilder builder_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/model_fonts.h"
 #include "model/rule_compiler.h"
 #include "model_builder.h"
+#include "model_rule_fixture.h"
 #include "services/memory.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_fixture.h"
@@ -21,18 +22,7 @@ using korvtest::S;
 
 namespace {
 
-class LookupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    sc_.ctx()->model = builder_.model();
-    ASSERT_EQ(AllocRuleStack(sc_.ctx()), 0);
-  }
-  void TearDown() override { FreeRuleStack(sc_.ctx()); }
-  DriverContext *ctx() { return sc_.ctx(); }
-
-  SettingsContext sc_;
-  ModelBuilder builder_;
-};
+class LookupTest : public korvtest::ModelRuleTest {};
 
 }  // namespace
 

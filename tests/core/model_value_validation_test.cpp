@@ -7,6 +7,7 @@
 #include "model/judge_eval.h"
 #include "model/value_validation.h"
 #include "model_builder.h"
+#include "model_rule_fixture.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_fixture.h"
 
@@ -16,14 +17,8 @@ using korvtest::ModelBuilder;
 
 namespace {
 
-class ValueCheckTest : public ::testing::Test {
+class ValueCheckTest : public korvtest::ModelRuleTest {
  protected:
-  void SetUp() override {
-    sc_.ctx()->model = builder_.model();
-    ASSERT_EQ(AllocRuleStack(sc_.ctx()), 0);
-  }
-  void TearDown() override { FreeRuleStack(sc_.ctx()); }
-  DriverContext *ctx() { return sc_.ctx(); }
   ULONGLONG Raw(DWORD id) { return GetSettingRaw(ctx(), id, nullptr); }
   FeatureNode *Numeric(WORD featureIndex, WORD id, LONG low, LONG high, LONG dflt) {
     FeatureNode *node = builder_.Node(featureIndex, id, FEATURE_TYPE_NUMERIC);
@@ -35,9 +30,6 @@ class ValueCheckTest : public ::testing::Test {
     return node;
   }
   const JudgeToken *True() { return builder_.Judge({C(1), End()}); }
-
-  SettingsContext sc_;
-  ModelBuilder builder_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "model/description_records.h"
 #include "model_builder.h"
+#include "model_rule_fixture.h"
 #include "modules/installed_options.h"
 #include "modules/tray_index.h"
 #include "settings_fixture.h"
@@ -15,17 +16,9 @@ namespace {
 constexpr WORD kTrayFeature = 41;
 constexpr DWORD kSwitch = 10062;  // any setting: the disabling Judge reads it
 
-class InstalledTraysTest : public ::testing::Test {
+class InstalledTraysTest : public korvtest::ModelRuleTest {
  protected:
-  void SetUp() override {
-    sc_.ctx()->model = builder_.model();
-    ASSERT_EQ(AllocRuleStack(sc_.ctx()), 0);
-  }
-  void TearDown() override { FreeRuleStack(sc_.ctx()); }
-  DriverContext *ctx() { return sc_.ctx(); }
   LONG Get(DWORD id) { return static_cast<LONG>(GetSettingValue(ctx(), id, nullptr)); }
-  SettingsContext sc_;
-  ModelBuilder builder_;
 };
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api_handles.h"
@@ -94,13 +96,16 @@ class RecordsBasicTest : public korvtest::SamplePrinterTest {
     ASSERT_NE(ctx_, nullptr);
   }
   ULONGLONG Raw(DWORD id) { return GetSettingRaw(ctx_, id, nullptr); }
+  // A set of a 32-byte record holding the given {offset, value} fields, zero elsewhere.
+  int32_t SetFields(uint32_t status, std::initializer_list<std::pair<size_t, uint32_t>> fields) {
+    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
+    for (const auto &field : fields) PutRecordU32(record.data(), field.first, field.second);
+    std::array<uint8_t, 64> bitmap{};
+    return KORVDrvSetStatus(handle_, status, record.data(), bitmap.data(), 0);
+  }
   // A set of a 32-byte record {version 1, value at 4}; the code after it.
   int32_t SetValue(uint32_t status, uint32_t value, int32_t *code) {
-    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
-    PutRecordU32(record.data(), 0, 1);
-    PutRecordU32(record.data(), 4, value);
-    std::array<uint8_t, 64> bitmap{};
-    const int32_t result = KORVDrvSetStatus(handle_, status, record.data(), bitmap.data(), 0);
+    const int32_t result = SetFields(status, {{0, 1}, {4, value}});
     *code = KORVDrvGetLastError(handle_);
     return result;
   }
@@ -692,14 +697,7 @@ constexpr const char *kRotationModel =
 TEST_F(RecordsBasicTest, ThePaperRotationWritesByItsRecordVersion) {
   Enable(kRotationModel);
   const auto set = [this](uint32_t version, uint32_t rotation, uint32_t mode, uint32_t nup, uint32_t book) {
-    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
-    PutRecordU32(record.data(), 0, version);
-    PutRecordU32(record.data(), 4, rotation);
-    PutRecordU32(record.data(), 8, mode);
-    PutRecordU32(record.data(), 12, nup);
-    PutRecordU32(record.data(), 16, book);
-    std::array<uint8_t, 64> bitmap{};
-    return KORVDrvSetStatus(handle_, 28, record.data(), bitmap.data(), 0);
+    return SetFields(28, {{0, version}, {4, rotation}, {8, mode}, {12, nup}, {16, book}});
   };
   ASSERT_GE(set(1, 1, 0, 0, 0), 0) << KORVDrvGetLastError(handle_);
   EXPECT_EQ(Raw(kQdmExtOutputPaperRotation), 1u);
@@ -747,14 +745,7 @@ TEST_F(RecordsBasicTest, ThePaperRotationWritesByItsRecordVersion) {
 TEST_F(RecordsBasicTest, SortingWritesItsTypeBehindTheFunctionSwitch) {
   Enable("\n*OpenUI *QPD_RADIOLIST_7: Numeric\n*NumericValue: \"1 0 0 3 0 0 1 1\"\n*CloseUI\n");
   const auto set = [this](uint32_t version, uint32_t type, uint32_t sheet, uint32_t cycle, uint32_t on) {
-    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
-    PutRecordU32(record.data(), 0, version);
-    PutRecordU32(record.data(), 4, type);
-    PutRecordU32(record.data(), 8, sheet);
-    PutRecordU32(record.data(), 12, cycle);
-    PutRecordU32(record.data(), 28, on);
-    std::array<uint8_t, 64> bitmap{};
-    return KORVDrvSetStatus(handle_, 19, record.data(), bitmap.data(), 0);
+    return SetFields(19, {{0, version}, {4, type}, {8, sheet}, {12, cycle}, {28, on}});
   };
   ASSERT_GE(set(1, 2, 0, 0, 1), 0) << KORVDrvGetLastError(handle_);
   EXPECT_EQ(Raw(kQdmSortType), 2u);
@@ -797,13 +788,7 @@ TEST_F(RecordsBasicTest, NupWritesTheKindOfItsType) {
          "*OpenUI *QPD_IDC_EDIT_CHOICE_NUP_LINE: Numeric\n*NumericValue: \"1 0 0 3 0 0 1 1\"\n*CloseUI\n",
          model);
   const auto set = [this](uint32_t version, uint32_t type, uint32_t line, uint32_t on) {
-    std::vector<uint8_t> record(STATUS_SINGLE_RECORD_BYTES, 0);
-    PutRecordU32(record.data(), 0, version);
-    PutRecordU32(record.data(), 4, type);
-    PutRecordU32(record.data(), 8, line);
-    PutRecordU32(record.data(), 28, on);
-    std::array<uint8_t, 64> bitmap{};
-    return KORVDrvSetStatus(handle_, 14, record.data(), bitmap.data(), 0);
+    return SetFields(14, {{0, version}, {4, type}, {8, line}, {28, on}});
   };
   EXPECT_EQ(StatusNupKindOf(2), 1u);
   EXPECT_EQ(StatusNupKindOf(38), 2u);

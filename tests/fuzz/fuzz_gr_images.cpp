@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw_state.h"
+#include "fuzz_gr_pdev.h"
 #include "fuzz_support.h"
 #include "images.h"
 #include "pagestream/pagestream.h"
@@ -19,8 +20,6 @@
 #include "records.h"
 
 namespace {
-
-const char16_t kSpool[] = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL";
 
 struct Reader {
   const uint8_t *p;
@@ -33,18 +32,6 @@ struct Reader {
   int16_t Short() { return static_cast<int16_t>(Byte() | (Byte() << 8)); }
 };
 
-HMODULE Setup() {
-  static HMODULE module = [] {
-    FuzzMachineRoot();
-    if (!korvengine::InstallSpoolCapture(kSpool)) FuzzFail("install the capture spool module");
-    HMODULE m = LoadLibraryW(kSpool);
-    if (m == nullptr) FuzzFail("load the capture spool module");
-    korvengine::SetCallLogging(false);
-    return m;
-  }();
-  return module;
-}
-
 const ULONG kFormats[6] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
 const char *const kServices[6] = {"EngCreateBitmap", "EngLockSurface", "EngStretchBlt",
                                   "EngStretchBltROP", "EngBitBlt", "EngEraseSurface"};
@@ -54,37 +41,14 @@ BOOL WINAPI Realize(BRUSHOBJ *b, SURFOBJ *t, SURFOBJ *p, SURFOBJ *m, XLATEOBJ *x
   return DrvRealizeBrush(b, t, p, m, x, h);
 }
 
-bool Decodes(const std::vector<uint8_t> &bytes, std::string *reason) {
-  pagestream::Sink sink{};
-  pagestream::Error error{};
-  pagestream::DecodeStats stats{};
-  const bool ok = pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, &sink, &stats, &error);
-  if (!ok) *reason = error.reason;
-  return ok;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  HMODULE module = Setup();
+  HMODULE module = fuzzgr::SpoolModule();
   korvengine::ClearCapture();
   Reader in{data, size};
 
-  PdevPool *pool = PoolCreate();
-  if (pool == nullptr) FuzzFail("pool");
-  Pdev *pdev = static_cast<Pdev *>(PoolAlloc(pool, sizeof(Pdev)));
-  if (pdev == nullptr) FuzzFail("pdev");
-  memset(pdev, 0, sizeof *pdev);
-  pdev->headGuard = pdev->tailGuard = PDEV_GUARD;
-  pdev->pool = pool;
-  pdev->resolution = 600;
-  pdev->stream.pool = pool;
-  pdev->stream.jobFlags = &pdev->jobFlags;
-  pdev->stream.pdev = pdev;
-  StreamReset(&pdev->stream);
-  pdev->stream.channel.module = module;
-  pdev->stream.channel.splWrite = reinterpret_cast<PFN_DrvSplWritePrinter>(
-      reinterpret_cast<void *>(GetProcAddress(module, "DrvSplWritePrinter")));
+  Pdev *pdev = fuzzgr::NewPdev(module, 600, 0);
   HDEV device = korvengine::MakeDevice(reinterpret_cast<DHPDEV>(pdev));
   pdev->engineDevice = device;
   SURFOBJ target{};
@@ -159,25 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     korvengine::FreeBitmap(source);
     if (mask != nullptr) korvengine::FreeBitmap(mask);
     if (xlate != nullptr) korvengine::FreeXlate(xlate);
-    const std::string leaks = korvengine::LeakReport();
-    if (!leaks.empty()) {
-      fprintf(stderr, "%s", leaks.c_str());
-      FuzzFail("engine objects left after a call");
-    }
+    fuzzgr::CheckNoEngineObjectsLeft();
   }
-  const bool aborted = (pdev->jobFlags & PDEV_JOB_ABORTED) != 0;
-  bool written = RecPageEnd(&pdev->stream) != nullptr;
-  written = StreamFlush(&pdev->stream) && written;
-  written = StreamWritePageTrailer(&pdev->stream, nullptr) && written;
-  if (written && !aborted) {
-    std::string reason;
-    if (!Decodes(korvengine::CapturedBytes(), &reason)) {
-      fprintf(stderr, "%s\n", reason.c_str());
-      FuzzFail("the page does not decode");
-    }
-  }
-  StreamFreeBlocks(&pdev->stream);
-  korvengine::FreeDevice(device);
-  PoolDestroy(pool);
+  fuzzgr::EndPage(pdev, device);
   return 0;
 }

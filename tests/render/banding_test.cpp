@@ -52,17 +52,8 @@ BandedStream ReadBanded() {
   return s;
 }
 
-class BandingTest : public korvtest::RenderLibraryTest {
+class BandingTest : public korvtest::SpoolCaptureTest {
  protected:
-  void SetUp() override {
-    RenderLibraryTest::SetUp();
-    ASSERT_TRUE(korvengine::InstallSpoolCapture());
-    korvengine::ClearCapture();
-  }
-  void TearDown() override {
-    korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
-    RenderLibraryTest::TearDown();
-  }
   // A banded PDEV through DrvEnablePDEV and DrvCompletePDEV, its page `width` x `height`
   // dots, the band surface enabled and locked, the document started.
   bool Begin(LONG width, LONG height, korvtest::SettingValues values = {}) {

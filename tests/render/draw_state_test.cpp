@@ -248,11 +248,6 @@ TEST_F(StateCacheTest, NoBlockNoBrushOrAFullBufferSendNothingAndKeepTheCache) {
 
 // ---- Brush realization ----
 
-BOOL WINAPI RealizeHook(BRUSHOBJ *brush, SURFOBJ *target, SURFOBJ *pattern, SURFOBJ *mask, XLATEOBJ *xlate,
-                        ULONG hatch) {
-  return DrvRealizeBrush(brush, target, pattern, mask, xlate, hatch);
-}
-
 class BrushTest : public DrawingTest {
  protected:
   void TearDown() override {

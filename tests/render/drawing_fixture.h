@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "draw_state.h"
 #include "pagestream/pagestream.h"
 #include "platform_test/gdi_engine.h"
 #include "records.h"
@@ -46,6 +47,12 @@ struct DecodedPage {
     return out;
   }
 };
+
+// The engine's brush realization calls back into the library's DrvRealizeBrush.
+inline BOOL WINAPI RealizeHook(BRUSHOBJ *brush, SURFOBJ *target, SURFOBJ *pattern, SURFOBJ *mask, XLATEOBJ *xlate,
+                               ULONG hatch) {
+  return DrvRealizeBrush(brush, target, pattern, mask, xlate, hatch);
+}
 
 inline DecodedPage DecodeCaptured() {
   DecodedPage d;

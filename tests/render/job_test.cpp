@@ -33,22 +33,29 @@
 namespace korvtest {
 namespace {
 
+// What the call log holds of a surface being made: the arguments of the first
+// EngCreateBitmap (empty without one) and the hooks of the last EngAssociateSurface (-1).
+struct SurfaceCalls {
+  std::vector<int64_t> bitmap;
+  int64_t hooks = -1;
+};
+
+SurfaceCalls LoggedSurfaceCalls() {
+  SurfaceCalls calls;
+  for (const korvengine::EngineCall &c : korvengine::CallLog()) {
+    if (c.service == "EngCreateBitmap" && calls.bitmap.empty()) calls.bitmap = c.args;
+    if (c.service == "EngAssociateSurface" && !c.args.empty()) calls.hooks = c.args[0];
+  }
+  return calls;
+}
+
 struct Block {
   uint8_t type;
   std::string text;  // the payload as bytes
 };
 
-class JobTest : public RenderLibraryTest {
+class JobTest : public SpoolCaptureTest {
  protected:
-  void SetUp() override {
-    RenderLibraryTest::SetUp();
-    ASSERT_TRUE(korvengine::InstallSpoolCapture());
-    korvengine::ClearCapture();
-  }
-  void TearDown() override {
-    korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
-    RenderLibraryTest::TearDown();
-  }
   SURFOBJ *Surface(DHPDEV pdev) {
     surface_ = SURFOBJ{};
     surface_.dhpdev = pdev;
@@ -456,12 +463,9 @@ TEST_F(JobTest, ABandingPdevDrawsIntoABandBitmap) {
   ASSERT_TRUE(player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())));
   ASSERT_TRUE(player->StartDoc(u"b"));
   const SIZEL page = player->PageSize();
-  std::vector<int64_t> bitmap;
-  int64_t hooks = -1;
-  for (const korvengine::EngineCall &c : korvengine::CallLog()) {
-    if (c.service == "EngCreateBitmap" && bitmap.empty()) bitmap = c.args;
-    if (c.service == "EngAssociateSurface" && !c.args.empty()) hooks = c.args[0];
-  }
+  const SurfaceCalls logged = LoggedSurfaceCalls();
+  const std::vector<int64_t> &bitmap = logged.bitmap;
+  const int64_t hooks = logged.hooks;
   ASSERT_EQ(bitmap.size(), 4u);
   EXPECT_EQ(bitmap[0], page.cx);
   EXPECT_EQ(bitmap[1], BandHeight(page.cx, page.cy));
@@ -485,12 +489,9 @@ TEST_F(JobTest, AFullSheetBandingSurfaceIs512LinesHigh) {
   korvengine::ClearCallLog();
   HSURF surface = Hook<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface)(pdev);
   ASSERT_NE(surface, nullptr);
-  std::vector<int64_t> bitmap;
-  int64_t hooks = -1;
-  for (const korvengine::EngineCall &c : korvengine::CallLog()) {
-    if (c.service == "EngCreateBitmap" && bitmap.empty()) bitmap = c.args;
-    if (c.service == "EngAssociateSurface" && !c.args.empty()) hooks = c.args[0];
-  }
+  const SurfaceCalls logged = LoggedSurfaceCalls();
+  const std::vector<int64_t> &bitmap = logged.bitmap;
+  const int64_t hooks = logged.hooks;
   ASSERT_EQ(bitmap.size(), 4u);
   EXPECT_EQ(bitmap[0], 4960);
   EXPECT_EQ(bitmap[1], 512);
@@ -549,9 +550,7 @@ TEST_F(JobTest, TheVectorSurfaceHooksStretchBltRopUnlessSetting354IsOn) {
     ASSERT_TRUE(player->Load(printer_));
     ASSERT_TRUE(player->CreateDC(reinterpret_cast<const DEVMODEW *>(dm.data())));
     ASSERT_TRUE(player->StartDoc(u"s"));
-    int64_t hooks = -1;
-    for (const korvengine::EngineCall &c : korvengine::CallLog())
-      if (c.service == "EngAssociateSurface" && !c.args.empty()) hooks = c.args[0];
+    const int64_t hooks = LoggedSurfaceCalls().hooks;
     EXPECT_EQ(hooks, hidden != 0 ? 0x4EB : 0x24EB);
     ASSERT_TRUE(player->StartPage());
     ASSERT_TRUE(player->EndPage());

@@ -67,11 +67,6 @@ LINEATTRS Geometric(FLOATL width, ULONG join = JOIN_ROUND, ULONG cap = ENDCAP_RO
   return la;
 }
 
-BOOL WINAPI RealizeHook(BRUSHOBJ *brush, SURFOBJ *target, SURFOBJ *pattern, SURFOBJ *mask, XLATEOBJ *xlate,
-                        ULONG hatch) {
-  return DrvRealizeBrush(brush, target, pattern, mask, xlate, hatch);
-}
-
 class PathTest : public DrawingTest {
  protected:
   void SetUp() override {

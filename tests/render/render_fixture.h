@@ -13,6 +13,7 @@
 #include "platform/ddi.h"
 #include "platform/driver_ui.h"
 #include "platform/windows.h"
+#include "platform_test/gdi_engine.h"
 #include "printer_fixture.h"
 #include "settings_block.h"
 #include "settings_item.h"
@@ -109,6 +110,21 @@ class RenderLibraryTest : public SamplePrinterTest {
   std::u16string driver_path_;
   PFN_DrvEnableDriver enable_ = nullptr;
   void *hooks_[INDEX_LAST] = {};
+};
+
+// The rendering library writing through the capture spool module, the capture emptied
+// before each test and its knobs back to the defaults after.
+class SpoolCaptureTest : public RenderLibraryTest {
+ protected:
+  void SetUp() override {
+    RenderLibraryTest::SetUp();
+    ASSERT_TRUE(korvengine::InstallSpoolCapture());
+    korvengine::ClearCapture();
+  }
+  void TearDown() override {
+    korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
+    RenderLibraryTest::TearDown();
+  }
 };
 
 }  // namespace korvtest

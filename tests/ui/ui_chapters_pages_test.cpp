@@ -49,23 +49,10 @@ class ChapterPagesTest : public UiContextTest {
     seen_ = KorvWinMessageBoxCount();
   }
   void TearDown() override {
-    for (Page *page : opened_) {
-      page->window = nullptr;
-      for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
-    }
+    ForgetPageWindows();
     UiContextTest::TearDown();
   }
-  Page *Open(WORD pageId) {
-    Page *page = FindPageById(ctx_, pageId);
-    if (page == nullptr) return nullptr;
-    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), nullptr, ChapterPlainDialog, 0);
-    if (window == nullptr) return nullptr;
-    page->window = window;
-    for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = GetDlgItem(window, page->controls[i].dlgItemId);
-    opened_.push_back(page);
-    ctx_->activePageId = pageId;
-    return page;
-  }
+  Page *Open(WORD pageId) { return OpenPlainPage(pageId, nullptr, ChapterPlainDialog); }
   Control *At(Page *page, WORD id) {
     Control *control = FindControlByDlgItem(ctx_, page, id);
     if (control == nullptr) ADD_FAILURE() << "no control " << id;
@@ -113,7 +100,6 @@ class ChapterPagesTest : public UiContextTest {
     return back;
   }
   PageSeams seams_{};
-  std::vector<Page *> opened_;
   int seen_ = 0;
   COLORREF lineColour_ = 0;
 };

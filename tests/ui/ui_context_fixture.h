@@ -9,6 +9,9 @@
 #include "extension_module.h"
 #include "pages/page_seams.h"
 #include "pages/page_setup.h"
+#include "platform/windows.h"
+#include "services/resource_libraries.h"
+#include "template_tables.h"
 #include "ui_fixture.h"
 
 namespace korvtest {
@@ -62,6 +65,29 @@ class UiContextTest : public UiTest {
   std::vector<Control> controls_;
   Page page_{};
 
+  // The page made from its template under `parent` with the plain dialog `proc`, its
+  // controls given their windows, kept in opened_ and made the active page; none when the
+  // page or its window cannot be had.
+  Page *OpenPlainPage(WORD pageId, HWND parent, DLGPROC proc) {
+    Page *page = FindPageById(ctx_, pageId);
+    if (page == nullptr) return nullptr;
+    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), parent, proc, 0);
+    if (window == nullptr) return nullptr;
+    page->window = window;
+    for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = GetDlgItem(window, page->controls[i].dlgItemId);
+    opened_.push_back(page);
+    ctx_->activePageId = pageId;
+    return page;
+  }
+  // The opened pages let go of their windows, before the windows are destroyed.
+  void ForgetPageWindows() {
+    for (Page *page : opened_) {
+      page->window = nullptr;
+      for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
+    }
+  }
+
+  std::vector<Page *> opened_;
  private:
   PageTable *ownPages_ = nullptr;
   ModuleTable *ownModules_ = nullptr;

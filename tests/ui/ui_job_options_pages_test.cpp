@@ -85,16 +85,12 @@ class JobOptionsPagesTest : public UiContextTest {
     KorvSetAnsiCodePage(1252);
     KorvWinSetClipboardText(nullptr);
     SetModulePageServices(nullptr);
-    for (Page *page : opened_) {
-      page->window = nullptr;
-      for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
-    }
+    ForgetPageWindows();
     UiContextTest::TearDown();
   }
   // The page made from its template, under a sheet window that counts PSM_CHANGED when asked.
   Page *Open(WORD pageId, bool inSheet = false) {
-    Page *page = FindPageById(ctx_, pageId);
-    if (page == nullptr) return nullptr;
+    if (FindPageById(ctx_, pageId) == nullptr) return nullptr;
     HWND sheet = nullptr;
     if (inSheet) {
       WNDCLASSW sheetClass{};
@@ -104,13 +100,7 @@ class JobOptionsPagesTest : public UiContextTest {
       sheet = CreateWindowExW(0, u"JobOptionsSheet", u"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 500, 500, nullptr, nullptr,
                               nullptr, nullptr);
     }
-    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), sheet, JobPlainDialog, 0);
-    if (window == nullptr) return nullptr;
-    page->window = window;
-    for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = GetDlgItem(window, page->controls[i].dlgItemId);
-    opened_.push_back(page);
-    ctx_->activePageId = pageId;
-    return page;
+    return OpenPlainPage(pageId, sheet, JobPlainDialog);
   }
   int SendTo(Page *page, Control *control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return OnJobOptionsCommand(ctx_, page, control, message, wParam, lParam, nullptr);
@@ -165,7 +155,6 @@ class JobOptionsPagesTest : public UiContextTest {
 
   PageSeams seams_{};
   ModulePageServices services_{};
-  std::vector<Page *> opened_;
   int seen_ = 0;
 };
 

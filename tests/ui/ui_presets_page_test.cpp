@@ -81,10 +81,7 @@ class PresetsPageTest : public UiContextTest {
   }
   void TearDown() override {
     for (auto &r : ruled_) r.first->ruleNode = r.second;
-    for (Page *page : opened_) {
-      page->window = nullptr;
-      for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
-    }
+    ForgetPageWindows();
     g_sheetAdds = nullptr;
     UiContextTest::TearDown();
   }
@@ -117,17 +114,7 @@ class PresetsPageTest : public UiContextTest {
     WriteIniString(section_.c_str(), u"Readonly", u"1", (u"C:\\p\\" + Number(n) + u".qst").c_str());
   }
   // The page made from its template under the sheet, its controls given their windows.
-  Page *Open(WORD pageId) {
-    Page *page = FindPageById(ctx_, pageId);
-    if (page == nullptr) return nullptr;
-    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), sheet_, PlainDialog, 0);
-    if (window == nullptr) return nullptr;
-    page->window = window;
-    for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = GetDlgItem(window, page->controls[i].dlgItemId);
-    opened_.push_back(page);
-    ctx_->activePageId = pageId;
-    return page;
-  }
+  Page *Open(WORD pageId) { return OpenPlainPage(pageId, sheet_, PlainDialog); }
   int Send(Page *page, WORD controlId, UINT message, WPARAM wParam, LPARAM lParam = 0) {
     Control *control = controlId != 0 ? FindControlByDlgItem(ctx_, page, controlId) : nullptr;
     if (controlId != 0 && control == nullptr) ADD_FAILURE() << "no control " << controlId;
@@ -178,7 +165,6 @@ class PresetsPageTest : public UiContextTest {
   std::u16string store_;
   std::u16string section_;
   HWND sheet_ = nullptr;
-  std::vector<Page *> opened_;
   int seen_ = 0;
 };
 

@@ -44,23 +44,10 @@ class SettingsLockPagesTest : public UiContextTest {
   }
   void TearDown() override {
     SetModulePageServices(nullptr);
-    for (Page *page : opened_) {
-      page->window = nullptr;
-      for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
-    }
+    ForgetPageWindows();
     UiContextTest::TearDown();
   }
-  Page *Open(WORD pageId) {
-    Page *page = FindPageById(ctx_, pageId);
-    if (page == nullptr) return nullptr;
-    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), nullptr, LockPlainDialog, 0);
-    if (window == nullptr) return nullptr;
-    page->window = window;
-    for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = GetDlgItem(window, page->controls[i].dlgItemId);
-    opened_.push_back(page);
-    ctx_->activePageId = pageId;
-    return page;
-  }
+  Page *Open(WORD pageId) { return OpenPlainPage(pageId, nullptr, LockPlainDialog); }
   int Send(Page *page, WORD controlId, UINT message, WPARAM wParam = 0) {
     Control *control = controlId != 0 ? FindControlByDlgItem(ctx_, page, controlId) : nullptr;
     if (controlId != 0 && control == nullptr) ADD_FAILURE() << "no control " << controlId;
@@ -85,7 +72,6 @@ class SettingsLockPagesTest : public UiContextTest {
 
   PageSeams seams_{};
   ModulePageServices services_{};
-  std::vector<Page *> opened_;
 };
 
 TEST_F(SettingsLockPagesTest, OkIsConfirmedBeforeTheLocksAreTaken) {

@@ -108,24 +108,11 @@ class WatermarkPagesTest : public UiContextTest {
   }
   void TearDown() override {
     KorvGdiSetFontFaces(nullptr, 0);
-    for (Page *page : opened_) {
-      page->window = nullptr;
-      for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = nullptr;
-    }
+    ForgetPageWindows();
     g_editor = nullptr;
     UiContextTest::TearDown();
   }
-  Page *Open(WORD pageId) {
-    Page *page = FindPageById(ctx_, pageId);
-    if (page == nullptr) return nullptr;
-    HWND window = CreateDialogParamW(GetLanguageResourceDll(ctx_), MAKEINTRESOURCEW(pageId), sheet_, PlainDialog, 0);
-    if (window == nullptr) return nullptr;
-    page->window = window;
-    for (SHORT i = 0; i < page->controlCount; ++i) page->controls[i].window = GetDlgItem(window, page->controls[i].dlgItemId);
-    opened_.push_back(page);
-    ctx_->activePageId = pageId;
-    return page;
-  }
+  Page *Open(WORD pageId) { return OpenPlainPage(pageId, sheet_, PlainDialog); }
   Control *At(Page *page, WORD id) {
     Control *control = FindControlByDlgItem(ctx_, page, id);
     if (control == nullptr) ADD_FAILURE() << "no control " << id;
@@ -193,7 +180,6 @@ class WatermarkPagesTest : public UiContextTest {
   EditorRun editor_;
   HWND sheet_ = nullptr;
   HWND list_ = nullptr;
-  std::vector<Page *> opened_;
 };
 
 // New text, image and overlay: the hand-over the editor starts with and what OK or Cancel

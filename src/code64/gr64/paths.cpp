@@ -296,6 +296,32 @@ static DWORD HostIcmOf(const BRUSHOBJ *brush) {
 
 static BOOL IsPatternBrush(const BRUSHOBJ *brush) { return brush == nullptr || brush->iSolidColor == 0xFFFFFFFFu; }
 
+// The brush realized and selected, and the mix unpacked into a zeroed `a`; none, with the
+// last error set, when the brush cannot be had.
+static DeviceBrush *SelectBrushAndMix(Pdev *pdev, SURFOBJ *surface, BRUSHOBJ *brush, POINTL *origin, MIX mix,
+                                      DrawAttributes *a) {
+  DeviceBrush *device = BrushGetDevice(pdev, surface, brush, origin);
+  if (device == nullptr || !StateSetBrush(pdev, device)) {
+    EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  memset(a, 0, sizeof *a);
+  MixUnpack(pdev, mix, a, FALSE);
+  return device;
+}
+
+// The colours of a path primitive converted for the device and selected.
+static BOOL SetPrimitiveColour(Pdev *pdev, DWORD first, DWORD second, DWORD third, WORD kind, DWORD hostIcm,
+                               DrawAttributes *a) {
+  a->firstColour = first;
+  a->secondColour = second;
+  a->thirdColour = third;
+  ColorPairToDevice(a);
+  a->primitiveKind = kind;
+  a->hostIcm = hostIcm;
+  return StateSetColor(pdev, a);
+}
+
 static BOOL StrokePathBody(Pdev *pdev, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *xform,
                            BRUSHOBJ *brush, POINTL *origin, LINEATTRS *line, MIX mix) {
   if (path == nullptr || line == nullptr || IsPatternBrush(brush)) return FALSE;
@@ -303,23 +329,12 @@ static BOOL StrokePathBody(Pdev *pdev, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ 
   BOOL geometric = FALSE;
   if (!LineAttrsToDevice(pdev, line, brush->iSolidColor, xform, &attributes, &geometric)) return FALSE;
   if (!StateSetLineAttrs(pdev, &attributes)) return FALSE;
-  DeviceBrush *device = BrushGetDevice(pdev, surface, brush, origin);
-  if (device == nullptr || !StateSetBrush(pdev, device)) {
-    EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return HOOK_FAILED;
-  }
   DrawAttributes a;
-  memset(&a, 0, sizeof a);
-  MixUnpack(pdev, mix, &a, FALSE);
+  DeviceBrush *device = SelectBrushAndMix(pdev, surface, brush, origin, mix, &a);
+  if (device == nullptr) return HOOK_FAILED;
   if (!StateSetMix(pdev, static_cast<BYTE>(a.mode)) || !StateSetRop(pdev, MixToRop(a.foregroundRop2))) return FALSE;
   if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
-  a.firstColour = attributes.colour;
-  a.secondColour = 0xFFFFFF;
-  a.thirdColour = 0;
-  ColorPairToDevice(&a);
-  a.primitiveKind = 1;
-  a.hostIcm = HostIcmOf(brush);
-  if (!StateSetColor(pdev, &a)) return FALSE;
+  if (!SetPrimitiveColour(pdev, attributes.colour, 0xFFFFFF, 0, 1, HostIcmOf(brush), &a)) return FALSE;
   if (geometric && !PathWithinLimit(pdev, path))
     return EngStrokePath(surface, path, clip, xform, brush, origin, line, mix);
   return RecPath(pdev, path, PATH_OP_STROKE) != nullptr ? TRUE : FALSE;
@@ -328,21 +343,10 @@ static BOOL StrokePathBody(Pdev *pdev, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ 
 static BOOL FillPathBody(Pdev *pdev, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *origin,
                          MIX mix, FLONG options) {
   if (path == nullptr) return FALSE;
-  DeviceBrush *device = BrushGetDevice(pdev, surface, brush, origin);
-  if (device == nullptr || !StateSetBrush(pdev, device)) {
-    EngSetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return HOOK_FAILED;
-  }
   DrawAttributes a;
-  memset(&a, 0, sizeof a);
-  MixUnpack(pdev, mix, &a, FALSE);
-  a.firstColour = device->firstColour;
-  a.secondColour = device->secondColour;
-  a.thirdColour = 0;
-  ColorPairToDevice(&a);
-  a.primitiveKind = 0;
-  a.hostIcm = device->hostIcm;
-  if (!StateSetColor(pdev, &a)) return FALSE;
+  DeviceBrush *device = SelectBrushAndMix(pdev, surface, brush, origin, mix, &a);
+  if (device == nullptr) return HOOK_FAILED;
+  if (!SetPrimitiveColour(pdev, device->firstColour, device->secondColour, 0, 0, device->hostIcm, &a)) return FALSE;
   if (!StateSetMix(pdev, static_cast<BYTE>(device->kind == BRUSH_BITMAP ? 2 : a.mode))) return FALSE;
   if (!StateSetRop(pdev, MixToRop(a.foregroundRop2))) return FALSE;
   if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
@@ -406,13 +410,8 @@ static BOOL StrokeAndFillBody(Pdev *pdev, SURFOBJ *surface, PATHOBJ *path, CLIPO
   if (!StateSetMix(pdev, static_cast<BYTE>(device->kind == BRUSH_BITMAP ? 2 : a.mode))) return FALSE;
   if (!StateSetRop(pdev, MixToRop(a.foregroundRop2))) return FALSE;
   if (ClipSelect(pdev, clip) == CLIP_SELECT_FAILED) return FALSE;
-  a.firstColour = device->firstColour;
-  a.secondColour = device->secondColour;
-  a.thirdColour = stroke->iSolidColor;
-  ColorPairToDevice(&a);
-  a.primitiveKind = 3;
-  a.hostIcm = device->hostIcm;
-  if (!StateSetColor(pdev, &a)) return FALSE;
+  if (!SetPrimitiveColour(pdev, device->firstColour, device->secondColour, stroke->iSolidColor, 3, device->hostIcm, &a))
+    return FALSE;
   if (!within) return EngStrokeAndFillPath(surface, path, clip, xform, stroke, line, fill, origin, mix, options);
   DWORD operation = (options & FP_WINDINGMODE) != 0 ? PATH_OP_FILL_STROKE_WINDING : PATH_OP_FILL_STROKE_ALTERNATE;
   return RecPath(pdev, path, operation) != nullptr ? TRUE : FALSE;
