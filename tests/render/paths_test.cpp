@@ -425,7 +425,11 @@ TEST_F(PathTest, StrokeAndFillIsOneRecordWithTheStrokeAsThirdColour) {
   EXPECT_EQ(paths[2]->bytes[2], 0x08);
   const auto colours = page.Of(0x30);
   ASSERT_GE(colours.size(), 1u);
-  EXPECT_TRUE(colours[0]->record.u.color.hasThird);
+  const auto &c = colours[0]->record.u.color;
+  EXPECT_TRUE(c.hasThird);
+  // Blue, green, red: the fill's green first, the stroke's red third.
+  EXPECT_EQ(std::vector<uint8_t>(c.rgb[0], c.rgb[0] + 3), (std::vector<uint8_t>{0x00, 0xFF, 0x00}));
+  EXPECT_EQ(std::vector<uint8_t>(c.rgb[2], c.rgb[2] + 3), (std::vector<uint8_t>{0x00, 0x00, 0xFF}));
 }
 
 TEST_F(PathTest, ThePathBodyGoesIntoABufferMoved) {
