@@ -1,7 +1,8 @@
 // Banded pages: the band walk of DrvStartBanding and DrvNextBand over pages of the sample
 // printer and of chosen heights, each band one image record with the banding mark, the band
 // bitmap made white, the journaled page start; the banded test page, and a vector page of
-// blits, drawn by the page renderer pixel for pixel as the engine's own reference rendering.
+// blits, drawn by the page renderer pixel for pixel as the engine's own reference rendering;
+// the test page in vector mode drawn by it within a stated tolerance of that reference.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -354,6 +355,117 @@ TEST_F(BandingTest, VectorBlitsAreTheEnginesReference) {
   EXPECT_EQ(c.pages, 1);
   EXPECT_EQ(c.differ, 0);
   EXPECT_GT(c.ink, 400 * 200);
+  player->Close();
+}
+
+
+// One page of a vector-mode stream against its reference: the pixels that differ, those of
+// them whose drawn colour the reference has nowhere within `radius` pixels (a shape moved
+// further than an edge's width, a shape missing or a colour wrong), and the pixels inked.
+struct PageDifference {
+  long long differ = 0;
+  long long far = 0;
+  long long ink = 0;
+};
+
+// Whether the reference has `rgb` (blue, green, red bytes) within `radius` pixels of (x, y).
+bool ReferenceHasNear(const SURFOBJ *ref, int32_t x, int32_t y, int32_t radius, const uint8_t *rgb) {
+  const int32_t w = ref->sizlBitmap.cx, h = ref->sizlBitmap.cy;
+  for (int32_t v = y - radius; v <= y + radius; ++v) {
+    if (v < 0 || v >= h) continue;
+    const uint8_t *row = static_cast<const uint8_t *>(ref->pvScan0) + static_cast<ptrdiff_t>(v) * ref->lDelta;
+    for (int32_t u = x - radius; u <= x + radius; ++u) {
+      if (u < 0 || u >= w) continue;
+      const uint8_t *q = row + static_cast<size_t>(u) * 3;
+      if (q[2] == rgb[0] && q[1] == rgb[1] && q[0] == rgb[2]) return true;
+    }
+  }
+  return false;
+}
+
+// A band of rows of one page left out of the comparison.
+struct RowsLeftOut {
+  uint32_t page;
+  int32_t top, bottom;
+};
+
+// The rendered stream page by page against the reference pages; empty when it does not draw.
+std::vector<PageDifference> DifferencesFromReference(const std::vector<SURFOBJ *> &refs, int32_t radius,
+                                                     RowsLeftOut out) {
+  struct Drawn {
+    const std::vector<SURFOBJ *> &refs;
+    int32_t radius;
+    RowsLeftOut out;
+    std::vector<PageDifference> pages;
+  } drawn{refs, radius, out, {}};
+  const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+  pagestream::Error error{};
+  const bool ok = pagestream::Render(
+      bytes.data(), bytes.size(), nullptr, 0, 1, 0,
+      [](void *user, uint32_t page, const pagestream::Raster &raster) {
+        Drawn &d = *static_cast<Drawn *>(user);
+        if (page < 1 || page > d.refs.size()) return false;
+        const SURFOBJ *ref = d.refs[page - 1];
+        if (raster.width != ref->sizlBitmap.cx || raster.height != ref->sizlBitmap.cy) return false;
+        if (ref->iBitmapFormat != BMF_24BPP) return false;
+        PageDifference diff;
+        for (int32_t y = 0; y < raster.height; ++y) {
+          if (page == d.out.page && y >= d.out.top && y < d.out.bottom) continue;
+          const uint8_t *row = static_cast<const uint8_t *>(ref->pvScan0) + static_cast<ptrdiff_t>(y) * ref->lDelta;
+          const uint8_t *p = raster.pixels + static_cast<size_t>(y) * raster.width * 3;
+          for (int32_t x = 0; x < raster.width; ++x, p += 3) {
+            const uint8_t *q = row + static_cast<size_t>(x) * 3;
+            if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF) diff.ink += 1;
+            if (p[0] == q[2] && p[1] == q[1] && p[2] == q[0]) continue;
+            diff.differ += 1;
+            if (!ReferenceHasNear(ref, x, y, d.radius, p)) diff.far += 1;
+          }
+        }
+        d.pages.push_back(diff);
+        return true;
+      },
+      &drawn, &error);
+  EXPECT_TRUE(ok) << error.reason;
+  if (!ok) drawn.pages.clear();
+  return drawn.pages;
+}
+
+TEST_F(BandingTest, TheVectorTestPageMatchesTheEnginesReferenceWithinItsTolerance) {
+  // The test page in vector mode (image printing off), in colour on a colour machine, drawn
+  // by the page renderer against the engine's reference. The two draw some things each their
+  // own way, so a page may differ by a stated count of pixels, and only where the reference
+  // has the drawn colour within 2 pixels (an edge moved, not a shape lost or recoloured):
+  // page 1 the glyphs of its line of text and the star's edges (457 pixels measured), page 2
+  // its line of text (144), page 3 the mirrored image's column sampling (2,400: two columns
+  // in a hundred), page 4 the stars' edges, the curve, the wide lines' caps and joins and the
+  // dashes (4,588, of which 256 are the geometric dashes' phase, further than 2 pixels from
+  // a dash of the reference).
+  // Page 3's brush row (rows 100 to 600) is left out: the reference fills each hatch box and
+  // the 3 x 3 pattern box with one colour where the renderer draws the hatch lines and the
+  // pattern (reported, not tolerated), and the driver sends the 16-bit pattern with its own
+  // five-bit expansion (a channel of 31 is F7), where the engine's is FF.
+  std::ifstream file(std::string(KORV_SOURCE_DIR) + "/samples/scenes/test-page.scene");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<korvengine::SceneLine> all, lines;
+  std::string parseError;
+  ASSERT_TRUE(korvengine::ParseScene(text.str(), &all, &parseError)) << parseError;
+  for (const korvengine::SceneLine &l : all)
+    if (l.verb != "createDC" && l.verb != "close") lines.push_back(l);
+  auto player = PlayWithReference(printer_, Devmode({{15, 2}, {234, 1}}), lines);
+  ASSERT_EQ(player->ReferencePages().size(), 4u);
+  const std::vector<PageDifference> pages = DifferencesFromReference(player->ReferencePages(), 2, {3, 100, 600});
+  struct Bound {
+    long long differ, far, ink;
+  };
+  const Bound bounds[] = {{600, 0, 400000}, {200, 0, 100}, {3000, 0, 500000}, {5500, 300, 500000}};
+  ASSERT_EQ(pages.size(), 4u);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "page " << i + 1);
+    EXPECT_LE(pages[i].differ, bounds[i].differ);
+    EXPECT_LE(pages[i].far, bounds[i].far);
+    EXPECT_GE(pages[i].ink, bounds[i].ink) << "the page is drawn";
+  }
   player->Close();
 }
 
