@@ -379,6 +379,41 @@ TEST_F(EngineTest, TextOutDrawsGlyphsOpaqueAndExtraRectangles) {
   FreeBitmap(page);
 }
 
+TEST_F(EngineTest, PathFillsTileHatchAndPatternBrushesFromTheBrushOrigin) {
+  // A path filled with a hatch or a pattern brush draws the brush pixel by pixel, its tile
+  // aligned to the brush origin, as a rectangle fill does: (x - origin) mod the tile.
+  SURFOBJ *checks = MakeBitmap(3, 3, BMF_24BPP);
+  for (LONG y = 0; y < 3; ++y)
+    for (LONG x = 0; x < 3; ++x) WritePixel(checks, x, y, (x + y) % 2 == 0 ? 0xFF0000 : 0x0000FF);
+  // What each brush has at a position of its tile.
+  auto diagonal = [](LONG x, LONG y) -> ULONG { return x % 8 == y % 8 ? 0x00A000 : 0xFFFFFF; };
+  auto horizontal = [](LONG, LONG y) -> ULONG { return y % 8 == 4 ? 0x000000 : 0xFFFF80; };
+  auto checkers = [](LONG x, LONG y) -> ULONG { return (x % 3 + y % 3) % 2 == 0 ? 0xFF0000 : 0x0000FF; };
+  struct Case {
+    BRUSHOBJ *brush;
+    POINTL origin;
+    ULONG (*expected)(LONG, LONG);
+  } cases[] = {{MakeHatchBrush(HS_FDIAGONAL, 0x00A000, 0xFFFFFF), {0, 0}, diagonal},
+               {MakeHatchBrush(HS_FDIAGONAL, 0x00A000, 0xFFFFFF), {3, 0}, diagonal},
+               {MakeHatchBrush(HS_HORIZONTAL, 0x000000, 0xFFFF80), {0, 3}, horizontal},
+               {MakePatternBrush(checks, nullptr), {1, 0}, checkers}};
+  PATHOBJ *square = MakePath(PolygonPath({{2, 2}, {22, 2}, {22, 22}, {2, 22}}));
+  for (const Case &c : cases) {
+    SURFOBJ *page = MakeBitmap(24, 24, BMF_24BPP);
+    POINTL origin = c.origin;
+    ASSERT_TRUE(EngFillPath(page, square, nullptr, c.brush, &origin, R2_COPYPEN, FP_ALTERNATEMODE));
+    int wrong = 0;
+    for (LONG y = 2; y < 22; ++y)
+      for (LONG x = 2; x < 22; ++x)
+        if (ReadPixel(page, x, y) != c.expected(x - origin.x + 24, y - origin.y + 24)) ++wrong;
+    EXPECT_EQ(wrong, 0) << "brush with origin " << origin.x << "," << origin.y;
+    FreeBitmap(page);
+    FreeBrush(c.brush);
+  }
+  EngDeletePath(square);
+  FreeBitmap(checks);
+}
+
 TEST_F(EngineTest, PathsOnBitmapsAndDeviceSurfaces) {
   SURFOBJ *page = MakeBitmap(20, 20, BMF_8BPP);
   BRUSHOBJ *ink = MakeSolidBrush(9);

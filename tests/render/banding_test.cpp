@@ -366,6 +366,8 @@ struct PageDifference {
   long long differ = 0;
   long long far = 0;
   long long ink = 0;
+  long long apartDiffer = 0;  // the rows counted apart (RowsApart), not in differ and far
+  long long apartFar = 0;
 };
 
 // Whether the reference has `rgb` (blue, green, red bytes) within `radius` pixels of (x, y).
@@ -383,21 +385,21 @@ bool ReferenceHasNear(const SURFOBJ *ref, int32_t x, int32_t y, int32_t radius, 
   return false;
 }
 
-// A band of rows of one page left out of the comparison.
-struct RowsLeftOut {
+// A band of rows of one page whose differences are counted apart, under their own bound.
+struct RowsApart {
   uint32_t page;
   int32_t top, bottom;
 };
 
 // The rendered stream page by page against the reference pages; empty when it does not draw.
 std::vector<PageDifference> DifferencesFromReference(const std::vector<SURFOBJ *> &refs, int32_t radius,
-                                                     RowsLeftOut out) {
+                                                     RowsApart apart) {
   struct Drawn {
     const std::vector<SURFOBJ *> &refs;
     int32_t radius;
-    RowsLeftOut out;
+    RowsApart apart;
     std::vector<PageDifference> pages;
-  } drawn{refs, radius, out, {}};
+  } drawn{refs, radius, apart, {}};
   const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
   pagestream::Error error{};
   const bool ok = pagestream::Render(
@@ -410,15 +412,17 @@ std::vector<PageDifference> DifferencesFromReference(const std::vector<SURFOBJ *
         if (ref->iBitmapFormat != BMF_24BPP) return false;
         PageDifference diff;
         for (int32_t y = 0; y < raster.height; ++y) {
-          if (page == d.out.page && y >= d.out.top && y < d.out.bottom) continue;
+          const bool inApart = page == d.apart.page && y >= d.apart.top && y < d.apart.bottom;
+          long long &differ = inApart ? diff.apartDiffer : diff.differ;
+          long long &far = inApart ? diff.apartFar : diff.far;
           const uint8_t *row = static_cast<const uint8_t *>(ref->pvScan0) + static_cast<ptrdiff_t>(y) * ref->lDelta;
           const uint8_t *p = raster.pixels + static_cast<size_t>(y) * raster.width * 3;
           for (int32_t x = 0; x < raster.width; ++x, p += 3) {
             const uint8_t *q = row + static_cast<size_t>(x) * 3;
             if (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF) diff.ink += 1;
             if (p[0] == q[2] && p[1] == q[1] && p[2] == q[0]) continue;
-            diff.differ += 1;
-            if (!ReferenceHasNear(ref, x, y, d.radius, p)) diff.far += 1;
+            differ += 1;
+            if (!ReferenceHasNear(ref, x, y, d.radius, p)) far += 1;
           }
         }
         d.pages.push_back(diff);
@@ -440,10 +444,15 @@ TEST_F(BandingTest, TheVectorTestPageMatchesTheEnginesReferenceWithinItsToleranc
   // in a hundred), page 4 the stars' edges, the curve, the wide lines' caps and joins and the
   // dashes (4,588, of which 256 are the geometric dashes' phase, further than 2 pixels from
   // a dash of the reference).
-  // Page 3's brush row (rows 100 to 600) is left out: the reference fills each hatch box and
-  // the 3 x 3 pattern box with one colour where the renderer draws the hatch lines and the
-  // pattern (reported, not tolerated), and the driver sends the 16-bit pattern with its own
-  // five-bit expansion (a channel of 31 is F7), where the engine's is FF.
+  // Page 3's brush row (rows 100 to 600) is counted apart: the engine tiles each brush at
+  // the page's resolution, where the driver sends every brush as a 32 x 32 pattern made for
+  // the printer: the hatches enlarged four times (lines four pixels wide, 32 apart), the 8 x 8
+  // one-bit checkerboard as 2 x 2 squares, the 3 x 3 pattern resampled to an 8 x 8 tile, and
+  // the 16-bit pattern with its own five-bit expansion (a channel of 31 is F7 where the
+  // engine's is FF). Measured 257,464 pixels differ there; 89,714 are far, of which 80,000 are
+  // the whole 16-bit box (its colours) and 9,714 the thick lines of the horizontal, vertical
+  // and cross hatches. A brush drawn as one colour (a hatch box solid) is far everywhere the
+  // other colour is drawn, well past the bound.
   std::ifstream file(std::string(KORV_SOURCE_DIR) + "/samples/scenes/test-page.scene");
   std::stringstream text;
   text << file.rdbuf();
@@ -455,6 +464,7 @@ TEST_F(BandingTest, TheVectorTestPageMatchesTheEnginesReferenceWithinItsToleranc
   auto player = PlayWithReference(printer_, Devmode({{15, 2}, {234, 1}}), lines);
   ASSERT_EQ(player->ReferencePages().size(), 4u);
   const std::vector<PageDifference> pages = DifferencesFromReference(player->ReferencePages(), 2, {3, 100, 600});
+  const long long brushRowDiffer = 265000, brushRowFar = 92000;
   struct Bound {
     long long differ, far, ink;
   };
@@ -466,6 +476,9 @@ TEST_F(BandingTest, TheVectorTestPageMatchesTheEnginesReferenceWithinItsToleranc
     EXPECT_LE(pages[i].far, bounds[i].far);
     EXPECT_GE(pages[i].ink, bounds[i].ink) << "the page is drawn";
   }
+  EXPECT_LE(pages[2].apartDiffer, brushRowDiffer) << "page 3's brush row";
+  EXPECT_LE(pages[2].apartFar, brushRowFar) << "page 3's brush row";
+  EXPECT_GT(pages[2].apartDiffer, 0) << "page 3's brush row is counted";
   player->Close();
 }
 

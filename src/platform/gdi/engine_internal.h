@@ -152,9 +152,6 @@ LONG StrideOf(ULONG format, LONG cx);
 void FillRect(SURFOBJ *s, const RECTL &r, CLIPOBJ *clip, ULONG value);
 // The clip rectangles intersected with the surface: none clip -> the surface bounds.
 void ClipRects(const SURFOBJ *s, CLIPOBJ *clip, std::vector<RECTL> *out);
-// Draws a path onto a bitmap: fill (even-odd or winding) and/or a one-pixel stroke.
-void RasterPath(SURFOBJ *s, EngPath *path, CLIPOBJ *clip, bool fill, FLONG fillMode, ULONG fillValue, bool stroke,
-                ULONG strokeValue);
 ULONG BrushValue(BRUSHOBJ *brush, ULONG format, LONG x, LONG y);
 // A brush looked up once for a whole drawing call, then read pixel by pixel.
 struct PixelBrush {
@@ -163,6 +160,15 @@ struct PixelBrush {
 };
 PixelBrush ResolveBrush(BRUSHOBJ *brush);
 ULONG BrushAt(const PixelBrush &brush, ULONG format, LONG x, LONG y);
+// What a path is drawn with: a brush read at each pixel, its pattern aligned to the origin.
+struct PathInk {
+  PixelBrush brush;
+  POINTL origin{0, 0};
+};
+PathInk InkOf(BRUSHOBJ *brush, const POINTL *origin);
+// Draws a path onto a bitmap: fill (even-odd or winding) and/or a one-pixel stroke, each
+// when its ink is given.
+void RasterPath(SURFOBJ *s, EngPath *path, CLIPOBJ *clip, const PathInk *fill, FLONG fillMode, const PathInk *stroke);
 // A translation looked up once for a whole drawing call.
 struct PixelXlate {
   enum Kind : uint8_t { kNone, kTable, kRgb555, kRgb32 } kind = kNone;

@@ -313,8 +313,14 @@ void FillRect(SURFOBJ *s, const RECTL &rect, CLIPOBJ *clip, ULONG value) {
   }
 }
 
-void RasterPath(SURFOBJ *s, EngPath *path, CLIPOBJ *clip, bool fill, FLONG fillMode, ULONG fillValue, bool stroke,
-                ULONG strokeValue) {
+PathInk InkOf(BRUSHOBJ *brush, const POINTL *origin) {
+  PathInk ink;
+  ink.brush = ResolveBrush(brush);
+  if (origin != nullptr) ink.origin = *origin;
+  return ink;
+}
+
+void RasterPath(SURFOBJ *s, EngPath *path, CLIPOBJ *clip, const PathInk *fill, FLONG fillMode, const PathInk *stroke) {
   // Flatten into closed polygons of whole-pixel-scaled doubles.
   struct Pt {
     double x, y;
@@ -354,14 +360,16 @@ void RasterPath(SURFOBJ *s, EngPath *path, CLIPOBJ *clip, bool fill, FLONG fillM
   }
   std::vector<RECTL> rects;
   ClipRects(s, clip, &rects);
-  auto plot = [&](LONG x, LONG y, ULONG v) {
+  // A hatch or pattern brush is read at each pixel, tiled from the brush origin.
+  const ULONG format = s->iBitmapFormat, valueMask = ValueMask(format);
+  auto plot = [&](LONG x, LONG y, const PathInk &ink) {
     for (const RECTL &c : rects)
       if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
-        PutPix(s, x, y, v);
+        PutPix(s, x, y, BrushAt(ink.brush, format, x - ink.origin.x, y - ink.origin.y) & valueMask);
         return;
       }
   };
-  if (fill) {
+  if (fill != nullptr) {
     LONG top = s->sizlBitmap.cy, bottom = 0;
     for (const auto &p : polys)
       for (const Pt &q : p) {
@@ -392,23 +400,23 @@ void RasterPath(SURFOBJ *s, EngPath *path, CLIPOBJ *clip, bool fill, FLONG fillM
         bool inside = fillMode == FP_WINDINGMODE ? winding != 0 : (i % 2) == 0;
         if (!inside) continue;
         LONG x0 = static_cast<LONG>(xs[i].x + 0.5), x1 = static_cast<LONG>(xs[i + 1].x + 0.5);
-        for (LONG x = std::max<LONG>(x0, 0); x < std::min(x1, s->sizlBitmap.cx); ++x) plot(x, y, fillValue);
+        for (LONG x = std::max<LONG>(x0, 0); x < std::min(x1, s->sizlBitmap.cx); ++x) plot(x, y, *fill);
       }
     }
   }
-  if (stroke) {
+  if (stroke != nullptr) {
     for (size_t k = 0; k < polys.size(); ++k) {
       const auto &p = polys[k];
       size_t n = p.size();
       size_t edges = closed[k] ? n : (n > 0 ? n - 1 : 0);
-      if (n == 1) plot(static_cast<LONG>(p[0].x), static_cast<LONG>(p[0].y), strokeValue);
+      if (n == 1) plot(static_cast<LONG>(p[0].x), static_cast<LONG>(p[0].y), *stroke);
       for (size_t i = 0; i < edges; ++i) {
         LONG x0 = static_cast<LONG>(p[i].x), y0 = static_cast<LONG>(p[i].y);
         LONG x1 = static_cast<LONG>(p[(i + 1) % n].x), y1 = static_cast<LONG>(p[(i + 1) % n].y);
         LONG dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
         LONG err = dx + dy;
         for (int guard = 0; guard < (1 << 25); ++guard) {
-          plot(x0, y0, strokeValue);
+          plot(x0, y0, *stroke);
           if (x0 == x1 && y0 == y1) break;
           LONG e2 = 2 * err;
           if (e2 >= dy) {
@@ -554,23 +562,23 @@ KORVAPI BOOL WINAPI EngTextOut(SURFOBJ *surface, STROBJ *text, FONTOBJ *font, CL
 // Path services: drawn on a bitmap; on a device surface only logged, with the result an
 // override gives (TRUE otherwise).
 static BOOL PathService(const char *service, SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *stroke,
-                        BRUSHOBJ *fill, FLONG options) {
+                        BRUSHOBJ *fill, const POINTL *brushOrigin, FLONG options) {
   CallScope c = BeginCall(service, {surface != nullptr ? surface->iType : -1});
   if (c.forced) return static_cast<BOOL>(EndCall(c, c.result));
   bool known = IsLive(path, ObjKind::kPath) || IsLive(path, ObjKind::kGlyphPath);
   if (surface == nullptr || !known) return static_cast<BOOL>(EndCall(c, FALSE));
   if (surface->iType == STYPE_DEVICE) return static_cast<BOOL>(EndCall(c, TRUE));
   if (!IsBitmap(surface)) return static_cast<BOOL>(EndCall(c, FALSE));
-  ULONG format = surface->iBitmapFormat;
-  RasterPath(surface, static_cast<EngPath *>(path), clip, fill != nullptr, options, BrushValue(fill, format, 0, 0) & ValueMask(format),
-             stroke != nullptr, BrushValue(stroke, format, 0, 0) & ValueMask(format));
+  const PathInk fillInk = InkOf(fill, brushOrigin), strokeInk = InkOf(stroke, brushOrigin);
+  RasterPath(surface, static_cast<EngPath *>(path), clip, fill != nullptr ? &fillInk : nullptr, options,
+             stroke != nullptr ? &strokeInk : nullptr);
   return static_cast<BOOL>(EndCall(c, TRUE));
 }
 
 KORVAPI BOOL WINAPI EngStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *xform, BRUSHOBJ *brush,
-                                  POINTL *, LINEATTRS *line, MIX) {
+                                  POINTL *brushOrigin, LINEATTRS *line, MIX) {
   StrokePen pen;
-  if (!PenFromLine(line, xform, &pen)) return PathService("EngStrokePath", surface, path, clip, brush, nullptr, 0);
+  if (!PenFromLine(line, xform, &pen)) return PathService("EngStrokePath", surface, path, clip, brush, nullptr, brushOrigin, 0);
   // Wide or styled: the widened outline filled with the winding rule.
   CallScope c = BeginCall("EngStrokePath", {surface != nullptr ? surface->iType : -1});
   if (c.forced) return static_cast<BOOL>(EndCall(c, c.result));
@@ -579,17 +587,17 @@ KORVAPI BOOL WINAPI EngStrokePath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip
   if (surface->iType == STYPE_DEVICE) return static_cast<BOOL>(EndCall(c, TRUE));
   if (!IsBitmap(surface)) return static_cast<BOOL>(EndCall(c, FALSE));
   std::unique_ptr<EngPath> outline(BuildPath(WidenPath(static_cast<EngPath *>(path)->spec, pen), nullptr, 0));
-  ULONG format = surface->iBitmapFormat;
-  RasterPath(surface, outline.get(), clip, true, FP_WINDINGMODE, BrushValue(brush, format, 0, 0) & ValueMask(format), false, 0);
+  const PathInk ink = InkOf(brush, brushOrigin);
+  RasterPath(surface, outline.get(), clip, &ink, FP_WINDINGMODE, nullptr);
   return static_cast<BOOL>(EndCall(c, TRUE));
 }
 
-KORVAPI BOOL WINAPI EngFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *, MIX,
-                                FLONG options) {
-  return PathService("EngFillPath", surface, path, clip, nullptr, brush, options);
+KORVAPI BOOL WINAPI EngFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, BRUSHOBJ *brush, POINTL *brushOrigin,
+                                MIX, FLONG options) {
+  return PathService("EngFillPath", surface, path, clip, nullptr, brush, brushOrigin, options);
 }
 
 KORVAPI BOOL WINAPI EngStrokeAndFillPath(SURFOBJ *surface, PATHOBJ *path, CLIPOBJ *clip, XFORMOBJ *, BRUSHOBJ *stroke,
-                                         LINEATTRS *, BRUSHOBJ *fill, POINTL *, MIX, FLONG options) {
-  return PathService("EngStrokeAndFillPath", surface, path, clip, stroke, fill, options);
+                                         LINEATTRS *, BRUSHOBJ *fill, POINTL *brushOrigin, MIX, FLONG options) {
+  return PathService("EngStrokeAndFillPath", surface, path, clip, stroke, fill, brushOrigin, options);
 }

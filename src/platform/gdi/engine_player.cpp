@@ -223,17 +223,17 @@ struct GdiPlayer::Impl {
         ROP4 rop = op.kind == SceneOp::kFill ? 0xF0F0 : op.rop4;
         SURFOBJ *src = op.kind == SceneOp::kFill ? nullptr : op.bitmap;
         POINTL origin = op.origin;
-        POINTL zero{0, 0};
+        POINTL brushOrigin{-dx, -dy};  // the page's brush origin, in the band's coordinates
         if (hooks & HOOK_BITBLT) {
           CallScope c = BeginCall("DrvBitBlt", {static_cast<int64_t>(rop), rect.left, rect.top, rect.right, rect.bottom});
           auto f = Hook<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
           ok = f != nullptr ? f(so, src, nullptr, clip, src ? xlate.get() : nullptr, &rect, src ? &origin : nullptr, nullptr,
-                                op.kind == SceneOp::kFill ? fill : brush, &zero, rop)
+                                op.kind == SceneOp::kFill ? fill : brush, &brushOrigin, rop)
                             : FALSE;
           EndCall(c, ok);
         } else {
           ok = EngBitBlt(so, src, nullptr, clip, src ? xlate.get() : nullptr, &rect, src ? &origin : nullptr, nullptr,
-                         op.kind == SceneOp::kFill ? fill : brush, &zero, rop);
+                         op.kind == SceneOp::kFill ? fill : brush, &brushOrigin, rop);
         }
         break;
       }
@@ -278,7 +278,7 @@ struct GdiPlayer::Impl {
         PATHOBJ *path = MakePath(shifted);
         LINEATTRS *line = &pen.line;
         XFORMOBJ *xform = pen.xform;
-        POINTL zero{0, 0};
+        POINTL brushOrigin{-dx, -dy};  // the page's brush origin, in the band's coordinates
         // GDI's part when a driver hands a stroke back: the outline of the widened and
         // dashed stroke filled with the winding rule in the pen's colour.
         auto strokeFallback = [&]() -> BOOL {
@@ -287,8 +287,8 @@ struct GdiPlayer::Impl {
           PATHOBJ *outline = MakePath(WidenPath(shifted, widened));
           CallScope c = BeginCall("DrvFillPath", {FP_WINDINGMODE});
           auto f = Hook<PFN_DrvFillPath>(INDEX_DrvFillPath);
-          BOOL r = f != nullptr && (hooks & HOOK_FILLPATH) ? f(so, outline, clip, brush, &zero, R2_COPYPEN, FP_WINDINGMODE)
-                                                          : EngFillPath(so, outline, clip, brush, &zero, R2_COPYPEN, FP_WINDINGMODE);
+          BOOL r = f != nullptr && (hooks & HOOK_FILLPATH) ? f(so, outline, clip, brush, &brushOrigin, R2_COPYPEN, FP_WINDINGMODE)
+                                                          : EngFillPath(so, outline, clip, brush, &brushOrigin, R2_COPYPEN, FP_WINDINGMODE);
           EndCall(c, r);
           EngDeletePath(outline);
           return r;
@@ -298,11 +298,11 @@ struct GdiPlayer::Impl {
           if (hooks & HOOK_STROKEPATH) {
             CallScope c = BeginCall("DrvStrokePath", {});
             auto f = Hook<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
-            r = f != nullptr ? f(so, path, clip, xform, brush, &zero, line, R2_COPYPEN) : FALSE;
+            r = f != nullptr ? f(so, path, clip, xform, brush, &brushOrigin, line, R2_COPYPEN) : FALSE;
             EndCall(c, r);
             if (r == FALSE) r = strokeFallback();
           } else {
-            r = EngStrokePath(so, path, clip, xform, brush, &zero, line, R2_COPYPEN);
+            r = EngStrokePath(so, path, clip, xform, brush, &brushOrigin, line, R2_COPYPEN);
           }
           return r;
         };
@@ -312,28 +312,28 @@ struct GdiPlayer::Impl {
           if (hooks & HOOK_FILLPATH) {
             CallScope c = BeginCall("DrvFillPath", {static_cast<int64_t>(op.fillMode)});
             auto f = Hook<PFN_DrvFillPath>(INDEX_DrvFillPath);
-            ok = f != nullptr ? f(so, path, clip, fill, &zero, R2_COPYPEN, op.fillMode) : FALSE;
+            ok = f != nullptr ? f(so, path, clip, fill, &brushOrigin, R2_COPYPEN, op.fillMode) : FALSE;
             EndCall(c, ok);
           } else {
-            ok = EngFillPath(so, path, clip, fill, &zero, R2_COPYPEN, op.fillMode);
+            ok = EngFillPath(so, path, clip, fill, &brushOrigin, R2_COPYPEN, op.fillMode);
           }
         } else {
           if (hooks & HOOK_STROKEANDFILLPATH) {
             CallScope c = BeginCall("DrvStrokeAndFillPath", {static_cast<int64_t>(op.fillMode)});
             auto f = Hook<PFN_DrvStrokeAndFillPath>(INDEX_DrvStrokeAndFillPath);
-            ok = f != nullptr ? f(so, path, clip, xform, brush, line, fill, &zero, R2_COPYPEN, op.fillMode) : FALSE;
+            ok = f != nullptr ? f(so, path, clip, xform, brush, line, fill, &brushOrigin, R2_COPYPEN, op.fillMode) : FALSE;
             EndCall(c, ok);
             if (ok == FALSE) {
               // Handed back: the fill and the stroke as two calls.
               CallScope cf = BeginCall("DrvFillPath", {static_cast<int64_t>(op.fillMode)});
               auto fp = Hook<PFN_DrvFillPath>(INDEX_DrvFillPath);
-              BOOL filled = fp != nullptr && (hooks & HOOK_FILLPATH) ? fp(so, path, clip, fill, &zero, R2_COPYPEN, op.fillMode)
-                                                                    : EngFillPath(so, path, clip, fill, &zero, R2_COPYPEN, op.fillMode);
+              BOOL filled = fp != nullptr && (hooks & HOOK_FILLPATH) ? fp(so, path, clip, fill, &brushOrigin, R2_COPYPEN, op.fillMode)
+                                                                    : EngFillPath(so, path, clip, fill, &brushOrigin, R2_COPYPEN, op.fillMode);
               EndCall(cf, filled);
               ok = strokeCall() != FALSE && filled != FALSE;
             }
           } else {
-            ok = EngStrokeAndFillPath(so, path, clip, xform, brush, line, fill, &zero, R2_COPYPEN, op.fillMode);
+            ok = EngStrokeAndFillPath(so, path, clip, xform, brush, line, fill, &brushOrigin, R2_COPYPEN, op.fillMode);
           }
         }
         EngDeletePath(path);
@@ -354,14 +354,14 @@ struct GdiPlayer::Impl {
         s.background = RECTL{op.origin.x - dx, op.origin.y - dy - 12, op.origin.x - dx + static_cast<LONG>(s.text.size()) * 10,
                              op.origin.y - dy};
         STROBJ *text = MakeString(s);
-        POINTL zero{0, 0};
+        POINTL brushOrigin{-dx, -dy};  // the page's brush origin, in the band's coordinates
         if (hooks & HOOK_TEXTOUT) {
           CallScope c = BeginCall("DrvTextOut", {text->cGlyphs});
           auto f = Hook<PFN_DrvTextOut>(INDEX_DrvTextOut);
-          ok = f != nullptr ? f(so, text, font, clip, nullptr, nullptr, brush, nullptr, &zero, R2_COPYPEN) : FALSE;
+          ok = f != nullptr ? f(so, text, font, clip, nullptr, nullptr, brush, nullptr, &brushOrigin, R2_COPYPEN) : FALSE;
           EndCall(c, ok);
         } else {
-          ok = EngTextOut(so, text, font, clip, nullptr, nullptr, brush, nullptr, &zero, R2_COPYPEN);
+          ok = EngTextOut(so, text, font, clip, nullptr, nullptr, brush, nullptr, &brushOrigin, R2_COPYPEN);
         }
         FreeString(text);
         break;
