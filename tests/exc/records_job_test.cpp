@@ -5,12 +5,18 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "api_handles.h"
 #include "api_state.h"
+#include "cap_behaviours.h"
+#include "platform/windows.h"
+#include "cap_behaviours.h"
+#include "platform/windows.h"
 #include "core_build_guard.h"
 #include "korvexc.h"
 #include "model/description_cache.h"
@@ -89,6 +95,36 @@ class RecordsJobTest : public korvtest::SamplePrinterTest {
     return calls;
   }
 
+  // A handle on the sample printer whose model also offers the job types (with `digits` for
+  // the job password's field).
+  void EnableJobTypes(int digits) {
+    guard_.reset();
+    const std::string model = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
+    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
+    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string extra = "\n*OpenUI *QPD_IDC_PRESET_CHOICE_PRINTTYPE: PickOne\n"
+                        "*DefaultQPD_IDC_PRESET_CHOICE_PRINTTYPE: IDS_PRINTTYPE_NORMAL\n";
+    for (const char *option : {"NORMAL", "SECURITY", "PROOF", "STORED", "MARGE", "OVERLAY", "HOLD", "SAVE",
+                               "PRINT_AND_SAVE"}) {
+      extra += std::string("*QPD_IDC_PRESET_CHOICE_PRINTTYPE IDS_PRINTTYPE_") + option + ": \"" + option + "\"\n";
+    }
+    extra += "*CloseUI\n*OpenUI *QPD_IDC_PRINTTYPE_EDIT_PASSWORD: String\n*StringValue: " + std::to_string(digits) +
+             " MultiByte\n*CloseUI\n";
+    std::ofstream(model, std::ios::binary | std::ios::trunc) << sample << extra;
+    // The compiled cache beside the model counts as fresh when it is not older than the
+    // model, which a rewrite within the same clock tick does not make it: drop it.
+    std::string cache = model;
+    std::remove(cache.replace(cache.size() - 3, 3, "BCS").c_str());
+    FreeDescriptionCache();
+    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
+    handle_ = KORVDrvEnable("KORV Sample Laser");
+    ASSERT_NE(handle_, 0);
+    ApiSetLevel(API_LEVEL_MAX);
+    ApiHandleLock lock(handle_);
+    ctx_ = lock.context();
+    ASSERT_NE(ctx_, nullptr);
+  }
+
   std::unique_ptr<CoreBuildGuard> guard_;
   KORVDRV_HANDLE handle_ = 0;
   DriverContext *ctx_ = nullptr;
@@ -162,5 +198,149 @@ TEST_F(RecordsJobTest, ASettingsFilePreviewShowsItsPresetAndKeepsTheSettings) {
     EXPECT_EQ(KORVDrvGetStatus(handle_, 1, wrong.data(), 1), -1);
     EXPECT_EQ(KORVDrvGetLastError(handle_), c.code);
     EXPECT_EQ(GetSettingRaw(ctx_, kDmCopies, nullptr), 1u);
+  }
+}
+
+namespace {
+
+// A job record of `version` with the type, the flags and texts at their offsets.
+struct JobText {
+  size_t offset, bytes;
+  const char *text;
+};
+std::vector<uint8_t> JobRecord(uint32_t version, uint32_t type, uint32_t flags, const std::vector<JobText> &texts) {
+  const size_t sizes[] = {392, 408, 484};
+  std::vector<uint8_t> record(sizes[version - 1], 0);
+  PutRecordU32(record.data(), 0, version);
+  PutRecordU32(record.data(), 4, type);
+  PutRecordU32(record.data(), 8, flags);
+  for (const JobText &t : texts) {
+    if (t.offset + t.bytes <= record.size()) PutRecordText(record.data(), t.offset, t.bytes, t.text);
+  }
+  return record;
+}
+
+std::string SettingText(DriverContext *ctx, DWORD id) {
+  SettingItem *item = nullptr;
+  const ULONGLONG at = GetSettingRaw(ctx, id, &item);
+  if (at == 0 || item == nullptr) return std::string();
+  const char *text = reinterpret_cast<const char *>(static_cast<UINT_PTR>(at));
+  return std::string(text, strnlen(text, ITEM_SIZE(item)));
+}
+void PutText(DriverContext *ctx, DWORD id, const char *text) {
+  SettingItem *item = FindItemById(ctx, id);
+  ASSERT_NE(item, nullptr);
+  std::vector<char> buffer(ITEM_SIZE(item), 0);
+  std::strncpy(buffer.data(), text, buffer.size() - 1);
+  WriteItemValue(ctx, item, static_cast<ULONGLONG>(reinterpret_cast<UINT_PTR>(buffer.data())));
+}
+
+}  // namespace
+
+// The job type is taken only with the texts its kind needs, each checked as the plug-in and
+// the printer take them; a refused one leaves the job type as it was. The password width the
+// printer takes (4 or 8 digits) decides the 8-digit field and whether version 1 is accepted.
+TEST_F(RecordsJobTest, AJobTypeIsTakenOnlyWithTheCodesItNeeds) {
+  struct Case {
+    const char *name;
+    uint32_t version, type, flags;
+    std::vector<JobText> texts;
+    int32_t result4, result8, code;
+  };
+  const Case cases[] = {
+      {"secure, letter in the password", 2, 1, 0x3, {{12, 9, "u1"}, {21, 5, "12a4"}}, -1, -1, 7},
+      {"secure, 5 digits", 2, 1, 0x81, {{12, 9, "u1"}, {390, 9, "12345"}}, -1, 0, 7},
+      {"secure, 5 digits in version 1 (its flag is cleared)", 1, 1, 0x81, {{12, 9, "u1"}, {390, 9, "12345"}}, -1, -1, 7},
+      {"secure, 4 digits", 1, 1, 0x3, {{12, 9, "u1"}, {21, 5, "1234"}}, 0, -1, 7},
+      {"secure, user id with a dot", 2, 1, 0x3, {{12, 9, "u.1"}, {21, 5, "1234"}}, -1, -1, 7},
+      {"stored, empty password", 2, 3, 0x4, {}, 0, 0, 0},
+      {"stored, owner with a quote", 2, 3, 0x8, {{31, 17, "a\"b"}}, -1, -1, 7},
+      {"save, 7 digits", 3, 9, 0x801, {{12, 9, "u1"}, {399, 9, "1234567"}}, 0, 0, 0},
+      {"save, letter in the password", 3, 9, 0x801, {{12, 9, "u1"}, {399, 9, "12a4567"}}, -1, -1, 11},
+      {"save, 3 digits", 3, 9, 0x801, {{12, 9, "u1"}, {399, 9, "123"}}, -1, -1, 7},
+      {"save, letter in the password in version 2 (its flag is cleared)", 2, 9, 0x801, {{12, 9, "u1"}, {399, 9, "12a4567"}}, 0, 0, 0},
+      {"save, user id with a dot", 3, 9, 0x1, {{12, 9, "u.1"}}, -1, -1, 11},
+      {"pause, document name with a quote", 3, 8, 0x201, {{12, 9, "u1"}, {48, 17, "a\"b"}}, -1, -1, 11},
+      {"merge, name with a colon", 2, 5, 0x20, {{65, 65, "a:b"}}, -1, -1, 7},
+      {"overlay, a text file", 2, 7, 0x40, {{130, 260, "C:\\_korv\\x.txt"}}, -1, -1, 7},
+      {"job type 4, no option", 2, 4, 0, {}, -1, -1, 7},
+      {"job type 11", 2, 11, 0, {}, -1, -1, 7},
+  };
+  for (int digits : {4, 8}) {
+    EnableJobTypes(digits);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (digits == 8 ? ", 8 digits" : ", 4 digits"));
+      SetSettingRaw(ctx_, kQdmPrnMethod, 0);
+      SetSettingRaw(ctx_, kQdmUserID, 0);
+      SetSettingRaw(ctx_, kQdmJOBPassword, 0);
+      SetSettingRaw(ctx_, kQdmStoredPassword, 0);
+      SetSettingRaw(ctx_, kQdmFuncSelectWaterMark, 0);
+      std::vector<uint8_t> record = JobRecord(c.version, c.type, c.flags, c.texts);
+      std::array<uint8_t, 64> bitmap{};
+      const int32_t expected = digits == 8 ? c.result8 : c.result4;
+      EXPECT_EQ(KORVDrvSetStatus(handle_, 10, record.data(), bitmap.data(), 0), expected);
+      if (expected != 0) {
+        EXPECT_EQ(KORVDrvGetLastError(handle_), c.version == 1 && digits == 8 ? 7 : c.code);
+        EXPECT_EQ(GetSettingRaw(ctx_, kQdmPrnMethod, nullptr), 0u);
+      } else {
+        EXPECT_EQ(GetSettingRaw(ctx_, kQdmPrnMethod, nullptr), c.type);
+      }
+    }
+  }
+  // The password of a saved job is the one at 399; the user id goes with it.
+  SetSettingRaw(ctx_, kQdmStoredPassword, 0);
+  std::vector<uint8_t> save = JobRecord(3, 9, 0x801, {{12, 9, "u1"}, {399, 9, "1234567"}});
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 10, save.data(), nullptr, 0), 0);
+  EXPECT_EQ(SettingText(ctx_, kQdmStoredPassword), "1234567");
+  EXPECT_EQ(SettingText(ctx_, kQdmUserID), "u1");
+}
+
+// An overlay path names a file that can be made: a missing folder is made for the test and
+// removed again, and the full path is what is stored.
+TEST_F(RecordsJobTest, AnOverlayPathIsTriedAndStoredInFull) {
+  EnableJobTypes(4);
+  RemoveDirectoryW(u"C:\\new");
+  ASSERT_EQ(GetFileAttributesW(u"C:\\new"), INVALID_FILE_ATTRIBUTES);
+  SetSettingRaw(ctx_, kQdmFuncSelectWaterMark, 0);
+  std::vector<uint8_t> record = JobRecord(2, 7, 0x40, {{130, 260, "C:\\new\\x.qpy"}});
+  ASSERT_EQ(KORVDrvSetStatus(handle_, 10, record.data(), nullptr, 0), 0);
+  EXPECT_EQ(SettingText(ctx_, kWdmOvlPath), "C:\\new\\x.qpy");
+  EXPECT_EQ(GetFileAttributesW(u"C:\\new"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\new\\x.qpy"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmPrnMethod, nullptr), 7u);
+  // While the watermark is on there is no overlay job.
+  SetSettingRaw(ctx_, kQdmPrnMethod, 0);
+  SetSettingRaw(ctx_, kQdmFuncSelectWaterMark, 1);
+  EXPECT_EQ(KORVDrvSetStatus(handle_, 10, record.data(), nullptr, 0), -1);
+  EXPECT_EQ(GetSettingRaw(ctx_, kQdmPrnMethod, nullptr), 0u);
+}
+
+// GET names the fields its version holds and fills the passwords of that width; version 1 is
+// refused while the printer takes 8 digits.
+TEST_F(RecordsJobTest, AJobTypeGetNamesTheFieldsOfItsVersion) {
+  struct Case {
+    int digits;
+    int32_t version, size;
+    uint32_t flags;
+    size_t passwordAt;
+  };
+  const Case cases[] = {{4, 1, 392, 0x7F, 26},  {4, 2, 408, 0x1F9, 399}, {4, 3, 484, 0x7FF9, 399},
+                        {8, 1, 392, 0, 0},      {8, 2, 408, 0x1F9, 399}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + " at " + std::to_string(c.digits));
+    EnableJobTypes(c.digits);
+    SetSettingRaw(ctx_, kQdmPrnMethod, 3);
+    PutText(ctx_, kQdmStoredPassword, "4321");
+    EXPECT_EQ(KORVDrvGetStatus(handle_, 10, nullptr, c.version), c.size);
+    std::vector<uint8_t> record(static_cast<size_t>(c.size), 0xAB);
+    if (c.flags == 0) {
+      EXPECT_EQ(KORVDrvGetStatus(handle_, 10, record.data(), c.version), -1);
+      EXPECT_EQ(KORVDrvGetLastError(handle_), 6);
+      continue;
+    }
+    ASSERT_EQ(KORVDrvGetStatus(handle_, 10, record.data(), c.version), c.size);
+    EXPECT_EQ(RecordU32(record.data(), 8), c.flags);
+    EXPECT_STREQ(reinterpret_cast<const char *>(record.data() + c.passwordAt), "4321");
+    EXPECT_EQ(record[31], 0);  // the texts of the version are cleared
   }
 }

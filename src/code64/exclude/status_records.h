@@ -132,3 +132,10 @@ int32_t StatusGetResolution(DriverContext *ctx, uint32_t statusId, void *record,
 int32_t StatusApplySettingsFile(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                 int32_t mode);
 int32_t StatusGetSettingsFile(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// Status 10, the job type with its job codes: the user id, passwords and names it hands the
+// job-code plug-in, the overlay path and the shared print data (records_job.cpp). VERIFY
+// compares offset 4 with the job type.
+int32_t StatusApplyJobType(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyJobType(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetJobType(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);

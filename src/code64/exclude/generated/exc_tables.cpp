@@ -19,7 +19,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {7, 1, 2, 8, StatusApplyPaperSize, StatusVerifyPaperSize, StatusGetPaperSize, {8, 10, 9}},  // AVG
     {8, 1, 3, 46, StatusApplyOutputPaper, StatusVerifyOutputPaper, StatusGetOutputPaper, {46}},  // AVG
     {9, 1, 1, 12, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {12}},  // AVG
-    {10, 1, 3, 209, nullptr, nullptr, nullptr, {209, 202, 207, 208, 204, 206, 205, 953}},  // AVG
+    {10, 1, 3, 209, StatusApplyJobType, StatusVerifyJobType, StatusGetJobType, {209, 202, 207, 208, 204, 206, 205, 953}},  // AVG
     {11, 1, 2, 55, StatusApplyScaling, StatusVerifyScaling, StatusGetScaling, {55, 87, 89, 90}},  // AVG
     {12, 1, 1, 65, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {65, 124, 125}},  // AVG
     {13, 1, 1, 64, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {64, 122, 123}},  // AVG
