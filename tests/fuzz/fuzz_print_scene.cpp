@@ -3,7 +3,9 @@
 // bytes, a "banding" line the printer's DEVMODE with banding on, setting 174; such a scene
 // plays at most four pages, each some 34 MB of bands). No crash; after close the engine
 // holds no objects and the heap no more blocks than before; the captured printer data
-// stream passes the page-stream reader's strict check.
+// stream passes the page-stream reader's strict check, the bytes each PASSTHROUGH escape
+// wrote given as raw ranges.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +42,22 @@ bool Hex(const std::string &text, std::vector<BYTE> *out) {
 
 // The fixture printer's DEVMODE with banding on.
 std::vector<BYTE> g_banded;
+
+// The count a PASSTHROUGH escape line asks for (its input's first u16), or 0 when the line
+// is no such escape or its input cannot be read.
+size_t PassThroughCount(const korvengine::SceneLine &l) {
+  if (l.verb != "escape" || l.args.size() < 2 || l.args[1].size() < 4) return 0;
+  char *end = nullptr;
+  if (std::strtol(l.args[0].c_str(), &end, 0) != 19 || end == l.args[0].c_str() || *end != 0) return 0;
+  size_t count = 0;
+  for (int i = 0; i < 2; ++i) {
+    const char pair[3] = {l.args[1][2 * i], l.args[1][2 * i + 1], 0};
+    if (!std::isxdigit(static_cast<unsigned char>(pair[0])) || !std::isxdigit(static_cast<unsigned char>(pair[1])))
+      return 0;
+    count |= std::strtoul(pair, nullptr, 16) << (8 * i);
+  }
+  return count;
+}
 
 void Setup() {
   static bool done = [] {
@@ -96,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (banded && pages > 4) return 0;
   const LONG blocksBefore = KorvLiveBlockCount();
   korvengine::ClearCapture();
+  std::vector<pagestream::RawRange> raw;
   {
     // The sources and brushes of the lines live until the player is closed: a banded page
     // replays its calls at its end.
@@ -105,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!player->Load(FuzzPrinterName())) FuzzFail("load the rendering library");
     std::vector<BYTE> devmode;
     for (const korvengine::SceneLine &l : lines) {
+      const uint64_t before = korvengine::CapturedCount();
       if (l.verb == "probe" || l.verb == "printer" || l.verb == "load" || l.verb == "journaled") continue;
       if (l.verb == "devmode") {
         if (l.args.size() != 1 || !Hex(l.args[0], &devmode)) devmode.clear();
@@ -115,6 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       } else {
         korvengine::PlayScene({l}, player.get(), std::string(), nullptr, session.get());
       }
+      // A pass-through escape flushes the page buffer (whole blocks), then writes its bytes.
+      const size_t count = PassThroughCount(l);
+      const uint64_t after = korvengine::CapturedCount();
+      if (count != 0 && after - before >= count) raw.push_back({after - count, count});
     }
     player->Close();
     player.reset();
@@ -151,10 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (size_t i = 0; i + 1 < starts.size(); ++i) {
     const uint64_t from = starts[i], to = starts[i + 1];
     if (cut[i] || unframed[i] || to <= from || to > bytes.size()) continue;
+    std::vector<pagestream::RawRange> inside;
+    for (const pagestream::RawRange &r : raw)
+      if (r.offset >= from && r.offset + r.length <= to) inside.push_back({r.offset - from, r.length});
     pagestream::Sink sink{};
     pagestream::DecodeStats stats{};
     pagestream::Error fault{};
-    if (!pagestream::Decode(bytes.data() + from, static_cast<size_t>(to - from), nullptr, 0, &sink, &stats, &fault))
+    if (!pagestream::Decode(bytes.data() + from, static_cast<size_t>(to - from), inside.data(), inside.size(), &sink,
+                            &stats, &fault))
       FuzzFail((std::string("the printed stream fails the strict check: ") + fault.reason).c_str());
   }
   return 0;

@@ -21,6 +21,7 @@
 #include "platform_test/kernel_controls.h"
 #include "platform_test/machine_setup.h"
 #include "services/printer_names.h"
+#include "services/resource_libraries.h"
 #include "services/store_paths.h"
 #include "settings/font_lists.h"
 #include "settings/length_units.h"
@@ -907,6 +908,35 @@ TEST_F(WalkerTest, TheHeaderFooterFormSendsTheLanguageLibrarysText) {
     values_ = {{111, raw}};
     CommandBlock block = Make(Group(FeatureOf(111)));
     EXPECT_EQ(Run(&block), c.want) << c.logical;
+  }
+}
+
+// Texts the user-interface library stores in the escape text rows (escape 122 on the loaded
+// library) never reach the printer: the form's line carries the language library's text,
+// whether the row was stored before the first page or after a page loaded the library's text.
+TEST_F(WalkerTest, TheHeaderFooterFormKeepsTheLibrarysTextOverAStoredOne) {
+  SettingItem *item = FindItemById(ctx(), 111);
+  ULONGLONG raw = ~0ull;
+  for (ULONGLONG r = 0; r < 256 && raw == ~0ull; ++r)
+    if (ToLogicalValue(ctx(), item, r) == 733) raw = r;
+  ASSERT_NE(raw, ~0ull);
+  FeatureOption option{};
+  option.optionId = 733;
+  option.command = reinterpret_cast<BYTE *>(const_cast<char *>("OWN733"));
+  walk_ = false;
+  EscapeTextRow rows[KORV_ESCAPE_TEXT_ROWS] = {};
+  for (DWORD i = 0; i < KORV_ESCAPE_TEXT_ROWS; ++i) {
+    const std::u16string stored = u"Stored " + std::u16string(1, static_cast<char16_t>(u'1' + i));
+    std::memcpy(rows[i].text, stored.c_str(), (stored.size() + 1) * sizeof(char16_t));
+  }
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_EQ(Hook<PFN_DrvEscape>(INDEX_DrvEscape)(Surface(pdev_), 122, sizeof rows, rows, 0, nullptr), 1u);
+    nodes_.clear();
+    Node *form = MakeNode(FeatureOf(111), 1);
+    form->node.payload = &option;
+    values_ = {{111, raw}};
+    CommandBlock block = Make(Group(FeatureOf(111)));
+    EXPECT_EQ(Run(&block), "<P.>") << "page " << page;
   }
 }
 
