@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clip.h"
+#include "fuzz_gr_pdev.h"
 #include "fuzz_support.h"
 #include "glyph_cache.h"
 #include "page_stream.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-const char16_t kSpool[] = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL";
-
 struct Reader {
   const uint8_t *p;
   size_t n;
@@ -34,18 +33,6 @@ struct Reader {
   }
   int16_t Short() { return static_cast<int16_t>(Byte() | (Byte() << 8)); }
 };
-
-HMODULE Setup() {
-  static HMODULE module = [] {
-    FuzzMachineRoot();
-    if (!korvengine::InstallSpoolCapture(kSpool)) FuzzFail("install the capture spool module");
-    HMODULE m = LoadLibraryW(kSpool);
-    if (m == nullptr) FuzzFail("load the capture spool module");
-    korvengine::SetCallLogging(false);
-    return m;
-  }();
-  return module;
-}
 
 const char16_t *const kNames[] = {u"Other", u"\u660E\u671D", u"EUDC", u"a.tmp", u"12345", u"x___y", u"\u5916\u5B57"};
 
@@ -109,45 +96,22 @@ korvengine::StringSpec ReadString(Reader &in, size_t glyphCount, bool vertical) 
   return s;
 }
 
-bool Decodes(const std::vector<uint8_t> &bytes, std::string *reason) {
-  pagestream::Sink sink{};
-  pagestream::Error error{};
-  pagestream::DecodeStats stats{};
-  const bool ok = pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, &sink, &stats, &error);
-  if (!ok) *reason = error.reason;
-  return ok;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size > 16384) return 0;
-  HMODULE module = Setup();
+  HMODULE module = fuzzgr::SpoolModule();
   korvengine::ClearCapture();
   Reader in{data, size};
   const uint8_t mode = in.Byte();
   KorvSetAnsiCodePage((mode & 0x80) != 0 ? 932 : 1252);
 
-  PdevPool *pool = PoolCreate();
-  if (pool == nullptr) FuzzFail("pool");
-  Pdev *pdev = static_cast<Pdev *>(PoolAlloc(pool, sizeof(Pdev)));
-  if (pdev == nullptr) FuzzFail("pdev");
-  memset(pdev, 0, sizeof *pdev);
-  pdev->headGuard = pdev->tailGuard = PDEV_GUARD;
-  pdev->pool = pool;
-  pdev->resolution = 600;
+  Pdev *pdev = fuzzgr::NewPdev(module, 600, 0);
   pdev->colourMachine = 1;
   pdev->glyphDownload = mode & 1;
   pdev->eudcHandling = (mode >> 1) & 1;
   pdev->version.dwMajorVersion = (mode & 4) != 0 ? 6 : 5;
   pdev->printMethod = (mode & 8) != 0 ? 5 : 0;
-  pdev->stream.pool = pool;
-  pdev->stream.jobFlags = &pdev->jobFlags;
-  pdev->stream.pdev = pdev;
-  StreamReset(&pdev->stream);
-  pdev->stream.channel.module = module;
-  pdev->stream.channel.splWrite = reinterpret_cast<PFN_DrvSplWritePrinter>(
-      reinterpret_cast<void *>(GetProcAddress(module, "DrvSplWritePrinter")));
   HDEV device = korvengine::MakeDevice(reinterpret_cast<DHPDEV>(pdev));
   pdev->engineDevice = device;
   SURFOBJ target{};
@@ -177,25 +141,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   korvengine::FreeFont(font);
   korvengine::FreeBrush(fore);
   korvengine::FreeBrush(opaqueBrush);
-  const std::string leaks = korvengine::LeakReport();
-  if (!leaks.empty()) {
-    fprintf(stderr, "%s", leaks.c_str());
-    FuzzFail("engine objects left after a call");
-  }
-  const bool aborted = (pdev->jobFlags & PDEV_JOB_ABORTED) != 0;
-  bool written = RecPageEnd(&pdev->stream) != nullptr;
-  written = StreamFlush(&pdev->stream) && written;
-  written = StreamWritePageTrailer(&pdev->stream, nullptr) && written;
-  if (written && !aborted) {
-    std::string reason;
-    if (!Decodes(korvengine::CapturedBytes(), &reason)) {
-      fprintf(stderr, "%s\n", reason.c_str());
-      FuzzFail("the page does not decode");
-    }
-  }
+  fuzzgr::CheckNoEngineObjectsLeft();
+  // The cache's entries go back to the pool before the page ends and the pool is destroyed.
   GlyphCacheClear(pdev);
-  StreamFreeBlocks(&pdev->stream);
-  korvengine::FreeDevice(device);
-  PoolDestroy(pool);
+  fuzzgr::EndPage(pdev, device);
   return 0;
 }
