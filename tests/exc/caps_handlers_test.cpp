@@ -113,10 +113,7 @@ class CapsHandlersTest : public korvtest::SamplePrinterTest {
   void Enable(const std::string &extra, const std::string &model = "") {
     guard_.reset();
     if (!extra.empty() || !model.empty()) {
-      std::ofstream(ModelPath(), std::ios::binary | std::ios::trunc) << (model.empty() ? SampleModel() : model) << extra;
-      // The parsed copy beside it may carry a time the rewrite does not pass (two models written
-      // within one tick): it goes, so the model just written is the one read.
-      std::remove((ModelPath().substr(0, ModelPath().size() - 3) + "BCS").c_str());
+      korvtest::WriteModelFile(ModelPath(), (model.empty() ? SampleModel() : model) + extra);
     }
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });

@@ -117,10 +117,7 @@ class PjlEngineTest : public korvtest::SamplePrinterTest {
     model.replace(model.find(qty), qty.size(), "@PJL SET COPIES = ");
     const std::string numbers = "*NumericValue: \"1 1 1 999 0 0 1 1\"";
     model.replace(model.find(numbers), numbers.size(), "*NumericValue: \"" + copiesNumbers + "\"");
-    std::ofstream(ModelPath(), std::ios::binary | std::ios::trunc) << model << PjlFeatures(copiesNumbers);
-    // The parsed copy beside the model counts as fresh when not older than it, which a rewrite
-    // within the clock tick of its writing does not make it: it goes.
-    std::remove((ModelPath().substr(0, ModelPath().size() - 3) + "BCS").c_str());
+    korvtest::WriteModelFile(ModelPath(), model + PjlFeatures(copiesNumbers));
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { Close(); });
     h_ = ExcGetExclusive("KORV Sample Laser");

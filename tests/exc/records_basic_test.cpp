@@ -80,11 +80,7 @@ class RecordsBasicTest : public korvtest::SamplePrinterTest {
   void Enable(const std::string &extra, const std::string &model = "") {
     guard_.reset();
     if (!extra.empty() || !model.empty()) {
-      std::ofstream(ModelPath(), std::ios::binary | std::ios::trunc) << (model.empty() ? SampleModel() : model) << extra;
-      // The compiled cache beside the model counts as fresh when it is not older than the
-      // model, which a rewrite within the same clock tick does not make it: drop it.
-      std::string cache = ModelPath();
-      std::remove(cache.replace(cache.size() - 3, 3, "BCS").c_str());
+      korvtest::WriteModelFile(ModelPath(), (model.empty() ? SampleModel() : model) + extra);
     }
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });

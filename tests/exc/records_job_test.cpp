@@ -110,11 +110,7 @@ class RecordsJobTest : public korvtest::SamplePrinterTest {
     }
     extra += "*CloseUI\n*OpenUI *QPD_IDC_PRINTTYPE_EDIT_PASSWORD: String\n*StringValue: " + std::to_string(digits) +
              " MultiByte\n*CloseUI\n";
-    std::ofstream(model, std::ios::binary | std::ios::trunc) << sample << extra;
-    // The compiled cache beside the model counts as fresh when it is not older than the
-    // model, which a rewrite within the same clock tick does not make it: drop it.
-    std::string cache = model;
-    std::remove(cache.replace(cache.size() - 3, 3, "BCS").c_str());
+    korvtest::WriteModelFile(model, sample + extra);
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
     handle_ = KORVDrvEnable("KORV Sample Laser");

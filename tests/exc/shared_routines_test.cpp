@@ -424,12 +424,7 @@ class ResolutionKindTest : public korvtest::SamplePrinterTest {
   DriverContext *EnableWith(const std::string &feature) {
     guard_.reset();
     const std::string text = std::string("*FileVersion: 9.00\n*UIResDLLName: \"QV7LWRus.dll\"\n").append(feature);
-    std::ofstream(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD"),
-                  std::ios::binary | std::ios::trunc)
-        << text;
-    // The parsed copy beside the model counts as fresh when not older than it, which a rewrite
-    // within the clock tick of its writing does not make it: it goes.
-    std::remove(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.BCS").c_str());
+    korvtest::WriteModelFile(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD"), text);
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
     handle_ = KORVDrvEnable("KORV Sample Laser");

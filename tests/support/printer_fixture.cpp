@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace korvtest {
 
 std::string SampleDir() { return std::string(KORV_SOURCE_DIR) + "/samples/sample-printer"; }
 std::string LibDir() { return BuildPath("lib"); }
+
+void WriteModelFile(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  if (path.size() > 3) std::remove((path.substr(0, path.size() - 3) + "BCS").c_str());
+}
 
 std::vector<uint8_t> MakeForeignDevmode(WORD driverExtra) {
   DEVMODEW dm;

@@ -24,6 +24,11 @@ std::string LibDir();
 // copy) followed by `driverExtra` bytes of its own private data.
 std::vector<uint8_t> MakeForeignDevmode(WORD driverExtra = 100);
 
+// Writes a model description to the host file `path` and drops the parsed copy (".BCS")
+// beside it: the copy counts as fresh when it is not older than the model, which a rewrite
+// within the clock tick of the copy's writing does not make it.
+void WriteModelFile(const std::string &path, const std::string &text);
+
 class PrinterFixtureBuilder {
  public:
   // The sample driver from samples/sample-printer with its local printer.
