@@ -8,6 +8,7 @@
 #include "draw_state.h"
 #include "drawing_fixture.h"
 #include "paths.h"
+#include "platform_test/kernel_controls.h"
 #include "render_fixture.h"
 
 namespace {
@@ -600,6 +601,26 @@ TEST_F(PathTest, ClipRegionsBecomeSpanRecordsOfAtMost2000Entries) {
   EXPECT_EQ(ClipSpansFromRegion(&stream_, Clip({}), &rows[0].target), nullptr);
   EXPECT_EQ(stream_.records, records);
   ClosePage();
+}
+
+TEST_F(PathTest, ASpanListThatCannotBeFinishedLeavesNoneOfItsRecords) {
+  // Three records of 2000, 2000 and 500 entries, each in a block of its own: every heap
+  // allocation on the way refused in turn. The list goes out whole or not at all.
+  const RECTL target{0, 0, 100, 3000};
+  for (DWORD n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    if (n > 1) NewPage();
+    const DWORD records = stream_.records;
+    KorvFailAllocationAfter(n);
+    const BYTE *last = ClipSpansFromRegion(&stream_, Clip({RECTL{0, 0, 10, 3000}, RECTL{20, 0, 30, 1500}}), &target);
+    KorvFailAllocationAfter(0);
+    if (last == nullptr) {
+      EXPECT_EQ(stream_.records, records);
+    }
+    const DecodedPage page = ClosePage();
+    ASSERT_TRUE(page.ok) << page.error;
+    EXPECT_EQ(page.Of(0x13).size(), last == nullptr ? 0u : 3u);
+  }
 }
 
 // ---- Through the player ----

@@ -132,12 +132,14 @@ struct SpanBuffer {
   DWORD records;
   BYTE wide;
   BYTE *last;
+  RecordStart first;  // where the first record lies, to take the list back whole
 };
 
 static BOOL FlushSpans(SpanBuffer &b, BOOL final) {
   BYTE flags = final ? (b.records == 0 ? 0x0A : 0x0C) : (b.records == 0 ? 0x02 : 0x04);
   BYTE *record = RecClipSpans(b.stream, b.entryBytes, static_cast<BYTE>(flags | b.wide), b.target, b.entries, b.count);
   if (record == nullptr) return FALSE;
+  if (b.records == 0) b.first = RecordStartAt(b.stream, record, (b.entryBytes * b.count + 27u) & ~3u);
   b.last = record;
   b.records += 1;
   b.count = 0;
@@ -196,6 +198,8 @@ BYTE *ClipSpansFromRegion(PageStream *stream, CLIPOBJ *clip, const RECTL *target
     for (ULONG i = 0; i < one.c && i < 1 && ok; ++i) ok = RectSpans(b, one.arcl[i]);
   }
   if (ok && b.count > 0) ok = FlushSpans(b, TRUE);
+  // A list cut short would leave its first records promising more: they go back with it.
+  if (!ok && b.records > 0) RecordWithdraw(stream, b.first);
   PoolFree(stream->pool, b.entries);
   return ok ? b.last : nullptr;
 }
