@@ -245,10 +245,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       default: {
         const int32_t id = StatusId(&in);
-        // A caller hands a whole record: its size from a GET of version 0, or of version 1
-        // where the status's own version needs a higher level than the current one.
-        int32_t reported = KORVDrvGetStatus(h, id, nullptr, 0);
-        if (reported <= 4) reported = KORVDrvGetStatus(h, id, nullptr, 1);
+        // A caller hands a whole record of the largest version the level lets it use: the
+        // largest size a GET reports for versions 0 to 4 (a record's version word says how
+        // much of it a handler reads, and the version check refuses the versions above the
+        // level before anything is read).
+        int32_t reported = -1;
+        for (int32_t v = 0; v <= 4; ++v) {
+          const int32_t n = KORVDrvGetStatus(h, id, nullptr, v);
+          if (n > reported) reported = n;
+        }
         const size_t bytes = reported > 4 ? static_cast<size_t>(reported) : 4 + in.Byte() % 60;
         std::vector<uint8_t> record = Exact(&in, bytes);
         const size_t bitmapBytes = ApiGetLevel() < 6 ? 32 : 64;

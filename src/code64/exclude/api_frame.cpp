@@ -80,6 +80,8 @@ void RegisterQualityEntry(DriverContext *ctx) {
   WriteIniString(section, nameKey, name, store);
 }
 
+}  // namespace
+
 // Step 11: the store's watermark slot 256 exists when its section has a nonempty qdmWmKind.
 bool HasStoredApiWatermark(DriverContext *ctx) {
   LPCWSTR store = GetUserStorePath(ctx);
@@ -90,6 +92,8 @@ bool HasStoredApiWatermark(DriverContext *ctx) {
   ReadIniString(section, u"qdmWmKind", u"", kind, 16, store);
   return kind[0] != 0;
 }
+
+namespace {
 
 void StoreApiWatermark(DriverContext *ctx) {
   if (HasStoredApiWatermark(ctx)) return;

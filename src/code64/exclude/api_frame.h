@@ -33,6 +33,9 @@ void GetApiDriverIniPath(HANDLE printer, LPWSTR buffer, DWORD size);
 int32_t ReadDriverIniInt(HANDLE printer, LPCWSTR section, LPCWSTR key);
 // TRUE when "KORVAPIFunc1" of the context's printer has any bit of `mask`.
 BOOL IsApiFunctionEnabled(DriverContext *ctx, DWORD mask);
+// The per-user store holds the settings API's own watermark (slot 256): its section has a
+// non-empty "qdmWmKind".
+bool HasStoredApiWatermark(DriverContext *ctx);
 // Opens the context's printer by its stored name; the handle becomes the context's printer
 // and owner. FALSE without a context, work area or name, or when it does not open.
 BOOL OpenContextPrinter(DriverContext *ctx, HANDLE *printer, PRINTER_DEFAULTSW *defaults);

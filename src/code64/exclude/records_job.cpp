@@ -1,9 +1,11 @@
 // The status records that reach beyond the settings block: loading a settings file into the
 // printer's settings and previewing its preset name and comment; the job type with the user
-// id, passwords and names it hands the job-code plug-in.
+// id, passwords and names it hands the job-code plug-in; the API's own watermark kept in the
+// per-user store and the choice of a document's watermark; the user id alone.
 #include <cstddef>
 #include <cstring>
 
+#include "api_frame.h"
 #include "api_state.h"
 #include "cap_behaviours.h"
 #include "driver_context.h"
@@ -14,16 +16,19 @@
 #include "platform/windows.h"
 #include "persistence/device_store.h"
 #include "persistence/settings_files.h"
+#include "persistence/stamp_store.h"
 #include "record_access.h"
 #include "services/file_primitives.h"
 #include "services/ini_access.h"
 #include "services/printer_names.h"
+#include "services/resource_libraries.h"
 #include "services/store_paths.h"
 #include "services/text_conversion.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/snapshots.h"
 #include "settings_item.h"
 #include "shared_routines.h"
+#include "static_tables.h"
 #include "template_tables.h"
 #include "status_engine.h"
 #include "status_records.h"
@@ -619,4 +624,392 @@ int32_t StatusGetJobType(DriverContext *ctx, uint32_t, void *record, int32_t req
 int32_t StatusVerifyJobType(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
   if (ctx == nullptr || record == nullptr) return -1;
   return RecordU32(record, 4) == static_cast<uint32_t>(GetSettingRaw(ctx, kQdmPrnMethod, nullptr)) ? 1 : -1;
+}
+
+namespace {
+
+// Status 16: version 1 from level 1, 2 (the tile and hidden-pattern fields) from 3, 3 (the
+// two-plane and order flags) from 10.
+const RecordVersionRow kStampVersions[] = {{372, 1}, {412, 3}, {420, 10}};
+constexpr uint32_t kStampVersionCount = sizeof(kStampVersions) / sizeof(kStampVersions[0]);
+
+// The watermark record's fields.
+constexpr size_t kStampKind = 4, kStampPosition = 8, kStampOpaque = 12, kStampPage = 16, kStampStyle = 20,
+                 kStampEffect = 24, kStampColour = 28, kStampDensity = 32, kStampSize = 36, kStampAngle = 40;
+constexpr size_t kStampTextOffset = 44, kStampTextBytes = 33;
+constexpr size_t kStampFaceOffset = 77, kStampFaceBytes = 32;
+constexpr size_t kStampPathOffset = 109, kStampPathBytes = 260;
+constexpr size_t kStampPitch = 372, kStampTextPattern = 376, kStampTilePattern = 380, kStampTileColour = 384,
+                 kStampTileDensity = 388, kStampTileMask = 392, kStampRotate = 396, kStampSecret = 400;
+constexpr size_t kStampTwoPlane = 412, kStampOrder = 416;
+static_assert(kStampTextOffset + kStampTextBytes == kStampFaceOffset, "watermark text, then its face");
+static_assert(kStampFaceOffset + kStampFaceBytes == kStampPathOffset, "the face, then the path");
+static_assert(kStampPathOffset + kStampPathBytes + 3 == 372, "watermark record, version 1");
+static_assert(kStampSecret + 12 == 412 && kStampOrder + 4 == 420, "watermark record, versions 2 and 3");
+
+enum StampKind : uint32_t { STAMP_OFF = 0, STAMP_TEXT = 1, STAMP_BITMAP = 2, STAMP_OVERLAY = 3, STAMP_HIDDEN = 128 };
+constexpr int32_t kLevelHiddenStamp = 3;
+constexpr DWORD kFunctionHiddenStamp = 0x1;
+constexpr uint32_t kCapStampKinds = 77;
+constexpr uint32_t kCapStampOrder = 78;
+constexpr uint32_t kCapStampNumbers = 32;
+constexpr int32_t kCodeFace = 8;
+constexpr int32_t kCodeNoApiStamp = 9;
+constexpr uint32_t kRotatedTiles = 2;
+constexpr size_t kHiddenTextMost = 32;
+
+// The colour of an index 0 to 6; another index leaves the three colour settings alone.
+struct Rgb {
+  uint8_t r, g, b;
+};
+const Rgb kStampColours[] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 255, 255}, {255, 0, 255}, {255, 255, 0}};
+static_assert(sizeof(kStampColours) / sizeof(kStampColours[0]) == 7, "colour indexes 0 to 6");
+
+void PutColour(DriverContext *ctx, DWORD index, DWORD first, uint32_t value) {
+  SetSettingRaw(ctx, index, value);
+  if (value >= sizeof(kStampColours) / sizeof(kStampColours[0])) return;
+  SetSettingRaw(ctx, first, kStampColours[value].r);
+  SetSettingRaw(ctx, first + 1, kStampColours[value].g);
+  SetSettingRaw(ctx, first + 2, kStampColours[value].b);
+}
+
+bool Allowed(DWORD id, uint32_t value) { return IsSettingValueAllowed(id, value) != FALSE; }
+bool ZeroOrOne(const void *record, size_t offset) { return RecordU32(record, offset) <= 1; }
+
+// What the printer offers beside the record: the kinds of capability 77 that carry the
+// two-plane flag (version 3 only) and whether capability 78 lets the order flag through.
+struct StampOffers {
+  bool twoPlaneText, twoPlaneBitmap, order;
+};
+StampOffers AskStampOffers(DriverContext *ctx, uint32_t version, uint32_t kind) {
+  StampOffers offers = {false, false, false};
+  if (version == 3 && (kind == STAMP_TEXT || kind == STAMP_BITMAP)) {
+    uint32_t kinds[4] = {};
+    const int32_t n = CapRunDirect(ctx, kCapStampKinds, kinds);
+    for (int32_t i = 0; i < n && i < 4; ++i) {
+      if (kinds[i] == STAMP_TEXT) offers.twoPlaneText = true;
+      if (kinds[i] == STAMP_BITMAP) offers.twoPlaneBitmap = true;
+    }
+  }
+  if (version == 3) {
+    const int32_t order = CapRunDirect(ctx, kCapStampOrder, nullptr);
+    offers.order = order != -1 && order != 0;
+  }
+  return offers;
+}
+bool TwoPlaneApplies(const StampOffers &offers, uint32_t kind) {
+  return (kind == STAMP_TEXT && offers.twoPlaneText) || (kind == STAMP_BITMAP && offers.twoPlaneBitmap);
+}
+
+// The record's file for a bitmap (absolute, opens with a bitmap header) or an overlay
+// (absolute, exists, extension "qpy" in any case).
+bool StampFileHolds(const char *text, int32_t n, uint32_t kind) {
+  if (n <= 0) return false;
+  WCHAR path[kStampPathBytes] = {};
+  ConvertAnsiToWide(path, text, static_cast<int>(kStampPathBytes));
+  if (!IsAbsolutePath(path)) return false;
+  if (kind == STAMP_BITMAP) {
+    INT file = 0;
+    if (!OpenBmpFile(path, &file)) return false;
+    _lclose(static_cast<HFILE>(file));
+    return true;
+  }
+  if (!FileExists(path)) return false;
+  DWORD extLength = 0;
+  const char *ext = PathExtension(text, static_cast<size_t>(n), &extLength);
+  return extLength == 3 && (ext[0] | 0x20) == 'q' && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'y';
+}
+
+// The checks of steps 4 to 11 that need no file; the texts are those of the record (each
+// within its field).
+struct StampTexts {
+  const char *text, *face, *path;
+  int32_t textLength, faceLength, pathLength;
+};
+bool StampFieldsHold(DriverContext *ctx, const void *record, uint32_t version, uint32_t kind, bool textLike,
+                     const StampTexts &t, const StampOffers &offers) {
+  const bool text = kind == STAMP_TEXT || textLike;
+  if ((text || kind == STAMP_BITMAP) && !Allowed(kWdmWmPosi, RecordU32(record, kStampPosition))) return false;
+  if ((text || kind == STAMP_BITMAP || kind == STAMP_OVERLAY) && !ZeroOrOne(record, kStampOpaque)) return false;
+  if (!ZeroOrOne(record, kStampPage)) return false;
+  if (text) {
+    if (!Allowed(kWdmWmFontStyle, RecordU32(record, kStampStyle)) || !Allowed(kWdmWmEffect, RecordU32(record, kStampEffect)))
+      return false;
+    const uint32_t colour = RecordU32(record, kStampColour);
+    if (kind == STAMP_HIDDEN) {
+      if (colour != 0 && colour != 4 && colour != 5) return false;
+    } else if (!(version == 3 && offers.twoPlaneText) && !Allowed(kWdmWmColor, colour)) {
+      return false;
+    }
+    if (RecordU32(record, kStampDensity) > 100) return false;
+  }
+  const uint32_t size = RecordU32(record, kStampSize);
+  if (text && (size < 6 || size > 999)) return false;
+  if (kind == STAMP_BITMAP && (size < 30 || size > 999)) return false;
+  if (text) {
+    if (RecordU32(record, kStampAngle) >= 360) return false;
+    if (kind == STAMP_TEXT && t.textLength == 0) return false;
+    if (t.faceLength == 0 || !IsFontInstalled(ctx, t.face)) {
+      StatusRecordCode(ctx, kCodeFace);
+      return false;
+    }
+  }
+  if (kind == STAMP_BITMAP || kind == STAMP_OVERLAY) {
+    if (!StampFileHolds(t.path, t.pathLength, kind)) {
+      StatusRecordCode(ctx, kCodeFile);
+      return false;
+    }
+  }
+  if (kind == STAMP_HIDDEN && static_cast<size_t>(t.pathLength) > kHiddenTextMost) return false;
+  const uint32_t position = RecordU32(record, kStampPosition);
+  if (text && position != 0 && position != 64 && RecordU32(record, kStampAngle) != 0) return false;
+  if (textLike) {
+    if (RecordU32(record, kStampPitch) >= 1000) return false;
+    if (!Allowed(kWdmWmTextPattern, RecordU32(record, kStampTextPattern)) ||
+        !Allowed(kWdmWmTilePattern, RecordU32(record, kStampTilePattern)) ||
+        !Allowed(kWdmWmTileColor, RecordU32(record, kStampTileColour)))
+      return false;
+    if (RecordU32(record, kStampTileDensity) > 100) return false;
+    if (!Allowed(kWdmWmTileMask, RecordU32(record, kStampTileMask))) return false;
+  }
+  if (kind == STAMP_HIDDEN && !Allowed(kWdmWmSecretPattern, RecordU32(record, kStampSecret))) return false;
+  if (version == 3 && TwoPlaneApplies(offers, kind) && !ZeroOrOne(record, kStampTwoPlane)) return false;
+  if (version == 3 && offers.order && !ZeroOrOne(record, kStampOrder)) return false;
+  return true;
+}
+
+// Steps 12 to 14: the record into the watermark settings (under the caller's snapshot).
+void WriteStamp(DriverContext *ctx, const void *record, uint32_t version, uint32_t kind, bool textLike,
+                const StampTexts &t, const StampOffers &offers) {
+  const bool text = kind == STAMP_TEXT || textLike;
+  PutSettingText(ctx, kWdmWmChar, "", 0);
+  PutSettingText(ctx, kWdmWmImage, "", 0);
+  SetSettingRaw(ctx, kQdmWmKind, kind);
+  if (text) SetSettingRaw(ctx, kWdmWmUnit, 0);
+  if (text || kind == STAMP_BITMAP) SetSettingRaw(ctx, kWdmWmPosi, RecordU32(record, kStampPosition));
+  SetSettingRaw(ctx, kWdmWmOpaque, RecordU32(record, kStampOpaque));
+  SetSettingRaw(ctx, kWdmWmPage, RecordU32(record, kStampPage));
+  SetSettingRaw(ctx, kWdmWmStartPage, 1);
+  SetSettingRaw(ctx, kWdmWmEndPage, 1);
+  if (text) {
+    SetSettingRaw(ctx, kWdmWmFontStyle, RecordU32(record, kStampStyle));
+    SetSettingRaw(ctx, kWdmWmEffect, RecordU32(record, kStampEffect));
+    PutColour(ctx, kWdmWmColor, kWdmWmColorR, RecordU32(record, kStampColour));
+    SetSettingRaw(ctx, kWdmWmDensity, RecordU32(record, kStampDensity));
+    SetSettingRaw(ctx, kWdmWmFontPoint, RecordU32(record, kStampSize));
+    SetSettingRaw(ctx, kWdmWmAngle, RecordU32(record, kStampAngle));
+    PutSettingText(ctx, kWdmWmChar, t.text, static_cast<size_t>(t.textLength));
+    PutSettingText(ctx, kWdmWmFontName, t.face, static_cast<size_t>(t.faceLength));
+  }
+  if (kind == STAMP_BITMAP) SetSettingRaw(ctx, kWdmWmFontScale, RecordU32(record, kStampSize));
+  if (kind == STAMP_BITMAP || kind == STAMP_OVERLAY || kind == STAMP_HIDDEN) {
+    PutSettingText(ctx, kWdmWmImage, t.path, static_cast<size_t>(t.pathLength));
+  }
+  if (textLike) {
+    SetSettingRaw(ctx, kWdmWmLinePitch, RecordU32(record, kStampPitch));
+    SetSettingRaw(ctx, kWdmWmTextPattern, RecordU32(record, kStampTextPattern));
+    SetSettingRaw(ctx, kWdmWmTilePattern, RecordU32(record, kStampTilePattern));
+    PutColour(ctx, kWdmWmTileColor, kWdmWmTileColorR, RecordU32(record, kStampTileColour));
+    SetSettingRaw(ctx, kWdmWmTileDensity, RecordU32(record, kStampTileDensity));
+    SetSettingRaw(ctx, kWdmWmTileMask, RecordU32(record, kStampTileMask));
+    SetSettingRaw(ctx, kWdmWmTileRotate, (RecordU32(record, kStampRotate) & 1u) != 0 ? kRotatedTiles : 0);
+  }
+  if (kind == STAMP_HIDDEN) SetSettingRaw(ctx, kWdmWmSecretPattern, RecordU32(record, kStampSecret));
+  if (version == 3 && TwoPlaneApplies(offers, kind)) {
+    SetSettingRaw(ctx, kWdmWMPrinterStamp2PlanePrint, RecordU32(record, kStampTwoPlane));
+  }
+  if (version == 3 && offers.order) SetSettingRaw(ctx, kWdmWMFuncSelectOrder, RecordU32(record, kStampOrder));
+}
+
+}  // namespace
+
+int32_t StatusApplyStamp(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t version = StatusApplyVersion(kStampVersions, kStampVersionCount, RecordU32(record, 0));
+  if (version == 0) return -1;
+  const uint32_t kind = RecordU32(record, kStampKind);
+  if (!Allowed(kQdmWmKind, kind)) return -1;
+  if (kind == STAMP_HIDDEN &&
+      (ApiGetLevel() < kLevelHiddenStamp || version < 2 || !IsApiFunctionEnabled(ctx, kFunctionHiddenStamp))) {
+    return -1;
+  }
+  // Only the texts the kind reads are taken, each within its field; one without its NUL refuses.
+  StampTexts t = {"", "", "", 0, 0, 0};
+  const uint8_t *bytes = static_cast<const uint8_t *>(record);
+  if (kind == STAMP_TEXT || kind == STAMP_HIDDEN) {
+    t.textLength = RecordTextLength(record, kStampTextOffset, kStampTextBytes);
+    t.text = reinterpret_cast<const char *>(bytes + kStampTextOffset);
+    if (t.textLength < 0) return -1;
+  }
+  const bool textLike = kind == STAMP_HIDDEN && t.textLength > 0;
+  if (kind == STAMP_TEXT || textLike) {
+    t.faceLength = RecordTextLength(record, kStampFaceOffset, kStampFaceBytes);
+    t.face = reinterpret_cast<const char *>(bytes + kStampFaceOffset);
+    if (t.faceLength < 0) return -1;
+  }
+  if (kind == STAMP_BITMAP || kind == STAMP_OVERLAY || kind == STAMP_HIDDEN) {
+    t.pathLength = RecordTextLength(record, kStampPathOffset, kStampPathBytes);
+    t.path = reinterpret_cast<const char *>(bytes + kStampPathOffset);
+    if (t.pathLength < 0) return -1;
+  }
+  const StampOffers offers = AskStampOffers(ctx, version, kind);
+  // A text watermark whose printer stamps in two planes takes colour 0; the caller sees it.
+  if (kind == STAMP_TEXT && version == 3 && offers.twoPlaneText) PutRecordU32(record, kStampColour, 0);
+  if (!StampFieldsHold(ctx, record, version, kind, textLike, t, offers)) return -1;
+  // The watermark is built on a snapshot and stored as the API's slot: the document keeps its
+  // own watermark settings, the texts and image included.
+  if (!PushSettingsSnapshot(ctx)) {
+    PopSettingsSnapshot(ctx, FALSE);
+    return -1;
+  }
+  WriteStamp(ctx, record, version, kind, textLike, t, offers);
+  const BOOL saved = SaveStampSlot(ctx, STAMP_UNCOUNTED);
+  PopSettingsSnapshot(ctx, TRUE);
+  return saved ? 1 : -1;
+}
+
+int32_t StatusGetStamp(DriverContext *ctx, uint32_t, void *record, int32_t requested) {
+  if (ctx == nullptr) return -1;
+  const uint32_t version = StatusGetVersion(kStampVersions, kStampVersionCount, requested);
+  if (version == 0) {
+    StatusRecordCode(ctx, kCodeVersion);
+    return -1;
+  }
+  const int32_t size = static_cast<int32_t>(kStampVersions[version - 1].size);
+  if (record == nullptr) return size;
+  if (!HasStoredApiWatermark(ctx)) {
+    StatusRecordCode(ctx, kCodeNoApiStamp);
+    return -1;
+  }
+  if (!PushSettingsSnapshot(ctx)) {
+    PopSettingsSnapshot(ctx, FALSE);
+    return -1;
+  }
+  PutSettingText(ctx, kWdmWmChar, "", 0);
+  PutSettingText(ctx, kWdmWmImage, "", 0);
+  LoadStampSlot(ctx, STAMP_UNCOUNTED);
+  const uint32_t kind = static_cast<uint32_t>(GetSettingRaw(ctx, kQdmWmKind, nullptr));
+  if (kind == STAMP_HIDDEN && version == 1) {
+    StatusRecordCode(ctx, kCodeVersion);
+    PopSettingsSnapshot(ctx, TRUE);
+    return -1;
+  }
+  char text[kTextMax + 1];
+  SettingText(ctx, kWdmWmChar, text);
+  const bool textLike = kind == STAMP_HIDDEN && text[0] != 0;
+  const bool isText = kind == STAMP_TEXT || textLike;
+  const bool isFile = kind == STAMP_BITMAP || kind == STAMP_OVERLAY;
+  auto raw = [ctx](DWORD id) { return static_cast<uint32_t>(GetSettingRaw(ctx, id, nullptr)); };
+  PutRecordU32(record, kStampKind, kind);
+  PutRecordU32(record, kStampPosition, isText || kind == STAMP_BITMAP ? raw(kWdmWmPosi) : 0);
+  PutRecordU32(record, kStampOpaque, isText || isFile ? raw(kWdmWmOpaque) : 0);
+  PutRecordU32(record, kStampPage, raw(kWdmWmPage));
+  PutRecordU32(record, kStampStyle, isText ? raw(kWdmWmFontStyle) : 0);
+  PutRecordU32(record, kStampEffect, isText ? raw(kWdmWmEffect) : 0);
+  PutRecordU32(record, kStampColour, isText ? raw(kWdmWmColor) : 0);
+  PutRecordU32(record, kStampDensity, isText ? raw(kWdmWmDensity) : 0);
+  PutRecordU32(record, kStampSize, isText ? raw(kWdmWmFontPoint) : kind == STAMP_BITMAP ? raw(kWdmWmFontScale) : 0);
+  PutRecordU32(record, kStampAngle, isText ? raw(kWdmWmAngle) : 0);
+  PutRecordText(record, kStampTextOffset, kStampTextBytes, isText ? text : "");
+  SettingText(ctx, kWdmWmFontName, text);
+  PutRecordText(record, kStampFaceOffset, kStampFaceBytes, isText ? text : "");
+  SettingText(ctx, kWdmWmImage, text);
+  PutRecordText(record, kStampPathOffset, kStampPathBytes, isFile ? text : "");
+  if (version >= 2) {
+    const bool tiles = textLike;
+    PutRecordU32(record, kStampPitch, tiles ? raw(kWdmWmLinePitch) : 0);
+    PutRecordU32(record, kStampTextPattern, tiles ? raw(kWdmWmTextPattern) : 0);
+    PutRecordU32(record, kStampTilePattern, tiles ? raw(kWdmWmTilePattern) : 0);
+    PutRecordU32(record, kStampTileColour, tiles ? raw(kWdmWmTileColor) : 0);
+    PutRecordU32(record, kStampTileDensity, tiles ? raw(kWdmWmTileDensity) : 0);
+    PutRecordU32(record, kStampTileMask, tiles ? raw(kWdmWmTileMask) : 0);
+    PutRecordU32(record, kStampRotate, tiles && raw(kWdmWmTileRotate) == kRotatedTiles ? 1u : 0u);
+    std::memset(static_cast<uint8_t *>(record) + kStampSecret, 0, kStampTwoPlane - kStampSecret);
+    if (kind == STAMP_HIDDEN) {
+      PutRecordText(record, kStampPathOffset, kStampPathBytes, text);
+      PutRecordU32(record, kStampSecret, raw(kWdmWmSecretPattern));
+    }
+  }
+  if (version == 3) {
+    const StampOffers offers = AskStampOffers(ctx, version, kind);
+    PutRecordU32(record, kStampTwoPlane, TwoPlaneApplies(offers, kind) ? raw(kWdmWMPrinterStamp2PlanePrint) : 0);
+    PutRecordU32(record, kStampOrder, offers.order ? raw(kWdmWMFuncSelectOrder) : 0);
+  }
+  PopSettingsSnapshot(ctx, TRUE);
+  return size;
+}
+
+namespace {
+constexpr size_t kChoiceNumber = 4;
+constexpr uint32_t kApiStampNumber = 256;
+// Capability 32's list: the entry for the API's watermark and one per stored watermark.
+constexpr size_t kStampNumbersMost = STAMP_UNCOUNTED + 1;
+}  // namespace
+
+int32_t StatusApplyStampChoice(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const uint32_t on = RecordU32(record, STATUS_SWITCH_OFFSET);
+  if (on == 0) {
+    SetSettingRaw(ctx, kQdmFuncSelectWaterMark, 0);
+    return 1;
+  }
+  const uint32_t number = RecordU32(record, kChoiceNumber);
+  bool known = false;
+  if (number == kApiStampNumber) {
+    known = HasStoredApiWatermark(ctx);
+  } else {
+    const int32_t count = CapRunDirect(ctx, kCapStampNumbers, nullptr);
+    if (count > 0 && static_cast<size_t>(count) <= kStampNumbersMost) {
+      uint32_t numbers[kStampNumbersMost] = {};
+      const int32_t filled = CapRunDirect(ctx, kCapStampNumbers, numbers);
+      for (int32_t i = 0; i < filled && i < count; ++i) known = known || numbers[i] == number;
+    }
+  }
+  if (!known) return -1;
+  SetSettingRaw(ctx, kQdmWmID, number == kApiStampNumber ? kApiStampNumber : number - 1);
+  SetSettingRaw(ctx, kQdmFuncSelectWaterMark, on);
+  return 1;
+}
+
+int32_t StatusGetStampChoice(DriverContext *ctx, uint32_t, void *record, int32_t) {
+  if (ctx == nullptr) return -1;
+  if (record != nullptr) {
+    const uint32_t id = static_cast<uint32_t>(GetSettingRaw(ctx, kQdmWmID, nullptr));
+    PutRecordU32(record, kChoiceNumber, id == kApiStampNumber ? kApiStampNumber : id + 1);
+    PutRecordU32(record, STATUS_SWITCH_OFFSET, static_cast<uint32_t>(GetSettingRaw(ctx, kQdmFuncSelectWaterMark, nullptr)));
+  }
+  return STATUS_SINGLE_RECORD_BYTES;
+}
+
+namespace {
+constexpr int32_t kUserIdRecordBytes = 392;
+constexpr size_t kUserIdFlags = 8;
+constexpr uint32_t kUserIdPresent = 0x1;
+}  // namespace
+
+int32_t StatusApplyUserId(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
+  if (ctx == nullptr || record == nullptr) return -1;
+  const char *text = nullptr;
+  int32_t n = 0;
+  if (!FieldText(record, kUserId, &text, &n) || !IsLettersAndDigits(text, n)) return -1;
+  const ULONGLONG method = GetSettingRaw(ctx, kQdmPrnMethod, nullptr);
+  if ((method == 1 || method == 2) && n == 0) return -1;
+  PutSettingText(ctx, kQdmUserID, text, static_cast<size_t>(n));
+  WriteJobCodeItem(ctx, kItemUserId);
+  return 1;
+}
+
+int32_t StatusGetUserId(DriverContext *ctx, uint32_t, void *record, int32_t) {
+  if (ctx == nullptr) return -1;
+  if (record != nullptr) {
+    PutRecordU32(record, kUserIdFlags, 0);
+    std::memset(static_cast<uint8_t *>(record) + kUserId.offset, 0, kUserId.bytes);
+    char text[kTextMax + 1];
+    const size_t n = StoredText(ctx, kItemUserId, kQdmUserID, text);
+    if (n >= 1 && n <= 8) {
+      PutRecordText(record, kUserId.offset, kUserId.bytes, text);
+      PutRecordU32(record, kUserIdFlags, kUserIdPresent);
+    }
+  }
+  return kUserIdRecordBytes;
 }

@@ -139,3 +139,17 @@ int32_t StatusGetSettingsFile(DriverContext *ctx, uint32_t statusId, void *recor
 int32_t StatusApplyJobType(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusVerifyJobType(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusGetJobType(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
+// Status 16, the settings API's own watermark: APPLY checks the record and stores it in the
+// per-user store as the uncounted watermark 256 without changing the document's settings
+// (its VERIFY is 1); GET reads it back (records_job.cpp).
+int32_t StatusApplyStamp(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetStamp(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// Status 17, the document's watermark: a stored number (1-based) or 256 behind the function
+// switch (its VERIFY is 1).
+int32_t StatusApplyStampChoice(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                               int32_t mode);
+int32_t StatusGetStampChoice(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// Status 26, the user id alone, with its job-code item (its VERIFY is 1).
+int32_t StatusApplyUserId(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetUserId(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);

@@ -25,8 +25,8 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {13, 1, 1, 64, StatusApplyTrayPair, StatusVerifyTrayPair, StatusGetTrayPair, {64, 122, 123}},  // AVG
     {14, 1, 2, 56, StatusApplyNup, StatusVerifyNup, StatusGetNup, {56, 91, 92}},  // AVG
     {15, 1, 1, 58, StatusApplyDuplex, StatusVerifyFunctionSwitch, StatusGetDuplex, {58, 94}},  // AVG
-    {16, 1, 3, 117, nullptr, nullptr, nullptr, {}},  // AVG
-    {17, 1, 1, 60, nullptr, nullptr, nullptr, {60, 118}},  // AVG
+    {16, 1, 3, 117, StatusApplyStamp, StatusVerifyAlways, StatusGetStamp, {}},  // AVG
+    {17, 1, 1, 60, StatusApplyStampChoice, StatusVerifyAlways, StatusGetStampChoice, {60, 118}},  // AVG
     {18, 1, 1, 67, StatusApplyShift, StatusVerifyFunctionSwitch, StatusGetShift, {67, 95}},  // AVG
     {19, 1, 2, 61, StatusApplySorting, StatusVerifySorting, StatusGetSorting, {61, 119, 388, 411}},  // AVG
     {20, 1, 1, 63, StatusApplyFunctionPair, StatusVerifyFunctionSwitch, StatusGetFunctionPair, {63, 121}},  // AVG
@@ -35,7 +35,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {23, 1, 1, 184, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {184}},  // AVG
     {24, 1, 1, 187, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {187}},  // AVG
     {25, 1, 1, 201, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {201}},  // AVG
-    {26, 1, 1, 202, nullptr, nullptr, nullptr, {202}},  // AVG
+    {26, 1, 1, 202, StatusApplyUserId, StatusVerifyAlways, StatusGetUserId, {202}},  // AVG
     {27, 1, 1, 173, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {173}},  // AVG
     {28, 1, 3, 194, StatusApplyRotation, StatusVerifyRotation, StatusGetRotation, {194, 602, 679, 680}},  // AVG
     {29, 1, 1, 215, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {215}},  // AVG
