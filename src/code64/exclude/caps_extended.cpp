@@ -158,8 +158,8 @@ int32_t CapAuthenticationStates(DriverContext *ctx, uint32_t, void *buffer) {
   return 3;
 }
 
-int32_t CapLoadShareValues(DriverContext *ctx, uint32_t, void *buffer) {
-  MarkLoadShareOptions(ctx);
+// The rows offered since the handles were opened: the same table status 61 writes through.
+int32_t CapLoadShareValues(DriverContext *, uint32_t, void *buffer) {
   const LoadShareRow *rows = GetLoadShareTable();
   int32_t n = 0;
   for (int32_t i = 0; i < LOAD_SHARE_ROWS; ++i) {

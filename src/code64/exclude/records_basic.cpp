@@ -110,19 +110,11 @@ constexpr int kResolutionList = 0;
 constexpr int kResolutionRange = 1;
 constexpr uint32_t kStatusDuplex = 15;
 constexpr uint32_t kStatusStaple = 20;
-constexpr uint32_t kStatusShift = 18;
 constexpr uint32_t kCapDuplexTypes = 104;
 constexpr DWORD kMarginDpi = 1200;
 
-// The function-select setting of a status with a switch at offset 28.
-DWORD FunctionOf(uint32_t statusId) {
-  switch (statusId) {
-    case kStatusDuplex: return kQdmFuncSelectDuplex;
-    case kStatusShift: return kQdmFuncSelectMargin;
-    case kStatusStaple: return kQdmFuncSelectStaple;
-    default: return kQdmFuncSelectPunch;
-  }
-}
+// The function-select setting of a status with a switch at offset 28 (the switch table's).
+DWORD FunctionOf(uint32_t statusId) { return StatusFindMainSetting(statusId, nullptr); }
 
 // dmDuplex of the context's DEVMODE from the duplex settings.
 void SyncDuplex(DriverContext *ctx) {

@@ -127,6 +127,67 @@ int32_t StatusApplyResolution(DriverContext *ctx, uint32_t statusId, void *recor
 int32_t StatusVerifyAlways(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusGetResolution(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
 
+// The switch records (51 folding, 58 manual-tray orientation, 68 edge corner, 69 margin
+// overlap, 70 crop marks, 71 creep margins): up to two fields, each a setting's raw value or a
+// length, and a function switch whose 0 turns the function off without looking at the fields
+// (records_switch.cpp).
+enum SwitchFieldUnit : uint8_t {
+  SWITCH_UNIT_RAW = 0,
+  SWITCH_UNIT_TENTH_MM = 1,  // 0.1 mm in the record, 1/1200 inch in the setting
+};
+enum SwitchRecordFlag : uint8_t {
+  // Refused while the margin feature is missing or hidden (also a switch-off); a write of
+  // the fields turns the margin on.
+  SWITCH_FLAG_MARGIN = 0x1,
+  // The first field must also survive the trial of the function.
+  SWITCH_FLAG_TRIAL = 0x2,
+  // The second field counts only while the first is nonzero / is 1.
+  SWITCH_FLAG_SECOND_IF_ON = 0x4,
+  SWITCH_FLAG_SECOND_IF_ONE = 0x8,
+  // A GET answers 0 for the fields while the margin is off.
+  SWITCH_FLAG_READ_WITH_MARGIN = 0x10,
+};
+struct SwitchRecordField {
+  uint16_t settingId;  // 0: no field
+  uint8_t offset;
+  uint8_t unit;        // SwitchFieldUnit
+};
+static_assert(sizeof(SwitchRecordField) == 4, "switch-record field");
+struct SwitchRecordRow {
+  uint32_t statusId;
+  uint16_t switchSetting;  // the function the switch turns on and off; 0: no switch
+  uint8_t switchOffset;    // the switch's field: 28, or the first field's own offset
+  uint8_t flags;           // SwitchRecordFlag
+  SwitchRecordField fields[2];
+};
+static_assert(sizeof(SwitchRecordRow) == 16, "switch-record row");
+#define SWITCH_RECORD_ROWS 6
+extern const SwitchRecordRow kSwitchRecordRows[SWITCH_RECORD_ROWS];
+const SwitchRecordRow *FindSwitchRecordRow(uint32_t statusId);
+int32_t StatusApplySwitchRecord(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                int32_t mode);
+int32_t StatusVerifySwitchRecord(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                 int32_t mode);
+int32_t StatusGetSwitchRecord(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// The value check the switch records' APPLY asks (ValidateSettingValue's answers; 1 passes).
+// Tests replace it; none puts ValidateSettingValue back.
+typedef int (*SwitchValueCheckFn)(DWORD settingId, ULONGLONG value, DriverContext *ctx);
+void SetSwitchRecordValueCheck(SwitchValueCheckFn check);
+
+// The mode records (records_switch.cpp): 61 the load-share value through the process-wide
+// load-share table, 62 index rotation and shift print (mode 0, 1, 2; only on media 272), 66
+// the media of the cover, mark-paper and chapter sheets (its VERIFY is 1).
+int32_t StatusApplyLoadShare(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyLoadShare(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetLoadShare(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyIndexRotation(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                 int32_t mode);
+int32_t StatusVerifyIndexRotation(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                  int32_t mode);
+int32_t StatusGetIndexRotation(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyCoverMedia(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetCoverMedia(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+
 // Status 1, a settings file: APPLY loads it into the printer's settings (its VERIFY is 1), GET
 // previews its preset name and comment (records_job.cpp).
 int32_t StatusApplySettingsFile(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,

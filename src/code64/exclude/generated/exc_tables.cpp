@@ -60,27 +60,27 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {48, 1, 1, 193, nullptr, nullptr, nullptr, {193}},  // AVG
     {49, 1, 1, 174, nullptr, nullptr, nullptr, {174}},  // AVG
     {50, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // AVG
-    {51, 1, 1, 78, nullptr, nullptr, nullptr, {78, 511}},  // AVG
+    {51, 1, 1, 78, StatusApplySwitchRecord, StatusVerifyFunctionSwitch, StatusGetSwitchRecord, {78, 511}},  // AVG
     {52, 1, 1, 530, nullptr, nullptr, nullptr, {530}},  // AVG
     {53, 1, 1, 531, nullptr, nullptr, nullptr, {531}},  // AVG
     {54, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355}},  // G
     {55, 1, 1, 79, nullptr, nullptr, nullptr, {79}},  // AVG
     {56, 1, 2, 37, nullptr, nullptr, nullptr, {37}},  // AVG
     {57, 1, 1, 601, nullptr, nullptr, nullptr, {601}},  // AVG
-    {58, 1, 1, 386, nullptr, nullptr, nullptr, {386, 403}},  // AVG
+    {58, 1, 1, 386, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {386, 403}},  // AVG
     {59, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355, 1112, 1113}},  // AVG
     {60, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355, 1114}},  // AVG
-    {61, 1, 1, 227, nullptr, nullptr, nullptr, {227}},  // AVG
-    {62, 1, 1, 197, nullptr, nullptr, nullptr, {197, 195}},  // AVG
+    {61, 1, 1, 227, StatusApplyLoadShare, StatusVerifyLoadShare, StatusGetLoadShare, {227}},  // AVG
+    {62, 1, 1, 197, StatusApplyIndexRotation, StatusVerifyIndexRotation, StatusGetIndexRotation, {197, 195}},  // AVG
     {63, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // G
     {64, 1, 1, 66, nullptr, nullptr, nullptr, {66, 126, 127}},  // AVG
     {65, 1, 1, 70, nullptr, nullptr, nullptr, {70, 410, 408}},  // AVG
-    {66, 1, 1, 0, nullptr, nullptr, nullptr, {404, 405, 406, 407, 409}},  // AVG
+    {66, 1, 1, 0, StatusApplyCoverMedia, StatusVerifyAlways, StatusGetCoverMedia, {404, 405, 406, 407, 409}},  // AVG
     {67, 1, 2, 69, nullptr, nullptr, nullptr, {69, 997, 998, 999, 1005, 1006, 1007, 1008}},  // AVG
-    {68, 1, 1, 537, nullptr, nullptr, nullptr, {537, 690}},  // AVG
-    {69, 1, 1, 80, nullptr, nullptr, nullptr, {80}},  // AVG
-    {70, 1, 1, 81, nullptr, nullptr, nullptr, {81, 82}},  // AVG
-    {71, 1, 1, 691, nullptr, nullptr, nullptr, {691, 692}},  // AVG
+    {68, 1, 1, 537, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {537, 690}},  // AVG
+    {69, 1, 1, 80, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {80}},  // AVG
+    {70, 1, 1, 81, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {81, 82}},  // AVG
+    {71, 1, 1, 691, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {691, 692}},  // AVG
     {72, 1, 1, 393, nullptr, nullptr, nullptr, {393}},  // AVG
     {73, 1, 1, 539, nullptr, nullptr, nullptr, {539}},  // AVG
     {74, 1, 1, 394, nullptr, nullptr, nullptr, {394}},  // AVG
