@@ -267,7 +267,7 @@ TEST_F(RecordsColourTest, AClosedCapabilityGateRefusesGetAndSet) {
   Enable(kColourFeatures);
   GetStatusEngineHooks()->queryCapability = ScriptedCapability;
   AddNumericNode(kQdmColorMatching, 0, 1);
-  for (const auto &[status, capability] : {std::pair<uint32_t, int32_t>{265, 276}, {53, 81}, {57, 87}, {268, 280}}) {
+  for (const auto &[status, capability] : {std::pair<uint32_t, int32_t>{265, 276}, {53, 81}, {57, 87}, {268, 280}, {267, 278}, {269, 281}}) {
     SCOPED_TRACE(status);
     for (int32_t answer : {0, -1, 1}) {
       g_capAnswers = {{capability, answer}};
