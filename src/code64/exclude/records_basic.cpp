@@ -1,5 +1,6 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
-// the single-value family driven by its rows, the paper and output paper sizes, scaling, the
+// the single-value family driven by its rows (also those of ids 38 to 269, with their
+// capability gates), the paper and output paper sizes, scaling, the
 // cover-sheet and mark-paper tray pairs, N-up, duplex, the shift margin, stapling and punching with
 // the trial of a function, sorting, the paper rotation, the resolution and the colour planes.
 #include <cstddef>
