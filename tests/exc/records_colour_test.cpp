@@ -50,6 +50,9 @@ const char kColourFeatures[] =
     "*OpenUI *QPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE: Boolean\n*DefaultQPD_IDC_INIT_CHOICE_NEAR_STANDARD_SIZE: False\n"
     "*CloseUI\n"
     "*OpenUI *QPD_IDC_ACTION_CHOICE_HOLD: Boolean\n*DefaultQPD_IDC_ACTION_CHOICE_HOLD: False\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_ACTION_CHOICE_SAVE: Boolean\n*DefaultQPD_IDC_ACTION_CHOICE_SAVE: False\n*CloseUI\n"
+    "*OpenUI *QPD_IDC_ACTION_CHOICE_PRINT_AND_SAVE: Boolean\n*DefaultQPD_IDC_ACTION_CHOICE_PRINT_AND_SAVE: False\n"
+    "*CloseUI\n"
     "*OpenUI *QPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT: Boolean\n*DefaultQPD_IDC_UTILITY_CHOICE_NOTIFY_PRINTOUT: False\n"
     "*CloseUI\n"
     "*OpenUI *QPD_IDC_UTILITY_CHOICE_PREVIEW: Boolean\n*DefaultQPD_IDC_UTILITY_CHOICE_PREVIEW: False\n*CloseUI\n"
@@ -273,6 +276,31 @@ TEST_F(RecordsColourTest, AClosedCapabilityGateRefusesGetAndSet) {
       g_capAnswers = {{capability, answer}};
       EXPECT_EQ(KORVDrvGetStatus(handle_, status, nullptr, 1), answer == 1 ? STATUS_SINGLE_RECORD_BYTES : -1) << answer;
     }
+  }
+}
+
+// The pause, save and print-and-save actions store the 16-bit "qdmAction" word after the
+// write, each action with a bit of its own.
+TEST_F(RecordsColourTest, TheActionsStoreTheirWord) {
+  std::u16string folder(GetUserStorePath(ctx_));
+  folder.resize(folder.rfind(u'\\'));
+  CreateDirectoryW(folder.c_str(), nullptr);
+  auto word = [this] {
+    return GetPrivateProfileIntW(GetStoreSectionName(ctx_), u"qdmAction", 0x10000, GetUserStorePath(ctx_));
+  };
+  UINT seen = 0;
+  for (uint32_t status : {76u, 77u, 78u}) {
+    SCOPED_TRACE(status);
+    int32_t code = 0;
+    ASSERT_EQ(SetRecord(status, {{4, 1}}, &code), 0) << code;
+    const UINT on = word();
+    ASSERT_LT(on, 0x10000u) << "no qdmAction word stored";
+    ASSERT_EQ(SetRecord(status, {{4, 0}}, &code), 0) << code;
+    const UINT off = word();
+    const UINT bit = on & ~off;
+    EXPECT_NE(bit, 0u);
+    EXPECT_EQ(bit & seen, 0u) << "a bit of another action";
+    seen |= bit;
   }
 }
 
