@@ -119,11 +119,13 @@ TEST(SingleValueRows, EveryRowIsAStatusOfTheTableWithItsMainSetting) {
     SCOPED_TRACE(row.statusId);
     EXPECT_GT(row.statusId, last) << "rows in id order";
     last = row.statusId;
-    const StatusDescriptor *status = FindStatusDescriptor(row.statusId);
+    const StatusDescriptor *status = FindStatusDescriptorAt(GeneratedStatusTable(), row.statusId, API_LEVEL_MAX);
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->mainSetting, row.settingId);
-    EXPECT_EQ(status->apply, StatusApplySingleValue);
-    EXPECT_EQ(status->verify, StatusVerifySingleValue);
+    // A read-only record has its GET alone.
+    const bool readOnly = row.rule == SINGLE_RULE_READ_ONLY;
+    EXPECT_EQ(status->apply, readOnly ? nullptr : StatusApplySingleValue);
+    EXPECT_EQ(status->verify, readOnly ? nullptr : StatusVerifySingleValue);
     EXPECT_EQ(status->get, StatusGetSingleValue);
   }
 }

@@ -181,10 +181,18 @@ int32_t ReadDriverIniInt(HANDLE printer, LPCWSTR section, LPCWSTR key) {
 }
 
 BOOL IsApiFunctionEnabled(DriverContext *ctx, DWORD mask) {
+  if (ctx == nullptr) return FALSE;
+  // A handler asks this inside a call: the call's own printer stays the context's.
+  HANDLE outerPrinter = ctx->printer;
+  auto outerOwner = ctx->owner;
   HANDLE printer = nullptr;
-  if (!OpenContextPrinter(ctx, &printer, nullptr)) return FALSE;
-  const DWORD bits = static_cast<DWORD>(ReadDriverIniInt(printer, API_INI_SECTION, API_INI_KEY_FUNCTIONS));
-  CloseContextPrinter(printer);
+  DWORD bits = 0;
+  if (OpenContextPrinter(ctx, &printer, nullptr)) {
+    bits = static_cast<DWORD>(ReadDriverIniInt(printer, API_INI_SECTION, API_INI_KEY_FUNCTIONS));
+    CloseContextPrinter(printer);
+  }
+  ctx->printer = outerPrinter;
+  ctx->owner = outerOwner;
   return (bits & mask) != 0 ? TRUE : FALSE;
 }
 

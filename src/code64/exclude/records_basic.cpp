@@ -1,5 +1,6 @@
 // The status records of ids 1 to 35 that are not job, watermark or settings-file records:
-// the single-value family driven by its rows, the paper and output paper sizes, scaling, the
+// the single-value family driven by its rows (also those of ids 38 to 269, with their
+// capability gates), the paper and output paper sizes, scaling, the
 // cover-sheet and mark-paper tray pairs, N-up, duplex, the shift margin, stapling and punching with
 // the trial of a function, sorting, the paper rotation, the resolution and the colour planes.
 #include <cstddef>
@@ -25,6 +26,7 @@
 #include "template_tables.h"
 
 #include "model/value_validation.h"
+#include "persistence/device_store.h"
 #include "record_access.h"
 #include "services/printer_data.h"
 #include "services/store_paths.h"
@@ -184,9 +186,29 @@ bool PaperLockedOut(DriverContext *ctx, ULONGLONG paper) {
   return alert != nullptr && alert->messageId == kLockedPaperMessage;
 }
 
+constexpr DWORD kPageSeparationFunction = 0x200;
+
+// What a single-value record needs before GET and APPLY: its capability gate and, for page
+// separation, its API function.
+bool SingleValueOpen(DriverContext *ctx, const SingleValueRow &row) {
+  if (row.gate != 0 && !StatusCapabilityGate(ctx, row.gate)) return false;
+  if (row.check == SINGLE_CHECK_PAGE_SEPARATION) return IsApiFunctionEnabled(ctx, kPageSeparationFunction) != FALSE;
+  return true;
+}
+
+// What APPLY needs beyond that before it looks at the value.
 bool PreconditionHolds(DriverContext *ctx, const SingleValueRow &row) {
   if (row.check == SINGLE_CHECK_JOB_BINDER) return IsAddOnInstalled(ADDON_KIND_JOB_BINDER, ctx) != FALSE;
+  if (row.check == SINGLE_CHECK_MATCHING_ON) return GetSettingRaw(ctx, kQdmColorMatching, nullptr) != 0;
   return true;
+}
+
+bool SingleValueAccepted(DriverContext *ctx, const SingleValueRow &row, ULONGLONG value) {
+  switch (row.rule) {
+    case SINGLE_RULE_VALID: return ValidateSettingValue(row.settingId, value, ctx) == kValid;
+    case SINGLE_RULE_BIT: return value <= 1;
+    default: return false;  // read only
+  }
 }
 
 }  // namespace
@@ -198,18 +220,30 @@ const SingleValueRow *FindSingleValueRow(uint32_t statusId) {
   return nullptr;
 }
 
+bool StatusCapabilityGate(DriverContext *ctx, uint32_t capabilityId) {
+  if (ctx == nullptr) return false;
+  const int32_t handle = StatusCallHandle();
+  const int32_t answer = handle != 0
+                             ? GetStatusEngineHooks()->queryCapability(handle, static_cast<int32_t>(capabilityId), nullptr)
+                             : CapRunDirect(ctx, capabilityId, nullptr);
+  return answer != -1 && answer != 0;
+}
+
 int32_t StatusApplySingleValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *, int32_t) {
   const SingleValueRow *row = FindSingleValueRow(statusId);
   int32_t result = -1;
-  if (ctx != nullptr && record != nullptr && row != nullptr && PreconditionHolds(ctx, *row)) {
+  if (ctx != nullptr && record != nullptr && row != nullptr && SingleValueOpen(ctx, *row) && PreconditionHolds(ctx, *row)) {
     const ULONGLONG value = RecordU32(record, kValueOffset);
-    if (ValidateSettingValue(row->settingId, value, ctx) == kValid) {
+    if (SingleValueAccepted(ctx, *row, value)) {
       SetSettingRaw(ctx, row->settingId, value);
       if (row->dmFieldsBit != 0) {
         SetSettingRaw(ctx, kDmFields, GetSettingRaw(ctx, kDmFields, nullptr) | row->dmFieldsBit);
       }
       if (row->after == SINGLE_AFTER_ACTION) {
         NotifyActionSetting(ctx, FindItemById(ctx, row->settingId), GetUserStorePath(ctx));
+      } else if (row->after == SINGLE_AFTER_STORE) {
+        SettingItem *item = FindItemById(ctx, row->settingId);
+        if (item != nullptr) WriteItemToPrinterOrStore(ctx->printer, ctx, item, GetUserStorePath(ctx));
       }
       result = 1;
     }
@@ -226,8 +260,13 @@ int32_t StatusVerifySingleValue(DriverContext *ctx, uint32_t statusId, void *rec
 
 int32_t StatusGetSingleValue(DriverContext *ctx, uint32_t statusId, void *record, int32_t) {
   const SingleValueRow *row = FindSingleValueRow(statusId);
-  if (ctx == nullptr || row == nullptr) return -1;
+  if (ctx == nullptr || row == nullptr || !SingleValueOpen(ctx, *row)) return -1;
   if (record != nullptr) {
+    if (row->after == SINGLE_AFTER_STORE) {
+      // Another program may have stored the item since: the user's store has the last word.
+      SettingItem *item = FindItemById(ctx, row->settingId);
+      if (item != nullptr) ReadItemFromIni(ctx, item, GetUserStorePath(ctx), nullptr, nullptr);
+    }
     PutRecordU32(record, kValueOffset, static_cast<uint32_t>(GetSettingRaw(ctx, row->settingId, nullptr)));
   }
   return STATUS_SINGLE_RECORD_BYTES;

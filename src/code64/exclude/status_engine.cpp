@@ -45,6 +45,21 @@ const StatusEngineHooks kDefaultHooks = {DefaultSettingRuleState, IsSettingOffer
                                          StatusPropagateChange};
 StatusEngineHooks g_hooks = kDefaultHooks;
 
+thread_local int32_t t_callHandle = 0;
+
+// The handle of the call for the handlers, put back when the engine returns (a get inside a
+// set keeps the set's handle afterwards).
+class CallHandleScope {
+ public:
+  explicit CallHandleScope(int32_t handle) : outer_(t_callHandle) { t_callHandle = handle; }
+  ~CallHandleScope() { t_callHandle = outer_; }
+  CallHandleScope(const CallHandleScope &) = delete;
+  CallHandleScope &operator=(const CallHandleScope &) = delete;
+
+ private:
+  int32_t outer_;
+};
+
 bool InList(uint32_t id, const uint32_t *ids, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if (ids[i] == id) return true;
@@ -114,6 +129,7 @@ int32_t GateCode(int32_t handle, DriverContext *ctx, const StatusDescriptor *row
 }  // namespace
 
 StatusEngineHooks *GetStatusEngineHooks(void) { return &g_hooks; }
+int32_t StatusCallHandle(void) { return t_callHandle; }
 void ResetStatusEngineHooks(void) { g_hooks = kDefaultHooks; }
 
 StatusTableSpan GeneratedStatusTable(void) { return {kStatusTable, STATUS_TABLE_ROWS}; }
@@ -261,6 +277,7 @@ void StatusRefreshSnapshot(StatusTableSpan table, DriverContext *ctx, ApiHandleR
 
 int32_t StatusGetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId, void *record, int32_t version) {
   ApiHandleLock lock(handle);
+  CallHandleScope scope(handle);
   DriverContext *ctx = lock.context();
   if (ctx == nullptr) return -1;
   const StatusDescriptor *row = FindStatusDescriptorAt(table, statusId, ApiGetLevel());
@@ -299,6 +316,7 @@ int32_t StatusGetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId
 int32_t StatusSetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId, void *record, uint8_t *changedBitmap,
                         int32_t mode) {
   ApiHandleLock lock(handle);
+  CallHandleScope scope(handle);
   DriverContext *ctx = lock.context();
   ApiHandleRecord *handleRecord = lock.record();
   if (ctx == nullptr || ctx->settings == nullptr || ctx->work == nullptr) return -1;

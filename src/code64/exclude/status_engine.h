@@ -81,6 +81,10 @@ void StatusSnapshotEnables(StatusTableSpan table, DriverContext *ctx, ApiHandleR
 // enable states.
 void StatusRefreshSnapshot(StatusTableSpan table, DriverContext *ctx, ApiHandleRecord *record);
 
+// The handle whose get or set is running on this thread (0 outside one): the handlers ask
+// capabilities on it.
+int32_t StatusCallHandle(void);
+
 // The engines over a table (the exports pass the generated one). The handle is open.
 int32_t StatusGetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId, void *record, int32_t version);
 int32_t StatusSetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId, void *record, uint8_t *changedBitmap,

@@ -9,29 +9,83 @@
 // What a single-value record checks before its value (beyond the value's validity).
 enum SingleValueCheck : uint8_t {
   SINGLE_CHECK_NONE = 0,
-  SINGLE_CHECK_JOB_BINDER = 1,  // the job-binder add-on must be installed
+  SINGLE_CHECK_JOB_BINDER = 1,       // APPLY: the job-binder add-on must be installed
+  SINGLE_CHECK_PAGE_SEPARATION = 2,  // GET and APPLY: bit 0x200 of the driver INI's API functions
+  SINGLE_CHECK_MATCHING_ON = 3,      // APPLY: colour matching (qdmColorMatching) must be on
 };
 
 // What a single-value record does after the write.
 enum SingleValueAfter : uint8_t {
   SINGLE_AFTER_NONE = 0,
   SINGLE_AFTER_ACTION = 1,  // the setting's change is stored as the "qdmAction" word
+  SINGLE_AFTER_STORE = 2,   // the item is stored at once; GET first reads it back from the user's store
+};
+
+// How a single-value record's value is judged.
+enum SingleValueRule : uint8_t {
+  SINGLE_RULE_VALID = 0,      // the value must be valid for the setting
+  SINGLE_RULE_BIT = 1,        // 0 or 1, without asking the rules
+  SINGLE_RULE_READ_ONLY = 2,  // GET only: APPLY refuses
 };
 
 // One single-value record: its value at offset 4 is the raw value of `settingId`.
 struct SingleValueRow {
   uint32_t statusId;
   uint16_t settingId;
-  uint8_t check;        // SingleValueCheck
-  uint8_t after;        // SingleValueAfter
+  uint8_t check;         // SingleValueCheck
+  uint8_t after;         // SingleValueAfter
   uint32_t dmFieldsBit;  // the working DEVMODE's dmFields gains it after the write (0: none)
+  uint16_t gate;         // a capability that must answer neither -1 nor 0 for GET and APPLY (0: none)
+  uint8_t rule;          // SingleValueRule
+  uint8_t reserved;
 };
-static_assert(sizeof(SingleValueRow) == 12, "single-value row");
+static_assert(sizeof(SingleValueRow) == 16, "single-value row");
 
-// The single-value records of statuses 1 to 35 (2-6, 9, 22-25, 27, 29-33), in id order.
-#define SINGLE_VALUE_BASIC_ROWS 16
-extern const SingleValueRow kSingleValueRows[SINGLE_VALUE_BASIC_ROWS];
+// The single-value records (2-6, 9, 22-25, 27, 29-33 of records_basic; 38, 45, 48, 49, 52,
+// 53, 57, 72-78, 257, 263, 265, 266, 268 of the colour and output records), in id order.
+#define SINGLE_VALUE_ROWS 35
+extern const SingleValueRow kSingleValueRows[SINGLE_VALUE_ROWS];
 const SingleValueRow *FindSingleValueRow(uint32_t statusId);
+
+// A capability asked on the handle of the status call in progress, without a buffer (the
+// capability's own handler directly outside a call): true when it answers neither -1 nor 0.
+bool StatusCapabilityGate(DriverContext *ctx, uint32_t capabilityId);
+
+// What an object-adjusted record checks beyond the value's validity.
+enum ObjectValueCheck : uint8_t {
+  OBJECT_CHECK_NONE = 0,
+  OBJECT_CHECK_COLOUR_MODE = 1,   // 255 only when the colour-mode list has it, and for all objects or images
+  OBJECT_CHECK_MATCHING_ON = 2,   // colour matching must be on
+  OBJECT_CHECK_MATCHING_OFF = 3,  // colour matching must be off; the value below 200 + the profiles
+};
+
+// One object-adjusted record: offset 8 the i16 value of `settingId` (written to the variant
+// of the adjusted object while adjustment is on); GET adds its text, line and image variants.
+struct ObjectValueRow {
+  uint32_t statusId;
+  uint16_t settingId;
+  uint16_t gate;  // as SingleValueRow::gate
+  uint8_t check;  // ObjectValueCheck
+  uint8_t reserved[3];
+};
+static_assert(sizeof(ObjectValueRow) == 12, "object-adjusted row");
+
+// The object-adjusted records 39-42, 46, 267, 269, in id order.
+#define OBJECT_VALUE_ROWS 7
+extern const ObjectValueRow kObjectValueRows[OBJECT_VALUE_ROWS];
+const ObjectValueRow *FindObjectValueRow(uint32_t statusId);
+
+// The object-adjusted family and status 43, the colour balance (records_colour.cpp).
+int32_t StatusApplyObjectValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                               int32_t mode);
+int32_t StatusVerifyObjectValue(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                int32_t mode);
+int32_t StatusGetObjectValue(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyColourBalance(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                 int32_t mode);
+int32_t StatusVerifyColourBalance(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                  int32_t mode);
+int32_t StatusGetColourBalance(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
 
 #define STATUS_SINGLE_RECORD_BYTES 32
 

@@ -47,26 +47,26 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {35, 1, 1, 144, StatusApplyPlanes, StatusVerifyPlanes, StatusGetPlanes, {144, 145, 146, 147}},  // AVG
     {36, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // none
     {37, 0, 1, 0, nullptr, nullptr, nullptr, {}},  // none
-    {38, 1, 1, 128, nullptr, nullptr, nullptr, {128}},  // AVG
-    {39, 1, 1, 134, nullptr, nullptr, nullptr, {134}},  // AVG
-    {40, 1, 1, 138, nullptr, nullptr, nullptr, {138}},  // AVG
-    {41, 1, 1, 139, nullptr, nullptr, nullptr, {139}},  // AVG
-    {42, 1, 1, 140, nullptr, nullptr, nullptr, {140}},  // AVG
-    {43, 1, 1, 141, nullptr, nullptr, nullptr, {141, 142, 143}},  // AVG
+    {38, 1, 1, 128, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {128}},  // AVG
+    {39, 1, 1, 134, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {134}},  // AVG
+    {40, 1, 1, 138, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {138}},  // AVG
+    {41, 1, 1, 139, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {139}},  // AVG
+    {42, 1, 1, 140, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {140}},  // AVG
+    {43, 1, 1, 141, StatusApplyColourBalance, StatusVerifyColourBalance, StatusGetColourBalance, {141, 142, 143}},  // AVG
     {44, 0, 1, 0, nullptr, nullptr, nullptr, {}},  // none
-    {45, 1, 1, 383, nullptr, nullptr, nullptr, {383}},  // AVG
-    {46, 1, 1, 163, nullptr, nullptr, nullptr, {163}},  // AVG
+    {45, 1, 1, 383, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {383}},  // AVG
+    {46, 1, 1, 163, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {163}},  // AVG
     {47, 1, 2, 100, nullptr, nullptr, nullptr, {100, 101, 102, 108, 110, 112, 103, 114}},  // AVG
-    {48, 1, 1, 193, nullptr, nullptr, nullptr, {193}},  // AVG
-    {49, 1, 1, 174, nullptr, nullptr, nullptr, {174}},  // AVG
+    {48, 1, 1, 193, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {193}},  // AVG
+    {49, 1, 1, 174, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {174}},  // AVG
     {50, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // AVG
     {51, 1, 1, 78, StatusApplySwitchRecord, StatusVerifyFunctionSwitch, StatusGetSwitchRecord, {78, 511}},  // AVG
-    {52, 1, 1, 530, nullptr, nullptr, nullptr, {530}},  // AVG
-    {53, 1, 1, 531, nullptr, nullptr, nullptr, {531}},  // AVG
+    {52, 1, 1, 530, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {530}},  // AVG
+    {53, 1, 1, 531, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {531}},  // AVG
     {54, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355}},  // G
     {55, 1, 1, 79, nullptr, nullptr, nullptr, {79}},  // AVG
     {56, 1, 2, 37, nullptr, nullptr, nullptr, {37}},  // AVG
-    {57, 1, 1, 601, nullptr, nullptr, nullptr, {601}},  // AVG
+    {57, 1, 1, 601, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {601}},  // AVG
     {58, 1, 1, 386, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {386, 403}},  // AVG
     {59, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355, 1112, 1113}},  // AVG
     {60, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355, 1114}},  // AVG
@@ -81,27 +81,27 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {69, 1, 1, 80, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {80}},  // AVG
     {70, 1, 1, 81, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {81, 82}},  // AVG
     {71, 1, 1, 691, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {691, 692}},  // AVG
-    {72, 1, 1, 393, nullptr, nullptr, nullptr, {393}},  // AVG
-    {73, 1, 1, 539, nullptr, nullptr, nullptr, {539}},  // AVG
-    {74, 1, 1, 394, nullptr, nullptr, nullptr, {394}},  // AVG
-    {75, 1, 1, 10358, nullptr, nullptr, nullptr, {10358}},  // G
-    {76, 1, 1, 218, nullptr, nullptr, nullptr, {218}},  // AVG
-    {77, 1, 1, 219, nullptr, nullptr, nullptr, {219}},  // AVG
-    {78, 1, 1, 220, nullptr, nullptr, nullptr, {220}},  // AVG
+    {72, 1, 1, 393, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {393}},  // AVG
+    {73, 1, 1, 539, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {539}},  // AVG
+    {74, 1, 1, 394, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {394}},  // AVG
+    {75, 1, 1, 10358, nullptr, nullptr, StatusGetSingleValue, {10358}},  // G
+    {76, 1, 1, 218, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {218}},  // AVG
+    {77, 1, 1, 219, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {219}},  // AVG
+    {78, 1, 1, 220, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {220}},  // AVG
     {79, 1, 1, 543, nullptr, nullptr, nullptr, {543, 544, 545, 693, 694, 695, 696}},  // AVG
-    {257, 1, 1, 129, nullptr, nullptr, nullptr, {129}},  // AVG
+    {257, 1, 1, 129, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {129}},  // AVG
     {258, 1, 1, 176, nullptr, nullptr, nullptr, {}},  // none
     {259, 1, 1, 177, nullptr, nullptr, nullptr, {}},  // none
     {260, 1, 1, 178, nullptr, nullptr, nullptr, {}},  // none
     {261, 1, 1, 179, nullptr, nullptr, nullptr, {}},  // none
     {262, 1, 1, 0, nullptr, nullptr, nullptr, {176, 177, 178, 179}},  // AVG
-    {263, 1, 1, 154, nullptr, nullptr, nullptr, {154}},  // AVG
+    {263, 1, 1, 154, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {154}},  // AVG
     {264, 1, 1, 68, nullptr, nullptr, nullptr, {68, 200}},  // AVG
-    {265, 1, 1, 130, nullptr, nullptr, nullptr, {130}},  // AVG
-    {266, 1, 1, 131, nullptr, nullptr, nullptr, {131}},  // AVG
-    {267, 1, 1, 132, nullptr, nullptr, nullptr, {132}},  // AVG
-    {268, 1, 1, 196, nullptr, nullptr, nullptr, {196}},  // AVG
-    {269, 1, 1, 133, nullptr, nullptr, nullptr, {133}},  // AVG
+    {265, 1, 1, 130, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {130}},  // AVG
+    {266, 1, 1, 131, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {131}},  // AVG
+    {267, 1, 1, 132, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {132}},  // AVG
+    {268, 1, 1, 196, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {196}},  // AVG
+    {269, 1, 1, 133, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {133}},  // AVG
 };
 static_assert(sizeof(kStatusTable) / sizeof(kStatusTable[0]) == 92, "92 status rows");
 static_assert(STATUS_LOW_ROWS == 79 && STATUS_HIGH_ROWS == 13, "79 low and 13 high status rows");
