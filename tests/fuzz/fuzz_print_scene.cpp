@@ -1,10 +1,11 @@
 // Fuzz target: the input as a scene of GDI calls played through the rendering library on
 // the fixture printer (a "devmode HEX" line gives the next createDC exactly those DEVMODE
 // bytes, a "banding" line the printer's DEVMODE with banding on, setting 174; such a scene
-// plays at most four pages, each some 34 MB of bands). No crash; after close the engine
-// holds no objects and the heap no more blocks than before; the captured printer data
-// stream passes the page-stream reader's strict check, the bytes each PASSTHROUGH escape
-// wrote given as raw ranges.
+// plays at most four pages, each some 34 MB of bands; a "passthrough" line the printer's
+// DEVMODE with pass-through on, setting 704 bit 0). No crash; after close the engine holds
+// no objects and the heap as many blocks as before; the captured printer data stream passes
+// the page-stream reader's strict check, the bytes each PASSTHROUGH escape wrote given as
+// raw ranges.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +41,21 @@ bool Hex(const std::string &text, std::vector<BYTE> *out) {
   return true;
 }
 
-// The fixture printer's DEVMODE with banding on.
+// The fixture printer's DEVMODE with banding on, and with pass-through on.
 std::vector<BYTE> g_banded;
+std::vector<BYTE> g_passThrough;
+
+// The library keeps released contexts parked for the process, and what it holds depends on
+// time (a create frees those parked more than 500 ms before) and on the jobs before (a
+// context with pass-through on is never parked). So the clock is held for the process, and
+// both heap counts of an input are taken after this settling job: with the clock moved past
+// the parking time, its create frees every parked context, and its close parks its own.
+void SettleParkedContexts() {
+  KorvAdvanceTickCount(1000);
+  korvengine::GdiPlayer player;
+  if (!player.Load(FuzzPrinterName()) || !player.CreateDC(nullptr)) FuzzFail("the settling job");
+  player.Close();
+}
 
 // The count a PASSTHROUGH escape line asks for (its input's first u16), or 0 when the line
 // is no such escape or its input cannot be read.
@@ -76,6 +90,7 @@ void Setup() {
     if (!korvengine::InstallSpoolCapture()) FuzzFail("install the capture spool module");
     korvengine::CaptureKnobs knobs;
     korvengine::SetCaptureKnobs(knobs);
+    KorvSetTickCount(0x10000);
     // Two plain jobs first: what the library keeps for the process (its parked contexts,
     // the loaded model; the second job fills the cache further) is made here, not counted
     // against an input.
@@ -90,7 +105,13 @@ void Setup() {
     SetSettingValue(fixture.ctx, 174, 1);
     const BYTE *dm = GetContextDevmode(fixture.ctx);
     g_banded.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
+    SetSettingValue(fixture.ctx, 174, 0);
+    SetSettingRaw(fixture.ctx, 704, GetSettingRaw(fixture.ctx, 704, nullptr) | 1);
+    if ((GetSettingRaw(fixture.ctx, 704, nullptr) & 1) == 0) FuzzFail("pass-through on the fixture printer");
+    dm = GetContextDevmode(fixture.ctx);
+    g_passThrough.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
     FuzzReleaseFixtureContext(&fixture);
+    SettleParkedContexts();
     return true;
   }();
   (void)done;
@@ -130,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (l.args.size() != 1 || !Hex(l.args[0], &devmode)) devmode.clear();
       } else if (l.verb == "banding") {
         devmode = g_banded;
+      } else if (l.verb == "passthrough") {
+        devmode = g_passThrough;
       } else if (l.verb == "createDC") {
         player->CreateDC(devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW *>(devmode.data()));
       } else {
@@ -144,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     player.reset();
   }
   if (!korvengine::LeakReport().empty()) FuzzFail(("engine objects left after close:\n" + korvengine::LeakReport()).c_str());
+  SettleParkedContexts();
   if (KorvLiveBlockCount() != blocksBefore) FuzzFail("heap blocks left after close");
   // Each document is a stream of its own: the capture is cut where a document starts.
   const std::vector<uint8_t> bytes = korvengine::CapturedBytes();

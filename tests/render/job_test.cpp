@@ -13,6 +13,7 @@
 #include "job.h"
 #include "job_settings.h"
 #include "model/description_records.h"
+#include "model/devmode_merge.h"
 #include "model/feature_lookup.h"
 #include "modules/modules.h"
 #include "pagestream/pagestream.h"
@@ -1170,6 +1171,51 @@ TEST_F(JobTest, ADocumentWhosePrintMethodLeftTheStoreIsAppliedAgain) {
     Blocks();
     Disable(pdev);
   }
+}
+
+
+// The application again for a print method that left the store fails once (no allocation
+// fault can be aimed at it alone, so its call is swapped in this program's copy of the
+// library, whose sequencing code runs the job): DrvStartDoc answers FALSE before the
+// channel is bound, so the spooler sees no document and no byte, and the end of the
+// aborted document ends nothing. The application's next DrvStartDoc prints the whole job.
+static int g_printMethodApplications = 0;
+static BOOL FailTheFirstApplication(DriverContext *ctx, const BYTE *devmode, DWORD flags) {
+  if (g_printMethodApplications++ == 0) return FALSE;
+  return MergeDevmode(ctx, devmode, flags);
+}
+
+TEST_F(JobTest, AFailedApplicationForTheStoredPrintMethodFailsTheDocumentBeforeItReachesTheSpooler) {
+  CoreBuildGuard build{CORE_BUILD_RENDERING};
+  korvengine::ClearCapture();
+  PdevInfo info;
+  DHPDEV dhpdev = EnableWith({}, &info);
+  ASSERT_NE(dhpdev, nullptr);
+  Pdev *pdev = Record(dhpdev);
+  DriverContext *ctx = pdev->context;
+  std::u16string path = GetUserStorePath(ctx);
+  CreateDirectoryW(path.substr(0, path.rfind(u'\\')).c_str(), nullptr);
+  ASSERT_TRUE(WritePrivateProfileStringW(GetPrinterName(ctx), u"PrnMethod", u"300", path.c_str()));
+  g_printMethodApplications = 0;
+  const PrintMethodCalls failOnce{FailTheFirstApplication};
+  SetPrintMethodCalls(&failOnce);
+  EXPECT_FALSE(JobStartDoc(pdev, const_cast<LPWSTR>(u"Report"), 7));
+  EXPECT_EQ(g_printMethodApplications, 1);
+  EXPECT_EQ(pdev->jobFlags & PDEV_JOB_DOC_STARTED, 0u);
+  EXPECT_EQ(pdev->documentName, nullptr);
+  EXPECT_TRUE(JobEndDoc(pdev));
+  EXPECT_EQ(Order(), "");
+  EXPECT_TRUE(korvengine::CapturedBytes().empty());
+  // Tried again, the document prints: one whole page.
+  ASSERT_TRUE(JobStartDoc(pdev, const_cast<LPWSTR>(u"Report"), 7));
+  EXPECT_EQ(g_printMethodApplications, 2);
+  ASSERT_TRUE(JobStartPage(pdev));
+  ASSERT_TRUE(JobSendPage(pdev));
+  ASSERT_TRUE(JobEndDoc(pdev));
+  SetPrintMethodCalls(nullptr);
+  EXPECT_EQ(Types(Blocks()), (std::vector<uint8_t>{0xF3, 0xF3, 0xF4, 0xF0, 0xF5, 0xF1}));
+  EXPECT_EQ(CallOffset("StartDocEx"), 0u);
+  Disable(dhpdev);
 }
 
 

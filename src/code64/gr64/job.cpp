@@ -3,6 +3,7 @@
 // header, page-begin and page-end records and trailer; DrvEndDoc ends the channel.
 #include "job.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -77,6 +78,13 @@ DWORD FormatNotificationLine(char *line, DriverContext *ctx) {
 
 // ---- DrvStartDoc ----
 
+static const PrintMethodCalls kCorePrintMethod = {MergeDevmode};
+static std::atomic<const PrintMethodCalls *> g_printMethod{&kCorePrintMethod};
+
+void SetPrintMethodCalls(const PrintMethodCalls *calls) {
+  g_printMethod.store(calls != nullptr && calls->applyAgain != nullptr ? calls : &kCorePrintMethod);
+}
+
 static BOOL PrnMethodChanged(DriverContext *ctx) {
   LPWSTR section = GetPrinterName(ctx);
   LPWSTR file = GetUserStorePath(ctx);
@@ -119,7 +127,7 @@ BOOL JobStartDoc(Pdev *pdev, LPWSTR documentName, DWORD jobId) {
   pdev->apiUseFlag = static_cast<DWORD>(GetSettingRaw(ctx, kQdmAPIUseFlag, nullptr));
   pdev->previewPrint = GetCoreJudgeHook(ctx, JUDGE_HOOK_PREVIEW_PRINT);
   if (pdev->apiUseFlag != 0 || pdev->previewPrint != 0) pdev->noEnlargement = 0;
-  if (PrnMethodChanged(ctx) && !MergeDevmode(ctx, nullptr, JOB_APPLY_FLAGS)) return FALSE;
+  if (PrnMethodChanged(ctx) && !g_printMethod.load()->applyAgain(ctx, nullptr, JOB_APPLY_FLAGS)) return FALSE;
   const bool continuing = (pdev->jobFlags & PDEV_JOB_CONTINUING) != 0;
   if (!continuing && !ChannelBind(pdev, pdev->jobId)) return FALSE;
   pdev->jobFlags |= PDEV_JOB_DOC_STARTED;

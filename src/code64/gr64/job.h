@@ -9,6 +9,16 @@ BOOL JobStartPage(Pdev *pdev);
 BOOL JobSendPage(Pdev *pdev);
 BOOL JobEndDoc(Pdev *pdev);
 
+// The application of the context again that DrvStartDoc makes when the job's print method
+// left the per-user store. The core's merge does it; a test machine swaps in a call that
+// fails.
+struct PrintMethodCalls {
+  BOOL (*applyAgain)(DriverContext *ctx, const BYTE *devmode, DWORD flags);
+};
+// The call DrvStartDoc uses from now on; nullptr, or a table without the call, gives the
+// core's back.
+void SetPrintMethodCalls(const PrintMethodCalls *calls);
+
 // TRUE when the setting has a feature node and the rules leave `option` (0: the whole
 // feature) enabled.
 BOOL IsSettingEnabled(DriverContext *ctx, DWORD settingId, WORD option);
