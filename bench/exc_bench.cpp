@@ -8,7 +8,7 @@
 // its bytes; the PJL-command calls: an update of one line (COPIES) over the sample base, the
 // filtered value list of APLPAGESIZE (a what-if test per value) and the command text of the
 // current settings, against the rule resolution alone.
-// The ratios and the heap allocations per call follow the table.
+// The ratios and the heap allocations per call follow the table (the allocations also in it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -307,8 +307,12 @@ const Ratio kRatios[] = {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (!run.error_occurred) seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+    for (const Run &run : runs) {
+      if (run.error_occurred) continue;
+      seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+      const auto allocs = run.counters.find("allocs/call");
+      if (allocs != run.counters.end()) allocs_[run.run_name.str()] = allocs->second.value;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -318,11 +322,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (slow == seconds_.end() || fast == seconds_.end() || fast->second <= 0) continue;
       std::printf("  %-60s %8.2fx\n", r.what, slow->second / fast->second);
     }
+    std::printf("\nHeap allocations per call:\n");
+    for (const auto &entry : allocs_) std::printf("  %-60s %10.1f\n", entry.first.c_str(), entry.second);
     ConsoleReporter::Finalize();
   }
 
  private:
   std::map<std::string, double> seconds_;
+  std::map<std::string, double> allocs_;
 };
 
 }  // namespace
