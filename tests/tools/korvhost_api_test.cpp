@@ -121,6 +121,8 @@ TEST_F(KorvhostApi, SetTakesTheRecordsFieldsByName) {
       {"api set 'KORV Sample Laser' 10 userId=123456789", 2, {"userId of status 10: \"123456789\" is longer than the field's 8 characters"}},
       {"api set 'KORV Sample Laser' 36 value=1", 2, {"status 36 has no record fields"}},
       {"api set 'KORV Sample Laser' 9 @1021=1", 2, {"is not version=N or @OFFSET=N"}},
+      {"api set 'KORV Sample Laser' 9 @-4=1", 2, {"is not version=N or @OFFSET=N"}},
+      {"api set 'KORV Sample Laser' 9 @0xFFFFFFFFFFFFFFFE=1", 2, {"is not version=N or @OFFSET=N"}},
       {"api set 'KORV Sample Laser' 9 version=x", 2, {"is not version=N or @OFFSET=N"}},
   };
   for (const Case &c : cases) {

@@ -162,7 +162,7 @@ bool ReadEdit(uint32_t id, const char *text, FieldEdit *edit) {
     if (name != "version") {
       char *offEnd = nullptr;
       offset = std::strtoul(name.c_str() + 1, &offEnd, 0);
-      ok = *offEnd == 0 && offset + 4 <= kSetRecordBytes;
+      ok = *offEnd == 0 && offset <= kSetRecordBytes - 4;
     }
     char *end = nullptr;
     const unsigned long v = std::strtoul(value, &end, 0);
