@@ -1,13 +1,14 @@
 // The settings API's set and block paths against plain work: one KORVDrvSetStatus through the
 // set engine (snapshots, reload, gates, a scripted single-setting APPLY and VERIFY, roll-back
 // bookkeeping) against a plain SetSettingRaw of the same value and against SetSettingValue
-// with its rules; the all-capabilities block built and freed with scripted list queries and
+// with its rules; status 9 (copies) and status 15 (duplex with the trial of its function) set
+// and verified through the real engine and handlers against SetSettingRaw; the all-capabilities block built and freed with scripted list queries and
 // with the real handlers; the tray and paper names asked as a caller does (count, then fill)
 // against the core's own lists; and the current DEVMODE handed out against a plain copy of
 // its bytes; the PJL-command calls: an update of one line (COPIES) over the sample base, the
 // filtered value list of APLPAGESIZE (a what-if test per value) and the command text of the
 // current settings, against the rule resolution alone.
-// The ratios and the heap allocations per call follow the table.
+// The ratios and the heap allocations per call follow the table (the allocations also in it).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -210,11 +211,88 @@ void ResolveAlone(benchmark::State &state) {
   state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
 }
 
+// The real set engine and handlers (not the scripted row) for the scope of a benchmark.
+int32_t (*g_realSetEngine)(int32_t, int32_t, void *, uint8_t *, int32_t) = nullptr;
+struct RealStatuses {
+  RealStatuses() {
+    GetApiSeams()->runSetEngine = g_realSetEngine;
+    SetCapDescriptorLookup(nullptr);
+  }
+  ~RealStatuses() {
+    GetApiSeams()->runSetEngine = ScriptedSetEngine;
+    SetCapDescriptorLookup(ScriptedLookup);
+  }
+};
+
+// Status 9 through the engine and its single-value handler (value check, write, the DEVMODE
+// field, propagation, VERIFY), copies 1 to 5 in turn.
+void ApiSetCopies(benchmark::State &state) {
+  RealStatuses real;
+  KORVDRV_SMALL_RECORD record = {};
+  record.version = 1;
+  uint8_t bitmap[64] = {};
+  uint32_t copies = 0;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    copies = 1 + (copies % 5);
+    record.value[0] = copies;
+    if (KORVDrvSetStatus(g_handle, 9, &record, bitmap, 0) != 0) {
+      state.SkipWithError("status 9 was refused");
+      break;
+    }
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  if (GetSettingRaw(g_ctx, kDmCopies, nullptr) != copies) state.SkipWithError("status 9 did not hold");
+}
+
+// Status 15 with duplex off before each set, so every set runs the trial of the function on a
+// DEVMODE copy before it writes; the long and the short edge in turn.
+void ApiSetDuplex(benchmark::State &state) {
+  RealStatuses real;
+  KORVDRV_SMALL_RECORD record = {};
+  record.version = 1;
+  record.functionSelect = 1;
+  uint8_t bitmap[64] = {};
+  const uint32_t types[] = {3, 1};
+  size_t n = 0;
+  const unsigned long long before = Allocations();
+  for (auto _ : state) {
+    SetSettingRaw(g_ctx, kQdmFuncSelectDuplex, 0);
+    record.value[0] = types[n++ & 1];
+    if (KORVDrvSetStatus(g_handle, 15, &record, bitmap, 0) != 0) {
+      state.SkipWithError("status 15 was refused");
+      break;
+    }
+  }
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  if (GetSettingRaw(g_ctx, kQdmDuplexType, nullptr) != types[(n - 1) & 1] ||
+      GetSettingRaw(g_ctx, kQdmFuncSelectDuplex, nullptr) != 1) {
+    state.SkipWithError("status 15 did not hold");
+  }
+  SetSettingRaw(g_ctx, kQdmFuncSelectDuplex, 0);
+}
+
+// Appends the two duplex margins to the installed model and drops its parsed copy.
+bool AddDuplexMargins(const std::string &root) {
+  const std::string model = root + "/drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD";
+  std::FILE *out = std::fopen(model.c_str(), "ab");
+  if (out == nullptr) return false;
+  static const char kMargins[] =
+      "\n*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN_FACE: Numeric\n*NumericValue: \"1 0 0 2400 0 0 1 1\"\n*CloseUI\n"
+      "*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN_BACK: Numeric\n*NumericValue: \"1 0 0 2400 0 0 1 1\"\n*CloseUI\n";
+  const bool written = std::fwrite(kMargins, 1, sizeof kMargins - 1, out) == sizeof kMargins - 1;
+  const bool closed = std::fclose(out) == 0;
+  std::remove((model.substr(0, model.size() - 3) + "BCS").c_str());
+  return written && closed;
+}
+
 struct Ratio {
   const char *slow, *fast, *what;
 };
 const Ratio kRatios[] = {
     {"ApiSet", "PlainWrite", "KORVDrvSetStatus (one setting) vs SetSettingRaw"},
+    {"ApiSetCopies", "PlainWrite", "status 9 (copies) set+verified vs SetSettingRaw"},
+    {"ApiSetDuplex", "PlainWrite", "status 15 (duplex, trial) set+verified vs SetSettingRaw"},
     {"ApiSet", "RuledWrite", "KORVDrvSetStatus (one setting) vs SetSettingValue"},
     {"WholeBlock", "ApiSet", "the whole block built and freed vs one API set"},
     {"ApiCurrentDevmode", "PlainDevmodeCopy", "KORVDrvGetDevmode flag 4 vs a copy of the DEVMODE bytes"},
@@ -229,8 +307,12 @@ const Ratio kRatios[] = {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (!run.error_occurred) seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+    for (const Run &run : runs) {
+      if (run.error_occurred) continue;
+      seconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+      const auto allocs = run.counters.find("allocs/call");
+      if (allocs != run.counters.end()) allocs_[run.run_name.str()] = allocs->second.value;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -240,16 +322,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (slow == seconds_.end() || fast == seconds_.end() || fast->second <= 0) continue;
       std::printf("  %-60s %8.2fx\n", r.what, slow->second / fast->second);
     }
+    std::printf("\nHeap allocations per call:\n");
+    for (const auto &entry : allocs_) std::printf("  %-60s %10.1f\n", entry.first.c_str(), entry.second);
     ConsoleReporter::Finalize();
   }
 
  private:
   std::map<std::string, double> seconds_;
+  std::map<std::string, double> allocs_;
 };
 
 }  // namespace
 
 BENCHMARK(ApiSet);
+BENCHMARK(ApiSetCopies);
+BENCHMARK(ApiSetDuplex);
 BENCHMARK(PlainWrite);
 BENCHMARK(RuledWrite);
 BENCHMARK(WholeBlock);
@@ -274,6 +361,11 @@ int main(int argc, char **argv) {
   std::string error;
   bool ready = korvsetup::InstallSamplePrinter(KORV_SAMPLE_DIR, KORV_LIB_DIR, &installed, &error);
   if (ready) {
+    // The duplex types of status 15 take their margins, which the sample's model lacks.
+    ready = AddDuplexMargins(root);
+    if (!ready) error = "the sample's model could not be given its duplex margins";
+  }
+  if (ready) {
     SelectCoreBuild(CORE_BUILD_SETTINGS_API);
     CoreProcessAttach();
     const std::string name(installed.printerName.begin(), installed.printerName.end());
@@ -297,6 +389,7 @@ int main(int argc, char **argv) {
   }
   int status = 1;
   if (ready) {
+    g_realSetEngine = GetApiSeams()->runSetEngine;
     GetApiSeams()->runSetEngine = ScriptedSetEngine;
     SetCapDescriptorLookup(ScriptedLookup);
     RatioReporter reporter;

@@ -1,7 +1,8 @@
 /* A sample caller of the settings API: loads libkorvexc.so, negotiates the level, enables a
- * printer, prints the levels and the last error, the input trays and the papers with their
- * names, and disables it; then sets a base of PJL commands through the PJL-command calls,
- * updates one line and prints the change text the driver's rules give.
+ * printer, prints the levels and the last error, sets status 7 (the paper size) to A4 and
+ * prints the statuses it changed, prints the input trays and the papers with their names, and
+ * disables it; then sets a base of PJL commands through the PJL-command calls, updates one
+ * line and prints the change text the driver's rules give.
  *
  *   exc_caller [PRINTER [LIBRARY [DEVMODE_FILE]]]
  *
@@ -77,6 +78,30 @@ static void PrintPapers(const struct Exports *api, KORVDRV_HANDLE handle) {
       api->getCaps(handle, 12, sizes) != n)
     return;
   for (int32_t i = 0; i < n; ++i) printf("  %u \"%.63s\" %u x %u\n", papers[i], names[i], sizes[i][0], sizes[i][1]);
+}
+
+/* Status 7 set to A4 (paper size 9 at offset 4 of the record a get filled first, so its other
+ * fields keep their values), then the statuses whose get now answers otherwise: the bits of
+ * the changed-status bitmap, id n at bit 0x80 >> ((n - 1) & 7) of byte (n - 1) >> 3. */
+static void SetPaperA4(const struct Exports *api, KORVDRV_HANDLE handle) {
+  KORVDRV_SMALL_RECORD record;
+  uint8_t changed[64] = {0};
+  memset(&record, 0, sizeof record);
+  if (api->getStatus(handle, 7, &record, 0) != (int32_t)sizeof record) {
+    printf("status 7: no record (last error %d)\n", (int)api->getLastError(handle));
+    return;
+  }
+  record.value[0] = 9; /* DMPAPER_A4 */
+  const int32_t set = api->setStatus(handle, 7, &record, changed, 0);
+  printf("status 7 set to A4: %d (last error %d)\nchanged statuses:", (int)set, (int)api->getLastError(handle));
+  int any = 0;
+  for (uint32_t id = 1; id <= 512; ++id) {
+    if (changed[(id - 1) >> 3] & (0x80u >> ((id - 1) & 7u))) {
+      printf(" %u", id);
+      any = 1;
+    }
+  }
+  printf("%s\n", any ? "" : " none");
 }
 
 /* The PJL commands: a base of the four lines every base needs and a staple line, one update
@@ -168,6 +193,7 @@ int main(int argc, char **argv) {
     uint8_t record[64] = {0};
     const int32_t got = api.getStatus(handle, 9, record, 0);
     printf("status 9: %d (last error %d)\n", (int)got, (int)api.getLastError(handle));
+    SetPaperA4(&api, handle);
     PrintTrays(&api, handle);
     PrintPapers(&api, handle);
     /* The handle's current DEVMODE: its size first, then the bytes, to a file. */

@@ -586,6 +586,58 @@ TEST_F(RecordsBasicTest, DuplexWithMarginsTurnsTheMarginFunctionOn) {
   EXPECT_EQ(RecordU32(got.data(), 12), 0u);
 }
 
+namespace {
+
+// The sample's duplex types with two booklet types, 19 (bound at the left, portrait) and 17
+// (bound at the top, landscape), and a rule that turns 19 into 17 on A5 and A6.
+std::string BookletTurnModel(const std::string &sample) {
+  const std::string shortEdge = "*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_T_P: \"SHORTEDGE\"";
+  std::string model = sample;
+  model.replace(model.find(shortEdge), shortEdge.size(),
+                shortEdge + "\n*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_BL_P: \"BOOKLETLEFT\"" +
+                    "\n*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_BT_L: \"BOOKLETTOP\"");
+  const std::string action = "*Action 1=SetDuplexOff: { QPD_IDC_EDIT_CHOICE_DUPLEX 0 }";
+  model.replace(model.find(action), action.size(),
+                "*Judge 40=LeftBookletSmall: SmallPaper && (QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE == IDB_E_BOO_BL_P)\n" +
+                    action + "\n*Action 40=SetTopBooklet: { QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_BOO_BT_L }");
+  const std::string transact = "*Transact 1=MediaForcesSimplex: { DuplexOnBadMedia SetDuplexOff }";
+  model.replace(model.find(transact), transact.size(),
+                transact + "\n*Transact 40=SmallBookletTurns: { LeftBookletSmall SetTopBooklet }");
+  const std::string row = "QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE         DuplexOff  NoDuplex   NULL          NULL                 NULL";
+  model.replace(model.find(row), row.size(),
+                "QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE         DuplexOff  NoDuplex   NULL          NULL                 "
+                "SmallBookletTurns");
+  return model;
+}
+
+}  // namespace
+
+// A set of booklet type 19 that the rules leave at 17 marks status 15 itself in the bitmap
+// (byte 1, bit 0x02); one that ends at 19 does not. VERIFY looks at the function only, so
+// both sets hold.
+TEST_F(RecordsBasicTest, DuplexIsMarkedChangedWhenTheRulesTurnItsBookletType) {
+  Enable("", BookletTurnModel(SampleModel()));
+  struct Case {
+    const char *paper;
+    ULONGLONG paperSize;
+    ULONGLONG endsAt;
+    bool marked;
+  };
+  const Case cases[] = {{"A4", 9, 19, false}, {"A5", 11, 17, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.paper);
+    SetSettingRaw(ctx_, kDmPaperSize, c.paperSize);
+    SetSettingRaw(ctx_, kQdmDuplexType, 3);
+    SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 0);
+    std::array<uint8_t, 64> bitmap{};
+    std::vector<uint8_t> record = SwitchRecord(1, {19, 0, 0}, 1);
+    ASSERT_EQ(KORVDrvSetStatus(handle_, 15, record.data(), bitmap.data(), 0), 0) << KORVDrvGetLastError(handle_);
+    EXPECT_EQ(Raw(kQdmDuplexType), c.endsAt);
+    EXPECT_EQ(Raw(kQdmFuncSelectDuplex), 1u);
+    EXPECT_EQ(bitmap[1] & 0x02, c.marked ? 0x02 : 0);
+  }
+}
+
 // Stapling: with the finisher installed the trial turns stapling on with the type; without it
 // the rules disable stapling and the set is refused.
 TEST_F(RecordsBasicTest, StaplingIsTriedWithItsFunctionOn) {

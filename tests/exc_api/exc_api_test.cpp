@@ -258,7 +258,8 @@ TEST_F(ExcApiTest, EnableRegistersTheQualityEntryAndTheStoredWatermark) {
 }
 
 // The sample C caller on a fresh machine: levels 16 and 16, last error 0, the statuses of
-// capability 0, a get of status 9 (no handler yet), the trays and papers with their names (the
+// capability 0, a get of status 9, status 7 set to A4 with the statuses it changed (262: the
+// first set's refresh gives the balance macro its derived value), the trays and papers with their names (the
 // allowed trays the model has no option for are unnamed), exit 0; a printer that does not exist
 // gets no handle and exits 1.
 TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
@@ -273,6 +274,7 @@ TEST_F(ExcApiTest, TheSampleCallerNegotiatesAndEnables) {
        "capability 0: 64 bytes: FF FF FF FF F7 EF FF FF FF FE 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
        "00 00 00 FD F8 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"
        "status 9: 32 (last error 0)\n"
+       "status 7 set to A4: 0 (last error 0)\nchanged statuses: 262\n"
        "trays: 7\n  7 \"Auto Select\"\n  1 \"Tray 1\"\n  3 \"Tray 2\"\n  2 \"\"\n  256 \"\"\n  261 \"\"\n"
        "  4 \"Bypass Tray\"\n"
        "papers: 6\n  9 \"A4 (210 x 297 mm)\" 2100 x 2970\n  11 \"A5 (148 x 210 mm)\" 1480 x 2100\n"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host_run.h"
+#include "printer_fixture.h"
 #include "temp_machine.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(KorvhostApi, StatusAndSetShowTheEnginesAnswers) {
        {"KORVDrvSetStatus(36): -1\n", "last error: 100\n", "changed statuses: none\n",
         "rolled back: every status reads as before\n"}},
       {"api set 'KORV Sample Laser' 37 version=1 @28=1 --mode 2", 0, {"KORVDrvSetStatus(37): -1\n", "last error: 2\n"}},
-      {"api status 'KORV Sample Laser' 9 36 --level 16", 0, {"status 9: 32, version 1, 32 bytes: 01 00 00 00 01 00 00 00", "status 36: -1"}},
+      {"api status 'KORV Sample Laser' 9 36 --level 16", 0, {"status 9: 32, version 1:\n  copies=1\n", "status 36: -1"}},
       {"api set 'KORV Sample Laser' 2 colour=1", 2, {}},
       {"api set 'KORV Sample Laser' 2 @x=1", 2, {}},
       {"api status 'KORV Sample Laser' nine", 2, {}},
@@ -70,6 +71,76 @@ TEST_F(KorvhostApi, StatusAndSetShowTheEnginesAnswers) {
     const HostRun run = RunKorvhost(c.args);
     EXPECT_EQ(run.code, c.code) << run.out;
     for (const std::string &line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+  }
+}
+
+// api set by field name on the sample whose duplex has a right-edge binding and margins: the
+// example of the help sets and reads back by name; a field not named keeps what the get gave
+// it; the header's names and the snake-case ones both name a field, in any case; an unknown field or a value that does not fit its
+// field exits 2 before anything is set, naming the record's fields or the field's limit.
+TEST_F(KorvhostApi, SetTakesTheRecordsFieldsByName) {
+  const std::string model = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
+  std::string text;
+  {
+    std::ifstream in(model, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  const std::string longEdge = "*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_L_P: \"LONGEDGE\"";
+  ASSERT_NE(text.find(longEdge), std::string::npos);
+  text.insert(text.find(longEdge) + longEdge.size(), "\n*QPD_IDC_EDIT_CHOICE_DUPLEX_TYPE IDB_E_DUP_R_P: \"RIGHT\"");
+  text += "\n*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN_FACE: Numeric\n*NumericValue: \"1 0 0 2400 0 0 1 1\"\n*CloseUI\n"
+          "*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN_BACK: Numeric\n*NumericValue: \"1 0 0 2400 0 0 1 1\"\n*CloseUI\n";
+  korvtest::WriteModelFile(model, text);
+
+  struct Case {
+    const char *args;
+    int code;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"api set 'KORV Sample Laser' 15 type=2 margin_odd=50 margin_even=80 switch=1", 0,
+       {"KORVDrvSetStatus(15): 0\n", "status 15: 32, version 1:\n  type=2\n  margin_odd=50\n  margin_even=80\n  switch=1\n"}},
+      // Each run starts from the printer's stored settings: the get fills type 3 and switch 0,
+      // and only the fields named change.
+      {"api set 'KORV Sample Laser' 15 marginOdd=20 Margin_Even=30 SWITCH=1", 0,
+       {"KORVDrvSetStatus(15): 0\n", "  type=3\n  margin_odd=20\n  margin_even=30\n  switch=1\n"}},
+      // The paper size alone: the width and length of A5 come back from the get.
+      {"api set 'KORV Sample Laser' 7 paper_size=11", 0,
+       {"KORVDrvSetStatus(7): 0\n", "  paper_size=11\n  width=1480\n  length=2100\n"}},
+      {"api set 'KORV Sample Laser' 9 copies=0x7", 0, {"KORVDrvSetStatus(9): 0\n", "  copies=7\n"}},
+      // Names for any status: the version, and a u32 at an offset.
+      {"api set 'KORV Sample Laser' 37 version=1 @28=1", 0, {"KORVDrvSetStatus(37): -1\n"}},
+      // A refused value is the API's answer, not a usage error.
+      {"api set 'KORV Sample Laser' 9 copies=0", 0, {"KORVDrvSetStatus(9): -1\n", "rolled back: every status reads as before\n"}},
+      {"api set 'KORV Sample Laser' 15 colour=1", 2, {"status 15 has no field \"colour\" (its fields: version type margin_odd margin_even switch)"}},
+      {"api set 'KORV Sample Laser' 15 type=-1", 2, {"type of status 15: \"-1\" is not a number from 0 to 4294967295"}},
+      {"api set 'KORV Sample Laser' 15 switch=4294967296", 2, {"is not a number from 0 to 4294967295"}},
+      {"api set 'KORV Sample Laser' 15 type=", 2, {"is not a number"}},
+      {"api set 'KORV Sample Laser' 40 value=40000", 2, {"value of status 40: \"40000\" is not a number from -32768 to 32767"}},
+      {"api set 'KORV Sample Laser' 10 userId=123456789", 2, {"userId of status 10: \"123456789\" is longer than the field's 8 characters"}},
+      {"api set 'KORV Sample Laser' 36 value=1", 2, {"status 36 has no record fields"}},
+      {"api set 'KORV Sample Laser' 9 @1021=1", 2, {"is not version=N or @OFFSET=N"}},
+      {"api set 'KORV Sample Laser' 9 @-4=1", 2, {"is not version=N or @OFFSET=N"}},
+      {"api set 'KORV Sample Laser' 9 @0xFFFFFFFFFFFFFFFE=1", 2, {"is not version=N or @OFFSET=N"}},
+      {"api set 'KORV Sample Laser' 9 version=x", 2, {"is not version=N or @OFFSET=N"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args);
+    const HostRun run = RunKorvhost(c.args);
+    EXPECT_EQ(run.code, c.code) << run.out;
+    for (const std::string &line : c.lines) EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    if (c.code == 2) {
+      EXPECT_EQ(run.out.find("KORVDrvSetStatus"), std::string::npos) << run.out;
+    }
+  }
+  // A get prints by the same names, texts quoted.
+  const HostRun status = RunKorvhost("api status 'KORV Sample Laser' 7 10");
+  EXPECT_EQ(status.code, 0) << status.out;
+  for (const char *line : {"status 7: 32, version 2:\n  paper_size=9\n  width=2100\n  length=2970\n  orientation=0\n"
+                           "status 10: 484, version 3:\n",
+                           "  userId=\"\"\n", "  password10=\"\"\n  sharedPrintData=0\n"}) {
+    EXPECT_NE(status.out.find(line), std::string::npos) << line << status.out;
   }
 }
 

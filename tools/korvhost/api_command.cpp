@@ -1,12 +1,13 @@
 // korvhost api: the settings API as an outside program calls it (level negotiation, enable,
 // last error, disable), with the levels it settles on, the statuses and capabilities that
-// exist, the get of statuses and a set with what it changed.
+// exist, the get of statuses by field name and a set of named fields with what it changed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "api_fields.h"
 #include "api_state.h"
 #include "status_engine.h"
 #include "host_command.h"
@@ -85,11 +86,23 @@ void PrintRead(const StatusRead &read) {
   }
   uint32_t version = 0;
   std::memcpy(&version, read.record.data(), 4);
-  std::printf(", version %u, %zu bytes:", version, read.record.size());
-  // Not built yet: the record's fields by name come with the status handlers and their
-  // records; until then the bytes.
-  for (size_t i = 0; i < read.record.size() && i < 64; ++i) std::printf(" %02x", read.record[i]);
-  std::printf("\n");
+  const ApiRecordFields *fields = FindApiRecordFields(static_cast<uint32_t>(read.id));
+  const size_t filled = read.result > 0 && static_cast<size_t>(read.result) < read.record.size()
+                            ? static_cast<size_t>(read.result)
+                            : read.record.size();
+  if (fields == nullptr) {
+    std::printf(", version %u, %zu bytes:", version, read.record.size());
+    for (size_t i = 0; i < read.record.size() && i < 64; ++i) std::printf(" %02x", read.record[i]);
+    std::printf("\n");
+    return;
+  }
+  // The fields within the answered version's size, by name.
+  std::printf(", version %u:\n", version);
+  for (uint32_t i = 0; i < fields->count; ++i) {
+    const ApiField &field = fields->fields[i];
+    if (field.offset == 0 || field.offset + field.size > filled) continue;
+    std::printf("  %s=%s\n", field.name, FormatApiField(field, read.record.data()).c_str());
+  }
 }
 
 // Enables the printer at driver level and current level `level` (16 when not given).
@@ -127,28 +140,65 @@ int RunApiStatus(int argc, char **argv) {
   return 0;
 }
 
-// FIELD=VALUE: "version" (the u32 at 0) or "@OFFSET" (a u32 at that byte offset).
-bool Overlay(const char *text, std::vector<uint8_t> *record) {
+// The record buffer of a set: larger than every status's record.
+constexpr size_t kSetRecordBytes = 1024;
+
+// One FIELD=VALUE of a set: the bytes it puts at its offset.
+struct FieldEdit {
+  size_t offset;
+  std::vector<uint8_t> bytes;
+};
+
+// FIELD=VALUE: a field of the status's record by name, or "version" and "@OFFSET" (a u32 at
+// offset 0 or that byte offset) for any status. False with the reason on stderr.
+bool ReadEdit(uint32_t id, const char *text, FieldEdit *edit) {
   const char *eq = std::strchr(text, '=');
-  if (eq == nullptr) return false;
-  const std::string field(text, eq);
-  char *end = nullptr;
-  const unsigned long value = std::strtoul(eq + 1, &end, 0);
-  if (end == eq + 1 || *end != 0) return false;
-  size_t offset = 0;
-  if (field == "version") {
-    offset = 0;
-  } else if (field.size() > 1 && field[0] == '@') {
-    char *offEnd = nullptr;
-    offset = std::strtoul(field.c_str() + 1, &offEnd, 0);
-    if (*offEnd != 0) return false;
+  const std::string name(text, eq);
+  const char *value = eq + 1;
+  const ApiRecordFields *fields = FindApiRecordFields(id);
+  bool ok = true;
+  if (name == "version" || (name.size() > 1 && name[0] == '@')) {
+    unsigned long offset = 0;
+    if (name != "version") {
+      char *offEnd = nullptr;
+      offset = std::strtoul(name.c_str() + 1, &offEnd, 0);
+      ok = *offEnd == 0 && offset <= kSetRecordBytes - 4;
+    }
+    char *end = nullptr;
+    const unsigned long v = std::strtoul(value, &end, 0);
+    ok = ok && end != value && *end == 0 && v <= 0xFFFFFFFFul;
+    if (ok) {
+      const uint32_t u = static_cast<uint32_t>(v);
+      edit->offset = offset;
+      edit->bytes.assign(reinterpret_cast<const uint8_t *>(&u), reinterpret_cast<const uint8_t *>(&u) + 4);
+    } else {
+      HostUsageError("api", "\"%s\" is not version=N or @OFFSET=N (a u32 within %zu bytes)", text, kSetRecordBytes);
+    }
+  } else if (fields == nullptr) {
+    ok = false;
+    HostUsageError("api", "status %u has no record fields: \"%s\" can only be @OFFSET=N", static_cast<unsigned>(id),
+                   text);
+  } else if (const ApiField *field = FindApiField(*fields, name.c_str())) {
+    std::vector<uint8_t> scratch(kSetRecordBytes, 0);
+    std::string why;
+    ok = PutApiField(*field, value, scratch.data(), &why);
+    if (ok) {
+      edit->offset = field->offset;
+      edit->bytes.assign(scratch.begin() + field->offset, scratch.begin() + field->offset + field->size);
+    } else {
+      HostUsageError("api", "%s of status %u: \"%s\" %s", field->name, static_cast<unsigned>(id), value, why.c_str());
+    }
   } else {
-    return false;
+    std::string names;
+    for (uint32_t i = 0; i < fields->count; ++i) {
+      if (!names.empty()) names += ' ';
+      names += fields->fields[i].name;
+    }
+    ok = false;
+    HostUsageError("api", "status %u has no field \"%s\" (its fields: %s)", static_cast<unsigned>(id), name.c_str(),
+                   names.c_str());
   }
-  if (offset + 4 > record->size()) record->resize(offset + 4, 0);
-  const uint32_t v = static_cast<uint32_t>(value);
-  std::memcpy(record->data() + offset, &v, 4);
-  return true;
+  return ok;
 }
 
 int RunApiSet(int argc, char **argv) {
@@ -158,14 +208,16 @@ int RunApiSet(int argc, char **argv) {
   if (!ReadLevel(argv[3], &id)) return HostUsageError("api", "\"%s\" is not a status id", argv[3]);
   int32_t level = API_LEVEL_MAX;
   int32_t mode = 0;
-  std::vector<const char *> fields;
+  std::vector<FieldEdit> edits;
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
       if (!ReadLevel(argv[++i], &level)) return HostUsageError("api", "\"%s\" is not a level", argv[i]);
     } else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) {
       if (!ReadLevel(argv[++i], &mode)) return HostUsageError("api", "\"%s\" is not a mode", argv[i]);
     } else if (std::strchr(argv[i], '=') != nullptr) {
-      fields.push_back(argv[i]);
+      FieldEdit edit;
+      if (!ReadEdit(static_cast<uint32_t>(id), argv[i], &edit)) return 2;
+      edits.push_back(edit);
     } else {
       return HostUsageError("api", "\"%s\" is not FIELD=VALUE, --mode N or --level N", argv[i]);
     }
@@ -179,14 +231,10 @@ int RunApiSet(int argc, char **argv) {
   const std::vector<int32_t> all = AvailableStatuses();
   const std::vector<StatusRead> before = ReadStatuses(handle, all);
   std::vector<StatusRead> own = ReadStatuses(handle, {id});
+  // The record as a get fills it, so the fields not named keep their values.
   std::vector<uint8_t> record = own[0].record;
-  if (record.size() < 1024) record.resize(1024, 0);
-  for (const char *field : fields) {
-    if (!Overlay(field, &record)) {
-      KORVDrvDisable(handle);
-      return HostUsageError("api", "\"%s\" is not version=N or @OFFSET=N", field);
-    }
-  }
+  record.resize(kSetRecordBytes, 0);
+  for (const FieldEdit &edit : edits) std::memcpy(record.data() + edit.offset, edit.bytes.data(), edit.bytes.size());
   uint8_t bitmap[64] = {};
   const int32_t result = KORVDrvSetStatus(handle, id, record.data(), bitmap, mode);
   std::printf("KORVDrvSetStatus(%d): %d\n", static_cast<int>(id), static_cast<int>(result));
@@ -284,10 +332,12 @@ KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
                  "levels|status|set|caps|devmode|pjl PRINTER [ARG ...] [OPTIONS]",
                  "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
                  "N, an enable, both levels, the handle, its last error, the available status and capability "
-                 "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get; set PRINTER ID "
-                 "FIELD=VALUE ... [--mode N] [--level N]: a set of the record with the fields (version=N, "
-                 "@OFFSET=N) overlaid, the code, the changed statuses and whether a refused set left every "
-                 "status as before; caps PRINTER [ID ...] [--level N] [--block]: each available capability's "
+                 "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get, its record's "
+                 "fields by name; set PRINTER ID FIELD=VALUE ... [--mode N] [--level N]: a get of the record, "
+                 "the named fields (the header's names, or those of the 32-byte records such as type, "
+                 "margin_odd, switch; case and underscores not significant; @OFFSET=N a u32) put over it, the "
+                 "set, its code, the changed statuses, the record read back by field name and whether a "
+                 "refused set left every status as before; caps PRINTER [ID ...] [--level N] [--block]: each available capability's "
                  "answer with its list entries and names, or the all-capabilities block's fields; devmode "
                  "PRINTER FLAGS OUT [IN]: the 1,236 DEVMODE bytes of a flag word written to OUT (with IN, that "
                  "DEVMODE file merged first with flag 8); pjl PRINTER [BASE-FILE] [--update LINE ...] [--values NAME] "
