@@ -145,7 +145,7 @@ constexpr size_t kSetRecordBytes = 1024;
 
 // One FIELD=VALUE of a set: the bytes it puts at its offset.
 struct FieldEdit {
-  size_t offset;
+  size_t offset = 0;
   std::vector<uint8_t> bytes;
 };
 
