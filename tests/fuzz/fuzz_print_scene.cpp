@@ -1,7 +1,8 @@
 // Fuzz target: the input as a scene of GDI calls played through the rendering library on
 // the fixture printer (a "devmode HEX" line gives the next createDC exactly those DEVMODE
 // bytes, a "banding" line the printer's DEVMODE with banding on, setting 174; such a scene
-// plays at most four pages, each some 34 MB of bands). No crash; after close the engine
+// plays at most four pages, each some 34 MB of bands; a "glyphs" line the printer's DEVMODE
+// with glyph download on, setting 375, so that the scene fonts' text goes as glyphs). No crash; after close the engine
 // holds no objects and the heap no more blocks than before; the captured printer data
 // stream passes the page-stream reader's strict check, the bytes each PASSTHROUGH escape
 // wrote given as raw ranges.
@@ -40,8 +41,8 @@ bool Hex(const std::string &text, std::vector<BYTE> *out) {
   return true;
 }
 
-// The fixture printer's DEVMODE with banding on.
-std::vector<BYTE> g_banded;
+// The fixture printer's DEVMODE with banding on, and with glyph download on.
+std::vector<BYTE> g_banded, g_glyphs;
 
 // The count a PASSTHROUGH escape line asks for (its input's first u16), or 0 when the line
 // is no such escape or its input cannot be read.
@@ -90,6 +91,10 @@ void Setup() {
     SetSettingValue(fixture.ctx, 174, 1);
     const BYTE *dm = GetContextDevmode(fixture.ctx);
     g_banded.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
+    SetSettingValue(fixture.ctx, 174, 0);
+    SetSettingValue(fixture.ctx, 375, 1);
+    dm = GetContextDevmode(fixture.ctx);
+    g_glyphs.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
     FuzzReleaseFixtureContext(&fixture);
     return true;
   }();
@@ -130,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (l.args.size() != 1 || !Hex(l.args[0], &devmode)) devmode.clear();
       } else if (l.verb == "banding") {
         devmode = g_banded;
+      } else if (l.verb == "glyphs") {
+        devmode = g_glyphs;
       } else if (l.verb == "createDC") {
         player->CreateDC(devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW *>(devmode.data()));
       } else {

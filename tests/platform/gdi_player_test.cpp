@@ -340,7 +340,10 @@ TEST_F(PlayerTest, SceneFileThroughTheProbeWithAReference) {
   const SURFOBJ *page = player.ReferencePages()[0];
   EXPECT_EQ(ReadPixel(page, 5, 5), 0xFF0000u);
   EXPECT_EQ(ReadPixel(page, 15, 20), 0x00FF00u);
-  EXPECT_EQ(ReadPixel(page, 5, 28), 0x000000u) << "the glyph box's top edge";
+  // "H" of the bitmap font master at 12 pixels: its cell's top row (y 30) is the leading.
+  EXPECT_EQ(ReadPixel(page, 5, 31), 0x000000u) << "the H's left stem";
+  EXPECT_EQ(ReadPixel(page, 7, 31), 0xFFFFFFu) << "between the H's stems";
+  EXPECT_EQ(ReadPixel(page, 5, 30), 0xFFFFFFu) << "the leading row";
   EXPECT_EQ(ReadPixel(page, 50, 50), 0xFFFFFFu);
   std::vector<SceneLine> bad;
   ASSERT_TRUE(ParseScene("fill 1 2 three 4 FF0000\n", &bad, &error));
