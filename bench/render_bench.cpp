@@ -5,7 +5,10 @@
 // bytes and heap allocations per stroke. A banded A4 colour page at 600 dpi with no drawing
 // calls, every band sent as it is through korvgr, against a plain copy of the same image bytes
 // into a reused buffer: after the table the ratio, the image bytes' MB/s and the page's peak
-// bytes against the band bitmap's. Later drawing paths add their pages here.
+// bytes against the band bitmap's. Two pages of 10,000 characters in lines of 100: in the
+// resident face with glyph download off (characters) and in another face with glyph download
+// on (each glyph downloaded once a page, then positioned), each against the same page through
+// the probe driver: the ratios and the bytes per character.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -54,6 +57,66 @@ std::vector<SceneOp> StrokePage() {
   }
   return page;
 }
+
+constexpr int kCharacters = 10000;
+constexpr int kLineLength = 100;
+std::vector<SceneOp> g_residentText, g_glyphText;
+std::vector<BYTE> g_downloadDevmode;
+
+// 100 lines of 100 characters of printable ASCII in a 40-pixel font of that family.
+std::vector<SceneOp> TextPage(const std::u16string &family) {
+  std::vector<SceneOp> page;
+  for (int line = 0; line < kCharacters / kLineLength; ++line) {
+    SceneOp op;
+    op.kind = SceneOp::kText;
+    op.font.family = op.font.face = family;
+    op.font.height = 40;
+    op.origin = POINTL{100, 100 + line * 60};
+    for (int i = 0; i < kLineLength; ++i) op.text += static_cast<char16_t>(0x21 + (line * 7 + i) % 94);
+    page.push_back(op);
+  }
+  return page;
+}
+
+// One page of `page` a run through the printer's driver (a DC with `devmode`, or its
+// default); the bytes and heap allocations per unit of `units` a page.
+void PageThrough(benchmark::State &state, const std::u16string &printer, const std::vector<SceneOp> &page,
+                 const std::vector<BYTE> *devmode, double units) {
+  SetCallLogging(false);
+  CaptureKnobs knobs;
+  knobs.countOnly = true;
+  SetCaptureKnobs(knobs);
+  ClearCapture();
+  GdiPlayer player;
+  const DEVMODEW *dm = devmode != nullptr ? reinterpret_cast<const DEVMODEW *>(devmode->data()) : nullptr;
+  if (!player.Load(printer) || !player.CreateDC(dm) || !player.StartDoc(u"bench")) {
+    state.SkipWithError("the driver did not start a document");
+    return;
+  }
+  unsigned long long allocations = 0;
+  const uint64_t bytesBefore = CapturedCount();
+  for (auto _ : state) {
+    player.StartPage();
+    const unsigned long long before = Allocations();
+    for (const SceneOp &op : page) benchmark::DoNotOptimize(player.Draw(op));
+    allocations += Allocations() - before;
+    player.EndPage();
+  }
+  const double total = static_cast<double>(state.iterations()) * units;
+  state.counters["bytes"] = static_cast<double>(CapturedCount() - bytesBefore) / total;
+  state.counters["allocs"] = static_cast<double>(allocations) / total;
+  player.EndDoc();
+  player.Close();
+  SetCaptureKnobs(CaptureKnobs());
+  SetCallLogging(true);
+}
+
+void KorvgrResidentText(benchmark::State &state) { PageThrough(state, g_sample, g_residentText, nullptr, kCharacters); }
+void ProbeResidentText(benchmark::State &state) { PageThrough(state, u"Probe", g_residentText, nullptr, kCharacters); }
+void KorvgrGlyphText(benchmark::State &state) {
+  PageThrough(state, g_sample, g_glyphText, &g_downloadDevmode, kCharacters);
+}
+void ProbeGlyphText(benchmark::State &state) { PageThrough(state, u"Probe", g_glyphText, nullptr, kCharacters); }
 
 void StrokePageThrough(benchmark::State &state, const std::u16string &printer) {
   SetCallLogging(false);
@@ -139,6 +202,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
                   korvgr->second / probe->second, bytes_["KorvgrStrokes"], allocs_["KorvgrStrokes"],
                   allocs_["ProbeStrokes"]);
     }
+    const auto rk = seconds_.find("KorvgrResidentText"), rp = seconds_.find("ProbeResidentText");
+    const auto gk = seconds_.find("KorvgrGlyphText"), gp = seconds_.find("ProbeGlyphText");
+    if (rk != seconds_.end() && rp != seconds_.end() && gk != seconds_.end() && gp != seconds_.end() && rp->second > 0 &&
+        gp->second > 0) {
+      std::printf("\nA page of %d characters in lines of %d (the probe driver's page = 1):\n", kCharacters, kLineLength);
+      std::printf("  resident face as characters %.2f of the probe's page, %.1f bytes and %.2f heap allocations a "
+                  "character\n",
+                  rk->second / rp->second, bytes_["KorvgrResidentText"], allocs_["KorvgrResidentText"]);
+      std::printf("  another face as downloaded glyphs %.2f of the probe's page, %.1f bytes and %.2f heap allocations a "
+                  "character (the player's own %.2f)\n",
+                  gk->second / gp->second, bytes_["KorvgrGlyphText"], allocs_["KorvgrGlyphText"], allocs_["ProbeGlyphText"]);
+    }
     const auto page = seconds_.find("BandedPage"), plain = seconds_.find("PlainBandCopy");
     if (page != seconds_.end() && plain != seconds_.end() && plain->second > 0 && page->second > 0) {
       std::printf("\nBanded A4 colour page, %zu bands of %zu bytes (plain copy = 1):\n", kBands, kBandBytes);
@@ -152,14 +227,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_, bytes_, allocs_;
 };
 
-// The sample printer's DEVMODE banded, in colour, on a colour machine.
-bool BandedDevmode(HANDLE printer, std::vector<BYTE> *devmode) {
+// The sample printer's DEVMODE with those settings: banded, in colour, on a colour machine;
+// or glyph download on (setting 375: the sample model decides setting 166 itself).
+bool SettingsDevmode(HANDLE printer, const std::vector<std::pair<DWORD, ULONGLONG>> &values, std::vector<BYTE> *devmode) {
   CoreProcessAttach();
   DriverContext *ctx = CreateContextEx(printer, printer, nullptr, 1, CTX_MODE_UI, 0, nullptr, nullptr);
   if (ctx == nullptr || ctx->settings == nullptr) return false;
-  SetSettingValue(ctx, 174, 1);
-  SetSettingValue(ctx, 15, 2);
-  SetSettingValue(ctx, 234, 1);
+  for (const auto &v : values) SetSettingValue(ctx, v.first, v.second);
   const BYTE *dm = GetContextDevmode(ctx);
   devmode->assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
   ReleaseContextEx(ctx, CTX_RELEASE_DESTROY);
@@ -200,6 +274,10 @@ void PrintPeak(const Peak &p) {
 
 BENCHMARK(KorvgrStrokes)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProbeStrokes)->Unit(benchmark::kMillisecond);
+BENCHMARK(KorvgrResidentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProbeResidentText)->Unit(benchmark::kMillisecond);
+BENCHMARK(KorvgrGlyphText)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProbeGlyphText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BandedPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainBandCopy)->Unit(benchmark::kMillisecond);
 
@@ -215,7 +293,10 @@ int main(int argc, char **argv) {
   HANDLE printer = nullptr;
   std::vector<BYTE> devmode;
   if (ready) ready = OpenPrinterW(installed.printerName.data(), &printer, nullptr) != FALSE;
-  if (ready) ready = BandedDevmode(printer, &devmode);
+  if (ready) ready = SettingsDevmode(printer, {{174, 1}, {15, 2}, {234, 1}}, &devmode);
+  if (ready) ready = SettingsDevmode(printer, {{375, 1}}, &g_downloadDevmode);
+  // The resident face's name is the code page 932 text of the printer.
+  if (ready) ready = KorvSetAnsiCodePage(932) != FALSE;
   if (ready) {
     CountOnly();
     g_player = std::make_unique<GdiPlayer>();
@@ -227,6 +308,8 @@ int main(int argc, char **argv) {
   if (ready) {
     g_sample = installed.printerName;
     g_page = StrokePage();
+    g_residentText = TextPage(u"\u660E\u671D");
+    g_glyphText = TextPage(u"Serif");
     g_source.assign(kBandBytes, 0xFF);
     g_target.assign(kBandBytes, 0);
     const Peak peak = MeasureFirstPage();

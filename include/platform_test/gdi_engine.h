@@ -202,6 +202,27 @@ struct SceneOp {
   SURFOBJ *bitmap = nullptr;  // blit, stretch, copy source (not owned)
   PathSpec path;
   std::u16string text;
+  // Text: the font of the scene's `font` line (glyphs from the bitmap font master scaled to
+  // `height` pixels, the em), and an opaque box behind the text in `opaqueColor` when
+  // `opaque` is set.
+  struct Font {
+    std::u16string family = u"Stand Sans";
+    std::u16string face = u"Stand Sans";
+    LONG height = 12;
+    LONG angle = 0;      // degrees counter-clockwise, 0 to 359
+    USHORT embed = 0;    // IFIMETRICS fsType: 4 or 8
+    bool mirror = false;
+    bool index = false;  // glyph-index text
+    bool bold = false;
+    bool italic = false;
+    LONG fixed = 0;      // pitch of SO_FLAG_DEFAULT_PLACEMENT; 0 proportional
+    bool operator==(const Font &o) const {
+      return family == o.family && face == o.face && height == o.height && angle == o.angle && embed == o.embed &&
+             mirror == o.mirror && index == o.index && bold == o.bold && italic == o.italic && fixed == o.fixed;
+    }
+  } font;
+  bool opaque = false;
+  ULONG opaqueColor = 0;
   // Fills (fill, fillPath, the fill of strokeFill): a hatch or pattern brush (not owned;
   // realized through the device's driver), or none for a solid brush of `color` whose
   // flColorType is `brushColorType`.
@@ -309,6 +330,11 @@ class KORV_TEST_API GdiPlayer {
 //   clip none | clip L T R B | clip region [uniq=N] L T R B ...: the CLIPOBJ of later calls
 //   curve RRGGBB X Y X1 Y1 X2 Y2 X3 Y3 ...: a stroke of Bezier curves from X Y
 //   fillPath RRGGBB [winding] X Y ...: the winding rule instead of the alternate one
+//   font FAMILY [face=NAME] HEIGHT [angle=DEG] [embed=4|8] [mirror] [index] [bold] [italic]
+//   [fixed=PITCH]: the font of later text lines (UTF-8 names; HEIGHT 1 to 256 pixels the em,
+//   at most 32 fonts a player; index: glyph-index text; fixed: SO_FLAG_DEFAULT_PLACEMENT with
+//   ulCharInc PITCH); glyphs from the bitmap font master, outlines its ink squares
+//   text X Y TEXT [opaque=RRGGBB]: UTF-8 text from X Y (its baseline), an opaque box behind it
 // A stroke the driver hands back (DrvStrokePath FALSE) is widened and dashed into closed
 // outlines by the engine's stroker and sent to DrvFillPath with FP_WINDINGMODE in the pen's
 // colour; a stroke and fill handed back goes as DrvFillPath and that stroke.

@@ -2,10 +2,11 @@
 // the fixture printer (a "devmode HEX" line gives the next createDC exactly those DEVMODE
 // bytes, a "banding" line the printer's DEVMODE with banding on, setting 174; such a scene
 // plays at most four pages, each some 34 MB of bands; a "passthrough" line the printer's
-// DEVMODE with pass-through on, setting 704 bit 0). No crash; after close the engine holds
-// no objects and the heap as many blocks as before; the captured printer data stream passes
-// the page-stream reader's strict check, the bytes each PASSTHROUGH escape wrote given as
-// raw ranges.
+// DEVMODE with pass-through on, setting 704 bit 0; a "glyphs" line the printer's DEVMODE
+// with glyph download on, setting 375, so that the scene fonts' text goes as glyphs). No
+// crash; after close the engine holds no objects and the heap as many blocks as before; the
+// captured printer data stream passes the page-stream reader's strict check, the bytes each
+// PASSTHROUGH escape wrote given as raw ranges.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -41,9 +42,11 @@ bool Hex(const std::string &text, std::vector<BYTE> *out) {
   return true;
 }
 
-// The fixture printer's DEVMODE with banding on, and with pass-through on.
+// The fixture printer's DEVMODE with banding on, with pass-through on, and with glyph
+// download on.
 std::vector<BYTE> g_banded;
 std::vector<BYTE> g_passThrough;
+std::vector<BYTE> g_glyphs;
 
 // The library keeps released contexts parked for the process, and what it holds depends on
 // time (a create frees those parked more than 500 ms before) and on the jobs before (a
@@ -106,10 +109,16 @@ void Setup() {
     const BYTE *dm = GetContextDevmode(fixture.ctx);
     g_banded.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
     SetSettingValue(fixture.ctx, 174, 0);
-    SetSettingRaw(fixture.ctx, 704, GetSettingRaw(fixture.ctx, 704, nullptr) | 1);
+    const DWORD functions = GetSettingRaw(fixture.ctx, 704, nullptr);
+    SetSettingRaw(fixture.ctx, 704, functions | 1);
     if ((GetSettingRaw(fixture.ctx, 704, nullptr) & 1) == 0) FuzzFail("pass-through on the fixture printer");
     dm = GetContextDevmode(fixture.ctx);
     g_passThrough.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
+    SetSettingRaw(fixture.ctx, 704, functions);
+    SetSettingValue(fixture.ctx, 174, 0);
+    SetSettingValue(fixture.ctx, 375, 1);
+    dm = GetContextDevmode(fixture.ctx);
+    g_glyphs.assign(dm, dm + KORV_DEVMODE_TOTAL_SIZE);
     FuzzReleaseFixtureContext(&fixture);
     SettleParkedContexts();
     return true;
@@ -153,6 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         devmode = g_banded;
       } else if (l.verb == "passthrough") {
         devmode = g_passThrough;
+      } else if (l.verb == "glyphs") {
+        devmode = g_glyphs;
       } else if (l.verb == "createDC") {
         player->CreateDC(devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW *>(devmode.data()));
       } else {

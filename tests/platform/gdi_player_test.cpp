@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "../modules/probe_driver/probe_knobs.h"
 #include "platform/ddi.h"
@@ -340,7 +341,10 @@ TEST_F(PlayerTest, SceneFileThroughTheProbeWithAReference) {
   const SURFOBJ *page = player.ReferencePages()[0];
   EXPECT_EQ(ReadPixel(page, 5, 5), 0xFF0000u);
   EXPECT_EQ(ReadPixel(page, 15, 20), 0x00FF00u);
-  EXPECT_EQ(ReadPixel(page, 5, 28), 0x000000u) << "the glyph box's top edge";
+  // "H" of the bitmap font master at 12 pixels: its cell's top row (y 30) is the leading.
+  EXPECT_EQ(ReadPixel(page, 5, 31), 0x000000u) << "the H's left stem";
+  EXPECT_EQ(ReadPixel(page, 7, 31), 0xFFFFFFu) << "between the H's stems";
+  EXPECT_EQ(ReadPixel(page, 5, 30), 0xFFFFFFu) << "the leading row";
   EXPECT_EQ(ReadPixel(page, 50, 50), 0xFFFFFFu);
   std::vector<SceneLine> bad;
   ASSERT_TRUE(ParseScene("fill 1 2 three 4 FF0000\n", &bad, &error));
@@ -350,6 +354,79 @@ TEST_F(PlayerTest, SceneFileThroughTheProbeWithAReference) {
   std::vector<SceneLine> none;
   EXPECT_FALSE(ParseScene("startPage\n" + std::string(5000, 'x') + "\n", &none, &error));
   EXPECT_EQ(error, "line 2 is longer than 4096 characters");
+}
+
+// Scene fonts draw the bitmap font master: turned by 90 degrees or mirrored, a glyph's ink
+// is the upright glyph's ink turned about (or flipped at) its position, pixel for pixel.
+TEST_F(PlayerTest, SceneFontsTurnAndMirrorTheMastersGlyphs) {
+  std::vector<SceneLine> lines;
+  std::string error, report;
+  ASSERT_TRUE(ParseScene("probe\ncreateDC\nstartDoc d\nstartPage\nfont Serif 23\ntext 100 100 R\n"
+                         "font Serif 23 angle=90\ntext 300 100 R\nfont Serif 23 mirror\ntext 500 100 R\n"
+                         "font Serif 23 angle=180\ntext 700 100 R\nendPage\nendDoc\nclose\n",
+                         &lines, &error))
+      << error;
+  GdiPlayer player;
+  player.SetReference(true);
+  EXPECT_TRUE(PlayScene(lines, &player, BuildPath("lib/libprobe_driver.so"), &report)) << report;
+  ASSERT_EQ(player.ReferencePages().size(), 1u);
+  const SURFOBJ *page = player.ReferencePages()[0];
+  // The ink around each line's first glyph position, as offsets from it.
+  auto ink = [page](LONG x0, LONG y0) {
+    std::set<std::pair<LONG, LONG>> out;
+    for (LONG y = -40; y < 40; ++y)
+      for (LONG x = -40; x < 40; ++x)
+        if (ReadPixel(page, x0 + x, y0 + y) == 0) out.insert({x, y});
+    return out;
+  };
+  const auto upright = ink(100, 100);
+  ASSERT_GT(upright.size(), 40u);
+  struct Case {
+    const char *name;
+    LONG x;
+    std::pair<LONG, LONG> (*map)(std::pair<LONG, LONG>);
+  } cases[] = {
+      {"90 degrees", 300, [](std::pair<LONG, LONG> p) { return std::pair<LONG, LONG>{p.second, -p.first - 1}; }},
+      {"mirrored", 500, [](std::pair<LONG, LONG> p) { return std::pair<LONG, LONG>{-p.first - 1, p.second}; }},
+      {"180 degrees", 700, [](std::pair<LONG, LONG> p) { return std::pair<LONG, LONG>{-p.first - 1, -p.second - 1}; }},
+  };
+  for (const Case &c : cases) {
+    std::set<std::pair<LONG, LONG>> want;
+    for (const auto &p : upright) want.insert(c.map(p));
+    EXPECT_TRUE(ink(c.x, 100) == want) << c.name;
+  }
+}
+
+// Font and text lines the player does not take are not understood; a taken one sets the font.
+TEST_F(PlayerTest, FontAndTextLinesOutsideTheirFormsAreNotUnderstood) {
+  const struct {
+    const char *line;
+    bool understood;
+  } cases[] = {
+      {"font Serif 40", true},
+      {"font \xE6\x98\x8E\xE6\x9C\x9D face=Mincho 256 angle=-30 embed=8 mirror index bold italic fixed=12", true},
+      {"font Serif", false},
+      {"font Serif 0", false},
+      {"font Serif 257", false},
+      {"font Serif 40 angle=x", false},
+      {"font Serif 40 embed=5", false},
+      {"font Serif 40 fixed=0", false},
+      {"font Serif 40 wide", false},
+      {"font \xFF 40", false},
+      {"text 1 1 caf\xC3\xA9 \xEE\x80\x80 opaque=FFE080", true},
+      {"text 1 1 \xC3", false},
+      {"text 1 1 \xED\xA0\x80", false},
+      {"text 1 1 \xC0\x80", false},
+      {"text 1 1 a opaque=XYZ123", false},
+  };
+  for (const auto &c : cases) {
+    std::vector<SceneLine> lines;
+    std::string error, report;
+    ASSERT_TRUE(ParseScene(c.line, &lines, &error)) << error;
+    GdiPlayer player;  // no document: a text line understood answers FALSE
+    PlayScene(lines, &player, "", &report);
+    EXPECT_EQ(report.find("not understood") == std::string::npos, c.understood) << c.line << ": " << report;
+  }
 }
 
 // The scene's brushes reach the fills and each source goes with its translation to the

@@ -202,7 +202,7 @@ TEST_F(KorvhostTest, TheDemoWritesThePicturesItNames) {
                                              "test-page.png", "test-page-2.png", "test-page-3.png",
                                              "test-page-4.png"}));
   // The built-in test page printed through the sample printer's graphics driver.
-  EXPECT_NE(demo.out.find("test-page.prn: 22 blocks, 4 pages, 140 records, no errors\n"), std::string::npos) << demo.out;
+  EXPECT_NE(demo.out.find("test-page.prn: 22 blocks, 4 pages, 210 records, no errors\n"), std::string::npos) << demo.out;
   EXPECT_NE(demo.out.find("two-pages.prn: 9 blocks, 2 pages, 6 records, no errors\n"), std::string::npos) << demo.out;
   EXPECT_NE(demo.out.find("page 1: " + dir + "/pictures/two-pages.png (1240 x 1754)\n"), std::string::npos) << demo.out;
 }

@@ -435,12 +435,13 @@ std::vector<PageDifference> DifferencesFromReference(const std::vector<SURFOBJ *
 }
 
 TEST_F(BandingTest, TheVectorTestPageMatchesTheEnginesReferenceWithinItsTolerance) {
-  // The test page in vector mode (image printing off), in colour on a colour machine, drawn
-  // by the page renderer against the engine's reference. The two draw some things each their
-  // own way, so a page may differ by a stated count of pixels, and only where the reference
-  // has the drawn colour within 2 pixels (an edge moved, not a shape lost or recoloured):
-  // page 1 the glyphs of its line of text and the star's edges (457 pixels measured), page 2
-  // its line of text (144), page 3 the mirrored image's column sampling (2,400: two columns
+  // The test page in vector mode (image printing off), in colour on a colour machine, with
+  // glyph download on (so the text goes as glyph bitmaps, which the page renderer draws as
+  // they are, where characters in a printer face are drawn as boxes), drawn by the page
+  // renderer against the engine's reference. The two draw some things each their own way, so
+  // a page may differ by a stated count of pixels, and only where the reference has the drawn
+  // colour within 2 pixels (an edge moved, not a shape lost or recoloured): page 1 the star's
+  // edges (121 pixels measured), page 2 nothing (its lines of text pixel for pixel), page 3 the mirrored image's column sampling (2,400: two columns
   // in a hundred), page 4 the stars' edges, the curve, the wide lines' caps and joins and the
   // dashes (4,588, of which 256 are the geometric dashes' phase, further than 2 pixels from
   // a dash of the reference).
@@ -461,14 +462,14 @@ TEST_F(BandingTest, TheVectorTestPageMatchesTheEnginesReferenceWithinItsToleranc
   ASSERT_TRUE(korvengine::ParseScene(text.str(), &all, &parseError)) << parseError;
   for (const korvengine::SceneLine &l : all)
     if (l.verb != "createDC" && l.verb != "close") lines.push_back(l);
-  auto player = PlayWithReference(printer_, Devmode({{15, 2}, {234, 1}}), lines);
+  auto player = PlayWithReference(printer_, Devmode({{15, 2}, {234, 1}, {375, 1}}), lines);
   ASSERT_EQ(player->ReferencePages().size(), 4u);
   const std::vector<PageDifference> pages = DifferencesFromReference(player->ReferencePages(), 2, {3, 100, 600});
   const long long brushRowDiffer = 265000, brushRowFar = 92000;
   struct Bound {
     long long differ, far, ink;
   };
-  const Bound bounds[] = {{600, 0, 400000}, {200, 0, 100}, {3000, 0, 500000}, {5500, 300, 500000}};
+  const Bound bounds[] = {{300, 0, 400000}, {0, 0, 20000}, {3000, 0, 500000}, {5500, 300, 500000}};
   ASSERT_EQ(pages.size(), 4u);
   for (size_t i = 0; i < pages.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "page " << i + 1);

@@ -35,8 +35,9 @@ class KorvhostPrint : public MachineTest {
   std::filesystem::path folder_;
 };
 
-// The page frames, the blits and images, and through the path hooks the brushes, paths,
-// lines and clips of the third and fourth pages; only the text is refused.
+// The page frames, the blits and images, through the path hooks the brushes, paths, lines
+// and clips of the third and fourth pages, and the second page's lines of text in their
+// fonts: characters, turned characters, a ".tmp" face's outlines and an opaque box.
 TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   const std::string out = Path("t.prn");
   const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out);
@@ -45,14 +46,18 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
   EXPECT_EQ(run.out.find("live engine objects"), std::string::npos) << run.out;
   for (const char *line : {"line 3 createDC: TRUE\n", "  StartDocEx\n", "  StartPage@0\n", "  EndDoc\n", "  Close\n",
                            "line 9 blit: TRUE\n", "line 10 stretch: TRUE\n",
-                           "line 62 fillPath: TRUE\n", "line 65 curve: TRUE\n", "line 91 fillPath: TRUE\n",
+                           "line 76 fillPath: TRUE\n", "line 79 curve: TRUE\n", "line 105 fillPath: TRUE\n",
                            "line 14 escape: TRUE = 1 out 02000000\n", "line 15 escape: TRUE = 1 out 4B4F525600\n",
+                           "line 22 font: TRUE\n", "line 33 text: TRUE\n",
                            "0 drawing calls answered FALSE\n", " bytes written to "})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   const HostRun decode = RunKorvhost("decode " + out);
   EXPECT_EQ(decode.code, 0) << decode.out;
-  EXPECT_NE(decode.out.find("4 pages, 140 records, no errors"), std::string::npos) << decode.out;
-  for (const char *record : {"0x40 pattern flags=0x0", "flags=0x0a op=2", "flags=0x09 op=1", "0x11 path flags=0x00 op=0",
+  EXPECT_NE(decode.out.find("4 pages, 210 records, no errors"), std::string::npos) << decode.out;
+  for (const char *record : {"0x50 font flags=0x0008 face=\"Serif\" height=60 width=60 weight=400 escapement=0",
+                             "escapement=30", "escapement=90", "0x51 character code=0x0054 at=76,958",
+                             "0x50 font flags=0x2200 face=\"Outline.tmp\"", "0x51 character code=0x0041 at=100,1158 rect=(100,1158)-(130,1200) outline",
+                             "0x30 colour flags=0x49 rgb=ffe080", "rect op=1 (100,1352)-(616,1412)","0x40 pattern flags=0x0", "flags=0x0a op=2", "flags=0x09 op=1", "0x11 path flags=0x00 op=0",
                              "line-style unit=1 width=24", "pattern=0xfffff000", "flags=0x1a op=2", "rect op=5 (200,1600)-(700,1800)",
                              "flags=0x1d op=5", "clip-reset", "flags=0x0b op=3",
                              "0x20 image format=00.a4.00 code=4 bpp=24"})
@@ -64,8 +69,11 @@ TEST_F(KorvhostPrint, TheTestPagePrintsItsFramedPagesWithPathsLinesAndClips) {
 }
 
 // With glyph download on (setting 375: the sample model does not announce setting 166's
-// support) the text lines go as downloaded glyphs: definitions once a page, then positions.
+// support) the text lines go as downloaded glyphs: definitions once a page, then positions,
+// and the turned lines as glyph bitmaps; under code page 932 the resident face 明朝 alone
+// goes as characters (one glyph string).
 TEST_F(KorvhostPrint, TheTestPageWithGlyphDownloadSendsGlyphs) {
+  ASSERT_EQ(RunKorvhost("facts-set codepage 932").code, 0);
   const std::string out = Path("g.prn");
   const HostRun run = RunKorvhost("print 'KORV Sample Laser' testpage " + out + " qdmHiddenFunc26=1");
   ASSERT_EQ(run.code, 0) << run.out;
@@ -73,9 +81,13 @@ TEST_F(KorvhostPrint, TheTestPageWithGlyphDownloadSendsGlyphs) {
   const HostRun decode = RunKorvhost("decode " + out);
   EXPECT_EQ(decode.code, 0) << decode.out;
   for (const char *record : {"0x56 download-font", "0x54 glyph-definition flags=0x08 code=0x004b",
-                             "0x55 glyph-positions", "4 pages, 157 records, no errors"})
+                             "0x55 glyph-positions", "0x56 download-font flags=0x2000 face=\"Serif\" height=61 width=60 weight=400 escapement=30",
+                             "0x53 glyph-bitmap flags=0x08 code=0x0054 at=76,943 size=56x68", "0x53 glyph-bitmap flags=0x48 code=0x0065",
+                             "0x50 font flags=0x0008", "4 pages, 249 records, no errors"})
     EXPECT_NE(decode.out.find(record), std::string::npos) << record << decode.out;
-  EXPECT_EQ(decode.out.find("0x52 glyph-string"), std::string::npos) << decode.out;
+  const size_t string = decode.out.find("0x52 glyph-string");
+  EXPECT_NE(string, std::string::npos) << decode.out;
+  EXPECT_EQ(decode.out.find("0x52 glyph-string", string + 1), std::string::npos) << decode.out;
   EXPECT_EQ(RunKorvhost("view " + out + " " + Path("g.png")).code, 0);
 }
 

@@ -351,7 +351,7 @@ TEST(StreamRecords, FieldChecks) {
       {"glyph string of 3 with 3 advances", W().u8(0x52).u8(0).u8(0x80).u8(0).u32(48).rect(0, 0, 9, 9).i32(0).i32(0).u16(3).u16(0).zeros(12).b, true},
       {"glyph string of 3 with 1 advance", W().u8(0x52).u8(0).u8(0).u8(0).u32(44).rect(0, 0, 9, 9).i32(0).i32(0).u16(3).u16(0).zeros(8).b, true},
       {"glyph string, wrong count", W().u8(0x52).u8(0).u8(0).u8(0).u32(44).rect(0, 0, 9, 9).i32(0).i32(0).u16(4).u16(0).zeros(8).b, false},
-      {"glyph positions of 2", GlyphPositions(0x08, 0, 0, {{0, 0, 'a'}, {5, 0, 'b'}}), true},
+      {"glyph positions of 2 (of glyphs without bits)", GlyphPositions(0x08, 0, 0, {{0, 0, 'a'}, {0, 0, 'b'}}), true},
       {"glyph positions with 0x40", GlyphPositions(0x48, 0, 0, {{0, 0, 'a'}}), false},
       {"raw glyph of the glyph's size", GlyphBitmap(0x08, 'a', 0, 0, 9, 2, Bytes(4, 0xFF), 0), true},
       {"raw glyph a byte short", GlyphBitmap(0x08, 'a', 0, 0, 9, 2, Bytes(3, 0xFF), 0), false},
@@ -391,6 +391,15 @@ TEST(StreamRecords, GlyphReferencesNameAGlyphSentBeforeOnThePage) {
       {"under another font", Cat({font, def, other, ref}), false},
       {"back under the same font", Cat({font, def, other, font, ref}), true},
       {"after an uncached bitmap only", Cat({font, GlyphBitmap(0x08, 'a', 0, 0, 8, 1, {0xFF}, 0, 0x57), ref}), false},
+      // A positions record places glyphs sent before; an entry that does not move is the
+      // writer's entry for a glyph it had no bits for, and names no glyph.
+      {"positions after the definitions", Cat({font, def, GlyphDef(0x08, 'b', 8, 1, {0xFF}, 0),
+                                               GlyphPositions(0x08, 0, 0, {{0, 0, 'a'}, {9, 0, 'b'}})}), true},
+      {"positions of a glyph never sent", Cat({font, def, GlyphPositions(0x08, 0, 0, {{0, 0, 'a'}, {9, 0, 'b'}})}), false},
+      {"positions whose first glyph had no bits", Cat({font, def, GlyphPositions(0x08, 0, 0, {{0, 0, 'b'}, {9, 0, 'a'}})}), true},
+      {"positions entry of a glyph without bits", Cat({font, def, GlyphPositions(0x08, 0, 0, {{0, 0, 'a'}, {0, 0, 'b'}})}), true},
+      {"positions of the other index kind", Cat({font, def, GlyphPositions(0x04, 0, 0, {{0, 0, 'a'}, {0, 3, 'a'}})}), false},
+      {"positions under another font", Cat({font, def, other, GlyphPositions(0x08, 0, 0, {{0, 0, 'a'}, {9, 0, 'a'}})}), false},
   };
   for (const Case &c : cases) {
     Outcome o = DecodeBytes(OnePage(c.records));

@@ -85,6 +85,21 @@ uint64_t GlyphKey(uint32_t font, uint8_t flags, uint16_t code) {
   return (static_cast<uint64_t>(font) << 32) | (static_cast<uint64_t>(flags & 0x0C) << 16) | code;
 }
 
+// Each entry of a positions record places a glyph sent before on the page under the
+// font; an entry that does not move is the writer's for a glyph it had no bits for.
+bool PositionsKnown(const Walk &w, uint32_t font, const GlyphPositionsRecord &g, char *why, size_t whyN) {
+  for (uint32_t i = 0; i < g.count; ++i) {
+    const uint8_t *e = g.entries + 6 * i;
+    const uint16_t code = U16(e + 4);
+    if (U16(e) == 0 && U16(e + 2) == 0) continue;
+    if (w.glyphs.find(GlyphKey(font, g.flags, code)) == w.glyphs.end()) {
+      std::snprintf(why, whyN, "glyph position %u places code %u, not sent before on the page under this font", i + 1, code);
+      return false;
+    }
+  }
+  return true;
+}
+
 // Bytes [pos, pos + len) of the page's record stream: in place when one F5 payload
 // holds them, else joined into scratch (a record split over blocks).
 const uint8_t *PageBytes(Walk &w, uint64_t pos, uint64_t len, size_t *cursor, std::vector<uint8_t> *scratch) {
@@ -149,6 +164,8 @@ bool FinishPage(Walk &w, uint64_t trailerOffset) {
       w.glyphs.insert(GlyphKey(font, r.u.glyph.flags, r.u.glyph.code));
     } else if (r.opcode == 0x53 && w.glyphs.find(GlyphKey(font, r.u.glyph.flags, r.u.glyph.code)) == w.glyphs.end()) {
       std::snprintf(why, sizeof why, "glyph reference to code %u sent before on the page under no such font", r.u.glyph.code);
+      return FaultAt(w, offset, why);
+    } else if (r.opcode == 0x55 && !PositionsKnown(w, font, r.u.positions, why, sizeof why)) {
       return FaultAt(w, offset, why);
     }
     ++w.stats.records;

@@ -224,6 +224,7 @@ struct SceneState {
   bool clipped = false;
   std::vector<RECTL> clip;
   ULONG clipUniq = 1;
+  SceneOp::Font font;  // of later text lines
 
   void ApplyBrush(SceneOp *op) const {
     op->brush = fillBrush;
@@ -237,5 +238,12 @@ struct SceneState {
     op->clipUniq = clipUniq;
   }
 };
+
+// The engine font of a scene font (free with FreeFont) and a string of UTF-16 text in it
+// from `origin`, its glyphs placed along their advances (free with FreeString).
+FONTOBJ *MakeSceneFont(const SceneOp::Font &font, ULONG iUniq);
+STROBJ *MakeSceneString(const SceneOp::Font &font, const std::u16string &text, POINTL origin);
+// UTF-8 into UTF-16; false for bytes that are no UTF-8.
+bool Utf8ToWide(const std::string &text, std::u16string *out);
 
 }  // namespace korvengine

@@ -100,13 +100,27 @@ struct GdiPlayer::Impl {
   std::string fault;
   bool reference = false;
   std::vector<SURFOBJ *> refs;
-  FONTOBJ *font = nullptr;
+  // The engine fonts of the scene fonts used so far, each its own iUniq.
+  std::vector<std::pair<SceneOp::Font, FONTOBJ *>> fonts;
   BRUSHOBJ *solid = nullptr;
+  BRUSHOBJ *opaqueBrush = nullptr;
   HANDLE colourTransform = nullptr;
 
   template <class F>
   F Hook(ULONG index) const {
     return index < INDEX_LAST ? reinterpret_cast<F>(table[index]) : nullptr;
+  }
+
+  static constexpr size_t kMaxFonts = 32;
+
+  // The engine font of a scene font, made on first use; NULL past kMaxFonts fonts.
+  FONTOBJ *FontFor(const SceneOp::Font &f) {
+    for (const auto &known : fonts)
+      if (known.first == f) return known.second;
+    if (fonts.size() >= kMaxFonts) return nullptr;
+    FONTOBJ *made = MakeSceneFont(f, static_cast<ULONG>(fonts.size() + 1));
+    if (made != nullptr) fonts.emplace_back(f, made);
+    return made;
   }
 
   DEVMODEW *Devmode() { return devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW *>(devmode.data()); }
@@ -340,28 +354,25 @@ struct GdiPlayer::Impl {
         break;
       }
       case SceneOp::kText: {
-        if (font == nullptr) {
-          FontSpec spec;
-          spec.glyphs = BoxGlyphs(128, 8, 12);
-          // The em of the font's units scaled to the glyphs' 12 pixels.
-          spec.xform.eM11 = spec.xform.eM22 = 12.0f / static_cast<float>(spec.unitsPerEm);
-          font = MakeFont(spec);
-        }
-        StringSpec s;
-        for (char16_t ch : op.text) s.text += ch < 128 ? ch : u'?';
-        for (size_t i = 0; i < s.text.size(); ++i)
-          s.positions.push_back(POINTL{op.origin.x - dx + static_cast<LONG>(i) * 10, op.origin.y - dy});
-        s.background = RECTL{op.origin.x - dx, op.origin.y - dy - 12, op.origin.x - dx + static_cast<LONG>(s.text.size()) * 10,
-                             op.origin.y - dy};
-        STROBJ *text = MakeString(s);
+        FONTOBJ *font = FontFor(op.font);
+        if (font == nullptr) break;
+        STROBJ *text = MakeSceneString(op.font, op.text, POINTL{op.origin.x - dx, op.origin.y - dy});
         POINTL brushOrigin{-dx, -dy};  // the page's brush origin, in the band's coordinates
+        RECTL opaque = text->rclBkGround;
+        if (op.opaque) {
+          if (opaqueBrush == nullptr) opaqueBrush = MakeSolidBrush(0);
+          opaqueBrush->iSolidColor = Color(op.opaqueColor);
+          SetBrushTarget(opaqueBrush, so);
+        }
+        RECTL *prclOpaque = op.opaque ? &opaque : nullptr;
+        BRUSHOBJ *pboOpaque = op.opaque ? opaqueBrush : nullptr;
         if (hooks & HOOK_TEXTOUT) {
           CallScope c = BeginCall("DrvTextOut", {text->cGlyphs});
           auto f = Hook<PFN_DrvTextOut>(INDEX_DrvTextOut);
-          ok = f != nullptr ? f(so, text, font, clip, nullptr, nullptr, brush, nullptr, &brushOrigin, R2_COPYPEN) : FALSE;
+          ok = f != nullptr ? f(so, text, font, clip, nullptr, prclOpaque, brush, pboOpaque, &brushOrigin, R2_COPYPEN) : FALSE;
           EndCall(c, ok);
         } else {
-          ok = EngTextOut(so, text, font, clip, nullptr, nullptr, brush, nullptr, &brushOrigin, R2_COPYPEN);
+          ok = EngTextOut(so, text, font, clip, nullptr, prclOpaque, brush, pboOpaque, &brushOrigin, R2_COPYPEN);
         }
         FreeString(text);
         break;
@@ -409,18 +420,13 @@ struct GdiPlayer::Impl {
         break;
       }
       case SceneOp::kText: {
-        if (font == nullptr) {
-          FontSpec spec;
-          spec.glyphs = BoxGlyphs(128, 8, 12);
-          // The em of the font's units scaled to the glyphs' 12 pixels.
-          spec.xform.eM11 = spec.xform.eM22 = 12.0f / static_cast<float>(spec.unitsPerEm);
-          font = MakeFont(spec);
-        }
-        StringSpec s;
-        for (char16_t ch : op.text) s.text += ch < 128 ? ch : u'?';
-        for (size_t i = 0; i < s.text.size(); ++i) s.positions.push_back(POINTL{op.origin.x + static_cast<LONG>(i) * 10, op.origin.y});
-        STROBJ *text = MakeString(s);
-        EngTextOut(page, text, font, nullptr, nullptr, nullptr, brush.get(), nullptr, &zero, R2_COPYPEN);
+        FONTOBJ *font = FontFor(op.font);
+        if (font == nullptr) break;
+        STROBJ *text = MakeSceneString(op.font, op.text, op.origin);
+        RECTL opaque = text->rclBkGround;
+        std::unique_ptr<BRUSHOBJ, void (*)(BRUSHOBJ *)> back(MakeSolidBrush(op.opaqueColor & 0xFFFFFF), FreeBrush);
+        EngTextOut(page, text, font, nullptr, nullptr, op.opaque ? &opaque : nullptr, brush.get(), op.opaque ? back.get() : nullptr,
+                   &zero, R2_COPYPEN);
         FreeString(text);
         break;
       }
@@ -689,14 +695,13 @@ void GdiPlayer::Close() {
     FreeDevice(m.device);
     m.device = nullptr;
   }
-  if (m.font != nullptr) {
-    FreeFont(m.font);
-    m.font = nullptr;
-  }
-  if (m.solid != nullptr) {
-    FreeBrush(m.solid);
-    m.solid = nullptr;
-  }
+  for (auto &known : m.fonts) FreeFont(known.second);
+  m.fonts.clear();
+  for (BRUSHOBJ **b : {&m.solid, &m.opaqueBrush})
+    if (*b != nullptr) {
+      FreeBrush(*b);
+      *b = nullptr;
+    }
   if (m.handle != nullptr) {
     ClosePrinter(m.handle);
     m.handle = nullptr;

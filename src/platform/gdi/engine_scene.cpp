@@ -147,6 +147,45 @@ std::u16string Wide(const std::string &s) {
   return out;
 }
 
+// TEXT [opaque=RRGGBB]: UTF-8 text, and the colour of an opaque box behind it.
+bool TextArgs(const std::string &rest, SceneOp *op) {
+  std::string text = rest;
+  const size_t at = text.rfind(" opaque=");
+  if (at != std::string::npos && text.size() == at + 14) {
+    if (!Color(text.substr(at + 8), &op->opaqueColor)) return false;
+    op->opaque = true;
+    text.erase(at);
+  }
+  return Utf8ToWide(text, &op->text);
+}
+
+// font FAMILY [face=NAME] HEIGHT [angle=DEG] [embed=4|8] [mirror] [index] [bold] [italic] [fixed=PITCH]
+bool FontArgs(const std::vector<std::string> &a, SceneOp::Font *font) {
+  SceneOp::Font f;
+  if (a.size() < 2 || !Utf8ToWide(a[0], &f.family)) return false;
+  f.face = f.family;
+  size_t i = 1;
+  if (a[i].rfind("face=", 0) == 0) {
+    if (!Utf8ToWide(a[i].substr(5), &f.face)) return false;
+    ++i;
+  }
+  if (i >= a.size() || !Number(a[i], &f.height) || f.height < 1 || f.height > 256) return false;
+  for (++i; i < a.size(); ++i) {
+    const std::string &w = a[i];
+    LONG v = 0;
+    if (w.rfind("angle=", 0) == 0 && Number(w.substr(6), &v)) f.angle = ((v % 360) + 360) % 360;
+    else if (w == "embed=4" || w == "embed=8") f.embed = static_cast<USHORT>(w[6] - '0');
+    else if (w == "mirror") f.mirror = true;
+    else if (w == "index") f.index = true;
+    else if (w == "bold") f.bold = true;
+    else if (w == "italic") f.italic = true;
+    else if (w.rfind("fixed=", 0) == 0 && Number(w.substr(6), &v) && v > 0 && v <= 4096) f.fixed = v;
+    else return false;
+  }
+  *font = f;
+  return true;
+}
+
 }  // namespace
 
 bool InstallDriverPrinter(const std::string &hostLibrary, const std::u16string &driverFile, const std::u16string &printer,
@@ -395,10 +434,13 @@ bool PlayScene(const std::vector<SceneLine> &lines, GdiPlayer *player, const std
         if (op.kind == SceneOp::kStrokeFill) op.color = color;  // the pen keeps the line's colour
         r = draw(op);
       }
-    } else if (l.verb == "text" && a.size() == 3 && Number(a[0], &op.origin.x) && Number(a[1], &op.origin.y)) {
+    } else if (l.verb == "text" && a.size() == 3 && Number(a[0], &op.origin.x) && Number(a[1], &op.origin.y) &&
+               TextArgs(a[2], &op)) {
       op.kind = SceneOp::kText;
-      op.text = Wide(a[2]);
+      op.font = state.font;
       r = draw(op);
+    } else if (l.verb == "font" && FontArgs(a, &state.font)) {
+      r = true;
     } else if (l.verb == "brush" && a.size() == 1 && a[0] == "none") {
       state.fillBrush = nullptr;
       state.solidSet = false;
