@@ -740,9 +740,7 @@ TEST_P(RecordsRollbackTest, RefusedSetsLoseNothingAndAcceptedOnesReadBack) {
   const auto [featured, level] = GetParam();
   Enable(featured, level);
   if (HasFatalFailure()) return;
-  // Fewer sets below the highest level: the same handlers with fewer statuses and versions.
-  const uint32_t sets = level == API_LEVEL_MAX ? 3000 : 1000;
-  for (uint32_t seed = 1; seed <= sets; ++seed) {
+  for (uint32_t seed = 1; seed <= 3000; ++seed) {
     if (!Step(seed)) return;
   }
   // The run reached both outcomes of most statuses it offers.
