@@ -685,10 +685,16 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     }
     std::vector<uint8_t> record = Build(status, version);
     // Reading is not quite free: the job type's GET re-reads the job type from the per-user
-    // store into the settings, and the DEVMODE is handed out after the rules ran. A first
-    // reading settles both; the second is the state the set starts from.
-    Take();
-    const Snapshot before = Take();
+    // store into the settings, and the DEVMODE is handed out after the rules ran. After a
+    // change a first reading settles both and the second is the state the set starts from;
+    // a refused set that lost nothing left that state as it was.
+    if (!settledValid_) {
+      Take();
+      settled_ = Take();
+      settledValid_ = true;
+    }
+    const Snapshot before = std::move(settled_);
+    settledValid_ = false;
     std::array<uint8_t, 64> bitmap;
     bitmap.fill(0);
     if (mode != 2) std::fill(bitmap.begin(), bitmap.begin() + bitmapBytes_, 0xAA);
@@ -704,15 +710,23 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     }
     ++refused_[status.id];
     for (size_t i = 0; i < bitmapBytes_; ++i) EXPECT_EQ(bitmap[i], 0) << "bitmap byte " << i;
-    const Snapshot after = Take();
+    Snapshot after = Take();
     EXPECT_TRUE(before.devmode == after.devmode) << "the DEVMODE changed, first at byte "
                                                  << FirstDifference(before.devmode, after.devmode);
+    bool outside = false;
     for (size_t i = 0; i < statuses_.size(); ++i) {
       const uint32_t id = statuses_[i].id;
-      if (!ComparedAfter(status.id, id)) continue;
+      if (!ComparedAfter(status.id, id)) {
+        outside = true;
+        continue;
+      }
       EXPECT_EQ(before.results[i], after.results[i]) << "GET " << id;
       EXPECT_TRUE(before.records[i] == after.records[i])
           << "GET " << id << " changed, first at byte " << FirstDifference(before.records[i], after.records[i]);
+    }
+    if (!outside) {
+      settled_ = std::move(after);
+      settledValid_ = true;
     }
     return !HasFailure();
   }
@@ -728,6 +742,8 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
   int32_t level_ = 0;
   size_t bitmapBytes_ = 64;
   std::vector<Status> statuses_;
+  Snapshot settled_;  // the state as the last reading left it, while settledValid_
+  bool settledValid_ = false;
   std::map<uint16_t, std::vector<uint32_t>> lists_;
   std::mt19937 rng_;
   std::map<uint32_t, int> accepted_;
