@@ -432,7 +432,6 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     handle_ = KORVDrvEnable("KORV Sample Laser");
     ASSERT_NE(handle_, 0);
     ASSERT_EQ(ApiGetLevel(), level);
-    level_ = level;
     bitmapBytes_ = level < 6 ? KORVDRV_CHANGED_BITMAP_BYTES_OLD : KORVDRV_CHANGED_BITMAP_BYTES;
 
     // The offered statuses: capability 0's bitmap, each with the size of its own version.
@@ -739,7 +738,6 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
 
   std::unique_ptr<CoreBuildGuard> guard_;
   KORVDRV_HANDLE handle_ = 0;
-  int32_t level_ = 0;
   size_t bitmapBytes_ = 64;
   std::vector<Status> statuses_;
   Snapshot settled_;  // the state as the last reading left it, while settledValid_
