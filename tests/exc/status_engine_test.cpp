@@ -138,6 +138,30 @@ TEST_F(EngineTest, ARefusedSetLeavesEverythingAndAZeroBitmap) {
   }
 }
 
+// A set refused before its snapshots (no row, a row not supported, no APPLY) reports no
+// changed status either: the caller's bitmap comes back zeroed.
+TEST_F(EngineTest, ASetRefusedAtOnceZeroesTheBitmap) {
+  struct Case {
+    const char *what;
+    uint32_t status;
+    int32_t code;
+  };
+  std::vector<StatusDescriptor> table = FiveRows();
+  table[1].supported = 0;
+  table[2].apply = nullptr;
+  const Case cases[] = {{"no row", 3, 100}, {"not supported", 15, 2}, {"no APPLY", 19, 100}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> record(64, 0);
+    std::array<uint8_t, 64> bitmap;
+    bitmap.fill(0xAA);
+    record_->lastError = 0;
+    EXPECT_EQ(Set(table, c.status, record.data(), bitmap.data(), 0), -1);
+    EXPECT_EQ(record_->lastError, c.code);
+    for (size_t i = 0; i < 64; ++i) EXPECT_EQ(bitmap[i], 0) << i;
+  }
+}
+
 TEST_F(EngineTest, GatesRefuseWithTheirCodesOrLetTheSetThrough) {
   std::vector<StatusDescriptor> table = {
       ScriptedRow(2, 1, kDmDefaultSource), ScriptedRow(5, 1, kDmColor),        ScriptedRow(15, 1, kQdmFuncSelectDuplex),

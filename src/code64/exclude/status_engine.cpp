@@ -331,14 +331,16 @@ int32_t StatusSetEngine(StatusTableSpan table, int32_t handle, uint32_t statusId
   } else if (row->apply == nullptr) {
     early = API_ERROR_FAILED;
   }
+  const uint32_t bitmapBytes = StatusBitmapBytes();
   if (early != 0) {
+    // Refused before anything ran: still no changed status to report.
     ApiSetLastError(handle, early);
+    if (changedBitmap != nullptr) std::memset(changedBitmap, 0, bitmapBytes);
     return -1;
   }
 
   PRINTER_DEFAULTSW allAccess = {nullptr, nullptr, kPrinterAllAccess};
   HANDLE printer = nullptr;
-  const uint32_t bitmapBytes = StatusBitmapBytes();
   if (!OpenContextPrinter(ctx, &printer, &allAccess) && !OpenContextPrinter(ctx, &printer, nullptr)) {
     ApiSetLastError(handle, API_ERROR_FAILED);
     if (changedBitmap != nullptr) std::memset(changedBitmap, 0, bitmapBytes);
