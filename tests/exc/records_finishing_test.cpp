@@ -320,9 +320,16 @@ TEST_F(RecordsFinishingTest, CopyGuardWithoutTextReadsNoOtherField) {
   EXPECT_EQ(Raw(kQdmFuncSelectCopyProtect), 1u);
   EXPECT_EQ(Raw(kQdmCopyProtectFuncSelectCopyGuard), 1u);
   EXPECT_EQ(Text(kQdmCopyProtectChar), "");
+  g_capAnswers = {{84, 1}};
+  std::vector<uint8_t> back(172, 0xEE);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 55, back.data(), 1), 172);
+  EXPECT_EQ(RecordU32(back.data(), 4), 1u);
+  EXPECT_EQ(back[24], 0);
   record = Record(172, 1, {{4, 0}});
   ASSERT_EQ(Set(55, &record, &code), 0) << code;
   EXPECT_EQ(Raw(kQdmFuncSelectCopyProtect), 0u);
+  ASSERT_EQ(KORVDrvGetStatus(handle_, 55, back.data(), 1), 172);
+  EXPECT_EQ(RecordU32(back.data(), 4), 0u);
 }
 
 // Position 64 repeats the text (519 on, 523 kept); position 0 keeps the angle, another valid
@@ -373,6 +380,7 @@ TEST_F(RecordsFinishingTest, CopyProtectRefusalsAreRolledBack) {
     const char *text;
     const char *font;
     int32_t code;
+    DWORD refused = 0;
   };
   const Case cases[] = {
       {"empty text fails VERIFY", 2, {}, "", "Korv Sans", KORVDRV_ERR_SET_REFUSED},
@@ -385,24 +393,35 @@ TEST_F(RecordsFinishingTest, CopyProtectRefusalsAreRolledBack) {
       {"line pitch when repeated", 3, {{140, 51}}, "COPY", "Korv Sans", KORVDRV_ERR_SET_REFUSED},
       {"reversed 2 when repeated", 3, {{144, 2}}, "COPY", "Korv Sans", KORVDRV_ERR_SET_REFUSED},
       {"switched pattern 2 in mode 2", 2, {{20, 2}}, "COPY", "Korv Sans", KORVDRV_ERR_SET_REFUSED},
+      {"colour refused in mode 2", 2, {}, "COPY", "Korv Sans", KORVDRV_ERR_SET_REFUSED, kQdmCopyProtectColor},
+      {"mask refused in mode 2", 2, {{16, 5}}, "COPY", "Korv Sans", KORVDRV_ERR_SET_REFUSED, kQdmCopyProtectTileMask},
+      {"position refused", 3, {{136, 2}}, "COPY", "Korv Sans", KORVDRV_ERR_SET_REFUSED, kQdmCopyProtectPosi},
+      {"font style refused", 3, {}, "COPY", "Korv Sans", KORVDRV_ERR_SET_REFUSED, kQdmCopyProtectFontStyle},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
+    g_refused = {};
+    if (c.refused != 0) g_refused.insert(c.refused);
     SetSettingRaw(ctx_, kQdmFuncSelectCopyProtect, 0);
     const std::vector<BYTE> before = Devmode();
     std::vector<uint8_t> record = Guard(c.mode, 64);
     for (const auto &field : c.fields) PutRecordU32(record.data(), field.first, field.second);
     PutText(&record, 24, 65, c.text);
     PutText(&record, 89, 35, c.font);
+    g_watched = {kQdmFuncSelectCopyProtect};
+    g_afterApply.clear();
     int32_t code = 0;
     EXPECT_EQ(Set(55, &record, &code), -1);
     EXPECT_EQ(code, c.code);
+    // Only the empty text gets past the APPLY (and so to the change's propagation).
+    EXPECT_EQ(g_afterApply.empty(), c.text[0] != 0);
     EXPECT_EQ(Raw(kQdmFuncSelectCopyProtect), 0u);
     EXPECT_TRUE(Devmode() == before);
   }
-  // Outside its mode a field is not looked at: the switched pattern of mode 3, the line pitch
-  // of a fixed position.
-  for (const Fields &fields : {Fields{{20, 2}}, Fields{{136, 2}, {140, 51}}}) {
+  // Outside its mode a field is not looked at: the colour, mask and switched pattern of mode
+  // 3, the line pitch of a fixed position.
+  g_refused = {kQdmCopyProtectColor, kQdmCopyProtectTileMask};
+  for (const Fields &fields : {Fields{{20, 2}, {16, 5}}, Fields{{136, 2}, {140, 51}}}) {
     std::vector<uint8_t> record = Guard(3, 64);
     for (const auto &field : fields) PutRecordU32(record.data(), field.first, field.second);
     int32_t code = 0;
