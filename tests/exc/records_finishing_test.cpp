@@ -254,6 +254,10 @@ TEST_F(RecordsFinishingTest, StampFontsAndTextsAreChecked) {
       {"font without NUL", "Korv Serif", true, false, "Draft", 0, -1, KORVDRV_ERR_SET_REFUSED},
       {"text without NUL", "Korv Serif", false, true, "Draft", 0, -1, KORVDRV_ERR_SET_REFUSED},
       {"empty text", "Korv Serif", false, false, "", 0, -1, KORVDRV_ERR_SET_REFUSED},
+      // The field takes 35 characters, the setting 32: the cut text is not kept.
+      {"text longer than the setting", "Korv Serif", false, false, "0123456789012345678901234567890123", 0, -1,
+       KORVDRV_ERR_SET_REFUSED},
+      {"text as long as the setting", "Korv Serif", false, false, "01234567890123456789012345678901", 0, 0, 0},
       {"text position refused", "Korv Serif", false, false, "Draft", kQdmHFStrPosi, -1, KORVDRV_ERR_SET_REFUSED},
   };
   for (const Case &c : cases) {
@@ -268,8 +272,14 @@ TEST_F(RecordsFinishingTest, StampFontsAndTextsAreChecked) {
     if (c.textWithoutNul) std::memset(record.data() + 68, 'D', 36);
     int32_t code = 0;
     EXPECT_EQ(Set(47, &record, &code), c.result);
-    EXPECT_EQ(code, c.code);
+    // A set that is kept leaves the last error as the call before left it.
+    if (c.result == -1) {
+      EXPECT_EQ(code, c.code);
+    }
     EXPECT_EQ(Raw(kQdmHFFuncSelectString), c.result == 0 ? 1u : 0u);
+    if (c.result == 0) {
+      EXPECT_EQ(Text(kQdmHFString), c.text);
+    }
   }
 }
 
