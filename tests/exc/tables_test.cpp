@@ -15,6 +15,7 @@
 #include "exc_tables.h"
 #include "korvexc.h"
 #include "status_engine.h"
+#include "status_records.h"
 
 namespace {
 
@@ -210,4 +211,44 @@ TEST(ExcTables, TheBlockLayoutMatchesTheListAndTheHeader) {
   EXPECT_EQ(end, sizeof(KORVDRV_ALL_CAPABILITIES));
   EXPECT_EQ(header.at("statusBitmap"), 0u);
   EXPECT_EQ(used.size(), header.size());  // no field of the header without a row
+}
+
+// The field encodings of the finishing records: 47's stamps, 55's plain fields, 79's variants.
+TEST(ExcTables, FinishingRecordRowsMatchTheList) {
+  const auto stamps = FixtureLines("stamp");
+  ASSERT_EQ(stamps.size(), static_cast<size_t>(STAMP_ROWS));
+  for (size_t i = 0; i < stamps.size(); ++i) {
+    const auto &f = stamps[i];
+    const StampRow &row = kStampRows[i];
+    SCOPED_TRACE(f[0]);
+    EXPECT_EQ(row.flag, Num(f[0]));
+    EXPECT_EQ(row.switchSetting, Num(f[1]));
+    EXPECT_EQ(row.positionSetting, Num(f[2]));
+    EXPECT_EQ(row.formSetting, Num(f[3]));
+    EXPECT_EQ(row.positionOffset, Num(f[4]));
+    EXPECT_EQ(row.formOffset, Num(f[5]));
+  }
+  const std::map<std::string, uint8_t> when = {{"always", COPY_PROTECT_ALWAYS},
+                                               {"pattern", COPY_PROTECT_PATTERN},
+                                               {"repeated", COPY_PROTECT_REPEATED},
+                                               {"angle", COPY_PROTECT_ANGLE}};
+  const std::map<std::string, uint8_t> check = {
+      {"valid", COPY_PROTECT_VALID}, {"bit", COPY_PROTECT_BIT}, {"range", COPY_PROTECT_RANGE}};
+  const auto fields = FixtureLines("copyprotect");
+  ASSERT_EQ(fields.size(), static_cast<size_t>(COPY_PROTECT_FIELD_ROWS));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const auto &f = fields[i];
+    const CopyProtectFieldRow &row = kCopyProtectFieldRows[i];
+    SCOPED_TRACE(f[0]);
+    EXPECT_EQ(row.settingId, Num(f[0]));
+    EXPECT_EQ(row.offset, Num(f[1]));
+    EXPECT_EQ(row.when, when.at(f[2]));
+    EXPECT_EQ(row.check, check.at(f[3]));
+  }
+  const auto variants = FixtureLines("folding");
+  ASSERT_EQ(variants.size(), static_cast<size_t>(FOLDING_VARIANT_ROWS));
+  for (size_t i = 0; i < variants.size(); ++i) {
+    EXPECT_EQ(kFoldingVariantRows[i].type, Num(variants[i][0]));
+    EXPECT_EQ(kFoldingVariantRows[i].settingId, Num(variants[i][1]));
+  }
 }

@@ -248,13 +248,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // A caller hands a whole record of the largest version the level lets it use: the
         // largest size a GET reports for versions 0 to 4 (a record's version word says how
         // much of it a handler reads, and the version check refuses the versions above the
-        // level before anything is read).
+        // level before anything is read). A record whose GET answers no size (a GET behind a
+        // closed capability, a set-only record) is handed at the size of the header's largest
+        // record, as a caller sizing it from the header would at most.
         int32_t reported = -1;
         for (int32_t v = 0; v <= 4; ++v) {
           const int32_t n = KORVDrvGetStatus(h, id, nullptr, v);
           if (n > reported) reported = n;
         }
-        const size_t bytes = reported > 4 ? static_cast<size_t>(reported) : 4 + in.Byte() % 60;
+        const size_t bytes = reported > 4 ? static_cast<size_t>(reported) : sizeof(KORVDRV_PRESET_RECORD);
         std::vector<uint8_t> record = Exact(&in, bytes);
         const size_t bitmapBytes = ApiGetLevel() < 6 ? 32 : 64;
         std::vector<uint8_t> bitmap = Exact(&in, bitmapBytes);

@@ -242,6 +242,75 @@ int32_t StatusGetIndexRotation(DriverContext *ctx, uint32_t statusId, void *reco
 int32_t StatusApplyCoverMedia(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusGetCoverMedia(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
 
+// ---- The finishing and cover records (records_finishing.cpp) ----
+// Status 47, page stamps: each of the three stamps has a flag bit, a switch and a position
+// and form {setting, offset}.
+struct StampRow {
+  uint32_t flag;            // bit of the record's stamp flags
+  uint16_t switchSetting;   // 100, 101, 102
+  uint16_t positionSetting;
+  uint16_t formSetting;
+  uint8_t positionOffset;
+  uint8_t formOffset;
+};
+static_assert(sizeof(StampRow) == 12, "stamp row");
+#define STAMP_ROWS 3
+extern const StampRow kStampRows[STAMP_ROWS];
+
+// Status 55, the anti-copy pattern: the plain fields, when they count and how they are judged
+// (the mode, mask, position, frame and texts have rules of their own).
+enum CopyProtectWhen : uint8_t {
+  COPY_PROTECT_ALWAYS = 0,      // modes 2 and 3
+  COPY_PROTECT_PATTERN = 1,     // mode 2 only
+  COPY_PROTECT_REPEATED = 2,    // position 64 (repeated over the page)
+  COPY_PROTECT_ANGLE = 3,       // repeated or position 0; written as 0 otherwise
+};
+enum CopyProtectCheck : uint8_t {
+  COPY_PROTECT_VALID = 0,  // the value check of the setting
+  COPY_PROTECT_BIT = 1,    // 0 or 1
+  COPY_PROTECT_RANGE = 2,  // within the minimum and maximum of the setting's numeric record
+};
+struct CopyProtectFieldRow {
+  uint16_t settingId;
+  uint8_t offset;
+  uint8_t when;   // CopyProtectWhen
+  uint8_t check;  // CopyProtectCheck
+  uint8_t reserved[3];
+};
+static_assert(sizeof(CopyProtectFieldRow) == 8, "anti-copy field row");
+#define COPY_PROTECT_FIELD_ROWS 8
+extern const CopyProtectFieldRow kCopyProtectFieldRows[COPY_PROTECT_FIELD_ROWS];
+
+// Status 79, folding: the folding types whose variant (offset 8) has a setting of its own.
+struct FoldingVariantRow {
+  uint32_t type;
+  uint16_t settingId;
+  uint16_t reserved;
+};
+static_assert(sizeof(FoldingVariantRow) == 8, "folding variant row");
+#define FOLDING_VARIANT_ROWS 3
+extern const FoldingVariantRow kFoldingVariantRows[FOLDING_VARIANT_ROWS];
+
+// Status 47 page stamps, 55 anti-copy pattern, 64 back cover, 65 reverse cover, 79 folding.
+int32_t StatusApplyPageStamps(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyPageStamps(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetPageStamps(DriverContext *ctx, uint32_t statusId, void *record, int32_t requestedVersion);
+int32_t StatusApplyCopyProtect(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                               int32_t mode);
+int32_t StatusVerifyCopyProtect(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                                int32_t mode);
+int32_t StatusGetCopyProtect(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// The back cover (64) and the reverse cover (65) share their handlers.
+int32_t StatusApplyBackCover(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyBackCover(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetBackCover(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyFolding(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyFolding(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetFolding(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// The value check the finishing records ask (ValidateSettingValue's answers; 1 passes).
+// Tests replace it for settings no model can describe; none puts ValidateSettingValue back.
+void SetFinishingValueCheck(SwitchValueCheckFn check);
+
 // Status 1, a settings file: APPLY loads it into the printer's settings (its VERIFY is 1), GET
 // previews its preset name and comment (records_job.cpp).
 int32_t StatusApplySettingsFile(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,

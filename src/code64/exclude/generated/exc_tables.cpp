@@ -56,7 +56,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {44, 0, 1, 0, nullptr, nullptr, nullptr, {}},  // none
     {45, 1, 1, 383, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {383}},  // AVG
     {46, 1, 1, 163, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {163}},  // AVG
-    {47, 1, 2, 100, nullptr, nullptr, nullptr, {100, 101, 102, 108, 110, 112, 103, 114}},  // AVG
+    {47, 1, 2, 100, StatusApplyPageStamps, StatusVerifyPageStamps, StatusGetPageStamps, {100, 101, 102, 108, 110, 112, 103, 114}},  // AVG
     {48, 1, 1, 193, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {193}},  // AVG
     {49, 1, 1, 174, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {174}},  // AVG
     {50, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // AVG
@@ -64,7 +64,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {52, 1, 1, 530, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {530}},  // AVG
     {53, 1, 1, 531, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {531}},  // AVG
     {54, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355}},  // G
-    {55, 1, 1, 79, nullptr, nullptr, nullptr, {79}},  // AVG
+    {55, 1, 1, 79, StatusApplyCopyProtect, StatusVerifyCopyProtect, StatusGetCopyProtect, {79}},  // AVG
     {56, 1, 2, 37, nullptr, nullptr, nullptr, {37}},  // AVG
     {57, 1, 1, 601, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {601}},  // AVG
     {58, 1, 1, 386, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {386, 403}},  // AVG
@@ -73,8 +73,8 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {61, 1, 1, 227, StatusApplyLoadShare, StatusVerifyLoadShare, StatusGetLoadShare, {227}},  // AVG
     {62, 1, 1, 197, StatusApplyIndexRotation, StatusVerifyIndexRotation, StatusGetIndexRotation, {197, 195}},  // AVG
     {63, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // G
-    {64, 1, 1, 66, nullptr, nullptr, nullptr, {66, 126, 127}},  // AVG
-    {65, 1, 1, 70, nullptr, nullptr, nullptr, {70, 410, 408}},  // AVG
+    {64, 1, 1, 66, StatusApplyBackCover, StatusVerifyBackCover, StatusGetBackCover, {66, 126, 127}},  // AVG
+    {65, 1, 1, 70, StatusApplyBackCover, StatusVerifyBackCover, StatusGetBackCover, {70, 410, 408}},  // AVG
     {66, 1, 1, 0, StatusApplyCoverMedia, StatusVerifyAlways, StatusGetCoverMedia, {404, 405, 406, 407, 409}},  // AVG
     {67, 1, 2, 69, nullptr, nullptr, nullptr, {69, 997, 998, 999, 1005, 1006, 1007, 1008}},  // AVG
     {68, 1, 1, 537, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {537, 690}},  // AVG
@@ -88,7 +88,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {76, 1, 1, 218, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {218}},  // AVG
     {77, 1, 1, 219, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {219}},  // AVG
     {78, 1, 1, 220, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {220}},  // AVG
-    {79, 1, 1, 543, nullptr, nullptr, nullptr, {543, 544, 545, 693, 694, 695, 696}},  // AVG
+    {79, 1, 1, 543, StatusApplyFolding, StatusVerifyFolding, StatusGetFolding, {543, 544, 545, 693, 694, 695, 696}},  // AVG
     {257, 1, 1, 129, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {129}},  // AVG
     {258, 1, 1, 176, nullptr, nullptr, nullptr, {}},  // none
     {259, 1, 1, 177, nullptr, nullptr, nullptr, {}},  // none
