@@ -630,7 +630,11 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
   }
 
   // After an accepted set: the GET shows every field VERIFY compared as the record holds it.
-  void CheckAccepted(const Status &status, const std::vector<uint8_t> &record) {
+  void CheckAccepted(const Status &status, const std::vector<uint8_t> &record, const Snapshot &before) {
+    // A status whose GET did not answer before the set (a capability gate of the GET alone,
+    // as the anti-copy pattern's) has nothing to read back.
+    for (size_t i = 0; i < statuses_.size(); ++i)
+      if (statuses_[i].id == status.id && before.results[i] == -1) return;
     uint32_t version = RecordU32(record.data(), 0);
     // A version-0 rotation record writes nothing (and its VERIFY compares nothing).
     if (version == 0 && status.id == 28) return;
@@ -704,7 +708,7 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     } else if (!refused) {
       EXPECT_EQ(result, version > status.version ? static_cast<int32_t>(status.version) : 0);
       ++accepted_[status.id];
-      CheckAccepted(status, record);
+      CheckAccepted(status, record, before);
       return !HasFailure();
     }
     ++refused_[status.id];
