@@ -482,3 +482,57 @@ TEST_F(RecordsPresetsTest, AChapterRecordVersionNeedsItsLevel) {
     }
   }
 }
+
+// After each refused set of these records every status GET and the current DEVMODE read as
+// before (what the handlers wrote before refusing is rolled back with the DEVMODE, the work
+// settings and the chapter rows).
+TEST_F(RecordsPresetsTest, ARefusedSetLosesNothing) {
+  PrepareChapters();
+  StorePresets(u"20");
+  int32_t code = 0;
+  // A chapter page and toner saving on, so there is something to lose.
+  g_capabilities = {{274, 1}, {275, 3}};
+  ASSERT_EQ(Set(67, 40, {{0, 2}, {4, 1}, {8, 1}, {20, 5}, {24, 1}}, &code), 0) << code;
+  ASSERT_EQ(Set(264, 32, {{0, 1}, {4, 3}, {28, 1}}, &code), 0) << code;
+  SetSettingRaw(ctx_, kQdmFuncSelectDuplex, 0);
+  auto snapshot = [this] {
+    std::vector<uint8_t> all(KORVDRV_DEVMODE_BYTES, 0);
+    EXPECT_EQ(KORVDrvGetDevmode(handle_, KORVDRV_DEVMODE_CURRENT, all.data()), KORVDRV_DEVMODE_BYTES);
+    for (int32_t id = 1; id <= 270; ++id) {
+      const int32_t size = KORVDrvGetStatus(handle_, id, nullptr, 0);
+      if (size <= 0) continue;
+      std::vector<uint8_t> record(static_cast<size_t>(size), 0);
+      if (id == 56) PutRecordU32(record.data(), kNumberOffset, 1);
+      all.push_back(static_cast<uint8_t>(KORVDrvGetStatus(handle_, id, record.data(), 0)));
+      all.insert(all.end(), record.begin(), record.end());
+    }
+    return all;
+  };
+  struct Case {
+    const char *what;
+    uint32_t status;
+    size_t bytes;
+    Fields fields;
+    std::map<uint32_t, int32_t> capabilities;
+  };
+  const Case cases[] = {
+      {"56 number 17", 56, kPresetBytes, {{0, 2}, {kNumberOffset, 17}}, {}},
+      {"67 range 10..5", 67, 40, {{0, 2}, {4, 1}, {8, 1}, {20, 10}, {24, 3}, {28, 1}, {36, 5}}, {}},
+      {"67 print side 2 without duplex", 67, 40, {{0, 2}, {4, 0}, {8, 1}, {20, 9}, {24, 0}, {28, 1}, {32, 2}}, {}},
+      {"67 delete entry 2 of 1", 67, 40, {{0, 2}, {4, 0}, {8, 2}, {16, 2}}, {}},
+      {"67 operation 4", 67, 40, {{0, 2}, {4, 0}, {8, 4}}, {}},
+      {"262 a user macro not offered", 262, 32, {{0, 1}, {12, 40}, {28, 1}}, {}},
+      {"264 not offered", 264, 32, {{0, 1}, {28, 0}}, {{274, 0}}},
+      {"264 without user macro 160", 264, 32, {{0, 1}, {4, 5}, {28, 1}}, {{274, 2}, {275, 3}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    g_capabilities = {{274, 1}, {275, 3}};
+    const std::vector<uint8_t> before = snapshot();
+    g_capabilities = c.capabilities;
+    EXPECT_EQ(Set(c.status, c.bytes, c.fields, &code), -1);
+    g_capabilities = {{274, 1}, {275, 3}};
+    EXPECT_TRUE(before == snapshot());
+    EXPECT_EQ(Raw(kWdmChapterNum), 1u);
+  }
+}
