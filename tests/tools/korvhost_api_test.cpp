@@ -109,6 +109,10 @@ TEST_F(KorvhostApi, SetTakesTheRecordsFieldsByName) {
       {"api set 'KORV Sample Laser' 7 paper_size=11", 0,
        {"KORVDrvSetStatus(7): 0\n", "  paper_size=11\n  width=1480\n  length=2100\n"}},
       {"api set 'KORV Sample Laser' 9 copies=0x7", 0, {"KORVDrvSetStatus(9): 0\n", "  copies=7\n"}},
+      // The chapter record's switch and first page by their short names; without chapter
+      // pages the switch stays off.
+      {"api set 'KORV Sample Laser' 67 switch=1 operation=0 page=5", 0,
+       {"KORVDrvSetStatus(67): 0\n", "  switch=0\n  operation=0\n  count=0\n  entry=0\n  page=0\n"}},
       // Names for any status: the version, and a u32 at an offset.
       {"api set 'KORV Sample Laser' 37 version=1 @28=1", 0, {"KORVDrvSetStatus(37): -1\n"}},
       // A refused value is the API's answer, not a usage error.

@@ -228,6 +228,35 @@ int32_t StatusGetSwitchRecord(DriverContext *ctx, uint32_t statusId, void *recor
 typedef int (*SwitchValueCheckFn)(DWORD settingId, ULONGLONG value, DriverContext *ctx);
 void SetSwitchRecordValueCheck(SwitchValueCheckFn check);
 
+// The preset records (records_presets.cpp): 56 the user's stored presets (824 bytes at every
+// version; APPLY from version 2), 262 the print and balance macros with the quality slots,
+// 264 toner saving with its level, 67 the chapter pages (36 bytes from API level 13, 40 from
+// level 15).
+int32_t StatusApplyUserPreset(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                              int32_t mode);
+int32_t StatusVerifyUserPreset(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                               int32_t mode);
+int32_t StatusGetUserPreset(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyMacros(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyMacros(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetMacros(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyTonerSave(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                             int32_t mode);
+int32_t StatusVerifyTonerSave(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                              int32_t mode);
+int32_t StatusGetTonerSave(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyChapters(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyChapters(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                             int32_t mode);
+int32_t StatusGetChapters(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// The value check the preset records' APPLY asks (ValidateSettingValue's answers; 1 passes)
+// and the answers of the capabilities they call directly (266, 268, 274, 275). Tests replace
+// them; none puts the real ones back.
+typedef int (*PresetValueCheckFn)(DWORD settingId, ULONGLONG value, DriverContext *ctx);
+typedef int32_t (*PresetCapabilityFn)(DriverContext *ctx, uint32_t capabilityId);
+void SetPresetRecordValueCheck(PresetValueCheckFn check);
+void SetPresetRecordCapabilities(PresetCapabilityFn capability);
+
 // The mode records (records_switch.cpp): 61 the load-share value through the process-wide
 // load-share table, 62 index rotation and shift print (mode 0, 1, 2; only on media 272), 66
 // the media of the cover, mark-paper and chapter sheets (its VERIFY is 1).

@@ -65,7 +65,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {53, 1, 1, 531, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {531}},  // AVG
     {54, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355}},  // G
     {55, 1, 1, 79, StatusApplyCopyProtect, StatusVerifyCopyProtect, StatusGetCopyProtect, {79}},  // AVG
-    {56, 1, 2, 37, nullptr, nullptr, nullptr, {37}},  // AVG
+    {56, 1, 2, 37, StatusApplyUserPreset, StatusVerifyUserPreset, StatusGetUserPreset, {37}},  // AVG
     {57, 1, 1, 601, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {601}},  // AVG
     {58, 1, 1, 386, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {386, 403}},  // AVG
     {59, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355, 1112, 1113}},  // AVG
@@ -76,7 +76,7 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {64, 1, 1, 66, StatusApplyBackCover, StatusVerifyBackCover, StatusGetBackCover, {66, 126, 127}},  // AVG
     {65, 1, 1, 70, StatusApplyBackCover, StatusVerifyBackCover, StatusGetBackCover, {70, 410, 408}},  // AVG
     {66, 1, 1, 0, StatusApplyCoverMedia, StatusVerifyAlways, StatusGetCoverMedia, {404, 405, 406, 407, 409}},  // AVG
-    {67, 1, 2, 69, nullptr, nullptr, nullptr, {69, 997, 998, 999, 1005, 1006, 1007, 1008}},  // AVG
+    {67, 1, 2, 69, StatusApplyChapters, StatusVerifyChapters, StatusGetChapters, {69, 997, 998, 999, 1005, 1006, 1007, 1008}},  // AVG
     {68, 1, 1, 537, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {537, 690}},  // AVG
     {69, 1, 1, 80, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {80}},  // AVG
     {70, 1, 1, 81, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {81, 82}},  // AVG
@@ -94,9 +94,9 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {259, 1, 1, 177, nullptr, nullptr, nullptr, {}},  // none
     {260, 1, 1, 178, nullptr, nullptr, nullptr, {}},  // none
     {261, 1, 1, 179, nullptr, nullptr, nullptr, {}},  // none
-    {262, 1, 1, 0, nullptr, nullptr, nullptr, {176, 177, 178, 179}},  // AVG
+    {262, 1, 1, 0, StatusApplyMacros, StatusVerifyMacros, StatusGetMacros, {176, 177, 178, 179}},  // AVG
     {263, 1, 1, 154, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {154}},  // AVG
-    {264, 1, 1, 68, nullptr, nullptr, nullptr, {68, 200}},  // AVG
+    {264, 1, 1, 68, StatusApplyTonerSave, StatusVerifyTonerSave, StatusGetTonerSave, {68, 200}},  // AVG
     {265, 1, 1, 130, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {130}},  // AVG
     {266, 1, 1, 131, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {131}},  // AVG
     {267, 1, 1, 132, StatusApplyObjectValue, StatusVerifyObjectValue, StatusGetObjectValue, {132}},  // AVG
