@@ -99,6 +99,8 @@ constexpr int32_t kSourceListMax = 256;
 
 constexpr size_t kTextMax = 1024;
 
+DeviceOptionRuleFn g_optionRule = nullptr;
+
 ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
 
 // A capability's answer on the handle of the call in progress (directly outside a call).
@@ -409,7 +411,13 @@ void PutLimits(DriverContext *ctx, void *record, size_t offset, const FreeSizeLi
   }
 }
 
+int OptionRule(DWORD settingId, WORD option, DriverContext *ctx) {
+  return g_optionRule != nullptr ? g_optionRule(settingId, option, ctx) : TestSettingOptionRule(settingId, option, ctx);
+}
+
 }  // namespace
+
+void SetDeviceOptionRule(DeviceOptionRuleFn rule) { g_optionRule = rule; }
 
 // ---- Status 54 ----
 
@@ -538,7 +546,7 @@ int32_t StatusGetTrayInfo(DriverContext *ctx, uint32_t, void *record, int32_t) {
   }
   std::memset(static_cast<uint8_t *>(record) + kTrayFieldsOffset, 0,
               static_cast<size_t>(kTrayInfoBytes) - kTrayFieldsOffset);
-  const bool onlyManual = code == kManualSource && TestSettingOptionRule(kDmDefaultSource, kMultiTrayOption, ctx) == 1;
+  const bool onlyManual = code == kManualSource && OptionRule(kDmDefaultSource, kMultiTrayOption, ctx) == 1;
   for (int i = 0; i < DEVICE_TRAY_INDEXES; ++i) {
     if (kDeviceTraySources[i] != code || (onlyManual && i != kManualIndex)) continue;
     const DWORD index = static_cast<DWORD>(i);

@@ -295,6 +295,10 @@ int32_t StatusVerifyDriverInfo(DriverContext *ctx, uint32_t statusId, void *reco
                                int32_t mode);
 int32_t StatusGetDriverInfo(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
 int32_t StatusGetTrayInfo(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// The option rule status 63 asks for the manual tray (TestSettingOptionRule's answers; 1
+// counts as disabled). Tests replace it; none puts TestSettingOptionRule back.
+typedef int (*DeviceOptionRuleFn)(DWORD settingId, WORD option, DriverContext *ctx);
+void SetDeviceOptionRule(DeviceOptionRuleFn rule);
 
 // Status 1, a settings file: APPLY loads it into the printer's settings (its VERIFY is 1), GET
 // previews its preset name and comment (records_job.cpp).
