@@ -327,3 +327,160 @@ TEST_F(RecordsDeviceTest, TrayInfoReportsTheTrayOfASourceAndItsLimits) {
   EXPECT_EQ(code, KORVDRV_ERR_SET_REFUSED);
   for (size_t i = 8; i < record.size(); ++i) EXPECT_EQ(record[i], kGuard) << i;
 }
+
+// Status 59: GET reports the state and leaves the name and password bytes as passed; APPLY
+// takes a name of 1 to N characters (N = capability 90) and a password of at most M
+// (capability 91), refuses an empty password only at level 12 in the secure state, records 11
+// for a character the field may not hold, and hands both to the job-code plug-in.
+TEST_F(RecordsDeviceTest, CredentialsTakeANameAndPasswordWithinTheirLimits) {
+  GetStatusEngineHooks()->queryCapability = ScriptedCapability;
+  g_capAnswers = {{82, 2}, {89, 1}, {90, 10}, {91, 6}};
+  SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationMode, 1);
+  SetSettingRaw(ctx_, kQdmPrnFuncAuthenticationSecureMode, 1);
+  std::vector<uint8_t> got(524, kGuard);
+  PutRecordU32(got.data(), 0, 1);
+  int32_t code = 0;
+  ASSERT_EQ(Get(59, got, &code), 524);
+  EXPECT_EQ(RecordU32(got.data(), 4), 2u);
+  for (size_t i = 8; i < got.size(); ++i) ASSERT_EQ(got[i], kGuard) << i;
+
+  struct Case {
+    std::string name;
+    std::string password;
+    int32_t level;
+    int32_t result;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"abcdefghij", "secret", 16, 0, 0},       // N characters, M characters
+      {"abcdefghijk", "secret", 16, -1, 7},     // N + 1
+      {"", "secret", 16, -1, 7},
+      {"abc", "secret7", 16, -1, 7},            // M + 1
+      {"ab\x01", "secret", 16, -1, 11},
+      {"abc", "se\x01", 16, -1, 11},
+      {"abc", "", 12, -1, 7},                   // secure state at level 12
+      {"abc", "", 13, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name + "/" + c.password + " at level " + std::to_string(c.level));
+    ApiSetLevel(c.level);
+    machine_.TakeStandInLog("QVZJC64");
+    std::vector<uint8_t> record(524, 0);
+    PutRecordU32(record.data(), 0, 1);
+    std::memcpy(record.data() + 8, c.name.data(), c.name.size());
+    std::memcpy(record.data() + 265, c.password.data(), c.password.size());
+    EXPECT_EQ(Set(59, record, &code), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(code, c.code);
+    }
+    size_t handed = 0;
+    for (const std::string &line : machine_.TakeStandInLog("QVZJC64")) handed += line.rfind("setItem(", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(handed, c.result == 0 ? 2u : 0u);
+    if (c.result == 0) {
+      const ULONGLONG at = Raw(kWdmAuthenticationUserName);
+      ASSERT_NE(at, 0u);
+      EXPECT_EQ(std::string(reinterpret_cast<const char *>(static_cast<uintptr_t>(at))), c.name);
+    }
+  }
+  // A name field without its NUL is refused.
+  std::vector<uint8_t> record(524, 'a');
+  PutRecordU32(record.data(), 0, 1);
+  record[265] = 0;
+  EXPECT_EQ(Set(59, record, &code), -1);
+}
+
+// What the watcher saw of the authentication values, and the one it refuses.
+struct AuthWrites {
+  std::vector<std::pair<std::u16string, uint32_t>> seen;
+  std::u16string refuse;
+};
+DWORD WatchAuthWrites(void *context, DWORD operation, LPCWSTR, LPCWSTR valueName, DWORD, const BYTE *data,
+                      DWORD size) {
+  auto *writes = static_cast<AuthWrites *>(context);
+  const std::u16string name(valueName);
+  if (operation != KORV_PRINTER_DATA_SET || name.rfind(u"Authentication", 0) != 0) return 0;
+  uint32_t value = 0;
+  if (data != nullptr && size >= 1) std::memcpy(&value, data, size < 4 ? size : 4);
+  writes->seen.emplace_back(name, value);
+  return name == writes->refuse ? ERROR_ACCESS_DENIED : 0;
+}
+
+// Status 60: the state needs the administrators and, for the secure state, capability 82's
+// answer 2 and a key of at most 32 printable ASCII characters; the pair goes to printer data
+// at once, and a refused write puts both settings and 10354's printer data back. Status 54
+// then reports the state.
+TEST_F(RecordsDeviceTest, AuthenticationModeIsWrittenAtOnceAndPutBackWhenRefused) {
+  GetStatusEngineHooks()->queryCapability = ScriptedCapability;
+  auto set = [this](uint32_t state, const std::string &key, int32_t *code) {
+    std::vector<uint8_t> record(44, 0);
+    PutRecordU32(record.data(), 0, 1);
+    PutRecordU32(record.data(), 4, state);
+    std::memcpy(record.data() + 8, key.data(), key.size() < 33 ? key.size() : 33);
+    return Set(60, record, code);
+  };
+  struct Case {
+    int32_t offered;  // capability 82
+    uint32_t state;
+    std::string key;
+    int32_t result;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {1, 2, "key", -1, 7},
+      {2, 3, "", -1, 7},
+      {2, 2, std::string(33, 'k'), -1, 7},
+      {2, 2, "ke\x7Fy", -1, 11},
+      {2, 2, "ke\x1Fy", -1, 11},
+      {2, 2, std::string(32, '~'), 0, 0},
+      {2, 2, "", 0, 0},
+      {1, 0, "", 0, 0},
+      {1, 1, "", 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << " key " << c.key.size() << " offered " << c.offered);
+    g_capAnswers = {{82, c.offered}};
+    int32_t code = 0;
+    EXPECT_EQ(set(c.state, c.key, &code), c.result);
+    if (c.result != 0) {
+      EXPECT_EQ(code, c.code);
+    }
+  }
+  std::vector<uint8_t> state(32, kGuard);
+  PutRecordU32(state.data(), 0, 1);
+  int32_t code = 0;
+  ASSERT_EQ(Get(54, state, &code), 32);
+  EXPECT_EQ(RecordU32(state.data(), 4), 1u);
+
+  // A plain user is refused with 14.
+  ASSERT_TRUE(korvsetup::AddUser("plain", false));
+  ASSERT_TRUE(korvsetup::SwitchUser("plain"));
+  g_capAnswers = {{82, 2}};
+  EXPECT_EQ(set(0, "", &code), -1);
+  EXPECT_EQ(code, KORVDRV_ERR_NOT_ADMIN);
+  ASSERT_TRUE(korvsetup::SwitchUser("korv"));
+  EXPECT_EQ(Raw(kQdmPrnFuncAuthenticationMode), 1u);
+
+  // From state 1, a refused write of 10355 puts both back and writes 10354 again.
+  AuthWrites writes;
+  writes.refuse = u"AuthenticationSecureMode";
+  KorvWatchPrinterData(WatchAuthWrites, &writes);
+  EXPECT_EQ(set(2, "key", &code), -1);
+  KorvWatchPrinterData(nullptr, nullptr);
+  EXPECT_EQ(Raw(kQdmPrnFuncAuthenticationMode), 1u);
+  EXPECT_EQ(Raw(kQdmPrnFuncAuthenticationSecureMode), 0u);
+  const std::vector<std::pair<std::u16string, uint32_t>> expected = {
+      {u"AuthenticationMode", 1}, {u"AuthenticationSecureMode", 1}, {u"AuthenticationMode", 1}};
+  EXPECT_EQ(writes.seen, expected);
+  // From state 0 the rewrite carries the old 0.
+  g_capAnswers = {{82, 2}};
+  ASSERT_EQ(set(0, "", &code), 0);
+  writes.seen.clear();
+  KorvWatchPrinterData(WatchAuthWrites, &writes);
+  EXPECT_EQ(set(2, "key", &code), -1);
+  KorvWatchPrinterData(nullptr, nullptr);
+  EXPECT_EQ(Raw(kQdmPrnFuncAuthenticationMode), 0u);
+  EXPECT_EQ(Raw(kQdmPrnFuncAuthenticationSecureMode), 0u);
+  const std::vector<std::pair<std::u16string, uint32_t>> fromOff = {
+      {u"AuthenticationMode", 1}, {u"AuthenticationSecureMode", 1}, {u"AuthenticationMode", 0}};
+  EXPECT_EQ(writes.seen, fromOff);
+}
