@@ -33,6 +33,7 @@
 #include "settings/length_units.h"
 #include "settings_item.h"
 #include "static_tables.h"
+#include "template_tables.h"
 #include "status_engine.h"
 #include "status_records.h"
 
@@ -483,4 +484,76 @@ TEST_F(RecordsDeviceTest, AuthenticationModeIsWrittenAtOnceAndPutBackWhenRefused
   const std::vector<std::pair<std::u16string, uint32_t>> fromOff = {
       {u"AuthenticationMode", 1}, {u"AuthenticationSecureMode", 1}, {u"AuthenticationMode", 0}};
   EXPECT_EQ(writes.seen, fromOff);
+}
+// Whether the watcher saw the user code go to printer data.
+DWORD WatchUserCode(void *context, DWORD operation, LPCWSTR, LPCWSTR valueName, DWORD type, const BYTE *data,
+                    DWORD size) {
+  if (operation == KORV_PRINTER_DATA_SET && std::u16string(valueName) == u"JCUserCode" && type == REG_SZ) {
+    *static_cast<std::u16string *>(context) =
+        std::u16string(reinterpret_cast<const char16_t *>(data), size / sizeof(char16_t));
+  }
+  return 0;
+}
+
+// Sub-request 246: offered while the user-code control of the initial page is shown; an
+// administrator sets 1 to 8 digits, which go to printer data when the plug-in answers for the
+// user code and to the plug-in otherwise.
+TEST_F(RecordsDeviceTest, AUserCodeTakesOneToEightDigitsFromAnAdministrator) {
+  int32_t code = 0;
+  std::vector<uint8_t> record = Info(246, 0, 0, "1234");
+  EXPECT_EQ(Set(50, record, &code), -1);  // the sample's control is not shown
+  record = Info(246, 7);
+  ASSERT_EQ(Get(50, record, &code), static_cast<int32_t>(kInfoBytes));
+  EXPECT_EQ(RecordU32(record.data(), 24), 0u);
+
+  Control *shown = FindControlByDlgItem(ctx_, FindPageById(ctx_, 1001), 3303);
+  Control *userCode = FindControlByDlgItem(ctx_, FindPageById(ctx_, 1010), 2570);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(userCode, nullptr);
+  const SHORT before = userCode->controlId;
+  userCode->controlId = shown->controlId;
+  record = Info(246);
+  ASSERT_EQ(Get(50, record, &code), static_cast<int32_t>(kInfoBytes));
+  EXPECT_EQ(RecordU32(record.data(), 24), 1u);
+
+  struct Case {
+    const char *code;
+    int32_t result;
+    int32_t error;
+  };
+  const Case cases[] = {
+      {"12a", -1, KORVDRV_ERR_BAD_CHARACTER},
+      {"123456789", -1, KORVDRV_ERR_SET_REFUSED},
+      {"", -1, KORVDRV_ERR_SET_REFUSED},
+      {"12345678", 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    std::u16string stored;
+    KorvWatchPrinterData(WatchUserCode, &stored);
+    machine_.TakeStandInLog("QVZJC64");
+    record = Info(246, 0, 0, c.code);
+    EXPECT_EQ(Set(50, record, &code), c.result);
+    KorvWatchPrinterData(nullptr, nullptr);
+    size_t handed = 0;
+    for (const std::string &line : machine_.TakeStandInLog("QVZJC64")) handed += line.rfind("setItem(1", 0) == 0 ? 1 : 0;
+    if (c.result != 0) {
+      EXPECT_EQ(code, c.error);
+      EXPECT_TRUE(stored.empty());
+      EXPECT_EQ(handed, 0u);
+    } else {
+      const ULONGLONG at = Raw(kQdmUserCode);
+      ASSERT_NE(at, 0u);
+      EXPECT_STREQ(reinterpret_cast<const char *>(static_cast<uintptr_t>(at)), c.code);
+      // Printer data or the plug-in, never both.
+      EXPECT_NE(stored == std::u16string(u"12345678", 9), handed == 1) << handed;
+    }
+  }
+  ASSERT_TRUE(korvsetup::AddUser("plain", false));
+  ASSERT_TRUE(korvsetup::SwitchUser("plain"));
+  record = Info(246, 0, 0, "1234");
+  EXPECT_EQ(Set(50, record, &code), -1);
+  EXPECT_EQ(code, KORVDRV_ERR_NOT_ADMIN);
+  ASSERT_TRUE(korvsetup::SwitchUser("korv"));
+  userCode->controlId = before;
 }
