@@ -24,6 +24,7 @@
 #include "model/api_value_limits.h"
 #include "shared_routines.h"
 #include "model/description_cache.h"
+#include "model/value_validation.h"
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
 #include "platform_test/spooler_controls.h"
@@ -556,4 +557,37 @@ TEST_F(RecordsDeviceTest, AUserCodeTakesOneToEightDigitsFromAnAdministrator) {
   EXPECT_EQ(code, KORVDRV_ERR_NOT_ADMIN);
   ASSERT_TRUE(korvsetup::SwitchUser("korv"));
   userCode->controlId = before;
+}
+// Sub-request 254 reads the pass-through word and sets it only through its value check (the
+// sample's model does not describe it, so a set is refused and leaves it); its VERIFY
+// compares the word from level 12 only. 249 answers a function's value only while available.
+TEST_F(RecordsDeviceTest, PassThroughWordAndFunctionValues) {
+  SetSettingRaw(ctx_, kQdmDorvask, 5);
+  int32_t code = 0;
+  std::vector<uint8_t> record = Info(254, 0xFFFF);
+  ASSERT_EQ(Get(50, record, &code), static_cast<int32_t>(kInfoBytes));
+  EXPECT_EQ(RecordU32(record.data(), 24), 5u);
+  ASSERT_NE(ValidateSettingValue(kQdmDorvask, 6, ctx_), 1);
+  record = Info(254, 6);
+  EXPECT_EQ(Set(50, record, &code), -1);
+  EXPECT_EQ(code, KORVDRV_ERR_SET_REFUSED);
+  EXPECT_EQ(Raw(kQdmDorvask), 5u);
+  struct Case {
+    int32_t level;
+    uint32_t value;
+    int32_t verify;
+  };
+  for (const Case &c : {Case{16, 5, 1}, Case{16, 6, -1}, Case{12, 6, -1}, Case{11, 6, 1}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " value " << c.value);
+    ApiSetLevel(c.level);
+    record = Info(254, c.value);
+    EXPECT_EQ(StatusVerifyDriverInfo(ctx_, 50, record.data(), nullptr, 0), c.verify);
+  }
+  ApiSetLevel(API_LEVEL_MAX);
+  SetSettingRaw(ctx_, kQdmExtOutputIndexRotation, 1);
+  const bool available =
+      IsSettingAvailable(ctx_, kQdmExtOutputIndexRotation, 0, AVAILABLE_NOT_DISABLED | AVAILABLE_NOT_HIDDEN) != FALSE;
+  record = Info(249, 0xFFFF);
+  ASSERT_EQ(Get(50, record, &code), static_cast<int32_t>(kInfoBytes));
+  EXPECT_EQ(RecordU32(record.data(), 24), available ? Raw(kQdmExtOutputIndexRotation) : 0u);
 }
