@@ -28,7 +28,9 @@
 #include "platform/windows.h"
 #include "platform_test/machine_setup.h"
 #include "platform_test/spooler_controls.h"
+#include "persistence/stamp_store.h"
 #include "printer_fixture.h"
+#include "services/store_paths.h"
 #include "record_access.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/length_units.h"
@@ -590,4 +592,34 @@ TEST_F(RecordsDeviceTest, PassThroughWordAndFunctionValues) {
   record = Info(249, 0xFFFF);
   ASSERT_EQ(Get(50, record, &code), static_cast<int32_t>(kInfoBytes));
   EXPECT_EQ(RecordU32(record.data(), 24), available ? Raw(kQdmExtOutputIndexRotation) : 0u);
+}
+
+// Sub-request 247 copies one of the stored watermarks capability 32 lists into watermark
+// slot 256 and leaves the document's settings as they were; 256 itself and an unlisted
+// number are refused.
+TEST_F(RecordsDeviceTest, AStoredWatermarkIsCopiedToSlot256) {
+  Enable("\n*OpenUI *QPD_IDC_EDIT_CHOICE_STAMP: Boolean\n*DefaultQPD_IDC_EDIT_CHOICE_STAMP: False\n*CloseUI\n");
+  std::u16string folder(GetUserStorePath(ctx_));
+  folder.resize(folder.rfind(u'\\'));
+  CreateDirectoryW(folder.c_str(), nullptr);
+  SetStampCount(ctx_, 2);
+  ASSERT_EQ(KORVDrvGetCaps(handle_, 32, nullptr), 3);
+  WCHAR section[STAMP_KEY_CHARS] = {};
+  FormatStampKey(section, STAMP_KEY_CHARS, STAMP_UNCOUNTED, ctx_);
+  struct Case {
+    uint32_t value;
+    int32_t result;
+  };
+  for (const Case &c : {Case{256, -1}, Case{3, -1}, Case{0, -1}, Case{2, 0}}) {
+    SCOPED_TRACE(c.value);
+    WritePrivateProfileStringW(section, nullptr, nullptr, GetUserStorePath(ctx_));
+    SetSettingRaw(ctx_, kQdmWmID, 9);
+    int32_t code = 0;
+    std::vector<uint8_t> record = Info(247, c.value);
+    EXPECT_EQ(Set(50, record, &code), c.result);
+    EXPECT_EQ(Raw(kQdmWmID), 9u);
+    WCHAR value[64] = {};
+    const DWORD stored = GetPrivateProfileSectionW(section, value, 64, GetUserStorePath(ctx_));
+    EXPECT_EQ(stored != 0, c.result == 0);
+  }
 }
