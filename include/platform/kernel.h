@@ -70,6 +70,27 @@ KORVAPI SIZE_T WINAPI LocalSize(HLOCAL mem);
 #endif
 KORVAPI LPVOID WINAPI VirtualAlloc(LPVOID address, SIZE_T bytes, DWORD type, DWORD protect);
 KORVAPI BOOL WINAPI VirtualFree(LPVOID address, SIZE_T bytes, DWORD type);
+// What VirtualQuery reports of the pages from an address (rounded down to its page): inside
+// a VirtualAlloc region, that region's base, the bytes from the page to the region's end,
+// MEM_COMMIT, PAGE_READWRITE and MEM_PRIVATE; elsewhere MEM_FREE with the bytes up to the next
+// region (or the top of the address space), no protection and no allocation base. The
+// answer is the bytes filled (sizeof the record), 0 with ERROR_INVALID_PARAMETER for no
+// record, a length shorter than it or an address above the top of the address space.
+#define MEM_FREE 0x00010000u
+#define MEM_PRIVATE 0x00020000u
+#define PAGE_NOACCESS 0x01u
+#define VIRTUAL_ADDRESS_TOP 0x00007FFFFFFF0000ull
+struct MEMORY_BASIC_INFORMATION {
+  PVOID BaseAddress;
+  PVOID AllocationBase;
+  DWORD AllocationProtect;
+  SIZE_T RegionSize;
+  DWORD State;
+  DWORD Protect;
+  DWORD Type;
+};
+typedef MEMORY_BASIC_INFORMATION *PMEMORY_BASIC_INFORMATION;
+KORVAPI SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length);
 
 // ---- Arithmetic ----
 // number * numerator / denominator through a 64-bit product, rounded half away from zero;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -250,5 +251,49 @@ TEST(ExcTables, FinishingRecordRowsMatchTheList) {
   for (size_t i = 0; i < variants.size(); ++i) {
     EXPECT_EQ(kFoldingVariantRows[i].type, Num(variants[i][0]));
     EXPECT_EQ(kFoldingVariantRows[i].settingId, Num(variants[i][1]));
+  }
+}
+
+// Status 50's sub-requests {code, lowest level, GET, APPLY, VERIFY, setting} and status 63's
+// tray sources, typed from the record lists.
+TEST(ExcTables, DeviceRecordRowsMatchTheLists) {
+  struct Sub {
+    uint16_t code;
+    int8_t level;
+    uint8_t get, apply, verify;
+    uint16_t setting;
+  };
+  const Sub subs[] = {
+      {0, 0, DEVICE_GET_VERSIONS, DEVICE_APPLY_NOTHING, DEVICE_VERIFY_ALWAYS, 0},
+      {246, 13, DEVICE_GET_USER_CODE, DEVICE_APPLY_USER_CODE, DEVICE_VERIFY_ALWAYS, 203},
+      {247, 12, DEVICE_GET_REFUSED, DEVICE_APPLY_STAMP, DEVICE_VERIFY_ALWAYS, 0},
+      {248, 12, DEVICE_GET_PUNCH_NAMES, DEVICE_APPLY_REFUSED, DEVICE_VERIFY_ALWAYS, 62},
+      {249, 12, DEVICE_GET_SETTING, DEVICE_APPLY_REFUSED, DEVICE_VERIFY_ALWAYS, 197},
+      {250, 12, DEVICE_GET_SETTING, DEVICE_APPLY_REFUSED, DEVICE_VERIFY_ALWAYS, 70},
+      {251, 12, DEVICE_GET_SETTING, DEVICE_APPLY_REFUSED, DEVICE_VERIFY_ALWAYS, 88},
+      {252, 12, DEVICE_GET_SETTING, DEVICE_APPLY_REFUSED, DEVICE_VERIFY_ALWAYS, 69},
+      {253, 12, DEVICE_GET_SETTING, DEVICE_APPLY_REFUSED, DEVICE_VERIFY_ALWAYS, 66},
+      {254, 12, DEVICE_GET_RAW, DEVICE_APPLY_RAW, DEVICE_VERIFY_RAW, 704},
+      {256, 10, DEVICE_GET_TEXT, DEVICE_APPLY_TEXT, DEVICE_VERIFY_ALWAYS, 598},
+  };
+  ASSERT_EQ(std::size(subs), static_cast<size_t>(DEVICE_SUB_REQUEST_ROWS));
+  for (size_t i = 0; i < std::size(subs); ++i) {
+    SCOPED_TRACE(subs[i].code);
+    const DeviceSubRequestRow &row = kDeviceSubRequestRows[i];
+    EXPECT_EQ(row.code, subs[i].code);
+    EXPECT_EQ(row.level, subs[i].level);
+    EXPECT_EQ(row.get, subs[i].get);
+    EXPECT_EQ(row.apply, subs[i].apply);
+    EXPECT_EQ(row.verify, subs[i].verify);
+    EXPECT_EQ(row.setting, subs[i].setting);
+  }
+  const std::map<int, uint16_t> trays = {{0, 1},    {1, 3},    {2, 2},    {3, 256},  {4, 261},  {5, 262},
+                                         {6, 263},  {13, 298}, {14, 295}, {15, 296}, {16, 287}, {17, 288},
+                                         {18, 289}, {19, 290}, {25, 11},  {27, 4},   {28, 4},   {29, 286}};
+  ASSERT_EQ(trays.size(), 18u);
+  for (int i = 0; i < DEVICE_TRAY_INDEXES; ++i) {
+    SCOPED_TRACE(i);
+    const auto found = trays.find(i);
+    EXPECT_EQ(kDeviceTraySources[i], found != trays.end() ? found->second : 0);
   }
 }

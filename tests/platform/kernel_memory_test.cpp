@@ -167,3 +167,50 @@ TEST_F(HeapTest, VirtualRegionsAtAnExactAddressOrRefused) {
   EXPECT_EQ(VirtualAlloc(nullptr, 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
 }
+
+// VirtualQuery: an address inside a region reports the region's base, the committed
+// read-write pages from its own page to the region's end; before, after and once the region
+// is released it is free; no record, a short one or an address above the top are refused.
+TEST_F(HeapTest, VirtualQueryReportsTheRegionHoldingAnAddress) {
+  const SIZE_T page = 4096;
+  char *region = static_cast<char *>(VirtualAlloc(nullptr, 3 * page - 100, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(region, nullptr);
+  struct Case {
+    const char *at;
+    DWORD state;
+    const char *base;
+    SIZE_T size;
+  };
+  const Case cases[] = {
+      {region, MEM_COMMIT, region, 3 * page},
+      {region + page + 17, MEM_COMMIT, region + page, 2 * page},
+      {region + 3 * page - 1, MEM_COMMIT, region + 2 * page, page},
+      {region + 3 * page, MEM_FREE, region + 3 * page, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.at - region);
+    MEMORY_BASIC_INFORMATION info = {};
+    ASSERT_EQ(VirtualQuery(c.at, &info, sizeof(info)), sizeof(info));
+    EXPECT_EQ(info.State, c.state);
+    EXPECT_EQ(info.BaseAddress, c.base);
+    if (c.state == MEM_COMMIT) {
+      EXPECT_EQ(info.AllocationBase, region);
+      EXPECT_EQ(info.Protect, PAGE_READWRITE);
+      EXPECT_EQ(info.RegionSize, c.size);
+    } else {
+      EXPECT_EQ(info.AllocationBase, nullptr);
+      EXPECT_NE(info.Protect, PAGE_READWRITE);
+      if (c.size != 0) {
+        EXPECT_GE(info.RegionSize, c.size);
+      }
+    }
+  }
+  MEMORY_BASIC_INFORMATION info = {};
+  EXPECT_EQ(VirtualQuery(region, nullptr, sizeof(info)), 0u);
+  EXPECT_EQ(VirtualQuery(region, &info, sizeof(info) - 1), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(VirtualQuery(reinterpret_cast<void *>(VIRTUAL_ADDRESS_TOP), &info, sizeof(info)), 0u);
+  ASSERT_TRUE(VirtualFree(region, 0, MEM_RELEASE));
+  ASSERT_EQ(VirtualQuery(region + page, &info, sizeof(info)), sizeof(info));
+  EXPECT_EQ(info.State, MEM_FREE);
+}

@@ -64,6 +64,9 @@ TEST_F(KorvhostApi, StatusAndSetShowTheEnginesAnswers) {
       {"api set 'KORV Sample Laser' 2 colour=1", 2, {}},
       {"api set 'KORV Sample Laser' 2 @x=1", 2, {}},
       {"api status 'KORV Sample Laser' nine", 2, {}},
+      {"api status 'KORV Sample Laser' 50 --sub 248", 0, {"status 50: 300", "  punch name \""}},
+      {"api status 'KORV Sample Laser' 50 --sub 0", 0, {"  driverVersion=\"9.00\"\n", "  text=\"6.654\"\n"}},
+      {"api status 'KORV Sample Laser' 50 --sub x", 2, {}},
       {"api set 'No Such Printer' 2", 1, {}},
   };
   for (const Case &c : cases) {

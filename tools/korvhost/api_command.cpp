@@ -12,6 +12,7 @@
 #include "status_engine.h"
 #include "host_command.h"
 #include "korvexc.h"
+#include "platform/kernel.h"
 #include "services/core_build.h"
 
 // api devmode (api_devmode_command.cpp).
@@ -57,12 +58,58 @@ struct StatusRead {
   int32_t code;
   std::vector<uint8_t> record;
 };
-std::vector<StatusRead> ReadStatuses(KORVDRV_HANDLE handle, const std::vector<int32_t> &ids) {
+// The driver-information status and its sub-request of the punch names.
+constexpr int32_t kDriverInfoStatus = 50;
+constexpr size_t kSubRequestOffset = 4;
+constexpr uint32_t kPunchNamesSub = 248;
+
+void PutU32(std::vector<uint8_t> &record, size_t offset, uint32_t value) {
+  if (record.size() >= offset + 4) std::memcpy(record.data() + offset, &value, 4);
+}
+uint32_t GetU32(const std::vector<uint8_t> &record, size_t offset) {
+  uint32_t value = 0;
+  if (record.size() >= offset + 4) std::memcpy(&value, record.data() + offset, 4);
+  return value;
+}
+
+// Status 50's punch names: the size request, then the copy into a buffer below 4 GB (the
+// record names it in 32 bits), printed one a line.
+void PrintPunchNames(KORVDRV_HANDLE handle, std::vector<uint8_t> record) {
+  const uint32_t needed = GetU32(record, 28);
+  if (needed == 0) {
+    std::printf("  punch names: none\n");
+    return;
+  }
+  char *buffer = nullptr;
+  for (uintptr_t at = VIRTUAL_ALLOC_GRANULARITY; buffer == nullptr && at < (uintptr_t(1) << 32);
+       at += VIRTUAL_ALLOC_GRANULARITY) {
+    buffer = static_cast<char *>(VirtualAlloc(reinterpret_cast<void *>(at), needed, MEM_RESERVE | MEM_COMMIT,
+                                              PAGE_READWRITE));
+  }
+  if (buffer == nullptr) {
+    std::printf("  punch names: no buffer below 4 GB\n");
+    return;
+  }
+  PutU32(record, 24, 1);
+  PutU32(record, 28, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffer)));
+  const int32_t result = KORVDrvGetStatus(handle, kDriverInfoStatus, record.data(), 0);
+  if (result == -1) {
+    std::printf("  punch names: -1 (last error %d)\n", static_cast<int>(KORVDrvGetLastError(handle)));
+  } else {
+    for (const char *name = buffer; name < buffer + needed && *name != 0; name += std::strlen(name) + 1) {
+      std::printf("  punch name \"%s\"\n", name);
+    }
+  }
+  VirtualFree(buffer, 0, MEM_RELEASE);
+}
+
+std::vector<StatusRead> ReadStatuses(KORVDRV_HANDLE handle, const std::vector<int32_t> &ids, int64_t sub = -1) {
   std::vector<StatusRead> reads;
   for (int32_t id : ids) {
     StatusRead read{id, 0, 0, {}};
     const int32_t size = KORVDrvGetStatus(handle, id, nullptr, 0);
     read.record.assign(size > 4 ? static_cast<size_t>(size) : 4, 0);
+    if (id == kDriverInfoStatus && sub >= 0) PutU32(read.record, kSubRequestOffset, static_cast<uint32_t>(sub));
     read.result = KORVDrvGetStatus(handle, id, read.record.data(), 0);
     read.code = KORVDrvGetLastError(handle);
     reads.push_back(read);
@@ -117,11 +164,15 @@ KORVDRV_HANDLE EnableAt(const char *printer, int32_t level) {
 int RunApiStatus(int argc, char **argv) {
   const char *printer = argv[2];
   int32_t level = API_LEVEL_MAX;
+  int64_t sub = -1;
   std::vector<int32_t> ids;
   for (int i = 3; i < argc; ++i) {
     int32_t value = 0;
     if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc) {
       if (!ReadLevel(argv[++i], &level)) return HostUsageError("api", "\"%s\" is not a level", argv[i]);
+    } else if (std::strcmp(argv[i], "--sub") == 0 && i + 1 < argc) {
+      if (!ReadLevel(argv[++i], &value) || value < 0) return HostUsageError("api", "\"%s\" is not a sub-request", argv[i]);
+      sub = value;
     } else if (ReadLevel(argv[i], &value)) {
       ids.push_back(value);
     } else {
@@ -135,7 +186,10 @@ int RunApiStatus(int argc, char **argv) {
     return 1;
   }
   if (ids.empty()) ids = AvailableStatuses();
-  for (const StatusRead &read : ReadStatuses(handle, ids)) PrintRead(read);
+  for (const StatusRead &read : ReadStatuses(handle, ids, sub)) {
+    PrintRead(read);
+    if (read.id == kDriverInfoStatus && sub == kPunchNamesSub && read.result != -1) PrintPunchNames(handle, read.record);
+  }
   KORVDrvDisable(handle);
   return 0;
 }
@@ -332,8 +386,9 @@ KORVHOST_COMMAND(api, "api", HOST_GROUP_PRINTER,
                  "levels|status|set|caps|devmode|pjl PRINTER [ARG ...] [OPTIONS]",
                  "the settings API: levels PRINTER [--init N]: the driver's declared level, KORVDrvInit with "
                  "N, an enable, both levels, the handle, its last error, the available status and capability "
-                 "ids and capability 0; status PRINTER [ID ...] [--level N]: each status's get, its record's "
-                 "fields by name; set PRINTER ID FIELD=VALUE ... [--mode N] [--level N]: a get of the record, "
+                 "ids and capability 0; status PRINTER [ID ...] [--level N] [--sub N]: each status's get, its "
+                 "record's fields by name (with --sub, status 50 asks that sub-request; 248 also prints the punch "
+                 "names copied into a buffer below 4 GB); set PRINTER ID FIELD=VALUE ... [--mode N] [--level N]: a get of the record, "
                  "the named fields (the header's names, or those of the 32-byte records such as type, "
                  "margin_odd, switch; case and underscores not significant; @OFFSET=N a u32) put over it, the "
                  "set, its code, the changed statuses, the record read back by field name and whether a "

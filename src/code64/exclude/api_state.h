@@ -29,6 +29,8 @@ struct ApiHandleRecord {
   int32_t chapterIndex;
   // Per capability behaviour row: the count last answered without a buffer, plus 1 (0: none).
   int32_t capabilityCounts[API_CAPABILITY_COUNT_SLOTS];
+  // The bytes status 50's punch names needed at the handle's last size request (0: none).
+  uint32_t punchNamesBytes;
 };
 
 // The negotiated level every call obeys, and the level the printer's driver declares.

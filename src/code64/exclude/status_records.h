@@ -340,6 +340,64 @@ int32_t StatusGetFolding(DriverContext *ctx, uint32_t statusId, void *record, in
 // Tests replace it for settings no model can describe; none puts ValidateSettingValue back.
 void SetFinishingValueCheck(SwitchValueCheckFn check);
 
+// The device records (records_device.cpp): 54 the authentication state, 59 the credentials,
+// 60 the authentication mode and network key, 50 the driver information with its
+// sub-requests, 63 a tray's settings and custom-size limits.
+// What a sub-request of status 50 does in each step.
+enum DeviceSubGet : uint8_t {
+  DEVICE_GET_VERSIONS = 0,    // driver version at 8, core version at 40
+  DEVICE_GET_USER_CODE = 1,   // the entry offered at 24, the user code at 40
+  DEVICE_GET_REFUSED = 2,     // error 13
+  DEVICE_GET_PUNCH_NAMES = 3, // the names' size (mode 0) or the names into the caller's buffer (mode 1)
+  DEVICE_GET_SETTING = 4,     // the setting's raw value at 24 while it is available, else 0
+  DEVICE_GET_RAW = 5,         // the setting's raw value at 24
+  DEVICE_GET_TEXT = 6,        // the setting's text at 40
+};
+enum DeviceSubApply : uint8_t {
+  DEVICE_APPLY_NOTHING = 0,
+  DEVICE_APPLY_USER_CODE = 1,
+  DEVICE_APPLY_STAMP = 2,     // a stored watermark into slot 256
+  DEVICE_APPLY_REFUSED = 3,   // error 12
+  DEVICE_APPLY_RAW = 4,       // the value at 24, checked, into the setting
+  DEVICE_APPLY_TEXT = 5,      // the text at 40, cut to 20 characters
+};
+enum DeviceSubVerify : uint8_t {
+  DEVICE_VERIFY_ALWAYS = 0,
+  DEVICE_VERIFY_RAW = 1,      // from level 12 the setting must hold the value at 24
+};
+struct DeviceSubRequestRow {
+  uint16_t code;
+  int8_t level;      // lowest API level; below it the sub-request does nothing
+  uint8_t get;       // DeviceSubGet
+  uint8_t apply;     // DeviceSubApply
+  uint8_t verify;    // DeviceSubVerify
+  uint16_t setting;  // the setting it reads or writes (0: none)
+};
+static_assert(sizeof(DeviceSubRequestRow) == 8, "status 50 sub-request row");
+#define DEVICE_SUB_REQUEST_ROWS 11
+extern const DeviceSubRequestRow kDeviceSubRequestRows[DEVICE_SUB_REQUEST_ROWS];
+// The paper-source code of each tray index (0: no tray); tray i keeps its paper size,
+// orientation, media type and lock in settings 10175 + i, 10143 + i, 10207 + i, 10239 + i.
+#define DEVICE_TRAY_INDEXES 32
+extern const uint16_t kDeviceTraySources[DEVICE_TRAY_INDEXES];
+int32_t StatusGetAuthState(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyCredentials(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                               int32_t mode);
+int32_t StatusGetCredentials(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyAuthMode(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusVerifyAuthMode(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
+int32_t StatusGetAuthMode(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusApplyDriverInfo(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                              int32_t mode);
+int32_t StatusVerifyDriverInfo(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
+                               int32_t mode);
+int32_t StatusGetDriverInfo(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+int32_t StatusGetTrayInfo(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
+// The option rule status 63 asks for the manual tray (TestSettingOptionRule's answers; 1
+// counts as disabled). Tests replace it; none puts TestSettingOptionRule back.
+typedef int (*DeviceOptionRuleFn)(DWORD settingId, WORD option, DriverContext *ctx);
+void SetDeviceOptionRule(DeviceOptionRuleFn rule);
+
 // Status 1, a settings file: APPLY loads it into the printer's settings (its VERIFY is 1), GET
 // previews its preset name and comment (records_job.cpp).
 int32_t StatusApplySettingsFile(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,

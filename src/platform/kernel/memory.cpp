@@ -2,6 +2,7 @@
 // a count of live blocks, and the injected allocation failure that tests arm; and the
 // virtual memory regions, at an exact address when one is asked for.
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -208,4 +209,41 @@ KORVAPI BOOL WINAPI VirtualFree(LPVOID address, SIZE_T bytes, DWORD type) {
   }
   munmap(address, size);
   return TRUE;
+}
+
+KORVAPI SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  if (info == nullptr || length < sizeof(MEMORY_BASIC_INFORMATION) || at >= VIRTUAL_ADDRESS_TOP) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t start = at - at % page;
+  MEMORY_BASIC_INFORMATION found = {};
+  found.BaseAddress = reinterpret_cast<PVOID>(start);
+  found.State = MEM_FREE;
+  found.Protect = PAGE_NOACCESS;
+  uintptr_t next = VIRTUAL_ADDRESS_TOP;
+  {
+    std::lock_guard<std::mutex> lock(g_regionsMutex);
+    if (g_regions != nullptr) {
+      auto above = g_regions->upper_bound(at);
+      if (above != g_regions->end()) next = above->first;
+      if (above != g_regions->begin()) {
+        --above;
+        const uintptr_t end = above->first + (above->second + page - 1) / page * page;
+        if (at < end) {
+          found.AllocationBase = reinterpret_cast<PVOID>(above->first);
+          found.AllocationProtect = PAGE_READWRITE;
+          found.State = MEM_COMMIT;
+          found.Protect = PAGE_READWRITE;
+          found.Type = MEM_PRIVATE;
+          next = end;
+        }
+      }
+    }
+  }
+  found.RegionSize = next - start;
+  *info = found;
+  return sizeof(MEMORY_BASIC_INFORMATION);
 }

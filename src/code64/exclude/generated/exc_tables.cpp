@@ -59,20 +59,20 @@ const StatusDescriptor kStatusTable[STATUS_TABLE_ROWS] = {
     {47, 1, 2, 100, StatusApplyPageStamps, StatusVerifyPageStamps, StatusGetPageStamps, {100, 101, 102, 108, 110, 112, 103, 114}},  // AVG
     {48, 1, 1, 193, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {193}},  // AVG
     {49, 1, 1, 174, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {174}},  // AVG
-    {50, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // AVG
+    {50, 1, 1, 0, StatusApplyDriverInfo, StatusVerifyDriverInfo, StatusGetDriverInfo, {}},  // AVG
     {51, 1, 1, 78, StatusApplySwitchRecord, StatusVerifyFunctionSwitch, StatusGetSwitchRecord, {78, 511}},  // AVG
     {52, 1, 1, 530, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {530}},  // AVG
     {53, 1, 1, 531, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {531}},  // AVG
-    {54, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355}},  // G
+    {54, 1, 1, 10354, nullptr, nullptr, StatusGetAuthState, {10354, 10355}},  // G
     {55, 1, 1, 79, StatusApplyCopyProtect, StatusVerifyCopyProtect, StatusGetCopyProtect, {79}},  // AVG
     {56, 1, 2, 37, StatusApplyUserPreset, StatusVerifyUserPreset, StatusGetUserPreset, {37}},  // AVG
     {57, 1, 1, 601, StatusApplySingleValue, StatusVerifySingleValue, StatusGetSingleValue, {601}},  // AVG
     {58, 1, 1, 386, StatusApplySwitchRecord, StatusVerifySwitchRecord, StatusGetSwitchRecord, {386, 403}},  // AVG
-    {59, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355, 1112, 1113}},  // AVG
-    {60, 1, 1, 10354, nullptr, nullptr, nullptr, {10354, 10355, 1114}},  // AVG
+    {59, 1, 1, 10354, StatusApplyCredentials, StatusVerifyAlways, StatusGetCredentials, {10354, 10355, 1112, 1113}},  // AVG
+    {60, 1, 1, 10354, StatusApplyAuthMode, StatusVerifyAuthMode, StatusGetAuthMode, {10354, 10355, 1114}},  // AVG
     {61, 1, 1, 227, StatusApplyLoadShare, StatusVerifyLoadShare, StatusGetLoadShare, {227}},  // AVG
     {62, 1, 1, 197, StatusApplyIndexRotation, StatusVerifyIndexRotation, StatusGetIndexRotation, {197, 195}},  // AVG
-    {63, 1, 1, 0, nullptr, nullptr, nullptr, {}},  // G
+    {63, 1, 1, 0, nullptr, nullptr, StatusGetTrayInfo, {}},  // G
     {64, 1, 1, 66, StatusApplyBackCover, StatusVerifyBackCover, StatusGetBackCover, {66, 126, 127}},  // AVG
     {65, 1, 1, 70, StatusApplyBackCover, StatusVerifyBackCover, StatusGetBackCover, {70, 410, 408}},  // AVG
     {66, 1, 1, 0, StatusApplyCoverMedia, StatusVerifyAlways, StatusGetCoverMedia, {404, 405, 406, 407, 409}},  // AVG
