@@ -533,6 +533,7 @@ std::u16string FoldName(const std::u16string &name) {
 
 bool SameNameNoCase(const std::u16string &a, const std::u16string &b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;  // most names come back as they were stored
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   return true;
