@@ -49,7 +49,9 @@ static const std::string &ReadPath(const char *sub, const char *prefix, const st
     std::u16string name;
   };
   thread_local LastPath last;
-  if (last.sub == sub && last.prefix == prefix && last.name == name && last.root == root) return last.path;
+  const bool sameName =
+      last.name.size() == name.size() && std::memcmp(last.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0;
+  if (last.sub == sub && last.prefix == prefix && sameName && last.root == root) return last.path;
   last.root = root;
   last.sub = sub;
   last.prefix = prefix;
