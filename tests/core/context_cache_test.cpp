@@ -309,4 +309,67 @@ TEST_F(ContextCacheTest, AnyHandleTakesTheContextOfAnotherHandleOfThatPrinter) {
   ClosePrinter(second);
 }
 
+// The name a parked context is matched by: a connection's server form on newer systems and
+// the spooler's name on older ones (so a connection parked on one is not taken on the
+// other), a local name the same on both, and a name without room for its terminator left
+// out (nothing taken) on newer systems only.
+TEST_F(ContextCacheTest, MatchNameFollowsTheSystemForConnectionsAndOverlongNames) {
+  ASSERT_TRUE(korvsetup::AddDriver({u"KORV Model 93", u"korvgr.dll", u"korvui.dll", u"korv.ppd", u"korv.hlp", {}}));
+  std::string error;
+  ASSERT_TRUE(korvsetup::InstallConnection(u"\\\\SRV01\\Laser", u"KORV Model 93", &error)) << error;
+  for (const char16_t *name : {u"shortServerName", u"printerName"}) {
+    korvsetup::PrinterValue value;
+    value.key = u"DsSpooler";
+    value.name = name;
+    value.type = REG_SZ;
+    const std::u16string text = name[0] == u's' ? u"SRV01" : u"Office Laser";
+    const uint8_t *bytes = reinterpret_cast<const uint8_t *>(text.c_str());
+    value.data.assign(bytes, bytes + (text.size() + 1) * sizeof(char16_t));
+    ASSERT_TRUE(korvsetup::SetPrinterValue(u"\\\\SRV01\\Laser", value));
+  }
+  HANDLE connection = nullptr;
+  ASSERT_TRUE(OpenPrinterW(u"\\\\SRV01\\Laser", &connection, nullptr));
+  auto SetSystem = [](bool newer) {
+    return newer ? KorvSetOsVersion(6, 1, 7601, VER_NT_WORKSTATION, 0) : KorvSetOsVersion(5, 1, 2600, VER_NT_WORKSTATION, 0);
+  };
+  const std::u16string overlong(KORV_NAME_CHARS, u'n');
+  PrinterInfoFixture longName(overlong.c_str());
+
+  struct Case {
+    const char *what;
+    HANDLE printer;
+    PRINTER_INFO_2W *info;  // none: fetched for the handle
+    bool parkOnNewer, takeOnNewer;
+    const char16_t *storedName;  // the context's printerName
+    bool taken;
+  } cases[] = {
+      {"local, newer system", Handle(0x10), office_.get(), true, true, u"Korv Office", true},
+      {"local, older system", Handle(0x10), office_.get(), false, false, u"Korv Office", true},
+      {"local, parked on the newer, taken on the older", Handle(0x10), office_.get(), true, false, u"Korv Office", true},
+      {"connection, newer system", connection, nullptr, true, true, u"\\\\SRV01\\Office Laser", true},
+      {"connection, older system", connection, nullptr, false, false, u"\\\\SRV01\\Laser", true},
+      {"connection, parked on the newer, taken on the older", connection, nullptr, true, false,
+       u"\\\\SRV01\\Office Laser", false},
+      {"connection, parked on the older, taken on the newer", connection, nullptr, false, true, u"\\\\SRV01\\Laser",
+       false},
+      {"overlong, newer system", Handle(0x10), longName.get(), true, true, nullptr, false},
+      {"overlong, older system (cut to its room)", Handle(0x10), longName.get(), false, false, nullptr, true},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(SetSystem(c.parkOnNewer));
+    DriverContext *parked = CreateContextEx(c.printer, c.printer, nullptr, kLight, CTX_MODE_UI, 0, c.info, nullptr);
+    ASSERT_NE(parked, nullptr) << c.what;
+    if (c.storedName != nullptr) {
+      EXPECT_EQ(std::u16string(parked->work->printerName), c.storedName) << c.what;
+    }
+    ReleaseContext(parked);
+    ASSERT_TRUE(SetSystem(c.takeOnNewer));
+    DriverContext *next = CreateContextEx(c.printer, c.printer, nullptr, kLight, CTX_MODE_UI, 0, c.info, nullptr);
+    EXPECT_EQ(next == parked, c.taken) << c.what;
+    ReleaseContextEx(next, CTX_RELEASE_DESTROY);
+    PurgeContextCache(TRUE);
+  }
+  ClosePrinter(connection);
+}
+
 }  // namespace

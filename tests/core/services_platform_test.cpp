@@ -342,10 +342,13 @@ TEST_F(ServicesTest, DriverRecordIsFetchedOnceWhileAContextIsMade) {
 }
 
 // While a context is made its printer's record is fetched once too: each caller gets a copy
-// of its own, another printer is asked plainly, and the next making sees a change.
+// of its own, another printer is asked plainly, and the next making sees a change; alike for
+// a record that fits the first room asked for and one that needs more.
 TEST_F(ServicesTest, PrinterRecordIsFetchedOnceWhileAContextIsMade) {
-  HANDLE printer = AddPrinter(u"Laser");
-  HANDLE other = AddPrinter(u"Other");
+  const struct {
+    const char16_t *name, *other;
+    size_t commentChars;  // the record's size follows its comment
+  } kCases[] = {{u"Laser", u"Other", 10}, {u"Long Laser", u"Long Other", 6000}};
   auto movePort = [](const std::u16string &name, const std::u16string &port) {
     korvsetup::PrinterSpec entry;
     ASSERT_TRUE(korvsetup::GetPrinter(name, &entry));
@@ -356,45 +359,57 @@ TEST_F(ServicesTest, PrinterRecordIsFetchedOnceWhileAContextIsMade) {
     const auto *info = static_cast<const PRINTER_INFO_2W *>(record);
     return info != nullptr && info->pPortName != nullptr ? std::u16string(info->pPortName) : std::u16string(u"?");
   };
-  auto inside = [](void *record, const void *field) {
-    const auto at = static_cast<const BYTE *>(field), base = static_cast<const BYTE *>(record);
-    return at > base && at < base + 4096;
-  };
-  const LONG blocks = KorvLiveBlockCount();
-  BeginContextMaking(printer);
-  void *first = GetPrinterInfo(printer, 2);
-  movePort(u"Laser", u"COM1:");
-  movePort(u"Other", u"COM2:");
-  void *second = GetPrinterInfo(printer, 2);
-  void *elsewhere = GetPrinterInfo(other, 2);
-  void *single = GetPrinterInfo(printer, 4);  // other levels are asked plainly
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(first, second);
-  FreeIfNotNull(first);  // the copies do not share their texts
-  const auto *info = static_cast<const PRINTER_INFO_2W *>(second);
-  for (const WCHAR *text : {info->pPrinterName, info->pPortName, info->pDriverName}) EXPECT_TRUE(inside(second, text));
-  EXPECT_EQ(u"LPT1:", port(second));
-  EXPECT_EQ(u"Laser", std::u16string(info->pPrinterName));
-  EXPECT_EQ(u"COM2:", port(elsewhere));
-  EXPECT_NE(single, nullptr);
-  void *owned = nullptr;
-  const PRINTER_INFO_2W *read = ReadPrinterInfo(printer, &owned);  // the kept one, lent
-  EXPECT_EQ(owned, nullptr);
-  EXPECT_EQ(u"LPT1:", port(const_cast<PRINTER_INFO_2W *>(read)));
-  void *otherOwned = nullptr;
-  EXPECT_EQ(u"COM2:", port(const_cast<PRINTER_INFO_2W *>(ReadPrinterInfo(other, &otherOwned))));
-  EXPECT_NE(otherOwned, nullptr);
-  FreeIfNotNull(otherOwned);
-  EndContextMaking();
-  void *after = GetPrinterInfo(printer, 2);
-  EXPECT_EQ(u"COM1:", port(after));
-  const PRINTER_INFO_2W *plain = ReadPrinterInfo(printer, &owned);  // no making: a block of its own
-  EXPECT_EQ(static_cast<const void *>(plain), owned);
-  EXPECT_EQ(u"COM1:", port(owned));
-  FreeIfNotNull(owned);
-  for (void *record : {second, elsewhere, single, after}) FreeIfNotNull(record);
-  EXPECT_EQ(KorvLiveBlockCount(), blocks);  // the kept record went with the making
+  for (const auto &c : kCases) {
+    HANDLE printer = AddPrinter(c.name);
+    HANDLE other = AddPrinter(c.other);
+    korvsetup::PrinterSpec entry;
+    ASSERT_TRUE(korvsetup::GetPrinter(c.name, &entry));
+    entry.comment.assign(c.commentChars, u'c');
+    ASSERT_TRUE(korvsetup::AddPrinter(entry));
+    const size_t room = 4096 + 2 * c.commentChars;  // where a record's texts may lie
+    auto inside = [room](void *record, const void *field) {
+      const auto at = static_cast<const BYTE *>(field), base = static_cast<const BYTE *>(record);
+      return at > base && at < base + room;
+    };
+    const LONG blocks = KorvLiveBlockCount();
+    BeginContextMaking(printer);
+    void *first = GetPrinterInfo(printer, 2);
+    movePort(c.name, u"COM1:");
+    movePort(c.other, u"COM2:");
+    void *second = GetPrinterInfo(printer, 2);
+    void *elsewhere = GetPrinterInfo(other, 2);
+    void *single = GetPrinterInfo(printer, 4);  // other levels are asked plainly
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    FreeIfNotNull(first);  // the copies do not share their texts
+    const auto *info = static_cast<const PRINTER_INFO_2W *>(second);
+    for (const WCHAR *text : {info->pPrinterName, info->pPortName, info->pDriverName, info->pComment})
+      EXPECT_TRUE(inside(second, text));
+    EXPECT_EQ(u"LPT1:", port(second));
+    EXPECT_EQ(c.name, std::u16string(info->pPrinterName));
+    EXPECT_EQ(entry.comment, std::u16string(info->pComment));
+    EXPECT_EQ(u"COM2:", port(elsewhere));
+    EXPECT_NE(single, nullptr);
+    void *owned = nullptr;
+    const PRINTER_INFO_2W *read = ReadPrinterInfo(printer, &owned);  // the kept one, lent
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_EQ(u"LPT1:", port(const_cast<PRINTER_INFO_2W *>(read)));
+    EXPECT_EQ(entry.comment, std::u16string(read->pComment));
+    void *otherOwned = nullptr;
+    EXPECT_EQ(u"COM2:", port(const_cast<PRINTER_INFO_2W *>(ReadPrinterInfo(other, &otherOwned))));
+    EXPECT_NE(otherOwned, nullptr);
+    FreeIfNotNull(otherOwned);
+    EndContextMaking();
+    void *after = GetPrinterInfo(printer, 2);
+    EXPECT_EQ(u"COM1:", port(after));
+    const PRINTER_INFO_2W *plain = ReadPrinterInfo(printer, &owned);  // no making: a block of its own
+    EXPECT_EQ(static_cast<const void *>(plain), owned);
+    EXPECT_EQ(u"COM1:", port(owned));
+    FreeIfNotNull(owned);
+    for (void *record : {second, elsewhere, single, after}) FreeIfNotNull(record);
+    EXPECT_EQ(KorvLiveBlockCount(), blocks);  // the kept record went with the making
+  }
 }
 
 TEST_F(ServicesTest, AdministratorTest) {

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/windows.h"
@@ -47,6 +49,28 @@ TEST_F(VersionTest, RecordSizeDecidesWhatIsFilled) {
   }
 }
 
+
+TEST_F(VersionTest, ServicePackTextFollowsTheStoredNumbers) {
+  const struct {
+    WORD major, minor;
+    const char16_t *text;
+  } kCases[] = {
+      {0, 0, u""},
+      {1, 0, u"Service Pack 1"},
+      {2, 1, u"Service Pack 2.1"},
+      {10, 0, u"Service Pack 10"},
+      {0, 3, u"Service Pack 0.3"},
+      {65535, 65535, u"Service Pack 65535.65535"},
+  };
+  for (const auto &c : kCases) {
+    ASSERT_TRUE(KorvSetServicePack(c.major, c.minor));
+    OSVERSIONINFOW info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+    std::fill(std::begin(info.szCSDVersion), std::end(info.szCSDVersion), u'#');
+    ASSERT_TRUE(GetVersionExW(&info));
+    EXPECT_EQ(std::u16string(info.szCSDVersion), c.text) << c.major << "." << c.minor;
+  }
+}
 TEST_F(VersionTest, ConditionMaskHasThreeBitsPerType) {
   ULONGLONG m = 0;
   m = VerSetConditionMask(m, VER_MINORVERSION, VER_GREATER_EQUAL);

@@ -533,6 +533,8 @@ std::u16string FoldName(const std::u16string &name) {
 
 bool SameNameNoCase(const std::u16string &a, const std::u16string &b) {
   if (a.size() != b.size()) return false;
+  // Most names come back as they were stored: one block compare before any folding.
+  if (std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0) return true;
   for (size_t i = 0; i < a.size(); ++i)
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   return true;

@@ -1,6 +1,5 @@
 // Version tests over the machine facts: GetVersionExW and VerifyVersionInfoW with the
 // condition masks of VerSetConditionMask.
-#include <cstdio>
 #include <cstring>
 
 #include "machine/facts.h"
@@ -8,16 +7,32 @@
 
 namespace {
 
-// The service-pack text of a version record ("Service Pack 1", or empty).
+// Writes `value` in decimal at `out`; returns the place after it.
+WCHAR *PutDecimal(WCHAR *out, unsigned value) {
+  WCHAR digits[5];  // a WORD has at most five
+  int n = 0;
+  do {
+    digits[n++] = static_cast<WCHAR>(u'0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+// The service-pack text of a version record ("Service Pack 1", "Service Pack 2.1", or empty;
+// at most 24 characters of the record's 128).
 void FillServicePackText(WCHAR *out, WORD major, WORD minor) {
   out[0] = 0;
   if (major == 0 && minor == 0) return;
-  char text[64];
-  int n = minor == 0 ? std::snprintf(text, sizeof text, "Service Pack %u", static_cast<unsigned>(major))
-                     : std::snprintf(text, sizeof text, "Service Pack %u.%u", static_cast<unsigned>(major),
-                                     static_cast<unsigned>(minor));
-  for (int i = 0; i < n && i < 127; ++i) out[i] = static_cast<WCHAR>(text[i]);
-  out[n < 127 ? n : 127] = 0;
+  static const char16_t kLead[] = u"Service Pack ";
+  WCHAR *at = out;
+  for (const char16_t *c = kLead; *c != 0; ++c) *at++ = *c;
+  at = PutDecimal(at, major);
+  if (minor != 0) {
+    *at++ = u'.';
+    at = PutDecimal(at, minor);
+  }
+  *at = 0;
 }
 
 BYTE ConditionOf(ULONGLONG mask, DWORD typeBit) {

@@ -115,21 +115,30 @@ Cache &TheCache() {
   return *c;
 }
 
-std::string FactsPath(bool create) {
-  const std::string &root = MachineRoot();
-  if (root.empty()) return std::string();
-  if (create) {
-    std::string dir = MachineStateDir("facts");
-    return dir.empty() ? std::string() : dir + "/facts.txt";
+// Where a writer puts the facts, its folder made when missing.
+std::string FactsPathForWrite() {
+  if (MachineRoot().empty()) return std::string();
+  std::string dir = MachineStateDir("facts");
+  return dir.empty() ? std::string() : dir + "/facts.txt";
+}
+
+// The same for a reader, made of names alone: this thread's text, made again when the
+// machine root changes, and holding until the next call.
+const std::string &ReadFactsPath() {
+  thread_local std::string root, path;
+  const std::string &now = MachineRoot();
+  if (now != root) {
+    root = now;
+    path = now.empty() ? std::string() : now + "/facts/facts.txt";
   }
-  return root + "/facts/facts.txt";
+  return path;
 }
 
 }  // namespace
 
 void ReadMachineFacts(KorvMachineFacts *facts) {
   KorvDefaultMachineFacts(facts);
-  std::string path = FactsPath(false);
+  const std::string &path = ReadFactsPath();
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 4096) return;
   Cache &c = TheCache();
@@ -155,7 +164,7 @@ void ReadMachineFacts(KorvMachineFacts *facts) {
 }
 
 bool WriteMachineFacts(const KorvMachineFacts &facts) {
-  std::string path = FactsPath(true);
+  std::string path = FactsPathForWrite();
   if (path.empty()) return false;
   std::string text;
   for (const FactField &f : kFields) {

@@ -51,6 +51,11 @@ const std::vector<uint8_t> *UserDevmode(const PrinterRecord &p, const std::strin
   return nullptr;
 }
 
+// The texts every level 2 record holds whatever the printer.
+const std::u16string kNoText;
+const std::u16string kPrintProcessor = u"winprint";
+const std::u16string kDatatype = u"RAW";
+
 // Fills one record (or, with a measuring packer, only counts what follows it).
 void FillPrinterInfo(const PrinterRecord &p, DWORD level, BYTE *record, Packer *pack) {
   std::memset(record, 0, RecordSize(level));
@@ -73,10 +78,10 @@ void FillPrinterInfo(const PrinterRecord &p, DWORD level, BYTE *record, Packer *
       r->pDriverName = pack->Text(p.driver);
       r->pComment = pack->Text(p.comment);
       r->pLocation = pack->Text(p.location);
-      r->pSepFile = pack->Text(u"");
-      r->pPrintProcessor = pack->Text(u"winprint");
-      r->pDatatype = pack->Text(u"RAW");
-      r->pParameters = pack->Text(u"");
+      r->pSepFile = pack->Text(kNoText);
+      r->pPrintProcessor = pack->Text(kPrintProcessor);
+      r->pDatatype = pack->Text(kDatatype);
+      r->pParameters = pack->Text(kNoText);
       r->Attributes = p.attributes;
       r->Priority = 1;
       r->Status = p.status;
@@ -122,19 +127,19 @@ void FillPrinterInfo(const PrinterRecord &p, DWORD level, BYTE *record, Packer *
   }
 }
 
-// Lays out `printers` at `level` into the caller's buffer; FALSE (with the size) when short.
-BOOL PackPrinters(const std::vector<const PrinterRecord *> &printers, DWORD level, LPBYTE buffer, DWORD size,
+// Lays out the `count` printers at `level` into the caller's buffer; FALSE (with the size) when short.
+BOOL PackPrinters(const PrinterRecord *const *printers, size_t count, DWORD level, LPBYTE buffer, DWORD size,
                   LPDWORD needed) {
   size_t recordSize = RecordSize(level);
   alignas(8) BYTE scratch[sizeof(PRINTER_INFO_2W)];
-  Packer measure(nullptr, recordSize * printers.size());
-  for (const PrinterRecord *p : printers) FillPrinterInfo(*p, level, scratch, &measure);
+  Packer measure(nullptr, recordSize * count);
+  for (size_t i = 0; i < count; ++i) FillPrinterInfo(*printers[i], level, scratch, &measure);
   if (measure.size() > 0xFFFFFFFFu) return Fail(ERROR_NOT_ENOUGH_MEMORY);
   *needed = static_cast<DWORD>(measure.size());
   if (buffer == nullptr || size < measure.size()) return Fail(ERROR_INSUFFICIENT_BUFFER);
   std::memset(buffer, 0, measure.size());
-  Packer pack(buffer, recordSize * printers.size());
-  for (size_t i = 0; i < printers.size(); ++i) FillPrinterInfo(*printers[i], level, buffer + i * recordSize, &pack);
+  Packer pack(buffer, recordSize * count);
+  for (size_t i = 0; i < count; ++i) FillPrinterInfo(*printers[i], level, buffer + i * recordSize, &pack);
   return TRUE;
 }
 
@@ -298,14 +303,15 @@ KORVAPI BOOL WINAPI ClosePrinter(HANDLE printer) {
 }
 
 KORVAPI BOOL WINAPI GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
-  PrinterHandleInfo info;
+  thread_local PrinterHandleInfo info;  // keeps the room of its name from one call to the next
   if (!korvplat::GetPrinterHandleInfo(printer, &info)) return Fail(ERROR_INVALID_HANDLE);
   if (!IsInfoLevel(level)) return Fail(ERROR_INVALID_LEVEL);
   if (needed == nullptr) return Fail(ERROR_INVALID_PARAMETER);
   *needed = 0;
   std::shared_ptr<const PrinterRecord> p = korvplat::SharedPrinterRecord(info.name);
   if (p == nullptr) return Fail(ERROR_INVALID_HANDLE);
-  return PackPrinters(std::vector<const PrinterRecord *>{p.get()}, level, buffer, size, needed);
+  const PrinterRecord *one = p.get();
+  return PackPrinters(&one, 1, level, buffer, size, needed);
 }
 
 namespace {
@@ -386,7 +392,7 @@ KORVAPI BOOL WINAPI EnumPrintersW(DWORD flags, LPCWSTR name, DWORD level, LPBYTE
     bool remote = !p.server.empty();
     if ((remote && connections) || (!remote && local)) chosen.push_back(&p);
   }
-  if (!PackPrinters(chosen, level, buffer, size, needed)) return FALSE;
+  if (!PackPrinters(chosen.data(), chosen.size(), level, buffer, size, needed)) return FALSE;
   *returned = static_cast<DWORD>(chosen.size());
   return TRUE;
 }

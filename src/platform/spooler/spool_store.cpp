@@ -36,10 +36,12 @@ static std::string PrinterPath(const std::u16string &name) {
 }
 
 // Where a reader finds a state file: the same path, made of names alone (the stat of the
-// file itself tells whether it is there, so a read makes and checks no folder).
-static std::string ReadPath(const char *sub, const char *prefix, const std::u16string &name) {
+// file itself tells whether it is there, so a read makes and checks no folder). The text is
+// this thread's and holds until its next call.
+static const std::string &ReadPath(const char *sub, const char *prefix, const std::u16string &name) {
+  static const std::string kNone;
   const std::string &root = MachineRoot();
-  if (root.empty()) return std::string();
+  if (root.empty()) return kNone;
   // The path this thread asked for last: the same machine, folder and name give the same path.
   struct LastPath {
     std::string root, path;
@@ -47,7 +49,9 @@ static std::string ReadPath(const char *sub, const char *prefix, const std::u16s
     std::u16string name;
   };
   thread_local LastPath last;
-  if (last.sub == sub && last.prefix == prefix && last.name == name && last.root == root) return last.path;
+  const bool sameName =
+      last.name.size() == name.size() && std::memcmp(last.name.data(), name.data(), name.size() * sizeof(char16_t)) == 0;
+  if (last.sub == sub && last.prefix == prefix && sameName && last.root == root) return last.path;
   last.root = root;
   last.sub = sub;
   last.prefix = prefix;

@@ -70,11 +70,22 @@ DWORD PurgeContextCache(BOOL force) {
   return count;
 }
 
+// Whether the system's version can change the name a parked context is matched by: only a
+// connection's name ("\\server\printer") has a server form, and only a name without room for
+// its terminator is cut on older systems instead of left out; any other name is the same text
+// on every system, and the version is not asked for it.
+static bool NameDependsOnSystem(LPCWSTR name, DWORD capacity) {
+  if (name[0] == u'\\' && name[1] == u'\\') return true;
+  return WideTextLength(name) >= capacity;
+}
+
 // The name a parked context is matched by: the server form on newer systems.
 static bool NameToMatch(HANDLE printer, const PRINTER_INFO_2W *info, WCHAR *name, DWORD capacity) {
   name[0] = 0;
   if (info != nullptr) {
-    if (IsVistaOrLater()) {
+    if (info->pPrinterName != nullptr && !NameDependsOnSystem(info->pPrinterName, capacity)) {
+      CopyWideBounded(name, capacity, info->pPrinterName);
+    } else if (IsVistaOrLater()) {
       GetPrinterNameFromInfo(printer, name, capacity, info);
     } else {
       CopyWideBounded(name, capacity, info->pPrinterName);

@@ -123,14 +123,16 @@ static void *FetchDriverRecord(HANDLE printer, DWORD level, DWORD *bytes) {
 // Making one context reads its printer's record (level 2) several times: the names, the
 // attributes, the stored DEVMODE. The making changes none of them (it writes printer data,
 // which the record does not hold), so the record is fetched once a making, like the
-// driver's, and each caller gets a copy of its own.
+// driver's, and each caller gets a copy of its own. The record is fetched into this thread's
+// fixed room, and into a heap block only when the spooler needs more.
 struct KeptPrinterRecord {
   DWORD making;
   HANDLE printer;
-  void *record;
+  void *record;  // t_keptPrinterRoom or a heap block
   DWORD bytes;
 };
 static thread_local KeptPrinterRecord t_keptPrinter;
+alignas(8) static thread_local BYTE t_keptPrinterRoom[FIRST_GUESS_BYTES];
 
 // The pointer fields of a level 2 record, each moved with the block when it points inside.
 static const size_t kPrinterRecordPointers[] = {
@@ -159,7 +161,7 @@ static void *CopyPrinterRecord(const void *record, DWORD bytes) {
 }
 
 static void DropKeptPrinterRecord() {
-  FreeIfNotNull(t_keptPrinter.record);
+  if (t_keptPrinter.record != t_keptPrinterRoom) FreeIfNotNull(t_keptPrinter.record);
   t_keptPrinter = KeptPrinterRecord{};
 }
 
@@ -180,13 +182,20 @@ static const void *KeptPrinterRecordOf(HANDLE printer) {
   KeptPrinterRecord &kept = t_keptPrinter;
   const DWORD making = ContextMakingNumber();
   if (kept.making == making && kept.printer == printer && kept.record != nullptr) return kept.record;
-  DWORD bytes = 0;
-  void *block = FetchPrinterRecord(printer, 2, &bytes);
-  if (block == nullptr || bytes < sizeof(PRINTER_INFO_2W)) {
-    FreeIfNotNull(block);
+  DropKeptPrinterRecord();  // the room is filled again below
+  DWORD needed = 0;
+  void *block = t_keptPrinterRoom;
+  DWORD bytes = FIRST_GUESS_BYTES;
+  if (!GetPrinterW(printer, 2, t_keptPrinterRoom, FIRST_GUESS_BYTES, &needed)) {
+    block = GetLastError() == ERROR_INSUFFICIENT_BUFFER && needed > FIRST_GUESS_BYTES
+                ? FetchPrinterRecord(printer, 2, &bytes)
+                : nullptr;
+    if (block == nullptr) return nullptr;
+  }
+  if (bytes < sizeof(PRINTER_INFO_2W)) {
+    if (block != t_keptPrinterRoom) FreeIfNotNull(block);
     return nullptr;
   }
-  DropKeptPrinterRecord();
   kept = KeptPrinterRecord{making, printer, block, bytes};
   return block;
 }
@@ -274,7 +283,7 @@ void CachePrinterFacts(const PRINTER_INFO_2W *info, DriverContext *ctx) {
   if (work->serverPrinterState == 0) work->serverPrinterState = (info->pServerName != nullptr) ? 1 : 2;
   if (work->printerName[0] == 0 && info->pPrinterName != nullptr) {
     CopyWideBounded(work->printerName, KORV_NAME_CHARS, info->pPrinterName);
-    if (IsVistaOrLater()) ConvertToServerShortForm(ctx->printer, work->printerName, KORV_NAME_CHARS);
+    ConvertToServerShortForm(ctx->printer, work->printerName, KORV_NAME_CHARS);  // newer systems only
   }
   if (work->modelName[0] == 0 && info->pDriverName != nullptr) {
     CopyWideBounded(work->modelName, KORV_NAME_CHARS, info->pDriverName);
@@ -375,8 +384,9 @@ static bool JoinServerForm(LPWSTR out, DWORD capacity, LPCWSTR server, size_t se
 }
 
 int ConvertToServerShortForm(HANDLE printer, LPWSTR name, DWORD capacity) {
-  if (name == nullptr || capacity == 0 || !IsVistaOrLater()) return 0;
-  if (name[0] != u'\\' || name[1] != u'\\') return 0;
+  if (name == nullptr || capacity == 0) return 0;
+  if (name[0] != u'\\' || name[1] != u'\\') return 0;  // a local name has no server form on any system
+  if (!IsVistaOrLater()) return 0;
   WCHAR server[DIRECTORY_VALUE_CHARS];
   WCHAR printerName[DIRECTORY_VALUE_CHARS];
   if (!ReadPrinterDataString(printer, DIRECTORY_KEY, u"shortServerName", server, DIRECTORY_VALUE_CHARS) ||
