@@ -84,6 +84,23 @@ TEST_F(DevmodeStepsTest, TheModeChangeSettingIsKeptByEveryVariant) {
   }
 }
 
+// Every variant, a refused one included, clears the once-flag of the chapter device items, so
+// the next chapter event loads them again from the store.
+TEST_F(DevmodeStepsTest, EveryVariantClearsTheChapterOnceFlag) {
+  KORVDRV_DEVMODE current;
+  ASSERT_EQ(KORVDrvGetDevmode(handle_, 0x4, &current), KORVDRV_DEVMODE_BYTES);
+  const struct {
+    bool ex;
+    int32_t flags;
+  } cases[] = {{false, 0x1}, {false, 0x2}, {false, 0x4}, {false, 0x0}, {true, 0x8}, {true, 0x3}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.ex ? "Ex " : "") << c.flags);
+    ctx_->work->chapterDeviceItemsLoaded = 1;
+    Call(c.ex, c.flags, &current);
+    EXPECT_EQ(ctx_->work->chapterDeviceItemsLoaded, 0u);
+  }
+}
+
 // After the current flag dmCollate says whether the sort function is on.
 TEST_F(DevmodeStepsTest, CollateFollowsTheSortFunction) {
   for (ULONGLONG sort : {0ull, 1ull}) {

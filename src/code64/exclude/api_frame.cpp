@@ -130,8 +130,7 @@ bool SetUpHandleRecord(DriverContext *ctx, const WCHAR *wideName, ApiHandleRecor
   record->lastError = API_ERROR_NONE;
   work->apiLastError = reinterpret_cast<DWORD *>(&record->lastError);
   if (!EnsureChapterEntries(ctx)) return false;
-  // Not built yet: the once-flag of the chapter device items is cleared here when the
-  // chapters module keeps one.
+  work->chapterDeviceItemsLoaded = 0;
   QueryModuleOption(ctx);
   return true;
 }

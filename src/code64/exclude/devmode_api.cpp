@@ -162,9 +162,10 @@ void ClosePrinterOf(DriverContext *ctx, HANDLE printer) {
   ctx->owner = nullptr;
 }
 
-// Not built yet: the chapter device items keep no once-flag; the chapters module that keeps
-// one clears it here.
-void ClearChapterOnceFlag(ApiHandleRecord *) {}
+// The once-flag of the chapter device items: the next chapter event loads them again.
+void ClearChapterOnceFlag(DriverContext *ctx) {
+  if (ctx->work != nullptr) ctx->work->chapterDeviceItemsLoaded = 0;
+}
 
 }  // namespace
 
@@ -312,7 +313,7 @@ int32_t ApiGetDevmode(int32_t handle, int32_t flags, void *out) {
     return -1;
   }
   const ULONGLONG modeChange = Raw(ctx, kQdmUIModeChange);
-  ClearChapterOnceFlag(lock.record());
+  ClearChapterOnceFlag(ctx);
   bool ok = true;
   if ((flags & API_DEVMODE_DEFAULT) != 0) {
     ApiSetLastError(handle, API_ERROR_NONE);
@@ -358,7 +359,7 @@ int32_t ApiGetDevmodeEx(int32_t handle, int32_t flags, void *out, const void *in
     ApiSetLastError(handle, API_ERROR_FAILED);
     return -1;
   }
-  ClearChapterOnceFlag(lock.record());
+  ClearChapterOnceFlag(ctx);
   int32_t result = -1;
   if (flags != API_DEVMODE_MERGE) {
     ApiSetLastError(handle, API_ERROR_BAD_FLAGS);
