@@ -103,6 +103,22 @@ TEST(ExcTables, StatusRowsMatchTheList) {
   EXPECT_EQ(StatusFindMainSetting(16, nullptr), 0u);
 }
 
+// Every status row has exactly the handlers the list names for it: no status is left
+// without the handlers its records need, and 36 (and the unoffered ids) have none.
+TEST(ExcTables, EveryStatusRowHasTheHandlersItNames) {
+  const auto rows = FixtureLines("handlers");
+  ASSERT_EQ(rows.size(), static_cast<size_t>(STATUS_TABLE_ROWS));
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto &f = rows[i];
+    const StatusDescriptor &row = kStatusTable[i];
+    SCOPED_TRACE(f[0]);
+    ASSERT_EQ(row.statusId, Num(f[0]));
+    EXPECT_EQ(row.apply != nullptr, f[1].find('A') != std::string::npos);
+    EXPECT_EQ(row.verify != nullptr, f[1].find('V') != std::string::npos);
+    EXPECT_EQ(row.get != nullptr, f[1].find('G') != std::string::npos);
+  }
+}
+
 TEST(ExcTables, CapabilityRowsMatchTheList) {
   std::vector<uint32_t> ids;
   const auto blocks = FixtureLines("cap-blocks");

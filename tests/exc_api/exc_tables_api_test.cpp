@@ -139,3 +139,43 @@ TEST_F(ExcTablesApiTest, TheAllCapabilitiesBlockLiesBelow4GbAndIsFreedOnce) {
     EXPECT_EQ(api_.disable(h), 1);
   }
 }
+
+// Every status capability 0 offers at level 16, read into a record of exactly the size its
+// GET reports and set back from it: neither call writes outside the record or the 64-byte
+// bitmap, and a GET answers at most the size it reported.
+TEST_F(ExcTablesApiTest, EveryOfferedStatusStaysInsideItsRecord) {
+  const KORVDRV_HANDLE h = EnableAt(16);
+  ASSERT_NE(h, 0);
+  std::array<uint8_t, 72> offered{};
+  ASSERT_EQ(api_.getCaps(h, 0, offered.data()), 64);
+  int swept = 0;
+  for (int byte = 0; byte < 64; ++byte) {
+    for (int bit = 0; bit < 8; ++bit) {
+      if ((offered[static_cast<size_t>(byte)] & (0x80 >> bit)) == 0) continue;
+      const int32_t id = (byte < 32 ? 1 + 8 * byte : 257 + 8 * (byte - 32)) + bit;
+      SCOPED_TRACE(id);
+      const int32_t size = api_.getStatus(h, id, nullptr, 0);
+      if (size <= 0) continue;  // 36, and statuses whose GET is gated off on the sample
+      ASSERT_LE(size, 1024);
+      constexpr size_t kGuard = 64;
+      std::vector<uint8_t> buffer(static_cast<size_t>(size) + 2 * kGuard, 0x5A);
+      uint8_t *record = buffer.data() + kGuard;
+      std::memset(record, 0, static_cast<size_t>(size));
+      const int32_t got = api_.getStatus(h, id, record, 0);
+      std::array<uint8_t, 72> bitmap;
+      bitmap.fill(0xC3);
+      if (got != -1) {
+        EXPECT_LE(got, size);
+        api_.setStatus(h, id, record, bitmap.data(), 0);
+        for (size_t i = 64; i < bitmap.size(); ++i) EXPECT_EQ(bitmap[i], 0xC3) << "bitmap byte " << i;
+        ++swept;
+      }
+      for (size_t i = 0; i < kGuard; ++i) {
+        EXPECT_EQ(buffer[i], 0x5A) << "before the record, byte " << i;
+        EXPECT_EQ(buffer[kGuard + static_cast<size_t>(size) + i], 0x5A) << "after the record, byte " << i;
+      }
+    }
+  }
+  EXPECT_GT(swept, 60);
+  EXPECT_EQ(api_.disable(h), 1);
+}
