@@ -118,37 +118,8 @@ void KorvgrGlyphText(benchmark::State &state) {
 }
 void ProbeGlyphText(benchmark::State &state) { PageThrough(state, u"Probe", g_glyphText, nullptr, kCharacters); }
 
-void StrokePageThrough(benchmark::State &state, const std::u16string &printer) {
-  SetCallLogging(false);
-  CaptureKnobs knobs;
-  knobs.countOnly = true;
-  SetCaptureKnobs(knobs);
-  ClearCapture();
-  GdiPlayer player;
-  if (!player.Load(printer) || !player.CreateDC() || !player.StartDoc(u"bench")) {
-    state.SkipWithError("the driver did not start a document");
-    return;
-  }
-  unsigned long long allocations = 0;
-  const uint64_t bytesBefore = CapturedCount();
-  for (auto _ : state) {
-    player.StartPage();
-    const unsigned long long before = Allocations();
-    for (const SceneOp &op : g_page) benchmark::DoNotOptimize(player.Draw(op));
-    allocations += Allocations() - before;
-    player.EndPage();
-  }
-  const double strokes = static_cast<double>(state.iterations()) * kStrokes;
-  state.counters["bytes"] = static_cast<double>(CapturedCount() - bytesBefore) / strokes;
-  state.counters["allocs"] = static_cast<double>(allocations) / strokes;
-  player.EndDoc();
-  player.Close();
-  SetCaptureKnobs(CaptureKnobs());
-  SetCallLogging(true);
-}
-
-void KorvgrStrokes(benchmark::State &state) { StrokePageThrough(state, g_sample); }
-void ProbeStrokes(benchmark::State &state) { StrokePageThrough(state, u"Probe"); }
+void KorvgrStrokes(benchmark::State &state) { PageThrough(state, g_sample, g_page, nullptr, kStrokes); }
+void ProbeStrokes(benchmark::State &state) { PageThrough(state, u"Probe", g_page, nullptr, kStrokes); }
 
 // The counting capture without the call log, as the banded job was started with (the stroke
 // pages put the defaults back when they end).

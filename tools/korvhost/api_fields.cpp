@@ -308,6 +308,15 @@ const ApiRecordFields kRecords[] = {
 // Statuses 1-35 without 36, 38-79 without 44, 257 and 262-269.
 static_assert(sizeof(kRecords) / sizeof(kRecords[0]) == 35 + 41 + 1 + 8, "status records with fields");
 
+// The number kinds in ApiFieldKind order: the values a field takes and its width.
+struct NumberKind {
+  long long low, high;
+  uint16_t width;
+};
+const NumberKind kNumberKinds[] = {
+    {0, 0xFFFFFFFFll, 4}, {INT32_MIN, INT32_MAX, 4}, {0, 0xFFFF, 2}, {INT16_MIN, INT16_MAX, 2}};
+static_assert(sizeof(kNumberKinds) / sizeof(kNumberKinds[0]) == API_FIELD_TEXT, "every kind before the text");
+
 // Equal when the names match with case and underscores ignored.
 bool SameName(const char *a, const char *b) {
   for (;;) {
@@ -351,57 +360,28 @@ const ApiField *FindApiField(const ApiRecordFields &record, const char *name) {
 
 bool PutApiField(const ApiField &field, const char *value, uint8_t *bytes, std::string *error) {
   uint8_t *at = bytes + field.offset;
-  long long number = 0;
   char message[128] = {};
   bool ok = true;
-  switch (field.kind) {
-    case API_FIELD_U32:
-      ok = ReadNumber(value, 0, 0xFFFFFFFFll, &number);
-      if (ok) {
-        const uint32_t v = static_cast<uint32_t>(number);
-        std::memcpy(at, &v, 4);
-      } else {
-        std::snprintf(message, sizeof message, "is not a number from 0 to 4294967295");
-      }
-      break;
-    case API_FIELD_I32:
-      ok = ReadNumber(value, INT32_MIN, INT32_MAX, &number);
-      if (ok) {
-        const int32_t v = static_cast<int32_t>(number);
-        std::memcpy(at, &v, 4);
-      } else {
-        std::snprintf(message, sizeof message, "is not a number from -2147483648 to 2147483647");
-      }
-      break;
-    case API_FIELD_U16:
-      ok = ReadNumber(value, 0, 0xFFFF, &number);
-      if (ok) {
-        const uint16_t v = static_cast<uint16_t>(number);
-        std::memcpy(at, &v, 2);
-      } else {
-        std::snprintf(message, sizeof message, "is not a number from 0 to 65535");
-      }
-      break;
-    case API_FIELD_I16:
-      ok = ReadNumber(value, INT16_MIN, INT16_MAX, &number);
-      if (ok) {
-        const int16_t v = static_cast<int16_t>(number);
-        std::memcpy(at, &v, 2);
-      } else {
-        std::snprintf(message, sizeof message, "is not a number from -32768 to 32767");
-      }
-      break;
-    default: {
-      const size_t length = std::strlen(value);
-      ok = length < field.size;
-      if (ok) {
-        std::memset(at, 0, field.size);
-        std::memcpy(at, value, length);
-      } else {
-        std::snprintf(message, sizeof message, "is longer than the field's %u characters",
-                      static_cast<unsigned>(field.size - 1));
-      }
-      break;
+  if (field.kind < sizeof(kNumberKinds) / sizeof(kNumberKinds[0])) {
+    const NumberKind &k = kNumberKinds[field.kind];
+    long long number = 0;
+    ok = ReadNumber(value, k.low, k.high, &number);
+    if (ok) {
+      // The low bytes of the number, little-endian as the records are.
+      const uint32_t v = static_cast<uint32_t>(number);
+      for (uint16_t i = 0; i < k.width; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+    } else {
+      std::snprintf(message, sizeof message, "is not a number from %lld to %lld", k.low, k.high);
+    }
+  } else {
+    const size_t length = std::strlen(value);
+    ok = length < field.size;
+    if (ok) {
+      std::memset(at, 0, field.size);
+      std::memcpy(at, value, length);
+    } else {
+      std::snprintf(message, sizeof message, "is longer than the field's %u characters",
+                    static_cast<unsigned>(field.size - 1));
     }
   }
   if (!ok && error != nullptr) *error = message;
@@ -411,45 +391,27 @@ bool PutApiField(const ApiField &field, const char *value, uint8_t *bytes, std::
 std::string FormatApiField(const ApiField &field, const uint8_t *bytes) {
   const uint8_t *at = bytes + field.offset;
   std::string text;
-  switch (field.kind) {
-    case API_FIELD_U32: {
-      uint32_t v = 0;
-      std::memcpy(&v, at, 4);
-      text = std::to_string(v);
-      break;
-    }
-    case API_FIELD_I32: {
-      int32_t v = 0;
-      std::memcpy(&v, at, 4);
-      text = std::to_string(v);
-      break;
-    }
-    case API_FIELD_U16: {
-      uint16_t v = 0;
-      std::memcpy(&v, at, 2);
-      text = std::to_string(v);
-      break;
-    }
-    case API_FIELD_I16: {
-      int16_t v = 0;
-      std::memcpy(&v, at, 2);
-      text = std::to_string(v);
-      break;
-    }
-    default:
-      text += '"';
-      for (uint16_t i = 0; i < field.size && at[i] != 0; ++i) {
-        const uint8_t c = at[i];
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-          text += static_cast<char>(c);
-        } else {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-          text += escaped;
-        }
+  if (field.kind < sizeof(kNumberKinds) / sizeof(kNumberKinds[0])) {
+    const NumberKind &k = kNumberKinds[field.kind];
+    uint32_t v = 0;
+    for (uint16_t i = 0; i < k.width; ++i) v |= static_cast<uint32_t>(at[i]) << (8 * i);
+    long long number = v;
+    // A signed kind's top bit makes it negative.
+    if (k.low < 0 && ((v >> (8 * k.width - 1)) & 1u) != 0) number -= 1ll << (8 * k.width);
+    text = std::to_string(number);
+  } else {
+    text += '"';
+    for (uint16_t i = 0; i < field.size && at[i] != 0; ++i) {
+      const uint8_t c = at[i];
+      if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+        text += static_cast<char>(c);
+      } else {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+        text += escaped;
       }
-      text += '"';
-      break;
+    }
+    text += '"';
   }
   return text;
 }

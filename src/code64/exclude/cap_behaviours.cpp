@@ -12,6 +12,7 @@
 #include "model/description_records.h"
 #include "model/feature_lookup.h"
 #include "model/paper_geometry.h"
+#include "services/memory.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/length_units.h"
 #include "settings/resource_strings.h"
@@ -232,4 +233,18 @@ int32_t CapRunBehaviour(DriverContext *ctx, uint32_t capabilityId, void *buffer)
 
 int32_t CapRunDirect(DriverContext *ctx, uint32_t capabilityId, void *buffer) {
   return CapRunBehaviour(ctx, capabilityId, buffer);
+}
+
+int CapListHolds(DriverContext *ctx, uint32_t capabilityId, uint32_t value) {
+  const int32_t count = CapRunDirect(ctx, capabilityId, nullptr);
+  int found = 0;
+  uint32_t *entries = count > 0 ? static_cast<uint32_t *>(AllocZero(sizeof(uint32_t) * static_cast<size_t>(count))) : nullptr;
+  if (count > 0 && entries == nullptr) {
+    found = -1;
+  } else if (entries != nullptr) {
+    const int32_t filled = CapRunDirect(ctx, capabilityId, entries);
+    for (int32_t i = 0; i < filled && i < count && found == 0; ++i) found = entries[i] == value ? 1 : 0;
+    FreeIfNotNull(entries);
+  }
+  return found;
 }

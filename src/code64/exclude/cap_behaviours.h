@@ -69,6 +69,9 @@ int32_t CapBehaviourIndex(uint32_t capabilityId);
 int32_t CapRunBehaviour(DriverContext *ctx, uint32_t capabilityId, void *buffer);
 // The handler of another capability, called directly (no gates, no printer opening).
 int32_t CapRunDirect(DriverContext *ctx, uint32_t capabilityId, void *buffer);
+// Whether the list a capability's handler writes (called directly) holds `value`: 1 yes,
+// 0 no (also for an empty list or a refusal), -1 no memory for the list.
+int CapListHolds(DriverContext *ctx, uint32_t capabilityId, uint32_t value);
 
 // The hand-written handlers.
 int32_t CapColourPrinting(DriverContext *ctx, uint32_t capabilityId, void *buffer);      // 8

@@ -134,19 +134,6 @@ uint32_t Tenths(ULONGLONG dots) {
   return static_cast<uint32_t>(DotsToDisplayUnits(DISPLAY_UNIT_TENTH_MM, static_cast<DWORD>(dots), kMarginDpi));
 }
 
-// Under the duplex lock: the type is one of capability 104's list. 0: no, 1: yes, -1: memory.
-int DuplexTypeListed(DriverContext *ctx, uint32_t type) {
-  const int32_t count = CapRunDirect(ctx, kCapDuplexTypes, nullptr);
-  if (count <= 0) return 0;
-  uint32_t *types = static_cast<uint32_t *>(AllocZero(sizeof(uint32_t) * static_cast<size_t>(count)));
-  if (types == nullptr) return -1;
-  const int32_t filled = CapRunDirect(ctx, kCapDuplexTypes, types);
-  int found = 0;
-  for (int32_t i = 0; i < filled && i < count; ++i) found = found != 0 || types[i] == type ? 1 : 0;
-  FreeIfNotNull(types);
-  return found;
-}
-
 // The type and tray settings and the function switch of a tray-pair status.
 struct TrayPair {
   DWORD type, tray, function;
@@ -664,7 +651,7 @@ int32_t StatusApplyDuplex(DriverContext *ctx, uint32_t, void *record, uint8_t *,
   if (ctx == nullptr || record == nullptr) return -1;
   const uint32_t type = RecordU32(record, kValueOffset);
   if (IsDuplexLocked(ctx)) {
-    const int listed = DuplexTypeListed(ctx, type);
+    const int listed = CapListHolds(ctx, kCapDuplexTypes, type);  // under the lock: a type of its list
     if (listed < 0) StatusRecordCode(ctx, API_ERROR_FAILED);
     if (listed != 1) return -1;
   }

@@ -10,7 +10,6 @@
 #include "chapter_lists.h"
 #include "model/value_validation.h"
 #include "record_access.h"
-#include "services/memory.h"
 #include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 #include "shared_routines.h"
@@ -43,19 +42,6 @@ bool Valid(DriverContext *ctx, DWORD id, ULONGLONG value) { return ValidateSetti
 
 bool GateOpen(DriverContext *ctx, uint16_t gate) { return gate == 0 || StatusCapabilityGate(ctx, gate); }
 
-// The colour-mode list (its handler directly) has 255: 1 yes, 0 no, -1 no memory.
-int ColourModeListed(DriverContext *ctx, uint32_t mode) {
-  const int32_t count = CapRunDirect(ctx, kCapColourModes, nullptr);
-  if (count <= 0) return 0;
-  uint32_t *modes = static_cast<uint32_t *>(AllocZero(sizeof(uint32_t) * static_cast<size_t>(count)));
-  if (modes == nullptr) return -1;
-  const int32_t filled = CapRunDirect(ctx, kCapColourModes, modes);
-  int found = 0;
-  for (int32_t i = 0; i < filled && i < count; ++i) found = found != 0 || modes[i] == mode ? 1 : 0;
-  FreeIfNotNull(modes);
-  return found;
-}
-
 // The number of colour-matching profiles, as the chapter-list operations count them.
 int32_t ProfileCount(DriverContext *ctx) {
   ChapterListRequest request = {};
@@ -69,7 +55,7 @@ bool ObjectCheckHolds(DriverContext *ctx, const ObjectValueRow &row, ULONGLONG v
       if (value != kColourModeAllObjects) return true;
       // 255 is a mode for every object or for images only.
       if (Raw(ctx, kQdmAdjustMode) == 1 && Raw(ctx, kQdmAdjustObject) != kImageVariant) return false;
-      const int listed = ColourModeListed(ctx, kColourModeAllObjects);
+      const int listed = CapListHolds(ctx, kCapColourModes, kColourModeAllObjects);
       if (listed < 0) StatusRecordCode(ctx, API_ERROR_FAILED);
       return listed == 1;
     }
