@@ -18,8 +18,6 @@
 #include "api_state.h"
 #include "cap_behaviours.h"
 #include "platform/windows.h"
-#include "cap_behaviours.h"
-#include "platform/windows.h"
 #include "core_build_guard.h"
 #include "korvexc.h"
 #include "model/description_cache.h"
@@ -218,6 +216,23 @@ TEST_F(RecordsJobTest, ASettingsFilePreviewShowsItsPresetAndKeepsTheSettings) {
     EXPECT_EQ(KORVDrvGetLastError(handle_), c.code);
     EXPECT_EQ(GetSettingRaw(ctx_, kDmCopies, nullptr), 1u);
   }
+}
+
+// A preview that finds no room for its snapshot answers -1 and gives the refused push back,
+// so the snapshot below it still restores when its owner pops it.
+TEST_F(RecordsJobTest, ASettingsFilePreviewWithoutRoomForItsSnapshotKeepsTheStackBalanced) {
+  WriteFile(u"C:\\_korv\\good.qst", 322, u"x");
+  SetSettingRaw(ctx_, kDmCopies, 1);
+  int pushed = 0;
+  while (pushed < 64 && PushSettingsSnapshot(ctx_)) ++pushed;
+  PopSettingsSnapshot(ctx_, FALSE);  // gives back the push that found the stack full
+  ASSERT_GT(pushed, 0);
+  SetSettingRaw(ctx_, kDmCopies, 7);
+  std::vector<uint8_t> record = FileRecord("C:\\_korv\\good.qst");
+  EXPECT_EQ(KORVDrvGetStatus(handle_, 1, record.data(), 1), -1);
+  PopSettingsSnapshot(ctx_, TRUE);
+  EXPECT_EQ(GetSettingRaw(ctx_, kDmCopies, nullptr), 1u);
+  for (int i = 1; i < pushed; ++i) PopSettingsSnapshot(ctx_, FALSE);
 }
 
 namespace {

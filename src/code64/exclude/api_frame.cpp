@@ -97,7 +97,7 @@ namespace {
 
 void StoreApiWatermark(DriverContext *ctx) {
   if (HasStoredApiWatermark(ctx)) return;
-  if (!PushSettingsSnapshot(ctx)) return;
+  if (!TryPushSettingsSnapshot(ctx)) return;
   LoadStampSlot(ctx, 0);
   SettingItem *charName = FindItemById(ctx, kWdmWmCharName);
   if (charName != nullptr) SetItemString(ctx, charName, u"");

@@ -205,7 +205,7 @@ void ApplyUserMacroQuality(DriverContext *ctx) {
   if (ctx == nullptr || ctx->settings == nullptr) return;
   const ULONGLONG macro = Raw(ctx, kQdmUserPrintMacro);
   if (Raw(ctx, kQdmUseUserMacro) != 1 || macro < 32 || macro > 39) return;
-  if (!PushSettingsSnapshot(ctx)) return;
+  if (!TryPushSettingsSnapshot(ctx)) return;
   ApplyQualitySlot(ctx, static_cast<DWORD>(macro - 32));
   ULONGLONG planes[4];
   for (size_t i = 0; i < 4; ++i) planes[i] = Raw(ctx, kPlanes[i]);

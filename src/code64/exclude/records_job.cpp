@@ -140,7 +140,7 @@ int32_t StatusGetSettingsFile(DriverContext *ctx, uint32_t, void *record, int32_
     result = kFileRecordBytes;
   } else if (!SettingsFilePath(ctx, record, path)) {
     result = -1;
-  } else if (!PushSettingsSnapshot(ctx)) {
+  } else if (!TryPushSettingsSnapshot(ctx)) {
     result = -1;
   } else {
     LoadSettingsFile(ctx->printer, path, kPreviewLoad, ctx);
@@ -858,10 +858,7 @@ int32_t StatusApplyStamp(DriverContext *ctx, uint32_t, void *record, uint8_t *, 
   if (!StampFieldsHold(ctx, record, version, kind, textLike, t, offers)) return -1;
   // The watermark is built on a snapshot and stored as the API's slot: the document keeps its
   // own watermark settings, the texts and image included.
-  if (!PushSettingsSnapshot(ctx)) {
-    PopSettingsSnapshot(ctx, FALSE);
-    return -1;
-  }
+  if (!TryPushSettingsSnapshot(ctx)) return -1;
   WriteStamp(ctx, record, version, kind, textLike, t, offers);
   const BOOL saved = SaveStampSlot(ctx, STAMP_UNCOUNTED);
   PopSettingsSnapshot(ctx, TRUE);
@@ -881,10 +878,7 @@ int32_t StatusGetStamp(DriverContext *ctx, uint32_t, void *record, int32_t reque
     StatusRecordCode(ctx, kCodeNoApiStamp);
     return -1;
   }
-  if (!PushSettingsSnapshot(ctx)) {
-    PopSettingsSnapshot(ctx, FALSE);
-    return -1;
-  }
+  if (!TryPushSettingsSnapshot(ctx)) return -1;
   PutSettingText(ctx, kWdmWmChar, "", 0);
   PutSettingText(ctx, kWdmWmImage, "", 0);
   LoadStampSlot(ctx, STAMP_UNCOUNTED);

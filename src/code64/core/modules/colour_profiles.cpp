@@ -288,7 +288,7 @@ void RevalidateColorMatchingModes(DriverContext *ctx) {
   if (slot < 0) return;
   ULONGLONG before[4], inFile[4];
   for (DWORD i = 0; i < 4; ++i) before[i] = GetSettingRaw(ctx, kModeSettings[i], nullptr);
-  if (!PushSettingsSnapshot(ctx)) return;
+  if (!TryPushSettingsSnapshot(ctx)) return;
   SettingItemTable *items = SaveItemTable(ctx);
   ApplyUserQualitySlot(ctx, static_cast<DWORD>(slot));
   for (DWORD i = 0; i < 4; ++i) inFile[i] = GetSettingRaw(ctx, kModeSettings[i], nullptr);

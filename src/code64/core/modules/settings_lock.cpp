@@ -200,7 +200,7 @@ void RestoreLockedWatermark(DriverContext *ctx, DWORD n) {
 
 void SaveWatermarkLockSections(DriverContext *ctx) {
   if (ctx == nullptr || ctx->work == nullptr || ctx->settings == nullptr) return;
-  if (!PushSettingsSnapshot(ctx)) return;
+  if (!TryPushSettingsSnapshot(ctx)) return;
   const DWORD count = GetStampCount(ctx);
   for (DWORD n = 0; n < count; ++n) {
     LoadStampSlot(ctx, n);

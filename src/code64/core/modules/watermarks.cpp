@@ -108,7 +108,7 @@ DWORD FillWatermarkList(DriverContext *ctx, HWND list) {
   if (ctx == nullptr || ctx->settings == nullptr || list == nullptr) return 0;
   if (SendMessageW(list, CB_GETCOUNT, 0, 0) > 0) return 0;
   const DWORD count = GetStampCount(ctx);
-  if (!PushSettingsSnapshot(ctx)) return 0;
+  if (!TryPushSettingsSnapshot(ctx)) return 0;
   WCHAR name[KORV_SCRATCH_CHARS];
   for (DWORD i = 0; i < count; ++i) {
     LoadStampSlot(ctx, i);

@@ -59,6 +59,12 @@ BOOL PushSettingsSnapshot(DriverContext *ctx) {
   return TRUE;
 }
 
+BOOL TryPushSettingsSnapshot(DriverContext *ctx) {
+  if (PushSettingsSnapshot(ctx)) return TRUE;
+  PopSettingsSnapshot(ctx, FALSE);
+  return FALSE;
+}
+
 void PopSettingsSnapshot(DriverContext *ctx, BOOL restore) {
   if (ctx == nullptr || ctx->work == nullptr) return;
   WorkArea *work = ctx->work;

@@ -9,6 +9,9 @@
 // without its buffer) pushes nothing and answers FALSE; the pop that matches the refused
 // push then only takes the refusal back, so it never pops a level it did not push.
 BOOL PushSettingsSnapshot(DriverContext *ctx);
+// As PushSettingsSnapshot, but a refused push is taken back at once, so FALSE leaves nothing
+// for the caller to pop: for callers that give up when there is no room.
+BOOL TryPushSettingsSnapshot(DriverContext *ctx);
 // restore TRUE: the newest level becomes the settings block again, dirty and every
 // changed mark cleared, event 27 sent. Either way the newest level is dropped. On an
 // empty stack the bottom buffer (the last level dropped) is what a restore brings back.

@@ -93,7 +93,7 @@ void SlotName(DriverContext *ctx, UINT keyId, LPWSTR out) {
   out[0] = 0;
   WCHAR key[KORV_SCRATCH_CHARS] = {};
   LoadResString(ctx, keyId, key, KORV_SCRATCH_CHARS, FALSE);
-  if (!PushSettingsSnapshot(ctx)) return;
+  if (!TryPushSettingsSnapshot(ctx)) return;
   ApplyStoredSettingsFile(ctx, key);
   GetControlString(ctx, kUserQualityName, out);
   PopSettingsSnapshot(ctx, TRUE);

@@ -202,7 +202,7 @@ void StoreSpoolFolder(DriverContext *ctx, LPCWSTR folder) {
 
 // Loads the file under a snapshot and brings the settings back; TRUE when it loaded.
 bool TestLoad(DriverContext *ctx, const Page *page, LPCWSTR file, DWORD flags, bool rewriteForPrinter) {
-  if (!PushSettingsSnapshot(ctx)) return false;
+  if (!TryPushSettingsSnapshot(ctx)) return false;
   SetContextLastError(ctx, 0);
   LoadSettingsFile(ctx->printer, file, flags, ctx);
   bool loaded = GetContextLastError(ctx) == 0;
