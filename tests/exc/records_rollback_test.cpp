@@ -56,6 +56,7 @@ enum When : uint8_t {
   WHEN_MODE_KNOWN,   // offset 4 is 0, 1 or 2 (62)
   WHEN_OBJECT,       // an object-adjusted i16: compared with the object's variant while the
                      // adjustment by object is on
+  WHEN_FLAG_BITS,    // the flags at 4 share a bit with the row's `alt` (a page stamp on, 47)
 };
 
 enum Pool : uint8_t {
@@ -63,7 +64,9 @@ enum Pool : uint8_t {
   POOL_PERCENT, POOL_COVER_TYPE, POOL_NUP, POOL_DUPLEX, POOL_SHIFT_DIR, POOL_CYCLE, POOL_WM_KIND,
   POOL_WM_POSITION, POOL_WM_COLOUR, POOL_DENSITY, POOL_WM_SIZE, POOL_ANGLE, POOL_I16, POOL_PROFILE,
   POOL_WM_NUMBER, POOL_RESOLUTION, POOL_JOB_TYPE, POOL_TRAY, POOL_MEDIA, POOL_PAPER, POOL_OUT_PAPER,
-  POOL_PITCH, POOL_COUNT
+  POOL_PITCH, POOL_STAMP_PLACE, POOL_FONT_SIZE, POOL_GUARD_MODE, POOL_GUARD_POSITION, POOL_FRAME,
+  POOL_FOLD_TYPE, POOL_MACRO, POOL_USER_MACRO, POOL_PRESET, POOL_CHAPTER_OP, POOL_ENTRY, POOL_PAGE,
+  POOL_CHAPTER_KIND, POOL_SUBREQUEST, POOL_WORD, POOL_COUNT
 };
 
 const std::vector<uint32_t> kPools[POOL_COUNT] = {
@@ -96,9 +99,24 @@ const std::vector<uint32_t> kPools[POOL_COUNT] = {
     /* PAPER */ {9, 11, 1, 256, 384, 9999},
     /* OUT_PAPER */ {1024, 9, 11, 448, 384, 9999},
     /* PITCH */ {0, 10, 999, 1000},
+    /* STAMP_PLACE (positions, forms) */ {0, 1, 2, 3, 4, 5, 6, 9, 255},
+    /* FONT_SIZE */ {6, 8, 10, 12, 72, 0, 5, 1000},
+    /* GUARD_MODE */ {0, 1, 2, 3, 4},
+    /* GUARD_POSITION (64 repeated) */ {0, 1, 2, 3, 8, 64, 65, 100},
+    /* FRAME */ {0, 3, 255, 1, 2},
+    /* FOLD_TYPE (255 off) */ {1, 2, 3, 5, 6, 7, 255, 0, 8, 256},
+    /* MACRO */ {0, 1, 2, 32, 160, 99},
+    /* USER_MACRO (160 the current settings, v quality slot v - 32) */ {160, 32, 33, 40, 48, 161, 0, 9999},
+    /* PRESET number, 1-based */ {0, 1, 2, 3, 16, 17, 20},
+    /* CHAPTER_OP: switch, add, delete one, delete all */ {0, 1, 2, 3, 4},
+    /* ENTRY, 1-based */ {0, 1, 2, 3, 50},
+    /* PAGE */ {1, 5, 10, 100, 30000, 0, 30001},
+    /* CHAPTER_KIND */ {0, 1, 3, 2, 4},
+    /* SUBREQUEST of 50 */ {0, 246, 247, 248, 249, 250, 251, 252, 253, 254, 256, 255, 9},
+    /* WORD */ {0, 1, 2, 3, 256, 0xFFFF},
 };
 
-enum TextFlavour : uint8_t { TEXT_DIGITS, TEXT_ALNUM, TEXT_NAME, TEXT_FILE, TEXT_PATH, TEXT_FONT };
+enum TextFlavour : uint8_t { TEXT_DIGITS, TEXT_ALNUM, TEXT_NAME, TEXT_FILE, TEXT_PATH, TEXT_FONT, TEXT_LOGIN };
 
 // One field of a status record: where it lies, from which record version, how it is picked
 // and what a GET shows of it after an accepted set.
@@ -120,9 +138,9 @@ struct FieldRow {
 #define LIST(s, o, cap, pool) U32(s, o, 1, PICK_LIST, cap, pool, SHOWS_SAME, WHEN_ALWAYS)
 #define SAME(s, o, pool) U32(s, o, 1, PICK_POOL, pool, 0, SHOWS_SAME, WHEN_ALWAYS)
 #define SWITCH(s) U32(s, 28, 1, PICK_POOL, POOL_BOOL, 0, SHOWS_ON, WHEN_SWITCHED)
+#define POOLED(s, o, pool) U32(s, o, 1, PICK_POOL, pool, 0, SHOWS_NOT, WHEN_ALWAYS)
 
-// The record layouts of statuses 1 to 35 and 38 to 269 (the statuses of the finishing, cover,
-// preset, chapter and authentication records are built from their own GET, see below).
+// The record layouts of statuses 1 to 35 and 38 to 269.
 const FieldRow kFields[] = {
     TEXT(1, 4, 260, 1, TEXT_PATH),
     LIST(2, 4, 2, POOL_TRAY),
@@ -275,6 +293,83 @@ const FieldRow kFields[] = {
     I16(267, 8, POOL_PROFILE, WHEN_OBJECT),
     SAME(268, 4, POOL_BOOL),
     I16(269, 8, POOL_PROFILE, WHEN_OBJECT),
+
+    // Page stamps: the flags are cut to their low three bits in the caller's record, which a
+    // GET then shows; positions and forms of a stamp switched on, and with any on the font size.
+    U32(47, 4, 1, PICK_FLAGS, 0x000F, 0x8000, SHOWS_SAME, WHEN_ALWAYS),
+    TEXT(47, 8, 32, 1, TEXT_FONT),
+    U32(47, 40, 1, PICK_POOL, POOL_FONT_SIZE, 7, SHOWS_SAME, WHEN_FLAG_BITS),
+    U32(47, 44, 1, PICK_POOL, POOL_STAMP_PLACE, 1, SHOWS_SAME, WHEN_FLAG_BITS),
+    U32(47, 48, 1, PICK_POOL, POOL_STAMP_PLACE, 1, SHOWS_SAME, WHEN_FLAG_BITS),
+    U32(47, 52, 1, PICK_POOL, POOL_STAMP_PLACE, 2, SHOWS_SAME, WHEN_FLAG_BITS),
+    U32(47, 56, 1, PICK_POOL, POOL_STAMP_PLACE, 2, SHOWS_SAME, WHEN_FLAG_BITS),
+    U32(47, 60, 1, PICK_POOL, POOL_STAMP_PLACE, 4, SHOWS_SAME, WHEN_FLAG_BITS),
+    U32(47, 64, 1, PICK_POOL, POOL_STAMP_PLACE, 4, SHOWS_SAME, WHEN_FLAG_BITS),
+    TEXT(47, 68, 36, 1, TEXT_NAME),  // longer than the 33 bytes the setting holds
+    U32(47, 104, 2, PICK_POOL, POOL_SMALL, 0, SHOWS_NOT, WHEN_ALWAYS),
+    // Anti-copy pattern.
+    POOLED(55, 4, POOL_GUARD_MODE),
+    POOLED(55, 8, POOL_WM_COLOUR),
+    POOLED(55, 12, POOL_DENSITY),
+    POOLED(55, 16, POOL_SMALL),
+    POOLED(55, 20, POOL_BOOL),
+    TEXT(55, 24, 65, 1, TEXT_NAME),
+    TEXT(55, 89, 35, 1, TEXT_FONT),
+    POOLED(55, 124, POOL_FONT_SIZE),
+    POOLED(55, 128, POOL_SMALL),
+    POOLED(55, 132, POOL_ANGLE),
+    POOLED(55, 136, POOL_GUARD_POSITION),
+    POOLED(55, 140, POOL_PITCH),
+    POOLED(55, 144, POOL_BOOL),
+    POOLED(55, 148, POOL_FRAME),
+    // Back and reverse covers: the tray of a cover switched on reads back.
+    POOLED(64, 4, POOL_SMALL),
+    U32(64, 8, 1, PICK_LIST, 2, POOL_TRAY, SHOWS_SAME, WHEN_VALUE_ON),
+    POOLED(64, 12, POOL_BOOL),
+    POOLED(65, 4, POOL_SMALL),
+    U32(65, 8, 1, PICK_LIST, 2, POOL_TRAY, SHOWS_SAME, WHEN_VALUE_ON),
+    POOLED(65, 12, POOL_BOOL),
+    // Folding (type 255 off; the variant counts for types 5 to 7).
+    POOLED(79, 4, POOL_FOLD_TYPE),
+    POOLED(79, 8, POOL_SMALL),
+    U32(79, 12, 1, PICK_FLAGS, 0x7, 0, SHOWS_NOT, WHEN_ALWAYS),
+    // User preset: name and comment are not read by a set, the number is.
+    TEXT(56, 264, 37, 1, TEXT_NAME),
+    TEXT(56, 301, 513, 1, TEXT_NAME),
+    POOLED(56, 816, POOL_PRESET),
+    // Macros and quality slots; toner saving.
+    U32(262, 4, 1, PICK_LIST, 266, POOL_MACRO, SHOWS_NOT, WHEN_ALWAYS),
+    U32(262, 8, 1, PICK_LIST, 268, POOL_MACRO, SHOWS_NOT, WHEN_ALWAYS),
+    U32(262, 12, 1, PICK_POOL, POOL_USER_MACRO, 0, SHOWS_SAME, WHEN_SWITCHED),
+    POOLED(262, 28, POOL_BOOL),
+    U32(264, 4, 1, PICK_LIST, 275, POOL_SMALL, SHOWS_SAME, WHEN_SWITCHED),
+    SWITCH(264),
+    // Chapter pages: operations 0 to 3 (and one the status does not have).
+    POOLED(67, 4, POOL_BOOL),
+    POOLED(67, 8, POOL_CHAPTER_OP),
+    POOLED(67, 16, POOL_ENTRY),
+    POOLED(67, 20, POOL_PAGE),
+    POOLED(67, 24, POOL_CHAPTER_KIND),
+    U32(67, 28, 1, PICK_LIST, 2, POOL_TRAY, SHOWS_NOT, WHEN_ALWAYS),
+    POOLED(67, 32, POOL_SMALL),
+    U32(67, 36, 2, PICK_POOL, POOL_PAGE, 0, SHOWS_NOT, WHEN_ALWAYS),
+    // Authentication state (read only), credentials, mode and network key.
+    POOLED(54, 4, POOL_SMALL),
+    POOLED(59, 4, POOL_SMALL),
+    TEXT(59, 8, 257, 1, TEXT_LOGIN),
+    TEXT(59, 265, 259, 1, TEXT_LOGIN),
+    POOLED(60, 4, POOL_SMALL),
+    TEXT(60, 8, 33, 1, TEXT_LOGIN),
+    // Driver information: the sub-request at 4 decides what 24 and the text at 40 mean (a
+    // stored watermark for 247, the pass-through word for 254; the user code for 246, the
+    // tracking id for 256). The text is mostly digits, else any characters (the second row
+    // overwrites the first unless it skips the field).
+    POOLED(50, 4, POOL_SUBREQUEST),
+    U32(50, 24, 1, PICK_LIST, 32, POOL_WORD, SHOWS_NOT, WHEN_ALWAYS),
+    TEXT(50, 40, 21, 1, TEXT_NAME),
+    TEXT(50, 40, 21, 1, TEXT_DIGITS),
+    // Tray information (read only).
+    U32(63, 4, 1, PICK_LIST, 2, POOL_TRAY, SHOWS_NOT, WHEN_ALWAYS),
 };
 
 #undef U32
@@ -283,6 +378,7 @@ const FieldRow kFields[] = {
 #undef LIST
 #undef SAME
 #undef SWITCH
+#undef POOLED
 
 // The records longer than 32 bytes at their largest version: the buffers are sized by them
 // also where a handler is missing or the level lacks the version (a set reads the record's
@@ -306,15 +402,47 @@ const char *const kFonts[] = {"", "Arial", "korv sans", "Korv Sans"};
 // (1, 10 and 26 read them back) and the job type stores itself in the per-user store (10 reads
 // it back); the API watermark is stored as slot 256 (16 and 17 read it); the preview printing
 // is stored at once (57 reads it back); the authentication records write printer-configuration
-// settings (ids from 10001, 54, 59, 60 and 75 read them).
+// settings (ids from 10001, 54, 59, 60 and 75 read them) and hand the user name, password and
+// network key to the job-code plug-in (1, 10, 26); the driver information's user code goes to
+// the plug-in or to printer data as "JCUserCode" (1, 10, 26) and its stored-watermark choice is
+// saved as slot 256 (16, 17).
+// Not listed, as no GET reads them back: the quality slot 128 the macros record saves (no GET
+// reads a quality slot), and the section-3 settings the user preset writes to printer data
+// and the chapter record reloads from there (its GET saves them back): after a refused set the
+// engine writes the restored settings to printer data again, so a later reload reads what was
+// there before.
 struct OutsideEffect {
   uint32_t setStatus;
-  std::array<uint32_t, 4> notCompared;  // ended by 0
+  std::array<uint32_t, 7> notCompared;  // ended by 0
 };
 const OutsideEffect kOutsideEffects[] = {
-    {1, {1, 10, 26, 0}}, {10, {10, 26, 0, 0}}, {16, {16, 17, 0, 0}}, {26, {10, 26, 0, 0}},
-    {57, {57, 0, 0, 0}}, {59, {54, 59, 60, 75}}, {60, {54, 59, 60, 75}},
+    {1, {1, 10, 26}},
+    {10, {10, 26}},
+    {16, {16, 17}},
+    {26, {10, 26}},
+    {50, {1, 10, 16, 17, 26}},
+    {57, {57}},
+    {59, {1, 10, 26, 54, 59, 60, 75}},
+    {60, {1, 10, 26, 54, 59, 60, 75}},
 };
+
+// GETs the snapshot takes besides each status's plain one, with an input field set: the
+// pass-through word and the tracking id of the driver information, the first chapter page,
+// the tray information of paper source 1.
+struct GetProbe {
+  uint32_t status;
+  uint16_t offset;
+  uint32_t value;
+};
+const GetProbe kProbes[] = {{50, 4, 254}, {50, 4, 256}, {67, 16, 1}, {63, 4, 1}};
+
+// Statuses whose GET asks a capability that their APPLY does not (the anti-copy pattern's GET
+// needs capability 84): after an accepted set the GET is read only while the capability answers.
+struct GetGate {
+  uint32_t status;
+  uint16_t capability;
+};
+const GetGate kGetGates[] = {{55, 84}};
 
 bool ComparedAfter(uint32_t setStatus, uint32_t getStatus) {
   for (const OutsideEffect &e : kOutsideEffects) {
@@ -456,12 +584,24 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
       statuses_.push_back(s);
     }
     ASSERT_GT(statuses_.size(), 30u);
+    probes_.clear();
+    for (const GetProbe &p : kProbes) {
+      for (const Status &s : statuses_) {
+        if (s.id == p.status) probes_.push_back({p.status, p.offset, p.value, s.size});
+      }
+    }
     lists_.clear();
   }
 
   struct Status {
     uint32_t id;
     uint32_t version;
+    int32_t size;
+  };
+  struct Probe {
+    uint32_t status;
+    uint16_t offset;
+    uint32_t value;
     int32_t size;
   };
 
@@ -491,6 +631,12 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     for (const Status &status : statuses_) {
       std::vector<uint8_t> record(static_cast<size_t>(status.size), 0);
       s.results.push_back(KORVDrvGetStatus(handle_, static_cast<int32_t>(status.id), record.data(), 0));
+      s.records.push_back(std::move(record));
+    }
+    for (const Probe &probe : probes_) {
+      std::vector<uint8_t> record(static_cast<size_t>(probe.size), 0);
+      PutRecordU32(record.data(), probe.offset, probe.value);
+      s.results.push_back(KORVDrvGetStatus(handle_, static_cast<int32_t>(probe.status), record.data(), 0));
       s.records.push_back(std::move(record));
     }
     return s;
@@ -545,6 +691,16 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
       case TEXT_FONT:
         text = kFonts[rng_() % std::size(kFonts)];
         break;
+      case TEXT_LOGIN: {
+        // Mostly short; now and then a character a login may not hold (a control, a lead
+        // byte, DEL) or a space or tilde, the ends of what a network key takes.
+        static const char kLogin[] = "abcXYZ019._-@";
+        static const char kEdges[] = {'\x7F', '\x81', '\t', ' ', '~'};
+        const size_t n = rng_() % 4 == 0 ? length : length % 13;
+        for (size_t i = 0; i < n; ++i) text += kLogin[rng_() % (sizeof(kLogin) - 1)];
+        if (!text.empty() && rng_() % 8 == 0) text[rng_() % text.size()] = kEdges[rng_() % std::size(kEdges)];
+        break;
+      }
     }
     std::memset(field, 0, f.width);
     if (rng_() % 12 == 0) {
@@ -579,13 +735,19 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
         PutRecordU32(record.data(), offset, Draw(kPools[POOL_SMALL]));
       }
     }
+    // Punch names in copy mode write through the caller's 32-bit address at 28: never in the
+    // loop (a set of that sub-request is refused, but the record stays a size request).
+    if (status.id == 50 && RecordU32(record.data(), 4) == 248 && RecordU32(record.data(), 24) == 1) {
+      PutRecordU32(record.data(), 24, 0);
+    }
     PutRecordU32(record.data(), 0, version);
     return record;
   }
 
-  // The GET of `id` at `version` after an accepted set.
-  std::vector<uint8_t> Get(uint32_t id, uint32_t version) {
+  // The GET of `id` at `version` after an accepted set (with the u32 `input` at `inputAt`).
+  std::vector<uint8_t> Get(uint32_t id, uint32_t version, uint16_t inputAt = 0, uint32_t input = 0) {
     std::vector<uint8_t> record(1024, 0);
+    if (inputAt != 0) PutRecordU32(record.data(), inputAt, input);
     EXPECT_NE(KORVDrvGetStatus(handle_, static_cast<int32_t>(id), record.data(), static_cast<int32_t>(version)), -1)
         << "GET " << id << " v" << version << " code " << KORVDrvGetLastError(handle_);
     return record;
@@ -625,6 +787,8 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
         return at4 == 1;
       case WHEN_MODE_KNOWN:
         return at4 <= 2;
+      case WHEN_FLAG_BITS:
+        return (at4 & f.alt) != 0;
     }
     return false;
   }
@@ -639,7 +803,15 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     // A version-0 rotation record writes nothing (and its VERIFY compares nothing).
     if (version == 0 && status.id == 28) return;
     version = version == 0 ? 1 : std::min(version, status.version);
-    const std::vector<uint8_t> got = Get(status.id, version);
+    for (const GetGate &g : kGetGates) {
+      if (g.status != status.id) continue;
+      const int32_t answer = KORVDrvGetCaps(handle_, g.capability, nullptr);
+      if (answer == -1 || answer == 0) return;
+    }
+    // The preset read back is the one the set chose (number 0 means the current one, which
+    // the API's lower levels refuse).
+    const std::vector<uint8_t> got =
+        status.id == 56 ? Get(56, version, 816, RecordU32(record.data(), 816)) : Get(status.id, version);
     // The object whose variant an object-adjusted value went to (-1: the setting itself).
     int32_t object = -1;
     bool adjusted = false;
@@ -717,15 +889,16 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     EXPECT_TRUE(before.devmode == after.devmode) << "the DEVMODE changed, first at byte "
                                                  << FirstDifference(before.devmode, after.devmode);
     bool outside = false;
-    for (size_t i = 0; i < statuses_.size(); ++i) {
-      const uint32_t id = statuses_[i].id;
+    for (size_t i = 0; i < before.records.size(); ++i) {
+      const uint32_t id = i < statuses_.size() ? statuses_[i].id : probes_[i - statuses_.size()].status;
       if (!ComparedAfter(status.id, id)) {
         outside = true;
         continue;
       }
-      EXPECT_EQ(before.results[i], after.results[i]) << "GET " << id;
+      const char *const probe = i < statuses_.size() ? "" : " (with its input field)";
+      EXPECT_EQ(before.results[i], after.results[i]) << "GET " << id << probe;
       EXPECT_TRUE(before.records[i] == after.records[i])
-          << "GET " << id << " changed, first at byte " << FirstDifference(before.records[i], after.records[i]);
+          << "GET " << id << probe << " changed, first at byte " << FirstDifference(before.records[i], after.records[i]);
     }
     if (!outside) {
       settled_ = std::move(after);
@@ -744,6 +917,7 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
   KORVDRV_HANDLE handle_ = 0;
   size_t bitmapBytes_ = 64;
   std::vector<Status> statuses_;
+  std::vector<Probe> probes_;  // the offered statuses' kProbes
   Snapshot settled_;  // the state as the last reading left it, while settledValid_
   bool settledValid_ = false;
   std::map<uint16_t, std::vector<uint32_t>> lists_;
