@@ -131,23 +131,10 @@ bool CharactersPass(const char *text, int32_t n, DWORD kind) {
   return ok;
 }
 
-// The setting's text (at most kTextMax bytes).
-void SettingText(DriverContext *ctx, DWORD id, char (&out)[kTextMax + 1]) {
-  std::memset(out, 0, sizeof out);
-  SettingItem *item = nullptr;
-  const ULONGLONG at = GetSettingRaw(ctx, id, &item);
-  if (item == nullptr || at == 0) return;
-  const size_t n = ITEM_SIZE(item) < kTextMax ? ITEM_SIZE(item) : kTextMax;
-  std::memcpy(out, reinterpret_cast<const void *>(static_cast<UINT_PTR>(at)), n);
-}
-// The text into the setting, cut to its size less its NUL.
+// The setting's text (at most kTextMax bytes) and a text into a setting, as every record does.
+void SettingText(DriverContext *ctx, DWORD id, char (&out)[kTextMax + 1]) { StatusSettingText(ctx, id, out, sizeof out); }
 void PutSettingText(DriverContext *ctx, DWORD id, const char *text, size_t length) {
-  SettingItem *item = FindItemById(ctx, id);
-  if (item == nullptr || ITEM_SIZE(item) == 0 || ITEM_SIZE(item) > kTextMax) return;
-  char buffer[kTextMax] = {};
-  const size_t n = length < ITEM_SIZE(item) ? length : ITEM_SIZE(item) - 1;
-  std::memcpy(buffer, text, n);
-  WriteItemValue(ctx, item, static_cast<ULONGLONG>(reinterpret_cast<UINT_PTR>(buffer)));
+  StatusPutSettingText(ctx, id, text, length);
 }
 
 // ---- Status 60 ----

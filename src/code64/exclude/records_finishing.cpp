@@ -79,24 +79,10 @@ bool Passes(DriverContext *ctx, DWORD id, ULONGLONG value) {
 }
 bool Same(DriverContext *ctx, DWORD id, uint32_t value) { return static_cast<uint32_t>(Raw(ctx, id)) == value; }
 
-// The setting's text, cut to the buffer (empty without the item).
-void SettingText(DriverContext *ctx, DWORD id, char (&out)[kTextMax + 1]) {
-  std::memset(out, 0, sizeof out);
-  SettingItem *item = nullptr;
-  const ULONGLONG at = GetSettingRaw(ctx, id, &item);
-  if (item == nullptr || at == 0) return;
-  const size_t n = ITEM_SIZE(item) < kTextMax ? ITEM_SIZE(item) : kTextMax;
-  std::memcpy(out, reinterpret_cast<const void *>(static_cast<UINT_PTR>(at)), n);
-}
-
-// The text into the setting, cut to its size less its NUL.
+// The setting's text (at most kTextMax bytes) and a text into a setting, as every record does.
+void SettingText(DriverContext *ctx, DWORD id, char (&out)[kTextMax + 1]) { StatusSettingText(ctx, id, out, sizeof out); }
 void PutSettingText(DriverContext *ctx, DWORD id, const char *text, size_t length) {
-  SettingItem *item = FindItemById(ctx, id);
-  if (item == nullptr || ITEM_SIZE(item) == 0 || ITEM_SIZE(item) > kTextMax) return;
-  char buffer[kTextMax] = {};
-  const size_t n = length < ITEM_SIZE(item) ? length : ITEM_SIZE(item) - 1;
-  std::memcpy(buffer, text, n);
-  WriteItemValue(ctx, item, static_cast<ULONGLONG>(reinterpret_cast<UINT_PTR>(buffer)));
+  StatusPutSettingText(ctx, id, text, length);
 }
 
 // A char[n] field of the record: its text and length, -1 when its bytes hold no NUL.

@@ -359,3 +359,23 @@ int GetResolutionNodeKind(DriverContext *ctx) {
   if (kind == FEATURE_TYPE_NUMERIC) return GetSettingRaw(ctx, kQdmDstResolutionW, nullptr) != 0 ? 1 : -1;
   return -1;
 }
+
+void StatusSettingText(DriverContext *ctx, DWORD id, char *out, size_t size) {
+  if (out == nullptr || size == 0) return;
+  std::memset(out, 0, size);
+  SettingItem *item = nullptr;
+  const ULONGLONG at = GetSettingRaw(ctx, id, &item);
+  if (item == nullptr || at == 0) return;
+  const size_t n = ITEM_SIZE(item) < size - 1 ? ITEM_SIZE(item) : size - 1;
+  std::memcpy(out, reinterpret_cast<const void *>(static_cast<UINT_PTR>(at)), n);
+}
+
+void StatusPutSettingText(DriverContext *ctx, DWORD id, const char *text, size_t length) {
+  constexpr size_t kLargest = 1024;
+  SettingItem *item = FindItemById(ctx, id);
+  if (item == nullptr || text == nullptr || ITEM_SIZE(item) == 0 || ITEM_SIZE(item) > kLargest) return;
+  char buffer[kLargest] = {};
+  const size_t n = length < ITEM_SIZE(item) ? length : ITEM_SIZE(item) - 1;
+  std::memcpy(buffer, text, n);
+  WriteItemValue(ctx, item, static_cast<ULONGLONG>(reinterpret_cast<UINT_PTR>(buffer)));
+}

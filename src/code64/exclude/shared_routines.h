@@ -98,3 +98,10 @@ BOOL IsFontInstalled(DriverContext *ctx, const char *faceName);
 // The kind of the resolution feature (qdmDstResolutionW): 0 a list with options, 1 a range
 // whose current value is not 0, -1 otherwise (no feature, another type, no options, value 0).
 int GetResolutionNodeKind(DriverContext *ctx);
+
+// A text setting of the status records: at most size - 1 bytes of setting `id` into out,
+// always ended (empty without the item).
+void StatusSettingText(DriverContext *ctx, DWORD id, char *out, size_t size);
+// The text into setting `id`, cut to the setting's size less its NUL; an item of no size or
+// of more than 1,024 bytes is left alone.
+void StatusPutSettingText(DriverContext *ctx, DWORD id, const char *text, size_t length);
