@@ -293,6 +293,7 @@ TEST_F(JobTest, AShortWriteAbortsTheJobButTheChannelStillEnds) {
   korvengine::CaptureKnobs knobs;
   knobs.shortWriteAt = 10;
   korvengine::SetCaptureKnobs(knobs);
+  cutStream_ = true;  // the spooler took only part of a write
   ASSERT_TRUE(StartDoc(pdev, u"x"));
   EXPECT_FALSE(StartPage(pdev));
   SendPage(pdev);

@@ -13,6 +13,7 @@
 #include "platform/ddi.h"
 #include "platform/driver_ui.h"
 #include "platform/windows.h"
+#include "pagestream/pagestream.h"
 #include "platform_test/gdi_engine.h"
 #include "printer_fixture.h"
 #include "settings_block.h"
@@ -113,7 +114,8 @@ class RenderLibraryTest : public SamplePrinterTest {
 };
 
 // The rendering library writing through the capture spool module, the capture emptied
-// before each test and its knobs back to the defaults after.
+// before each test and its knobs back to the defaults after. Whatever a test leaves in the
+// capture is read back strictly, unless the test cut the stream on purpose (cutStream_).
 class SpoolCaptureTest : public RenderLibraryTest {
  protected:
   void SetUp() override {
@@ -122,9 +124,17 @@ class SpoolCaptureTest : public RenderLibraryTest {
     korvengine::ClearCapture();
   }
   void TearDown() override {
+    const std::vector<uint8_t> bytes = korvengine::CapturedBytes();
+    if (!cutStream_ && !HasFatalFailure() && !bytes.empty()) {
+      pagestream::DecodeStats stats{};
+      pagestream::Error error{};
+      EXPECT_TRUE(pagestream::Decode(bytes.data(), bytes.size(), nullptr, 0, nullptr, &stats, &error))
+          << error.reason << " at " << error.offset;
+    }
     korvengine::SetCaptureKnobs(korvengine::CaptureKnobs());
     RenderLibraryTest::TearDown();
   }
+  bool cutStream_ = false;
 };
 
 }  // namespace korvtest
