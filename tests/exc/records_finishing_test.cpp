@@ -84,7 +84,7 @@ class RecordsFinishingTest : public korvtest::RecordsTest {
     g_watched.clear();
     g_afterApply.clear();
     GetStatusEngineHooks()->isSettingOffered = [](DriverContext *, uint32_t) -> BOOL { return TRUE; };
-    SetFinishingValueCheck(CheckAllButRefused);
+    GetStatusEngineHooks()->checkValue = CheckAllButRefused;
     g_refused.clear();
     g_capAnswers.clear();
     ApiSetDriverLevel(API_LEVEL_MAX);
@@ -92,7 +92,6 @@ class RecordsFinishingTest : public korvtest::RecordsTest {
   }
   void TearDown() override {
     guard_.reset();
-    SetFinishingValueCheck(nullptr);
     ResetStatusEngineHooks();
     FreeDescriptionCache();
     ApiSetLevel(API_LEVEL_LOAD_CURRENT);

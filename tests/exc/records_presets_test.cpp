@@ -62,7 +62,7 @@ class RecordsPresetsTest : public korvtest::RecordsTest {
     // the engine's offered test is answered for them.
     GetStatusEngineHooks()->isSettingOffered = AlwaysOffered;
     g_capabilities.clear();
-    SetPresetRecordValueCheck(AnyValuePasses);
+    GetStatusEngineHooks()->checkValue = AnyValuePasses;
     SetPresetRecordCapabilities(ScriptedCapability);
     ApiSetDriverLevel(API_LEVEL_MAX);
     ASSERT_NO_FATAL_FAILURE(OpenHandle());
@@ -72,7 +72,6 @@ class RecordsPresetsTest : public korvtest::RecordsTest {
   }
   void TearDown() override {
     guard_.reset();
-    SetPresetRecordValueCheck(nullptr);
     SetPresetRecordCapabilities(nullptr);
     ResetStatusEngineHooks();
     FreeDescriptionCache();

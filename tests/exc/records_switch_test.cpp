@@ -73,7 +73,6 @@ class RecordsSwitchTest : public korvtest::RecordsTest {
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
     ResetStatusEngineHooks();
-    SetSwitchRecordValueCheck(nullptr);
     g_refusedSettings.clear();
     // The load-share table is the process's: each test starts with no row offered.
     LoadShareRow *rows = GetLoadShareTable();
@@ -83,7 +82,6 @@ class RecordsSwitchTest : public korvtest::RecordsTest {
   }
   void TearDown() override {
     guard_.reset();
-    SetSwitchRecordValueCheck(nullptr);
     ResetStatusEngineHooks();
     FreeDescriptionCache();
     ApiSetLevel(API_LEVEL_LOAD_CURRENT);
@@ -188,7 +186,7 @@ TEST_F(RecordsSwitchTest, FoldingIsTurnedOffWithoutTouchingItsType) {
 // Statuses 68 to 71 are refused while the margin feature is missing or hidden, a switch-off
 // of 68 too; a margin that is only disabled lets them through.
 TEST_F(RecordsSwitchTest, TheMarginRecordsNeedAVisibleMarginFeature) {
-  SetSwitchRecordValueCheck(CheckAllButRefused);
+  GetStatusEngineHooks()->checkValue = CheckAllButRefused;
   struct Variant {
     const char *what;
     bool margin;
@@ -231,7 +229,7 @@ TEST_F(RecordsSwitchTest, TheMarginRecordsNeedAVisibleMarginFeature) {
 // With values the model would take, each margin record writes its fields, turns the margin
 // on and reads back as it was given; the creep margins are stored in 1/1200 inch.
 TEST_F(RecordsSwitchTest, MarginRecordsWriteTheirFieldsAndTurnTheMarginOn) {
-  SetSwitchRecordValueCheck(CheckAllButRefused);
+  GetStatusEngineHooks()->checkValue = CheckAllButRefused;
   struct Case {
     const char *what;
     uint32_t status;
