@@ -24,6 +24,7 @@
 #include "model/description_cache.h"
 #include "persistence/user_store.h"
 #include "printer_fixture.h"
+#include "records_fixture.h"
 #include "record_access.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
@@ -43,7 +44,7 @@ const char kActionFeatures[] =
     "\n*OpenUI *QPD_IDC_ACTION_CHOICE_PROOF: Boolean\n*DefaultQPD_IDC_ACTION_CHOICE_PROOF: False\n*CloseUI\n"
     "*OpenUI *QPD_IDC_ACTION_CHOICE_MERGE: Boolean\n*DefaultQPD_IDC_ACTION_CHOICE_MERGE: False\n*CloseUI\n";
 
-class RecordsBasicTest : public korvtest::SamplePrinterTest {
+class RecordsBasicTest : public korvtest::RecordsTest {
  protected:
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
@@ -57,20 +58,6 @@ class RecordsBasicTest : public korvtest::SamplePrinterTest {
     ApiSetLevel(API_LEVEL_LOAD_CURRENT);
     korvtest::SamplePrinterTest::TearDown();
   }
-  std::string ModelPath() const {
-    return machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
-  }
-  static std::string SampleModel() {
-    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  // The sample's model with `from` replaced by `to` (each must be found).
-  static std::string Edited(std::string model, const std::string &from, const std::string &to) {
-    const size_t at = model.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) model.replace(at, from.size(), to);
-    return model;
-  }
   // The sample's model with a custom size among its papers.
   static std::string CustomPaperModel() {
     const std::string legal = "*QPD_IDC_PRESET_CHOICE_PAPERSIZE IDS_PAPERSIZE_LEGAL: \"LEGAL\"";
@@ -78,18 +65,11 @@ class RecordsBasicTest : public korvtest::SamplePrinterTest {
   }
   // A handle on the sample printer whose model has `extra` appended (or is `model`).
   void Enable(const std::string &extra, const std::string &model = "") {
-    guard_.reset();
     if (!extra.empty() || !model.empty()) {
-      korvtest::WriteModelFile(ModelPath(), (model.empty() ? SampleModel() : model) + extra);
+      EnableModel((model.empty() ? SampleModel() : model) + extra);
+    } else {
+      OpenHandle();
     }
-    FreeDescriptionCache();
-    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
-    handle_ = KORVDrvEnable("KORV Sample Laser");
-    ASSERT_NE(handle_, 0);
-    ApiSetLevel(API_LEVEL_MAX);
-    ApiHandleLock lock(handle_);
-    ctx_ = lock.context();
-    ASSERT_NE(ctx_, nullptr);
   }
   ULONGLONG Raw(DWORD id) { return GetSettingRaw(ctx_, id, nullptr); }
   // A set of a 32-byte record holding the given {offset, value} fields, zero elsewhere.
@@ -105,10 +85,6 @@ class RecordsBasicTest : public korvtest::SamplePrinterTest {
     *code = KORVDrvGetLastError(handle_);
     return result;
   }
-
-  std::unique_ptr<CoreBuildGuard> guard_;
-  KORVDRV_HANDLE handle_ = 0;
-  DriverContext *ctx_ = nullptr;
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "model/feature_types.h"
 #include "persistence/user_store.h"
 #include "printer_fixture.h"
+#include "records_fixture.h"
 #include "record_access.h"
 #include "services/store_paths.h"
 #include "settings/generated/setting_ids.h"
@@ -88,7 +89,7 @@ int ScriptedOptionCodes(DriverContext *, DWORD *out, DWORD settingId) {
   return static_cast<int>(g_colourModes.size());
 }
 
-class RecordsColourTest : public korvtest::SamplePrinterTest {
+class RecordsColourTest : public korvtest::RecordsTest {
  protected:
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
@@ -106,26 +107,10 @@ class RecordsColourTest : public korvtest::SamplePrinterTest {
     ApiSetLevel(API_LEVEL_LOAD_CURRENT);
     korvtest::SamplePrinterTest::TearDown();
   }
-  std::string ModelPath() const {
-    return machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
-  }
-  static std::string SampleModel() {
-    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   // A handle on the sample printer whose model has `extra` appended.
   void Enable(const std::string &extra) {
     RemoveAddedNodes();
-    guard_.reset();
-    korvtest::WriteModelFile(ModelPath(), SampleModel() + extra);
-    FreeDescriptionCache();
-    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
-    handle_ = KORVDrvEnable("KORV Sample Laser");
-    ASSERT_NE(handle_, 0);
-    ApiSetLevel(API_LEVEL_MAX);
-    ApiHandleLock lock(handle_);
-    ctx_ = lock.context();
-    ASSERT_NE(ctx_, nullptr);
+    EnableModel(SampleModel() + extra);
   }
   // The setting gets a numeric feature from `minimum` to `maximum` in the loaded model.
   void AddNumericNode(DWORD settingId, LONG minimum, LONG maximum) {
@@ -193,9 +178,6 @@ class RecordsColourTest : public korvtest::SamplePrinterTest {
     for (size_t i = from; i < record.size(); ++i) EXPECT_EQ(record[i], kGuard) << "byte " << i;
   }
 
-  std::unique_ptr<CoreBuildGuard> guard_;
-  KORVDRV_HANDLE handle_ = 0;
-  DriverContext *ctx_ = nullptr;
   std::vector<std::unique_ptr<AddedNode>> added_;
 };
 

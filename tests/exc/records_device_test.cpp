@@ -30,6 +30,7 @@
 #include "platform_test/spooler_controls.h"
 #include "persistence/stamp_store.h"
 #include "printer_fixture.h"
+#include "records_fixture.h"
 #include "services/store_paths.h"
 #include "record_access.h"
 #include "settings/generated/setting_ids.h"
@@ -58,7 +59,7 @@ std::vector<std::pair<int32_t, int32_t>> g_capAnswers;
 }
 [[maybe_unused]] BOOL AlwaysOffered(DriverContext *, uint32_t) { return TRUE; }
 
-class RecordsDeviceTest : public korvtest::SamplePrinterTest {
+class RecordsDeviceTest : public korvtest::RecordsTest {
  protected:
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
@@ -80,19 +81,7 @@ class RecordsDeviceTest : public korvtest::SamplePrinterTest {
   }
   // A handle on the sample printer whose model has `extra` appended.
   void Enable(const std::string &extra) {
-    guard_.reset();
-    const std::string model = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
-    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
-    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    korvtest::WriteModelFile(model, sample + extra);
-    FreeDescriptionCache();
-    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
-    handle_ = KORVDrvEnable("KORV Sample Laser");
-    ASSERT_NE(handle_, 0);
-    ApiSetLevel(API_LEVEL_MAX);
-    ApiHandleLock lock(handle_);
-    ctx_ = lock.context();
-    ASSERT_NE(ctx_, nullptr);
+    EnableModel(SampleModel() + extra);
   }
   ULONGLONG Raw(DWORD id) { return GetSettingRaw(ctx_, id, nullptr); }
   // A status 50 record {version 1, sub-request, value at 24, buffer at 28, text at 40}.
@@ -129,10 +118,6 @@ class RecordsDeviceTest : public korvtest::SamplePrinterTest {
     return nullptr;
   }
   static uint32_t Low(const char *at) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(at)); }
-
-  std::unique_ptr<CoreBuildGuard> guard_;
-  KORVDRV_HANDLE handle_ = 0;
-  DriverContext *ctx_ = nullptr;
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "korvexc.h"
 #include "model/description_cache.h"
 #include "printer_fixture.h"
+#include "records_fixture.h"
 #include "propagation.h"
 #include "record_access.h"
 #include "settings/generated/setting_ids.h"
@@ -73,7 +74,7 @@ BOOL CaptureThenPropagate(StatusTableSpan table, int32_t handle, const StatusDes
   return carried;
 }
 
-class RecordsFinishingTest : public korvtest::SamplePrinterTest {
+class RecordsFinishingTest : public korvtest::RecordsTest {
  protected:
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
@@ -83,7 +84,7 @@ class RecordsFinishingTest : public korvtest::SamplePrinterTest {
     g_watched.clear();
     g_afterApply.clear();
     GetStatusEngineHooks()->isSettingOffered = [](DriverContext *, uint32_t) -> BOOL { return TRUE; };
-    SetFinishingValueCheck(CheckAllButRefused);
+    GetStatusEngineHooks()->checkValue = CheckAllButRefused;
     g_refused.clear();
     g_capAnswers.clear();
     ApiSetDriverLevel(API_LEVEL_MAX);
@@ -91,26 +92,15 @@ class RecordsFinishingTest : public korvtest::SamplePrinterTest {
   }
   void TearDown() override {
     guard_.reset();
-    SetFinishingValueCheck(nullptr);
     ResetStatusEngineHooks();
     FreeDescriptionCache();
     ApiSetLevel(API_LEVEL_LOAD_CURRENT);
     korvtest::SamplePrinterTest::TearDown();
   }
-  std::string ModelPath() const {
-    return machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
-  }
-  static std::string Edited(std::string model, const std::string &from, const std::string &to) {
-    const size_t at = model.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) model.replace(at, from.size(), to);
-    return model;
-  }
   // The sample's model with these records' features; `hideBackType3` adds the rule hiding
   // back-cover type 3.
   static std::string Model(bool hideBackType3 = false) {
-    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
-    std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string model = SampleModel();
     const std::string judge1 = "*Judge 1=NoDuplexUnit:";
     model = Edited(model, judge1, std::string(kFinishingFeatures) + "\n" + judge1);
     if (hideBackType3) {
@@ -125,16 +115,7 @@ class RecordsFinishingTest : public korvtest::SamplePrinterTest {
     return model;
   }
   void Enable(const std::string &model) {
-    guard_.reset();
-    korvtest::WriteModelFile(ModelPath(), model);
-    FreeDescriptionCache();
-    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
-    handle_ = KORVDrvEnable("KORV Sample Laser");
-    ASSERT_NE(handle_, 0);
-    ApiSetLevel(API_LEVEL_MAX);
-    ApiHandleLock lock(handle_);
-    ctx_ = lock.context();
-    ASSERT_NE(ctx_, nullptr);
+    EnableModel(model);
   }
   ULONGLONG Raw(DWORD id) { return GetSettingRaw(ctx_, id, nullptr); }
   std::string Text(DWORD id) {
@@ -183,10 +164,6 @@ class RecordsFinishingTest : public korvtest::SamplePrinterTest {
     PutText(&record, 89, 35, "Korv Sans");
     return record;
   }
-
-  std::unique_ptr<CoreBuildGuard> guard_;
-  KORVDRV_HANDLE handle_ = 0;
-  DriverContext *ctx_ = nullptr;
 };
 
 }  // namespace

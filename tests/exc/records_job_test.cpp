@@ -24,6 +24,7 @@
 #include "persistence/device_store.h"
 #include "persistence/stamp_store.h"
 #include "printer_fixture.h"
+#include "records_fixture.h"
 #include "record_access.h"
 #include "services/printer_names.h"
 #include "services/store_paths.h"
@@ -41,7 +42,7 @@ constexpr size_t kFileRecord = 824;
 
 std::u16string Wide(const std::string &s) { return std::u16string(s.begin(), s.end()); }
 
-class RecordsJobTest : public korvtest::SamplePrinterTest {
+class RecordsJobTest : public korvtest::RecordsTest {
  protected:
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
@@ -52,14 +53,7 @@ class RecordsJobTest : public korvtest::SamplePrinterTest {
     std::filesystem::copy_file(KORV_BINARY_DIR "/lib/libjobcode_plugin.so", plugin);
     CreateDirectoryW(u"C:\\KorvStandIn", nullptr);
     CreateDirectoryW(u"C:\\_korv", nullptr);
-    FreeDescriptionCache();
-    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
-    handle_ = KORVDrvEnable("KORV Sample Laser");
-    ASSERT_NE(handle_, 0);
-    ApiSetLevel(API_LEVEL_MAX);
-    ApiHandleLock lock(handle_);
-    ctx_ = lock.context();
-    ASSERT_NE(ctx_, nullptr);
+    OpenHandle();
   }
   void TearDown() override {
     guard_.reset();
@@ -115,19 +109,7 @@ class RecordsJobTest : public korvtest::SamplePrinterTest {
   }
   // A handle on the sample printer whose model has the features in `extra` as well.
   void ExtendModel(const std::string &extra) {
-    guard_.reset();
-    const std::string model = machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
-    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
-    const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    korvtest::WriteModelFile(model, sample + extra);
-    FreeDescriptionCache();
-    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
-    handle_ = KORVDrvEnable("KORV Sample Laser");
-    ASSERT_NE(handle_, 0);
-    ApiSetLevel(API_LEVEL_MAX);
-    ApiHandleLock lock(handle_);
-    ctx_ = lock.context();
-    ASSERT_NE(ctx_, nullptr);
+    EnableModel(SampleModel() + extra);
   }
 
   // The store's watermark 256 removed.
@@ -141,10 +123,6 @@ class RecordsJobTest : public korvtest::SamplePrinterTest {
     SetSettingRaw(ctx_, kQdmPrnMethod, method);
     WriteItemToPrinterOrStore(ctx_->printer, ctx_, FindItemById(ctx_, kQdmPrnMethod), GetUserStorePath(ctx_));
   }
-
-  std::unique_ptr<CoreBuildGuard> guard_;
-  KORVDRV_HANDLE handle_ = 0;
-  DriverContext *ctx_ = nullptr;
 };
 
 }  // namespace

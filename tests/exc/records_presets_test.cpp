@@ -23,6 +23,7 @@
 #include "persistence/user_store.h"
 #include "platform/windows.h"
 #include "printer_fixture.h"
+#include "records_fixture.h"
 #include "record_access.h"
 #include "services/ini_access.h"
 #include "services/store_paths.h"
@@ -52,7 +53,7 @@ int32_t ScriptedCapability(DriverContext *, uint32_t id) {
 int AnyValuePasses(DWORD, ULONGLONG, DriverContext *) { return 1; }
 BOOL AlwaysOffered(DriverContext *, uint32_t) { return TRUE; }
 
-class RecordsPresetsTest : public korvtest::SamplePrinterTest {
+class RecordsPresetsTest : public korvtest::RecordsTest {
  protected:
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
@@ -61,24 +62,16 @@ class RecordsPresetsTest : public korvtest::SamplePrinterTest {
     // the engine's offered test is answered for them.
     GetStatusEngineHooks()->isSettingOffered = AlwaysOffered;
     g_capabilities.clear();
-    SetPresetRecordValueCheck(AnyValuePasses);
+    GetStatusEngineHooks()->checkValue = AnyValuePasses;
     SetPresetRecordCapabilities(ScriptedCapability);
     ApiSetDriverLevel(API_LEVEL_MAX);
-    FreeDescriptionCache();
-    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
-    handle_ = KORVDrvEnable("KORV Sample Laser");
-    ASSERT_NE(handle_, 0);
-    ApiSetLevel(API_LEVEL_MAX);
-    ApiHandleLock lock(handle_);
-    ctx_ = lock.context();
-    ASSERT_NE(ctx_, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenHandle());
     std::u16string folder(GetUserStorePath(ctx_));
     folder.resize(folder.rfind(u'\\'));
     CreateDirectoryW(folder.c_str(), nullptr);
   }
   void TearDown() override {
     guard_.reset();
-    SetPresetRecordValueCheck(nullptr);
     SetPresetRecordCapabilities(nullptr);
     ResetStatusEngineHooks();
     FreeDescriptionCache();
@@ -123,9 +116,6 @@ class RecordsPresetsTest : public korvtest::SamplePrinterTest {
     *code = KORVDrvGetLastError(handle_);
     return result;
   }
-  std::unique_ptr<CoreBuildGuard> guard_;
-  KORVDRV_HANDLE handle_ = 0;
-  DriverContext *ctx_ = nullptr;
 };
 
 std::string Text(const std::vector<uint8_t> &record, size_t offset) {

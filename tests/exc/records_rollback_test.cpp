@@ -23,6 +23,7 @@
 #include "korvexc.h"
 #include "model/description_cache.h"
 #include "printer_fixture.h"
+#include "records_fixture.h"
 #include "record_access.h"
 #include "status_engine.h"
 
@@ -515,7 +516,7 @@ const char kRecordFeatures[] =
     "*OpenUI *QPD_IDC_EDIT_EDIT_MARGIN: Numeric\n*NumericValue: \"0 0 1 2400 0 0 1 1\"\n*CloseUI\n"
     "*OpenUI *QPD_IDC_MARGIN_EDIT_MARGIN_TB: Numeric\n*NumericValue: \"0 0 1 2400 0 0 1 1\"\n*CloseUI\n";
 
-class RecordsRollbackTest : public korvtest::SamplePrinterTest,
+class RecordsRollbackTest : public korvtest::RecordsTest,
                             public testing::WithParamInterface<std::tuple<bool, int32_t>> {
  protected:
   void SetUp() override {
@@ -529,10 +530,6 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     korvtest::SamplePrinterTest::TearDown();
   }
 
-  static std::string SampleModel() {
-    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
   // The sample's model with a custom size among its papers and the records' features.
   static std::string FeaturedModel() {
     std::string model = SampleModel();
@@ -549,8 +546,7 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
   // and the capability lists the builder draws from.
   void Enable(bool featured, int32_t level) {
     if (featured) {
-      korvtest::WriteModelFile(machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD"),
-                               FeaturedModel());
+      korvtest::WriteModelFile(ModelPath(), FeaturedModel());
     }
     FreeDescriptionCache();
     guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
@@ -913,8 +909,6 @@ class RecordsRollbackTest : public korvtest::SamplePrinterTest,
     return i;
   }
 
-  std::unique_ptr<CoreBuildGuard> guard_;
-  KORVDRV_HANDLE handle_ = 0;
   size_t bitmapBytes_ = 64;
   std::vector<Status> statuses_;
   std::vector<Probe> probes_;  // the offered statuses' kProbes

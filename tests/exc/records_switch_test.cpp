@@ -21,6 +21,7 @@
 #include "korvexc.h"
 #include "model/description_cache.h"
 #include "printer_fixture.h"
+#include "records_fixture.h"
 #include "record_access.h"
 #include "settings/generated/setting_ids.h"
 #include "settings/length_units.h"
@@ -67,12 +68,11 @@ using Settings = std::vector<std::pair<DWORD, ULONGLONG>>;
 std::set<DWORD> g_refusedSettings;
 int CheckAllButRefused(DWORD id, ULONGLONG, DriverContext *) { return g_refusedSettings.count(id) != 0 ? 0 : 1; }
 
-class RecordsSwitchTest : public korvtest::SamplePrinterTest {
+class RecordsSwitchTest : public korvtest::RecordsTest {
  protected:
   void SetUp() override {
     korvtest::SamplePrinterTest::SetUp();
     ResetStatusEngineHooks();
-    SetSwitchRecordValueCheck(nullptr);
     g_refusedSettings.clear();
     // The load-share table is the process's: each test starts with no row offered.
     LoadShareRow *rows = GetLoadShareTable();
@@ -82,26 +82,15 @@ class RecordsSwitchTest : public korvtest::SamplePrinterTest {
   }
   void TearDown() override {
     guard_.reset();
-    SetSwitchRecordValueCheck(nullptr);
     ResetStatusEngineHooks();
     FreeDescriptionCache();
     ApiSetLevel(API_LEVEL_LOAD_CURRENT);
     korvtest::SamplePrinterTest::TearDown();
   }
-  std::string ModelPath() const {
-    return machine_.HostPath("drives/c/Windows/system32/spool/drivers/x64/3/QV7LWM93.QPD");
-  }
-  static std::string Edited(std::string model, const std::string &from, const std::string &to) {
-    const size_t at = model.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) model.replace(at, from.size(), to);
-    return model;
-  }
   // The sample's model with the features of these records (the margin's only with `margin`)
   // and its rules with the load-share options and `extraRow` in the Exclusive table.
   static std::string Model(bool margin = true, const std::string &extraRow = "") {
-    std::ifstream in(KORV_SOURCE_DIR "/samples/sample-printer/driver/QV7LWM93.QPD", std::ios::binary);
-    std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string model = SampleModel();
     const std::string judge1 = "*Judge 1=NoDuplexUnit:";
     const std::string features = std::string(margin ? kMarginFeature : "") + kOtherFeatures + "\n";
     model = Edited(model, judge1, features + judge1);
@@ -114,16 +103,7 @@ class RecordsSwitchTest : public korvtest::SamplePrinterTest {
     return Edited(model, exclusive, exclusive + kShareRow + extraRow);
   }
   void Enable(const std::string &model) {
-    guard_.reset();
-    korvtest::WriteModelFile(ModelPath(), model);
-    FreeDescriptionCache();
-    guard_ = std::make_unique<CoreBuildGuard>(CORE_BUILD_SETTINGS_API, [this] { KORVDrvDisable(handle_); });
-    handle_ = KORVDrvEnable("KORV Sample Laser");
-    ASSERT_NE(handle_, 0);
-    ApiSetLevel(API_LEVEL_MAX);
-    ApiHandleLock lock(handle_);
-    ctx_ = lock.context();
-    ASSERT_NE(ctx_, nullptr);
+    EnableModel(model);
   }
   ULONGLONG Raw(DWORD id) { return GetSettingRaw(ctx_, id, nullptr); }
   static std::vector<uint8_t> Record(const Fields &fields) {
@@ -154,10 +134,6 @@ class RecordsSwitchTest : public korvtest::SamplePrinterTest {
     }
     return values;
   }
-
-  std::unique_ptr<CoreBuildGuard> guard_;
-  KORVDRV_HANDLE handle_ = 0;
-  DriverContext *ctx_ = nullptr;
 };
 
 }  // namespace
@@ -210,7 +186,7 @@ TEST_F(RecordsSwitchTest, FoldingIsTurnedOffWithoutTouchingItsType) {
 // Statuses 68 to 71 are refused while the margin feature is missing or hidden, a switch-off
 // of 68 too; a margin that is only disabled lets them through.
 TEST_F(RecordsSwitchTest, TheMarginRecordsNeedAVisibleMarginFeature) {
-  SetSwitchRecordValueCheck(CheckAllButRefused);
+  GetStatusEngineHooks()->checkValue = CheckAllButRefused;
   struct Variant {
     const char *what;
     bool margin;
@@ -253,7 +229,7 @@ TEST_F(RecordsSwitchTest, TheMarginRecordsNeedAVisibleMarginFeature) {
 // With values the model would take, each margin record writes its fields, turns the margin
 // on and reads back as it was given; the creep margins are stored in 1/1200 inch.
 TEST_F(RecordsSwitchTest, MarginRecordsWriteTheirFieldsAndTurnTheMarginOn) {
-  SetSwitchRecordValueCheck(CheckAllButRefused);
+  GetStatusEngineHooks()->checkValue = CheckAllButRefused;
   struct Case {
     const char *what;
     uint32_t status;

@@ -69,13 +69,11 @@ constexpr uint32_t kFoldingOff = 255;
 constexpr size_t kVariantOffset = 8;
 constexpr size_t kFoldingFlagsOffset = 12;
 
-SwitchValueCheckFn g_valueCheck = nullptr;
 
 ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
 bool On(DriverContext *ctx, DWORD id) { return Raw(ctx, id) != 0; }
 bool Passes(DriverContext *ctx, DWORD id, ULONGLONG value) {
-  const SwitchValueCheckFn check = g_valueCheck != nullptr ? g_valueCheck : ValidateSettingValue;
-  return check(id, value, ctx) == kValid;
+  return GetStatusEngineHooks()->checkValue(id, value, ctx) == kValid;
 }
 bool Same(DriverContext *ctx, DWORD id, uint32_t value) { return static_cast<uint32_t>(Raw(ctx, id)) == value; }
 
@@ -342,7 +340,6 @@ const FoldingVariantRow *VariantOf(uint32_t type) {
 
 }  // namespace
 
-void SetFinishingValueCheck(SwitchValueCheckFn check) { g_valueCheck = check; }
 
 int32_t StatusApplyPageStamps(DriverContext *ctx, uint32_t, void *record, uint8_t *, int32_t) {
   int32_t result = -1;

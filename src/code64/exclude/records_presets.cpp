@@ -22,6 +22,7 @@
 #include "settings/module_dispatch.h"
 #include "settings_item.h"
 #include "shared_routines.h"
+#include "status_engine.h"
 #include "status_records.h"
 
 using namespace korv_setting_ids;
@@ -35,13 +36,11 @@ constexpr int32_t kCodeCombination = 15;
 constexpr int32_t kCodeFailed = 100;
 constexpr int32_t kCodeUserMacroNeeded = 1000;
 
-PresetValueCheckFn g_valueCheck = nullptr;
 PresetCapabilityFn g_capability = nullptr;
 
 ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
 bool Passes(DriverContext *ctx, DWORD id, ULONGLONG value) {
-  const PresetValueCheckFn check = g_valueCheck != nullptr ? g_valueCheck : ValidateSettingValue;
-  return check(id, value, ctx) == kValid;
+  return GetStatusEngineHooks()->checkValue(id, value, ctx) == kValid;
 }
 // A capability's handler, called directly.
 int32_t Capability(DriverContext *ctx, uint32_t capabilityId) {
@@ -232,7 +231,6 @@ bool RunChapterOperation(DriverContext *ctx, const void *record, uint32_t operat
 
 }  // namespace
 
-void SetPresetRecordValueCheck(PresetValueCheckFn check) { g_valueCheck = check; }
 void SetPresetRecordCapabilities(PresetCapabilityFn capability) { g_capability = capability; }
 
 // ---- Status 56 ----

@@ -22,12 +22,10 @@ constexpr DWORD kLengthDpi = 1200;
 constexpr uint32_t kIndexMedia = 272;
 constexpr int32_t kCodeCombination = 15;
 
-SwitchValueCheckFn g_valueCheck = nullptr;
 
 ULONGLONG Raw(DriverContext *ctx, DWORD id) { return GetSettingRaw(ctx, id, nullptr); }
 bool Passes(DriverContext *ctx, DWORD id, ULONGLONG value) {
-  const SwitchValueCheckFn check = g_valueCheck != nullptr ? g_valueCheck : ValidateSettingValue;
-  return check(id, value, ctx) == kValid;
+  return GetStatusEngineHooks()->checkValue(id, value, ctx) == kValid;
 }
 
 // ---- The switch family ----
@@ -115,7 +113,6 @@ const DWORD kSheetMedia[] = {kQdmCoverMediaType, kQdmBackCoverMediaType, kQdmMPI
 
 }  // namespace
 
-void SetSwitchRecordValueCheck(SwitchValueCheckFn check) { g_valueCheck = check; }
 
 const SwitchRecordRow *FindSwitchRecordRow(uint32_t statusId) {
   const SwitchRecordRow *found = nullptr;

@@ -10,6 +10,7 @@
 #include "cap_dispatch.h"
 #include "context/context_create.h"
 #include "model/judge_eval.h"
+#include "model/value_validation.h"
 #include "modules/modules.h"
 #include "persistence/device_store.h"
 #include "propagation.h"
@@ -42,7 +43,7 @@ uint32_t DefaultSettingRuleState(DriverContext *ctx, uint32_t settingId) {
 }
 
 const StatusEngineHooks kDefaultHooks = {DefaultSettingRuleState, IsSettingOffered, CapDispatch,
-                                         StatusPropagateChange};
+                                         StatusPropagateChange, ValidateSettingValue};
 StatusEngineHooks g_hooks = kDefaultHooks;
 
 thread_local int32_t t_callHandle = 0;

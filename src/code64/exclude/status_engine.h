@@ -31,6 +31,9 @@ struct StatusEngineHooks {
   // the statuses it changed (`bitmapBytes` long, or none); FALSE when it could not be carried.
   BOOL (*propagateChange)(StatusTableSpan table, int32_t handle, const StatusDescriptor *row, const void *record,
                           uint8_t *bitmap, uint32_t bitmapBytes);
+  // The value check the status records' APPLY and VERIFY ask of a setting's new value
+  // (ValidateSettingValue's answers; 1 passes).
+  int (*checkValue)(DWORD settingId, ULONGLONG value, DriverContext *ctx);
 };
 StatusEngineHooks *GetStatusEngineHooks(void);
 void ResetStatusEngineHooks(void);

@@ -223,10 +223,6 @@ int32_t StatusApplySwitchRecord(DriverContext *ctx, uint32_t statusId, void *rec
 int32_t StatusVerifySwitchRecord(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                                  int32_t mode);
 int32_t StatusGetSwitchRecord(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
-// The value check the switch records' APPLY asks (ValidateSettingValue's answers; 1 passes).
-// Tests replace it; none puts ValidateSettingValue back.
-typedef int (*SwitchValueCheckFn)(DWORD settingId, ULONGLONG value, DriverContext *ctx);
-void SetSwitchRecordValueCheck(SwitchValueCheckFn check);
 
 // The preset records (records_presets.cpp): 56 the user's stored presets (824 bytes at every
 // version; APPLY from version 2), 262 the print and balance macros with the quality slots,
@@ -249,12 +245,9 @@ int32_t StatusApplyChapters(DriverContext *ctx, uint32_t statusId, void *record,
 int32_t StatusVerifyChapters(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap,
                              int32_t mode);
 int32_t StatusGetChapters(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
-// The value check the preset records' APPLY asks (ValidateSettingValue's answers; 1 passes)
-// and the answers of the capabilities they call directly (266, 268, 274, 275). Tests replace
-// them; none puts the real ones back.
-typedef int (*PresetValueCheckFn)(DWORD settingId, ULONGLONG value, DriverContext *ctx);
+// The answers of the capabilities the preset records call directly (266, 268, 274, 275).
+// Tests replace them; none puts the real ones back.
 typedef int32_t (*PresetCapabilityFn)(DriverContext *ctx, uint32_t capabilityId);
-void SetPresetRecordValueCheck(PresetValueCheckFn check);
 void SetPresetRecordCapabilities(PresetCapabilityFn capability);
 
 // The mode records (records_switch.cpp): 61 the load-share value through the process-wide
@@ -336,9 +329,6 @@ int32_t StatusGetBackCover(DriverContext *ctx, uint32_t statusId, void *record, 
 int32_t StatusApplyFolding(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusVerifyFolding(DriverContext *ctx, uint32_t statusId, void *record, uint8_t *changedBitmap, int32_t mode);
 int32_t StatusGetFolding(DriverContext *ctx, uint32_t statusId, void *record, int32_t version);
-// The value check the finishing records ask (ValidateSettingValue's answers; 1 passes).
-// Tests replace it for settings no model can describe; none puts ValidateSettingValue back.
-void SetFinishingValueCheck(SwitchValueCheckFn check);
 
 // The device records (records_device.cpp): 54 the authentication state, 59 the credentials,
 // 60 the authentication mode and network key, 50 the driver information with its
