@@ -23,16 +23,7 @@
 
 namespace {
 
-struct Reader {
-  const uint8_t *p;
-  size_t n;
-  uint8_t Byte() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  int16_t Short() { return static_cast<int16_t>(Byte() | (Byte() << 8)); }
-};
+using fuzzgr::Reader;
 
 const char16_t *const kNames[] = {u"Other", u"\u660E\u671D", u"EUDC", u"a.tmp", u"12345", u"x___y", u"\u5916\u5B57"};
 

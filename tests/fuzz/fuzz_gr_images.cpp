@@ -21,16 +21,7 @@
 
 namespace {
 
-struct Reader {
-  const uint8_t *p;
-  size_t n;
-  uint8_t Byte() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  int16_t Short() { return static_cast<int16_t>(Byte() | (Byte() << 8)); }
-};
+using fuzzgr::Reader;
 
 const ULONG kFormats[6] = {BMF_1BPP, BMF_4BPP, BMF_8BPP, BMF_16BPP, BMF_24BPP, BMF_32BPP};
 const char *const kServices[6] = {"EngCreateBitmap", "EngLockSurface", "EngStretchBlt",

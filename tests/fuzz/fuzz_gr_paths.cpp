@@ -22,17 +22,9 @@
 
 namespace {
 
-struct Reader {
-  const uint8_t *p;
-  size_t n;
-  uint8_t Byte() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  int16_t Short() { return static_cast<int16_t>(Byte() | (Byte() << 8)); }
-  LONG Coordinate() { return static_cast<LONG>(Short()) % 4000; }
-};
+using fuzzgr::Reader;
+
+LONG Coordinate(Reader &in) { return static_cast<LONG>(in.Short()) % 4000; }
 
 korvengine::PathSpec ReadPath(Reader &in) {
   korvengine::PathSpec spec;
@@ -40,7 +32,7 @@ korvengine::PathSpec ReadPath(Reader &in) {
   const int figures = head % 5;
   for (int f = 0; f < figures; ++f) {
     korvengine::PathFigure figure;
-    figure.start = POINTFIX{in.Coordinate() << 4, in.Coordinate() << 4};
+    figure.start = POINTFIX{Coordinate(in) << 4, Coordinate(in) << 4};
     const uint8_t kind = in.Byte();
     figure.closed = (kind & 0x80) != 0;
     for (int s = 0; s < 1 + kind % 4; ++s) {
@@ -48,7 +40,7 @@ korvengine::PathSpec ReadPath(Reader &in) {
       segment.bezier = (kind & (0x08 << s)) != 0;
       const int points = in.Byte() % 10;
       for (int i = 0; i < points; ++i)
-        segment.points.push_back(POINTFIX{in.Coordinate() * 16 + in.Byte() % 16, in.Coordinate() * 16 + in.Byte() % 16});
+        segment.points.push_back(POINTFIX{Coordinate(in) * 16 + in.Byte() % 16, Coordinate(in) * 16 + in.Byte() % 16});
       figure.segments.push_back(segment);
     }
     spec.figures.push_back(figure);
@@ -61,10 +53,10 @@ korvengine::PathSpec ReadPath(Reader &in) {
 std::vector<RECTL> ReadRects(Reader &in) {
   std::vector<RECTL> rects(in.Byte() % 5);
   for (RECTL &r : rects) {
-    r.left = in.Coordinate();
-    r.top = in.Coordinate() % 600;
-    r.right = in.Coordinate();
-    r.bottom = in.Coordinate() % 600;
+    r.left = Coordinate(in);
+    r.top = Coordinate(in) % 600;
+    r.right = Coordinate(in);
+    r.bottom = Coordinate(in) % 600;
     if ((in.Byte() & 1) != 0) r.right += 40000;
   }
   return rects;
@@ -156,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       default: {
         CLIPOBJ *region = korvengine::MakeClip(rects, 1);
-        RECTL box{in.Coordinate(), in.Coordinate() % 600, in.Coordinate(), in.Coordinate() % 600};
+        RECTL box{Coordinate(in), Coordinate(in) % 600, Coordinate(in), Coordinate(in) % 600};
         ClipSpansFromRegion(&pdev->stream, region, &box);
         korvengine::FreeClip(region);
         break;

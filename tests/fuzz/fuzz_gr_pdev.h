@@ -1,9 +1,10 @@
-// Shared set-up of the rendering-library fuzz targets that drive the drawing hooks: the
-// capture spool module loaded once per process, a device block in a fresh pool wired to
-// that module's spool write, the leak check after each call, and the page ended and read back
-// by the page-stream reader's strict check.
+// Shared set-up of the rendering-library fuzz targets that drive the drawing hooks: the input
+// reader, the capture spool module loaded once per process, a device block in a fresh pool
+// wired to that module's spool write, the leak check after each call, and the page ended and
+// read back by the page-stream reader's strict check.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,18 @@
 #include "platform_test/gdi_engine.h"
 
 namespace fuzzgr {
+
+// The input read a byte at a time; once it runs out every read gives 0.
+struct Reader {
+  const uint8_t *p;
+  size_t n;
+  uint8_t Byte() {
+    if (n == 0) return 0;
+    --n;
+    return *p++;
+  }
+  int16_t Short() { return static_cast<int16_t>(Byte() | (Byte() << 8)); }
+};
 
 inline const char16_t kSpool[] = u"C:\\Windows\\system32\\spool\\drivers\\x64\\3\\QV7RS124.DLL";
 
