@@ -39,6 +39,11 @@ using namespace korv_setting_ids;
 
 namespace {
 
+// The heap allocations per call of the loop, from the count taken before it.
+void ReportAllocations(benchmark::State &state, unsigned long long before) {
+  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+}
+
 KORVDRV_HANDLE g_handle = 0;
 DriverContext *g_ctx = nullptr;
 ULONGLONG g_value = 0;
@@ -75,7 +80,7 @@ void ApiSet(benchmark::State &state) {
     g_value = 1 + (g_value % 5);
     benchmark::DoNotOptimize(KORVDrvSetStatus(g_handle, 9, record, bitmap, 0));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 void PlainWrite(benchmark::State &state) {
   const unsigned long long before = Allocations();
@@ -83,7 +88,7 @@ void PlainWrite(benchmark::State &state) {
     g_value = 1 + (g_value % 5);
     benchmark::DoNotOptimize(SetSettingRaw(g_ctx, kDmCopies, g_value));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 void RuledWrite(benchmark::State &state) {
   const unsigned long long before = Allocations();
@@ -91,7 +96,7 @@ void RuledWrite(benchmark::State &state) {
     g_value = 1 + (g_value % 5);
     benchmark::DoNotOptimize(SetSettingValue(g_ctx, kDmCopies, g_value));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 void WholeBlock(benchmark::State &state) {
   const unsigned long long before = Allocations();
@@ -100,7 +105,7 @@ void WholeBlock(benchmark::State &state) {
     benchmark::DoNotOptimize(KORVDrvGetCaps(g_handle, static_cast<int32_t>(0x80000002u),
                                             reinterpret_cast<void *>(static_cast<uintptr_t>(static_cast<uint32_t>(block)))));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 
 // The current DEVMODE as KORVDrvGetDevmode hands it out (refresh and re-merge included),
@@ -109,7 +114,7 @@ void ApiCurrentDevmode(benchmark::State &state) {
   static KORVDRV_DEVMODE out;
   const unsigned long long before = Allocations();
   for (auto _ : state) benchmark::DoNotOptimize(KORVDrvGetDevmode(g_handle, KORVDRV_DEVMODE_CURRENT, &out));
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 void PlainDevmodeCopy(benchmark::State &state) {
   static KORVDRV_DEVMODE out;
@@ -118,7 +123,7 @@ void PlainDevmodeCopy(benchmark::State &state) {
     std::memcpy(out.bytes, g_ctx->settings->bytes, sizeof out.bytes);
     benchmark::DoNotOptimize(out.bytes[0]);
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 
 // The real capability handlers (not the scripted lists) for the scope of a benchmark.
@@ -137,7 +142,7 @@ void CountAndFill(benchmark::State &state, int32_t id, size_t entryBytes) {
     if (n > 0 && static_cast<size_t>(n) * entryBytes <= buffer.size())
       benchmark::DoNotOptimize(KORVDrvGetCaps(g_handle, id, buffer.data()));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 void TrayNamesCaps(benchmark::State &state) { CountAndFill(state, 3, 24); }
 void PaperNamesCaps(benchmark::State &state) { CountAndFill(state, 11, 64); }
@@ -150,7 +155,7 @@ void TraysCore(benchmark::State &state) {
     ListAllowedValues(g_ctx, kDmDefaultSource, 0, nullptr, &count);
     if (count <= 64) benchmark::DoNotOptimize(ListAllowedValues(g_ctx, kDmDefaultSource, count, values, &count));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 void PaperNamesCore(benchmark::State &state) {
   std::vector<WCHAR> names(64 * 64);
@@ -159,7 +164,7 @@ void PaperNamesCore(benchmark::State &state) {
     const int n = ListPaperNames(g_ctx, nullptr);
     if (n > 0 && n <= 64) benchmark::DoNotOptimize(ListPaperNames(g_ctx, names.data()));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 void WholeBlockReal(benchmark::State &state) {
   RealCapabilities real;
@@ -169,7 +174,7 @@ void WholeBlockReal(benchmark::State &state) {
     benchmark::DoNotOptimize(KORVDrvGetCaps(g_handle, static_cast<int32_t>(0x80000002u),
                                             reinterpret_cast<void *>(static_cast<uintptr_t>(static_cast<uint32_t>(block)))));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 
 ExcHandle *g_pjl = nullptr;
@@ -180,7 +185,7 @@ void PjlUpdateCopies(benchmark::State &state) {
   size_t n = 0;
   const unsigned long long before = Allocations();
   for (auto _ : state) benchmark::DoNotOptimize(ExcUpdateCommand(g_pjl, lines[n++ & 1], &needed));
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 
 void PjlPageSizeWhatIf(benchmark::State &state) {
@@ -190,7 +195,7 @@ void PjlPageSizeWhatIf(benchmark::State &state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(ExcGetCommandValue(g_pjl, "APLPAGESIZE", 1, sizeof list, list, &needed));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 
 void PjlBuiltText(benchmark::State &state) {
@@ -201,14 +206,14 @@ void PjlBuiltText(benchmark::State &state) {
     TextBufTruncate(&text, 0);
     benchmark::DoNotOptimize(BuildExcCommandText(&text, g_pjl, TRUE));
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
   TextBufFree(&text);
 }
 
 void ResolveAlone(benchmark::State &state) {
   const unsigned long long before = Allocations();
   for (auto _ : state) benchmark::DoNotOptimize(ResolveSettingsAfterChange(g_pjl->context));
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
 }
 
 // The real set engine and handlers (not the scripted row) for the scope of a benchmark.
@@ -241,7 +246,7 @@ void ApiSetCopies(benchmark::State &state) {
       break;
     }
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
   if (GetSettingRaw(g_ctx, kDmCopies, nullptr) != copies) state.SkipWithError("status 9 did not hold");
 }
 
@@ -264,7 +269,7 @@ void ApiSetDuplex(benchmark::State &state) {
       break;
     }
   }
-  state.counters["allocs/call"] = static_cast<double>(Allocations() - before) / static_cast<double>(state.iterations());
+  ReportAllocations(state, before);
   if (GetSettingRaw(g_ctx, kQdmDuplexType, nullptr) != types[(n - 1) & 1] ||
       GetSettingRaw(g_ctx, kQdmFuncSelectDuplex, nullptr) != 1) {
     state.SkipWithError("status 15 did not hold");

@@ -1,5 +1,5 @@
 // The engine's reference rendering of each page written as files: PNG when the name ends in
-// ".png", BMP otherwise; page k > 1 goes to NAME-k.EXT, as korvhost view names its pages.
+// ".png", BMP otherwise; page k > 1 goes to NAME-k.EXT (korvhost view names its pages so too).
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host_command.h"
+#include "host_reference.h"
 #include "pagestream/pagestream.h"
 
 namespace {
@@ -116,15 +117,7 @@ struct ViewTarget {
 
 bool WritePage(void *user, uint32_t page, const pagestream::Raster &raster) {
   ViewTarget &t = *static_cast<ViewTarget *>(user);
-  std::string path = t.out;
-  if (!t.single && page > 1) {
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    std::string suffix = "-";
-    suffix.append(std::to_string(page));
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path.append(suffix);
-    else path.insert(dot, suffix);
-  }
+  const std::string path = t.single ? t.out : HostPageFileName(t.out, page);
   char reason[256];
   if (!pagestream::WritePng(path.c_str(), raster, reason, sizeof reason)) {
     std::fprintf(stderr, "korvhost: %s\n", reason);
