@@ -131,6 +131,9 @@ void SelectProfileInList(DriverContext *ctx, int n);
 Control *GetColorMatchingModeControl(DriverContext *ctx);
 Control *GetColorProfilePathControl(DriverContext *ctx);
 Control *GetProfileListControl(DriverContext *ctx);
+// The setting a control edits: the one it is bound to, else the one its rule feature names;
+// none without either.
+SettingItem *GetControlSetting(DriverContext *ctx, const Control *control);
 // Registered entry n's name and path ("ColorMatching<n><language>" of the per-user store)
 // into the settings those two controls edit: n at or past CmmCount reads entry 0, n < 0
 // empties both; a missing control or setting is skipped. Save writes the two settings back
