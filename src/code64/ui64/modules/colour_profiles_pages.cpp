@@ -13,7 +13,6 @@
 #include "pages/file_dialogs.h"
 #include "pages/page_framework.h"
 #include "persistence/user_presets.h"
-#include "services/os_tests.h"
 #include "services/text_conversion.h"
 #include "settings/message_boxes.h"
 #include "settings/module_dispatch.h"
@@ -324,12 +323,7 @@ UINT_PTR OnProfileOk(DriverContext *ctx, HWND dialog, UINT message, WPARAM wPara
 
 UINT_PTR CALLBACK ProfileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    const OPENFILENAMEW *ofn = reinterpret_cast<const OPENFILENAMEW *>(lParam);
-    DriverContext *ctx = ofn != nullptr ? reinterpret_cast<DriverContext *>(ofn->lCustData) : nullptr;
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(ctx));
-    if (IsVistaOrLater())
-      SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTEXTHELP));
-    if (ctx != nullptr) RestoreClassWindowProcs(ctx, dialog);
+    StartFileDialogHook(dialog, lParam);
     return TRUE;
   }
   if (message == WM_HELP || message == WM_CONTEXTMENU) return TRUE;
