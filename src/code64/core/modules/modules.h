@@ -520,6 +520,9 @@ BOOL GetFreeSizeControlLimitsOnPage(DriverContext *ctx, DWORD pageId, const Cont
 // TRUE when the length (or width) edit page 1041 shows exists and `value` is its numeric
 // feature's default.
 BOOL IsShownLengthDefault(DriverContext *ctx, LONG value, BOOL isLength);
+// TRUE while the inch copy (594, 595) stands for the paper size: inch display units and the
+// job's custom paper size typed on page 1041.
+BOOL IsInchCopyInForce(DriverContext *ctx);
 // The inch copy (594, 595) recomputed from the stored paper size, within the shown edits' range.
 void SyncFreeSizeInchValues(DriverContext *ctx);
 // The unit dialog's OK: wdmDspUnit := qdmDspUnit and, when it changed, the paper custom size
