@@ -103,8 +103,7 @@ Control *GetColorMatchingModeControl(DriverContext *ctx) { return ControlOnPage(
 Control *GetColorProfilePathControl(DriverContext *ctx) { return ControlOnPage(ctx, PAGE_ADD_PROFILE, DLG_PROFILE_PATH); }
 Control *GetProfileListControl(DriverContext *ctx) { return ControlOnPage(ctx, PAGE_MODE_LIST, DLG_MODE_LIST); }
 
-// The setting a control edits: the one it is bound to, else the one its rule feature names.
-static SettingItem *BoundSetting(DriverContext *ctx, const Control *control) {
+SettingItem *GetControlSetting(DriverContext *ctx, const Control *control) {
   if (control == nullptr) return nullptr;
   if (control->item != nullptr) return control->item;
   return control->controlId > 0 ? FindItemByFeature(ctx, static_cast<DWORD>(control->controlId)) : nullptr;
@@ -134,9 +133,9 @@ void LoadColorMatchingEntry(DriverContext *ctx, int n) {
     if (static_cast<UINT>(n) >= GetCmmCount(ctx)) n = 0;
     ReadEntry(ctx, n, name, path);
   }
-  SettingItem *nameItem = BoundSetting(ctx, GetColorMatchingModeControl(ctx));
+  SettingItem *nameItem = GetControlSetting(ctx, GetColorMatchingModeControl(ctx));
   if (nameItem != nullptr) SetItemString(ctx, nameItem, name);
-  SettingItem *pathItem = BoundSetting(ctx, GetColorProfilePathControl(ctx));
+  SettingItem *pathItem = GetControlSetting(ctx, GetColorProfilePathControl(ctx));
   if (pathItem != nullptr) SetItemString(ctx, pathItem, path);
 }
 
@@ -147,8 +146,8 @@ void SaveColorMatchingEntry(DriverContext *ctx, int n) {
   // Text settings are read into a buffer as large as the longest text setting.
   WCHAR *name = static_cast<WCHAR *>(AllocZero(CMM_PATH_SCRATCH_BYTES * sizeof(WCHAR)));
   WCHAR *path = static_cast<WCHAR *>(AllocZero(CMM_PATH_SCRATCH_BYTES * sizeof(WCHAR)));
-  SettingItem *nameItem = BoundSetting(ctx, GetColorMatchingModeControl(ctx));
-  SettingItem *pathItem = BoundSetting(ctx, GetColorProfilePathControl(ctx));
+  SettingItem *nameItem = GetControlSetting(ctx, GetColorMatchingModeControl(ctx));
+  SettingItem *pathItem = GetControlSetting(ctx, GetColorProfilePathControl(ctx));
   if (name != nullptr && path != nullptr) {
     ReadSettingText(ctx, nameItem, name, CMM_PATH_SCRATCH_BYTES);
     ReadSettingText(ctx, pathItem, path, CMM_PATH_SCRATCH_BYTES);
@@ -186,13 +185,13 @@ int GetProfileIndexOfSetting(DriverContext *ctx, DWORD settingId) {
 
 int GetSelectedProfileIndex(DriverContext *ctx) {
   if (ctx == nullptr || ctx->settings == nullptr) return -1;
-  SettingItem *item = BoundSetting(ctx, GetProfileListControl(ctx));
+  SettingItem *item = GetControlSetting(ctx, GetProfileListControl(ctx));
   return item != nullptr ? GetProfileIndexOfValue(ctx, ReadItemValue(ctx, item)) : -1;
 }
 
 void SelectProfileInList(DriverContext *ctx, int n) {
   Control *list = GetProfileListControl(ctx);
-  SettingItem *item = BoundSetting(ctx, list);
+  SettingItem *item = GetControlSetting(ctx, list);
   if (item == nullptr) return;
   if (n >= 0 && static_cast<UINT>(n) < GetCmmCount(ctx)) {
     SetItemValue(ctx, item, CMM_FIRST_ENTRY_VALUE + static_cast<UINT>(n));
@@ -246,7 +245,7 @@ BOOL IsValidPrinterIccProfile(const WCHAR *path) {
 static ULONGLONG ProfilePathIsValid(DriverContext *ctx) {
   const Control *control = GetColorProfilePathControl(ctx);
   if (control == nullptr) return FALSE;
-  SettingItem *item = BoundSetting(ctx, control);  // none: an empty path
+  SettingItem *item = GetControlSetting(ctx, control);  // none: an empty path
   WCHAR *path = static_cast<WCHAR *>(AllocZero(CMM_PATH_SCRATCH_BYTES));
   if (path == nullptr) return FALSE;
   ReadSettingText(ctx, item, path, CMM_PATH_SCRATCH_BYTES / sizeof(WCHAR));
@@ -390,7 +389,7 @@ static void BindAdjustControls(DriverContext *ctx, DWORD target) {
 static void ClearChoice(DriverContext *ctx, DWORD dlgItemId) {
   Control *control = FindControlByDlgItem(ctx, nullptr, dlgItemId);
   if (control == nullptr) return;
-  SettingItem *item = BoundSetting(ctx, control);
+  SettingItem *item = GetControlSetting(ctx, control);
   if (item != nullptr) SetItemValue(ctx, item, static_cast<ULONGLONG>(-1));
   if (control->window != nullptr) SendMessageW(control->window, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
@@ -591,7 +590,7 @@ static int NameOption(DriverContext *ctx, ResStringDecoration *parameter) {
       parameter->stringId >= CMM_FIRST_OPTION + CMM_MAX_ENTRIES)
     return 0;
   LoadColorMatchingEntry(ctx, static_cast<int>(parameter->stringId - CMM_FIRST_OPTION));
-  SettingItem *name = BoundSetting(ctx, GetColorMatchingModeControl(ctx));
+  SettingItem *name = GetControlSetting(ctx, GetColorMatchingModeControl(ctx));
   if (parameter->buffer != nullptr && parameter->size > 0) {
     WCHAR text[CMM_PATH_SCRATCH_BYTES];
     ReadSettingText(ctx, name, text, CMM_PATH_SCRATCH_BYTES);

@@ -105,7 +105,7 @@ BOOL GetControlRange(DriverContext *ctx, const Control *control, LONG *minimum, 
 
 // ---- The inch copy ----
 
-static BOOL InchCopyInForce(DriverContext *ctx) {
+BOOL IsInchCopyInForce(DriverContext *ctx) {
   return ctx != nullptr && ctx->settings != nullptr && !IsMetricUnit(ctx) &&
          GetSettingRaw(ctx, kDmPaperSize, nullptr) == FREE_SIZE_FIXED_PAPER_ID &&
          GetSettingRaw(ctx, kWdmInputFreeSizeType, nullptr) == 1;
@@ -187,7 +187,7 @@ void ApplyDisplayUnitChange(DriverContext *ctx) {
   const ULONGLONG unit = GetSettingRaw(ctx, kQdmDspUnit, nullptr);
   if (GetSettingRaw(ctx, kWdmDspUnit, nullptr) == unit) return;
   SetSettingRaw(ctx, kWdmDspUnit, unit);
-  if (InchCopyInForce(ctx)) {
+  if (IsInchCopyInForce(ctx)) {
     CarryToInches(ctx, kQdmPaperFreeSizeLength, kQdmPaperINCHLength, true);
     CarryToInches(ctx, kQdmPaperFreeSizeWidth, kQdmPaperINCHWidth, false);
   } else if (IsMetricUnit(ctx) && GetSettingRaw(ctx, kDmPaperSize, nullptr) == FREE_SIZE_FIXED_PAPER_ID &&
@@ -257,7 +257,7 @@ int OnFreeSizeRequest(DriverContext *ctx, WORD request, void *) {
       if (SwapWhenLengthBelowWidth(ctx, kWdmFreeSizeLength, kWdmFreeSizeWidth)) CaptureFreeSizeSlot(ctx, CurrentSlot(ctx));
       SwapWhenLengthBelowWidth(ctx, kQdmPaperFreeSizeLength, kQdmPaperFreeSizeWidth);
       SwapWhenLengthBelowWidth(ctx, kQdmPrintFreeSizeLength, kQdmPrintFreeSizeWidth);
-      if (InchCopyInForce(ctx)) SwapWhenLengthBelowWidth(ctx, kQdmPaperINCHLength, kQdmPaperINCHWidth);
+      if (IsInchCopyInForce(ctx)) SwapWhenLengthBelowWidth(ctx, kQdmPaperINCHLength, kQdmPaperINCHWidth);
       return 1;
     case 203:
       ApplyFreeSizeSlotTray(ctx, static_cast<DWORD>(GetSettingRaw(ctx, kDmPaperSize, nullptr)), 1);
@@ -349,7 +349,7 @@ static void BeforeTransact(DriverContext *ctx, const PageFeatureEvent *event) {
 
 int OnFreeSizeEvent(DriverContext *ctx, DWORD event, void *parameter, void *) {
   if (ctx == nullptr || ctx->settings == nullptr) return 0;
-  const bool inch = InchCopyInForce(ctx) != FALSE;
+  const bool inch = IsInchCopyInForce(ctx) != FALSE;
   switch (event) {
     case MODULE_EVENT_NUMBER_SHOWN:
     case MODULE_EVENT_NUMBER_CURRENT:

@@ -131,6 +131,9 @@ void SelectProfileInList(DriverContext *ctx, int n);
 Control *GetColorMatchingModeControl(DriverContext *ctx);
 Control *GetColorProfilePathControl(DriverContext *ctx);
 Control *GetProfileListControl(DriverContext *ctx);
+// The setting a control edits: the one it is bound to, else the one its rule feature names;
+// none without either.
+SettingItem *GetControlSetting(DriverContext *ctx, const Control *control);
 // Registered entry n's name and path ("ColorMatching<n><language>" of the per-user store)
 // into the settings those two controls edit: n at or past CmmCount reads entry 0, n < 0
 // empties both; a missing control or setting is skipped. Save writes the two settings back
@@ -517,6 +520,9 @@ BOOL GetFreeSizeControlLimitsOnPage(DriverContext *ctx, DWORD pageId, const Cont
 // TRUE when the length (or width) edit page 1041 shows exists and `value` is its numeric
 // feature's default.
 BOOL IsShownLengthDefault(DriverContext *ctx, LONG value, BOOL isLength);
+// TRUE while the inch copy (594, 595) stands for the paper size: inch display units and the
+// job's custom paper size typed on page 1041.
+BOOL IsInchCopyInForce(DriverContext *ctx);
 // The inch copy (594, 595) recomputed from the stored paper size, within the shown edits' range.
 void SyncFreeSizeInchValues(DriverContext *ctx);
 // The unit dialog's OK: wdmDspUnit := qdmDspUnit and, when it changed, the paper custom size

@@ -13,7 +13,6 @@
 #include "pages/file_dialogs.h"
 #include "pages/page_framework.h"
 #include "persistence/user_presets.h"
-#include "services/os_tests.h"
 #include "services/text_conversion.h"
 #include "settings/message_boxes.h"
 #include "settings/module_dispatch.h"
@@ -45,12 +44,6 @@ constexpr WORD kFirstEntryOption = 565;
 constexpr DWORD kNotAProfile = 10077;
 constexpr DWORD kNameChars = 1025;
 
-SettingItem *BoundItem(DriverContext *ctx, const Control *control) {
-  if (control == nullptr) return nullptr;
-  if (control->item != nullptr) return control->item;
-  return control->controlId > 0 ? FindItemByFeature(ctx, static_cast<DWORD>(control->controlId)) : nullptr;
-}
-
 void Dispatch(DriverContext *ctx, Page *page, Control *control, WPARAM wParam, LPARAM lParam) {
   DispatchControlCommand(ctx, page, control, wParam, lParam);
 }
@@ -73,8 +66,8 @@ void StartUserQualityDialog(DriverContext *ctx) {
 
 void ClearEntryEdits(DriverContext *ctx) {
   if ((GetChangeClass(ctx) & kEntryEditsCleared) == 0) return;
-  SettingItem *name = BoundItem(ctx, GetColorMatchingModeControl(ctx));
-  SettingItem *path = BoundItem(ctx, GetColorProfilePathControl(ctx));
+  SettingItem *name = GetControlSetting(ctx, GetColorMatchingModeControl(ctx));
+  SettingItem *path = GetControlSetting(ctx, GetColorProfilePathControl(ctx));
   if (name != nullptr) SetItemString(ctx, name, u"");
   if (path != nullptr) SetItemString(ctx, path, u"");
   ClearChangeClass(ctx, kEntryEditsCleared);
@@ -210,7 +203,7 @@ DWORD FillColourModeList(DriverContext *ctx, Control *list) {
     if (entry) {
       if (static_cast<UINT>(value - kFirstEntryOption) >= count) break;
       LoadColorMatchingEntry(ctx, value - kFirstEntryOption);
-      SettingItem *name = BoundItem(ctx, GetColorMatchingModeControl(ctx));
+      SettingItem *name = GetControlSetting(ctx, GetColorMatchingModeControl(ctx));
       if (name != nullptr && ITEM_SIZE(name) < KORV_SCRATCH_CHARS) GetItemString(ctx, name, text);
       text[CMM_ENTRY_CHARS - 1] = 0;
     } else {
@@ -247,7 +240,7 @@ int OnColourProfilesPageCommand(DriverContext *ctx, Page *page, Control *control
   }
   if (id == kModeListPage && control->dlgItemId == kModeList) {
     if (message == WM_INITDIALOG) {
-      SettingItem *item = BoundItem(ctx, control);
+      SettingItem *item = GetControlSetting(ctx, control);
       if (item == nullptr) return 1;
       FillColourModeList(ctx, control);
       NotifyModules(ctx, MODULE_EVENT_REVALIDATE_COLOR_MATCHING, nullptr);
@@ -330,12 +323,7 @@ UINT_PTR OnProfileOk(DriverContext *ctx, HWND dialog, UINT message, WPARAM wPara
 
 UINT_PTR CALLBACK ProfileOpenHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    const OPENFILENAMEW *ofn = reinterpret_cast<const OPENFILENAMEW *>(lParam);
-    DriverContext *ctx = ofn != nullptr ? reinterpret_cast<DriverContext *>(ofn->lCustData) : nullptr;
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(ctx));
-    if (IsVistaOrLater())
-      SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTEXTHELP));
-    if (ctx != nullptr) RestoreClassWindowProcs(ctx, dialog);
+    StartFileDialogHook(dialog, lParam);
     return TRUE;
   }
   if (message == WM_HELP || message == WM_CONTEXTMENU) return TRUE;

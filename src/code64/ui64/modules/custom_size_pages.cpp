@@ -7,9 +7,7 @@
 #include "controls/control_types.h"
 #include "modules/modules.h"
 #include "persistence/free_size_slots.h"
-#include "settings/length_units.h"
 #include "settings/resource_strings.h"
-#include "settings/generated/setting_ids.h"
 #include "settings_item.h"
 
 namespace {
@@ -179,11 +177,6 @@ int OnSlotDialog(DriverContext *ctx, Page *page, Control *control, UINT message,
   return 0;
 }
 
-bool InchCopyInForce(DriverContext *ctx) {
-  return !IsMetricUnit(ctx) && GetSettingRaw(ctx, kDmPaperSize, nullptr) == FREE_SIZE_FIXED_PAPER_ID &&
-         GetSettingRaw(ctx, kWdmInputFreeSizeType, nullptr) == 1;
-}
-
 int OnInputDialog(DriverContext *ctx, Page *page, Control *control, UINT message, WPARAM wParam, LPARAM lParam) {
   const WORD id = control->dlgItemId;
   if (IsIn(id, kInputEdits) && message == WM_COMMAND) {
@@ -195,7 +188,7 @@ int OnInputDialog(DriverContext *ctx, Page *page, Control *control, UINT message
     DispatchControlMessage(ctx, page, control, message, wParam, lParam);
     return 1;
   }
-  if (IsIn(id, kInputSync) && message == WM_COMMAND && InchCopyInForce(ctx)) {
+  if (IsIn(id, kInputSync) && message == WM_COMMAND && IsInchCopyInForce(ctx)) {
     DispatchControlCommand(ctx, page, control, wParam, lParam);
     SyncFreeSizeInchValues(ctx);
     return 1;

@@ -639,18 +639,21 @@ BOOL RunFileDialog(DriverContext *ctx, const Page *page, OPENFILENAMEW *ofn, LPC
   return chosen;
 }
 
+DriverContext *StartFileDialogHook(HWND dialog, LPARAM lParam) {
+  const OPENFILENAMEW *ofn = reinterpret_cast<const OPENFILENAMEW *>(lParam);
+  DriverContext *ctx = ofn != nullptr ? reinterpret_cast<DriverContext *>(ofn->lCustData) : nullptr;
+  SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(ctx));
+  if (IsVistaOrLater())
+    SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTEXTHELP));
+  if (ctx != nullptr) RestoreClassWindowProcs(ctx, dialog);
+  return ctx;
+}
+
 UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    const OPENFILENAMEW *ofn = reinterpret_cast<const OPENFILENAMEW *>(lParam);
-    DriverContext *ctx = ofn != nullptr ? reinterpret_cast<DriverContext *>(ofn->lCustData) : nullptr;
-    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(ctx));
-    if (IsVistaOrLater())
-      SetWindowLongPtrW(dialog, GWL_EXSTYLE, GetWindowLongPtrW(dialog, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_CONTEXTHELP));
-    if (ctx != nullptr) {
-      RestoreClassWindowProcs(ctx, dialog);
-      if (ctx->activePageId == kSpoolFolderPage)
-        CheckDlgButton(dialog, kSpoolAllPrintersBox, GetSettingRaw(ctx, kWdmSpoolDirectoryAll, nullptr) == 1 ? BST_CHECKED : BST_UNCHECKED);
-    }
+    DriverContext *ctx = StartFileDialogHook(dialog, lParam);
+    if (ctx != nullptr && ctx->activePageId == kSpoolFolderPage)
+      CheckDlgButton(dialog, kSpoolAllPrintersBox, GetSettingRaw(ctx, kWdmSpoolDirectoryAll, nullptr) == 1 ? BST_CHECKED : BST_UNCHECKED);
     return 1;
   }
   if (message == WM_HELP || message == WM_CONTEXTMENU) return 1;

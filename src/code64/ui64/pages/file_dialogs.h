@@ -54,3 +54,6 @@ void PrepareFileDialog(DriverContext *ctx, const Page *page, OPENFILENAMEW *ofn)
 // The dialog call's result; the chosen file stored where the kind keeps it.
 BOOL RunFileDialog(DriverContext *ctx, const Page *page, OPENFILENAMEW *ofn, LPCWSTR file);
 UINT_PTR CALLBACK FileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// A hook's WM_INITDIALOG: the context its OPENFILENAMEW carries kept with the dialog, the
+// help button taken off on newer systems and the class procedures put back; the context.
+DriverContext *StartFileDialogHook(HWND dialog, LPARAM lParam);
